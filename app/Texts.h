@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+// Every text the operator sees, in one place.
+namespace Texts {
+
+inline const QString applicationTitle = QStringLiteral("Fetch Publisher");
+inline const QString windowCaption = QStringLiteral("Fetch Publisher - velkarisfile");
+inline const QString statusPanel = QStringLiteral("vkrs");
+inline const QString statusServer = QStringLiteral("Servidor: %1"); // host:port/database, never the password
+
+// Controls
+inline const QString targetRoot = QStringLiteral("Carperta Raiz");
+inline const QString targetAvatar = QStringLiteral("Avatar.xfs");
+inline const QString targetGraphics = QStringLiteral("graphics.xfs");
+inline const QString targetSound = QStringLiteral("Sound.xfs");
+inline const QString labelAppId = QStringLiteral("AppId");
+inline const QString labelVerb = QStringLiteral("Verb");
+inline const QString labelLocalFile = QStringLiteral("LocalFile");
+inline const QString labelRemoteFile = QStringLiteral("RemoteFile");
+inline const QString labelFileVersion = QStringLiteral("FileVersion");
+inline const QString labelFileSize = QStringLiteral("FileSize");
+inline const QString labelVersionLimit = QStringLiteral("Version Actual");
+inline const QString buttonConnect = QStringLiteral("ConectarDB");
+inline const QString buttonRead = QStringLiteral("Obtener datos");
+inline const QString buttonPublish = QStringLiteral("Actualizar Nuevo fetch");
+inline const QString buttonChooseFile = QStringLiteral("Seleccionar xfs");
+inline const QString gridName = QStringLiteral("Lista de fetch");
+
+// Connect and read
+inline const QString connected = QStringLiteral("Conexión exitosa a la base de datos");
+inline const QString connectFailed = QStringLiteral("Error al conectar a la base de datos: ");
+inline const QString noVersionLimit = QStringLiteral("No se encontró el valor de VersionLimit.");
+inline const QString readFailed = QStringLiteral("Error al realizar la consulta: ");
+
+// Choosing the file
+inline const QString fileFilter = QStringLiteral("Archivos XFS (*.xfs)");
+inline const QString fileLookupFailed = QStringLiteral("No se pudo obtener información del archivo.");
+inline const QString fileTooLarge = QStringLiteral(
+    "El archivo ocupa %1 bytes: el tamaño máximo que admite la lista de fetch es 2147483647 bytes "
+    "(menos de 2 GiB). No se modificó ningún campo.");
+
+// Publishing
+inline const QString inserted = QStringLiteral("Registro insertado correctamente en velkarisfile.");
+inline const QString limitUpdated = QStringLiteral("VersionLimit actualizado correctamente en velkarisver.");
+inline const QString publishFailed = QStringLiteral("Error al realizar la operación: ");
+inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integer value");
+inline const QString noApplicationRow =
+    QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
+inline const QString commitOutcomeUnknown = QStringLiteral(
+    "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. Pulse \"Obtener "
+    "datos\" para comprobarlo antes de volver a publicar.");
+
+// Settings
+inline const QString settingsFileMissing = QStringLiteral("No se puede leer el archivo de configuración %1.");
+inline const QString badSetting = QStringLiteral("Valor no válido para \"%1\" en la configuración (%2): %3");
+
+} // namespace Texts

@@ -1,0 +1,33 @@
+#include "FileChooser.h"
+#include "Messenger.h"
+#include "SettingsFile.h"
+#include "TForm1.h"
+#include "Texts.h"
+
+#include "Error.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fetch-publisher"));
+    QApplication::setApplicationVersion(QStringLiteral(FETCH_PUBLISHER_VERSION));
+
+    MessageBoxMessenger messenger;
+    ConnectionSettings settings;
+    try {
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString file =
+            SettingsFile::locate(environment, SettingsFile::candidates(QApplication::applicationDirPath()));
+        settings = SettingsFile::load(file, environment);
+    } catch (const Error& error) {
+        messenger.show(error.message());
+        return 1;
+    }
+
+    DialogFileChooser fileChooser;
+    TForm1 Form1(settings, messenger, fileChooser);
+    Form1.show();
+    return QApplication::exec();
+}

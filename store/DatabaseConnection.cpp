@@ -1,0 +1,53 @@
+#include "DatabaseConnection.h"
+
+#include "StoreErrors.h"
+
+#include <QSqlError>
+
+#include <atomic>
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("fetch-store-%1").arg(++counter);
+}
+
+} // namespace
+
+DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
+    : name_(uniqueConnectionName())
+    , database_(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_))
+{
+    database_.setHostName(settings.host);
+    database_.setPort(settings.port);
+    database_.setDatabaseName(settings.database);
+    database_.setUserName(settings.user);
+    database_.setPassword(settings.password);
+    database_.setConnectOptions(settings.driverOptions());
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    database_.close();
+    database_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+void DatabaseConnection::open()
+{
+    if (database_.isOpen())
+        return;
+    const bool opened = database_.open();
+    if (!opened) {
+        const QSqlError error = database_.lastError();
+        database_.close();
+        throw DatabaseError(error);
+    }
+}
+
+void DatabaseConnection::close()
+{
+    database_.close();
+}

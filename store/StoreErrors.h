@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Error.h"
+
+class QSqlError;
+
+// A failure reported by the database layer; the message is its own text (the server's or client library's).
+class DatabaseError : public Error {
+public:
+    explicit DatabaseError(const QSqlError& error);
+
+    // True when the session itself is gone or in an unknown state (dropped, timed out, never opened):
+    // the connection must be opened anew before the next statement.
+    bool connectionLost() const noexcept { return connectionLost_; }
+
+private:
+    bool connectionLost_ = false;
+};

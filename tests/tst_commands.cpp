@@ -1,0 +1,294 @@
+#include "Fakes.h"
+#include "TForm1.h"
+#include "TestServer.h"
+#include "Texts.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The commands behind the buttons and the timer, driven through the real window against the private
+// server; messages are recorded in order, and the server is inspected through a separate session.
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        server.resetTables(100);
+        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'old.xfs', 1, 10)"));
+        chooser = ScriptedFileChooser();
+        form = makeForm(TestServer::operatorSettings());
+    }
+    void cleanup() { form.reset(); }
+
+    void connectReportsSuccessEveryTime();
+    void connectReportsTheServersRefusal();
+    void readShowsLimitAndList_data();
+    void readShowsLimitAndList();
+    void readOverwritesTypedLimit();
+    void readWithServerUnreachable();
+    void readAfterTheConnectionDropped();
+
+    void targetChoiceFillsVerbAndPath_data();
+    void targetChoiceFillsVerbAndPath();
+    void targetFollowsAChangeOnTheNextTick();
+    void timerAppliesTheChoiceWithinOneTick();
+
+    void chosenFileFillsNameAndSize_data();
+    void chosenFileFillsNameAndSize();
+    void chosenFileThatCannotBeUsedChangesNothing_data();
+    void chosenFileThatCannotBeUsedChangesNothing();
+
+private:
+    std::unique_ptr<TForm1> makeForm(const ConnectionSettings& settings)
+    {
+        messenger.take();
+        return std::make_unique<TForm1>(settings, messenger, chooser);
+    }
+    int gridRows() const { return form->DBGrid1->model() ? form->DBGrid1->model()->rowCount() : -1; }
+
+    TestServer server;
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    std::unique_ptr<TForm1> form;
+};
+
+void CommandsTest::connectReportsSuccessEveryTime()
+{
+    QTest::mouseClick(form->sButton2, Qt::LeftButton);
+    QTest::mouseClick(form->sButton2, Qt::LeftButton);
+    QCOMPARE(messenger.take(), QStringList({Texts::connected, Texts::connected}));
+}
+
+void CommandsTest::connectReportsTheServersRefusal()
+{
+    ConnectionSettings wrong = TestServer::operatorSettings();
+    wrong.password = QStringLiteral("wrong-password-123");
+    form = makeForm(wrong);
+    form->sButton2Click();
+    const QStringList shown = messenger.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
+             qPrintable(shown[0]));
+    QVERIFY(!shown[0].contains(wrong.password));
+}
+
+void CommandsTest::readShowsLimitAndList_data()
+{
+    QTest::addColumn<QString>("versionRows");
+    QTest::addColumn<QString>("limitShown");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("limit of 701") << "(701, 1204)"
+                                  << "1204" << QStringList();
+    QTest::newRow("negative") << "(701, -5)"
+                              << "-5" << QStringList();
+    QTest::newRow("zero") << "(701, 0)"
+                          << "0" << QStringList();
+    QTest::newRow("largest") << "(701, 2147483647)"
+                             << "2147483647" << QStringList();
+    QTest::newRow("701 among others") << "(1, 11), (701, 77), (900, 99)"
+                                      << "77" << QStringList();
+    QTest::newRow("empty table") << ""
+                                 << "typed" << QStringList{Texts::noVersionLimit};
+    QTest::newRow("no row for 701") << "(1, 11)"
+                                    << "typed" << QStringList{Texts::noVersionLimit};
+}
+
+void CommandsTest::readShowsLimitAndList()
+{
+    QFETCH(QString, versionRows);
+    QFETCH(QString, limitShown);
+    QFETCH(QStringList, messages);
+    server.exec(QStringLiteral("DELETE FROM velkarisver"));
+    if (!versionRows.isEmpty())
+        server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + versionRows);
+    form->sEdit5->setText(QStringLiteral("typed"));
+
+    QTest::mouseClick(form->sButton3, Qt::LeftButton);
+
+    QCOMPARE(messenger.take(), messages);
+    QCOMPARE(form->sEdit5->text(), limitShown);
+    QCOMPARE(gridRows(), 1); // the list is read whether or not a limit was found
+    QAbstractItemModel* grid = form->DBGrid1->model();
+    QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(grid->data(grid->index(0, 3)).toString(), QStringLiteral("old.xfs"));
+    QCOMPARE(grid->headerData(2, Qt::Horizontal).toString(), QStringLiteral("LocalFileOrDir"));
+}
+
+void CommandsTest::readOverwritesTypedLimit()
+{
+    form->sButton3Click();
+    form->sEdit5->setText(QStringLiteral("555"));
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'new.xfs', 2, 20)"));
+    QAbstractItemModel* boundBefore = form->DBGrid1->model();
+
+    form->sButton3Click();
+
+    QVERIFY(messenger.take().isEmpty());
+    QCOMPARE(form->sEdit5->text(), QStringLiteral("100"));
+    QCOMPARE(form->DBGrid1->model(), boundBefore);
+    QCOMPARE(gridRows(), 2);
+}
+
+void CommandsTest::readWithServerUnreachable()
+{
+    ConnectionSettings unreachable = TestServer::operatorSettings();
+    unreachable.port = TestServer::closedPort();
+    form = makeForm(unreachable);
+    form->sEdit5->setText(QStringLiteral("typed"));
+
+    form->sButton3Click();
+
+    const QStringList shown = messenger.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(
+        shown[0].startsWith(Texts::readFailed + QStringLiteral("Can't connect to server on '127.0.0.1'")),
+        qPrintable(shown[0]));
+    QCOMPARE(form->sEdit5->text(), QStringLiteral("typed"));
+    QCOMPARE(form->DBGrid1->model(), nullptr);
+}
+
+void CommandsTest::readAfterTheConnectionDropped()
+{
+    form->sButton3Click();
+    server.killOperatorSessions();
+    form->sEdit5->setText(QStringLiteral("typed"));
+
+    form->sButton3Click();
+    const QStringList shown = messenger.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::readFailed), qPrintable(shown[0]));
+    QCOMPARE(form->sEdit5->text(), QStringLiteral("typed"));
+
+    form->sButton3Click(); // the next press connects again
+    QVERIFY(messenger.take().isEmpty());
+    QCOMPARE(form->sEdit5->text(), QStringLiteral("100"));
+    QCOMPARE(gridRows(), 1);
+}
+
+void CommandsTest::targetChoiceFillsVerbAndPath_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("root folder") << "sRadioButton1"
+                                 << "R"
+                                 << ".\\";
+    QTest::newRow("avatar") << "sRadioButton2"
+                            << "R"
+                            << ".\\Avatar.xfs";
+    QTest::newRow("graphics") << "sRadioButton3"
+                              << "M"
+                              << ".\\Graphics.xfs";
+    QTest::newRow("sound") << "sRadioButton4"
+                           << "R"
+                           << ".\\sound.xfs";
+}
+
+void CommandsTest::targetChoiceFillsVerbAndPath()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, verb);
+    QFETCH(QString, path);
+    form->findChild<QRadioButton*>(button)->setChecked(true);
+    form->Timer1Timer();
+    QCOMPARE(form->sEdit2->text(), verb);
+    QCOMPARE(form->sEdit3->text(), path);
+}
+
+void CommandsTest::targetFollowsAChangeOnTheNextTick()
+{
+    form->Timer1Timer();
+    QCOMPARE(form->sEdit2->text(), QString()); // nothing chosen: nothing written
+    form->sRadioButton3->setChecked(true);
+    form->Timer1Timer();
+    form->sRadioButton1->setChecked(true);
+    form->Timer1Timer();
+    QCOMPARE(form->sEdit2->text(), QStringLiteral("R"));
+    QCOMPARE(form->sEdit3->text(), QStringLiteral(".\\"));
+}
+
+void CommandsTest::timerAppliesTheChoiceWithinOneTick()
+{
+    QTest::mouseClick(form->sRadioButton3, Qt::LeftButton);
+    form->sEdit2->clear(); // undo the immediate update, so only the timer can fill it again
+    QTRY_COMPARE_WITH_TIMEOUT(form->sEdit2->text(), QStringLiteral("M"), 1500);
+    QCOMPARE(form->sEdit3->text(), QStringLiteral(".\\Graphics.xfs"));
+}
+
+void CommandsTest::chosenFileFillsNameAndSize_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("empty file") << "empty.xfs" << qint64(0);
+    QTest::newRow("deep folder") << "a/b/c/d/Sound_1204.xfs" << qint64(1234);
+    QTest::newRow("largest size") << "huge.xfs" << qint64(2147483647); // sparse: no disk used
+    QTest::newRow("name with spaces and accents") << "parche de sonido ñ.xfs" << qint64(7);
+}
+
+void CommandsTest::chosenFileFillsNameAndSize()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(qint64, size);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(relativePath);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+    file.close();
+    chooser.path = path;
+
+    QTest::mouseClick(form->sButton1, Qt::LeftButton);
+
+    QCOMPARE(chooser.calls, 1);
+    QVERIFY(messenger.take().isEmpty());
+    QCOMPARE(form->filesxfs->text(), QFileInfo(relativePath).fileName());
+    QCOMPARE(form->FileSize->text(), QString::number(size));
+}
+
+void CommandsTest::chosenFileThatCannotBeUsedChangesNothing_data()
+{
+    QTest::addColumn<QString>("name"); // empty: the operator cancels
+    QTest::addColumn<qint64>("size");  // negative: the file does not exist
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled") << QString() << qint64(0) << QString();
+    QTest::newRow("missing") << "missing.xfs" << qint64(-1) << Texts::fileLookupFailed;
+    QTest::newRow("2 GiB") << "big.xfs" << qint64(2147483648) << Texts::fileTooLarge.arg(2147483648);
+}
+
+void CommandsTest::chosenFileThatCannotBeUsedChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    if (!name.isEmpty())
+        chooser.path = folder.filePath(name);
+    if (size >= 0) {
+        QFile file(*chooser.path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+    }
+    form->filesxfs->setText(QStringLiteral("before.xfs"));
+    form->FileSize->setText(QStringLiteral("99"));
+
+    form->sButton1Click();
+
+    QCOMPARE(messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(form->filesxfs->text(), QStringLiteral("before.xfs"));
+    QCOMPARE(form->FileSize->text(), QStringLiteral("99"));
+}
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"

@@ -1,0 +1,234 @@
+#include "FetchStore.h"
+#include "StoreErrors.h"
+#include "TestServer.h"
+
+#include <QAbstractItemModelTester>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+// The store against the private MariaDB; every effect is checked through a separate administrator session.
+class StoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        server.resetTables();
+        store = std::make_unique<FetchStore>(TestServer::operatorSettings());
+    }
+    void cleanup() { store.reset(); }
+
+    void readsTheLimitOfTheApplication_data();
+    void readsTheLimitOfTheApplication();
+    void listsEveryRowWithItsColumns();
+    void listsAnEmptyTableWithItsTitles();
+    void insertsTextUnchanged_data();
+    void insertsTextUnchanged();
+    void insertsTwiceAsTwoRows();
+    void updateCountsRowsMatched();
+    void newStatementOnTheListSlotEmptiesTheListFirst();
+    void unreachableServerFailsAndStaysClosed();
+    void refusedLoginIsRetriedByTheNextCall();
+    void droppedConnectionIsReopenedByTheNextCall();
+    void transactionRollsBackUnlessCommitted();
+
+private:
+    TestServer server;
+    std::unique_ptr<FetchStore> store;
+};
+
+void StoreTest::readsTheLimitOfTheApplication_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QVariant>("expected"); // invalid: no row for the application
+
+    QTest::newRow("empty table") << QString() << QVariant();
+    QTest::newRow("only 701") << "(701, 42)" << QVariant(42);
+    QTest::newRow("701 after others") << "(5, 9), (700, 8), (701, 7), (702, 6)" << QVariant(7);
+    QTest::newRow("others only") << "(5, 9), (702, 6)" << QVariant();
+    QTest::newRow("negative") << "(701, -2147483648)" << QVariant(-2147483648LL);
+    QTest::newRow("zero") << "(701, 0)" << QVariant(0);
+}
+
+void StoreTest::readsTheLimitOfTheApplication()
+{
+    QFETCH(QString, rows);
+    QFETCH(QVariant, expected);
+    server.exec(QStringLiteral("DELETE FROM velkarisver"));
+    if (!rows.isEmpty())
+        server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + rows);
+
+    const std::optional<std::int32_t> limit = store->readVersionLimit(701);
+
+    QCOMPARE(limit.has_value(), expected.isValid());
+    if (limit)
+        QCOMPARE(qint64(*limit), expected.toLongLong());
+}
+
+void StoreTest::listsEveryRowWithItsColumns()
+{
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10), "
+                               "(702, 'M', '.\\\\Graphics.xfs', 'b.xfs', -2, 0)"));
+    store->listFetchEntries();
+
+    QAbstractItemModel& list = store->fetchList();
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QStringList titles{"ApplicationId", "Verb",        "LocalFileOrDir",
+                             "RemoteFile",    "FileVersion", "FileSize"};
+    QCOMPARE(list.columnCount(), titles.size());
+    for (int column = 0; column < titles.size(); ++column)
+        QCOMPARE(list.headerData(column, Qt::Horizontal).toString(), titles[column]);
+    QCOMPARE(list.rowCount(), 2);
+    const auto cell = [&](int row, int column) { return list.data(list.index(row, column)).toString(); };
+    QCOMPARE((QStringList{cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5)}),
+             (QStringList{"701", "R", ".\\", "a.xfs", "1", "10"}));
+    QCOMPARE((QStringList{cell(1, 0), cell(1, 2), cell(1, 4), cell(1, 5)}),
+             (QStringList{"702", ".\\Graphics.xfs", "-2", "0"}));
+}
+
+void StoreTest::listsAnEmptyTableWithItsTitles()
+{
+    store->listFetchEntries();
+    QCOMPARE(store->fetchList().rowCount(), 0);
+    QCOMPARE(store->fetchList().columnCount(), 6);
+    QCOMPARE(store->fetchList().headerData(3, Qt::Horizontal).toString(), QStringLiteral("RemoteFile"));
+}
+
+void StoreTest::insertsTextUnchanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("backslash") << QStringLiteral(".\\Avatar.xfs");
+    QTest::newRow("quotes") << QStringLiteral("it's \"quoted\"");
+    QTest::newRow("comment and statement") << QStringLiteral("x'); DELETE FROM velkarisfile; -- ");
+    QTest::newRow("4-byte UTF-8") << QStringLiteral("Ñandú 🎮 ✓.xfs");
+    QTest::newRow("empty") << QString();
+}
+
+void StoreTest::insertsTextUnchanged()
+{
+    QFETCH(QString, text);
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (1, 'R', 'keep', 'keep', 1, 1)"));
+
+    store->insertFetchEntry({701, text, text, text, 5, 6});
+
+    const auto rows = server.rows(QStringLiteral("SELECT Verb, LocalFileOrDir, RemoteFile, FileVersion, "
+                                                 "FileSize FROM velkarisfile WHERE ApplicationId = 701"));
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(rows[0], (QStringList{text, text, text, "5", "6"}));
+    QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), 2);
+    store->listFetchEntries();
+    QCOMPARE(store->fetchList().data(store->fetchList().index(1, 3)).toString(), text);
+}
+
+void StoreTest::insertsTwiceAsTwoRows()
+{
+    const FetchEntry entry{701, "R", ".\\", "same.xfs", 3, 4};
+    store->insertFetchEntry(entry);
+    store->insertFetchEntry(entry);
+    QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'same.xfs'"))
+                 .toInt(),
+             2);
+}
+
+void StoreTest::updateCountsRowsMatched()
+{
+    server.exec(QStringLiteral("INSERT INTO velkarisver VALUES (5, 50)"));
+    QCOMPARE(store->updateVersionLimit(701, 120), 1);
+    QCOMPARE(store->updateVersionLimit(701, 120), 1); // same value: matched, though nothing changed
+    QCOMPARE(store->updateVersionLimit(999, 7), 0);
+    QCOMPARE(server.rows(QStringLiteral("SELECT ApplicationId, VersionLimit FROM velkarisver ORDER BY 1")),
+             (std::vector<QStringList>{{"5", "50"}, {"701", "120"}}));
+}
+
+void StoreTest::newStatementOnTheListSlotEmptiesTheListFirst()
+{
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10)"));
+    store->listFetchEntries();
+    QCOMPARE(store->fetchList().rowCount(), 1);
+
+    QVariant limitWhenEmptied;
+    connect(&store->fetchList(), &QAbstractItemModel::modelReset, this, [&] {
+        if (store->fetchList().rowCount() == 0)
+            limitWhenEmptied = server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver"));
+    });
+    store->updateVersionLimit(701, 555);
+
+    QCOMPARE(store->fetchList().rowCount(), 0);
+    QCOMPARE(limitWhenEmptied.toInt(), 100); // the list emptied before the update ran
+    QCOMPARE(server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 555);
+}
+
+void StoreTest::unreachableServerFailsAndStaysClosed()
+{
+    ConnectionSettings settings = TestServer::operatorSettings();
+    settings.port = TestServer::closedPort();
+    FetchStore unreachable(settings);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            unreachable.readVersionLimit(701);
+            QFAIL("reading from a closed port succeeded");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("Can't connect")), qPrintable(error.message()));
+            QVERIFY(!error.message().contains(settings.password));
+        }
+        QVERIFY(!unreachable.isConnected());
+    }
+}
+
+void StoreTest::refusedLoginIsRetriedByTheNextCall()
+{
+    server.exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' ACCOUNT LOCK"));
+    try {
+        store->connect();
+        server.exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' ACCOUNT UNLOCK"));
+        QFAIL("a locked account connected");
+    } catch (const DatabaseError& error) {
+        server.exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' ACCOUNT UNLOCK"));
+        QVERIFY2(error.message().contains(QStringLiteral("locked")), qPrintable(error.message()));
+    }
+    QVERIFY(!store->isConnected());
+    QCOMPARE(store->readVersionLimit(701), std::optional<std::int32_t>(100));
+    QVERIFY(store->isConnected());
+}
+
+void StoreTest::droppedConnectionIsReopenedByTheNextCall()
+{
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10)"));
+    store->listFetchEntries();
+    server.killOperatorSessions();
+
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, store->readVersionLimit(701));
+    QVERIFY(!store->isConnected());
+    QCOMPARE(store->fetchList().rowCount(), 1); // the failing call leaves the list as it was
+
+    QCOMPARE(store->readVersionLimit(701), std::optional<std::int32_t>(100));
+    store->listFetchEntries();
+    QCOMPARE(store->fetchList().rowCount(), 1);
+}
+
+void StoreTest::transactionRollsBackUnlessCommitted()
+{
+    {
+        FetchStore::Transaction transaction(*store);
+        store->insertFetchEntry({701, "R", ".\\", "gone.xfs", 1, 1});
+        store->updateVersionLimit(701, 300);
+    }
+    QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), 0);
+    QCOMPARE(server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 100);
+    {
+        FetchStore::Transaction transaction(*store);
+        store->insertFetchEntry({701, "R", ".\\", "kept.xfs", 1, 1});
+        store->updateVersionLimit(701, 300);
+        transaction.commit();
+    }
+    QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), 1);
+    QCOMPARE(server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 300);
+}
+
+QTEST_GUILESS_MAIN(StoreTest)
+#include "tst_store.moc"

@@ -1,0 +1,195 @@
+#include "Fakes.h"
+#include "TForm1.h"
+#include "Texts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The window as the operator first sees it, found by object name as a UI-automation tool would.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        settings.host = QStringLiteral("db.example.test");
+        settings.port = 3307;
+        settings.password = QStringLiteral("not-shown-anywhere");
+        form = std::make_unique<TForm1>(settings, messenger, chooser);
+    }
+    void cleanup() { form.reset(); }
+
+    void controlsAsLaidOut_data();
+    void controlsAsLaidOut();
+    void tabOrder();
+    void frameSizeAndPlace();
+    void startState();
+    void skinColours();
+    void statusBarNamesTheServerButNotThePassword();
+    void messageBoxIsModalAndCloses();
+
+private:
+    ConnectionSettings settings;
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    std::unique_ptr<TForm1> form;
+};
+
+void WindowTest::controlsAsLaidOut_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("enabled");
+
+    const auto row = [](const char* name, const char* className, const QString& text, QRect geometry,
+                        bool enabled = true) {
+        QTest::newRow(name) << QString::fromLatin1(className) << text << geometry << enabled;
+    };
+    row("sRadioButton1", "QRadioButton", "Carperta Raiz", {20, 10, 92, 19});
+    row("sRadioButton2", "QRadioButton", "Avatar.xfs", {122, 10, 78, 19});
+    row("sRadioButton3", "QRadioButton", "graphics.xfs", {205, 12, 79, 20});
+    row("sRadioButton4", "QRadioButton", "Sound.xfs", {308, 14, 75, 19});
+    row("sLabel1", "QLabel", "AppId", {22, 45, 29, 13});
+    row("sLabel2", "QLabel", "Verb", {78, 45, 22, 13});
+    row("sLabel3", "QLabel", "LocalFile", {140, 45, 40, 13});
+    row("sLabel4", "QLabel", "RemoteFile", {229, 45, 53, 13});
+    row("sLabel5", "QLabel", "FileVersion", {339, 45, 51, 13});
+    row("sLabel6", "QLabel", "FileSize", {407, 45, 35, 13});
+    row("sEdit1", "QLineEdit", "701", {18, 64, 38, 21}, false);
+    row("sEdit2", "QLineEdit", "", {70, 64, 39, 21}, false);
+    row("sEdit3", "QLineEdit", "", {126, 63, 78, 21}, false);
+    row("filesxfs", "QLineEdit", "", {223, 63, 105, 21});
+    row("sEdit4", "QLineEdit", "", {345, 64, 33, 21});
+    row("FileSize", "QLineEdit", "", {400, 62, 75, 21});
+    row("sLabel7", "QLabel", "Version Actual", {24, 109, 68, 13});
+    row("sEdit5", "QLineEdit", "", {107, 105, 44, 21});
+    row("DBGrid1", "QTableView", "", {4, 128, 487, 152}, false);
+    row("sButton2", "QPushButton", "ConectarDB", {9, 300, 75, 25});
+    row("sButton3", "QPushButton", "Obtener datos", {91, 300, 75, 25});
+    row("sButton4", "QPushButton", "Actualizar Nuevo fetch", {174, 300, 114, 24});
+    row("sButton1", "QPushButton", "Seleccionar xfs", {304, 300, 75, 25});
+    row("StatusBar1", "QStatusBar", "", {0, 332, 498, 19});
+}
+
+void WindowTest::controlsAsLaidOut()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, enabled);
+
+    auto* control = form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), form.get());
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->isEnabled(), enabled);
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QCOMPARE(button->text(), text);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(edit->text(), text);
+}
+
+void WindowTest::tabOrder()
+{
+    const QStringList expected{"sButton1",      "sEdit1",        "sEdit2",        "sRadioButton1",
+                               "sRadioButton2", "sRadioButton3", "sRadioButton4", "sEdit3",
+                               "filesxfs",      "sEdit4",        "FileSize",      "sEdit5",
+                               "DBGrid1",       "sButton2",      "sButton3",      "sButton4"};
+    QStringList chain;
+    QWidget* widget = form->findChild<QWidget*>(expected.first());
+    do {
+        if (expected.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget->objectName() != expected.first());
+    QCOMPARE(chain, expected);
+}
+
+void WindowTest::frameSizeAndPlace()
+{
+    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(QString::fromLatin1(form->metaObject()->className()), QStringLiteral("TForm1"));
+    QCOMPARE(form->size(), QSize(498, 351));
+    QCOMPARE(form->minimumSize(), form->maximumSize()); // not resizable
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Dialog));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form->pos(), QPoint(447, 307));
+    QCOMPARE(form->font().pixelSize(), 11);
+    QCOMPARE(form->font().families().constFirst(), QStringLiteral("Tahoma"));
+    QVERIFY(!form->windowTitle().isEmpty());
+}
+
+void WindowTest::startState()
+{
+    for (const char* name : {"sRadioButton1", "sRadioButton2", "sRadioButton3", "sRadioButton4"})
+        QVERIFY(!form->findChild<QAbstractButton*>(QString::fromLatin1(name))->isChecked());
+    QCOMPARE(form->DBGrid1->model(), nullptr); // unbound until the first read
+    QVERIFY(form->Timer1->isActive());
+    QCOMPARE(form->Timer1->interval(), 1000);
+    QVERIFY(messenger.messages.isEmpty());
+}
+
+void WindowTest::skinColours()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QImage image = form->grab().toImage();
+    const QPoint insideEdit = form->sEdit5->geometry().center() + QPoint(15, 0);
+    QCOMPARE(image.pixelColor(insideEdit), QColor(Qt::black));
+    QCOMPARE(form->sEdit5->palette().color(QPalette::Text), QColor(0xc0, 0xc0, 0xc0)); // silver
+    QCOMPARE(form->sLabel7->palette().color(QPalette::WindowText), QColor(0xc0, 0xc0, 0xc0));
+}
+
+void WindowTest::statusBarNamesTheServerButNotThePassword()
+{
+    auto* panel = form->StatusBar1->findChild<QLabel*>(QStringLiteral("statusPanel"));
+    QVERIFY(panel);
+    QCOMPARE(panel->width(), 50);
+    QCOMPARE(panel->text(), Texts::statusPanel);
+    const QString server = form->StatusBar1->findChild<QLabel*>(QStringLiteral("statusServer"))->text();
+    QVERIFY2(server.contains(QStringLiteral("db.example.test:3307/vkrs")), qPrintable(server));
+    QVERIFY(!server.contains(settings.password));
+}
+
+void WindowTest::messageBoxIsModalAndCloses()
+{
+    QString shownText;
+    QString shownTitle;
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        wasModal = box->isModal();
+        QCOMPARE(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBoxMessenger real;
+    real.show(Texts::connected);
+    QCOMPARE(shownText, Texts::connected);
+    QCOMPARE(shownTitle, Texts::applicationTitle);
+    QVERIFY(wasModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
