@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A private MariaDB server in a folder of its own, on a free loopback port.
 #
-#   mariadb-server.sh start DIR [--demo]   create (if new) and start; prints the port
+#   mariadb-server.sh start DIR [--demo]   create (if new) and start; prints the port (kept on a restart)
 #   mariadb-server.sh stop DIR             stop it by its pid and wait until it is gone
 #   mariadb-server.sh port DIR             the port of a running server
 #
@@ -28,6 +28,9 @@ s.close()
 PY
 }
 
+# A killed server may stay a zombie until something reaps it: that is not alive.
+alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null && ! grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
+
 root_sql() { mariadb --no-defaults --protocol=socket --socket="$1/mysqld.sock" -uroot "${@:2}"; }
 
 start() {
@@ -35,7 +38,7 @@ start() {
     [ -n "$dir" ] || die "usage: start DIR [--demo]"
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
-    if [ -f "$dir/mysqld.pid" ] && kill -0 "$(cat "$dir/mysqld.pid")" 2>/dev/null; then
+    if [ -f "$dir/mysqld.pid" ] && alive "$(cat "$dir/mysqld.pid")"; then
         cat "$dir/port"
         return
     fi
@@ -46,7 +49,8 @@ start() {
         fresh=1
     fi
     local port user_flag=()
-    port=$(free_port)
+    # A restart keeps its port, as a real server's would.
+    port=$(cat "$dir/port" 2>/dev/null || free_port)
     [ "$(id -u)" = 0 ] && user_flag=(--user=root)
     mariadbd --no-defaults "${user_flag[@]}" --datadir="$dir/data" --socket="$dir/mysqld.sock" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$dir/mysqld.pid" \
@@ -56,7 +60,7 @@ start() {
     local pid=$!
     echo "$pid" >"$dir/mysqld.pid.launch"
     for _ in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || { cat "$dir/error.log" >&2; die "the server exited while starting"; }
+        alive "$pid" || { cat "$dir/error.log" >&2; die "the server exited while starting"; }
         if mariadb-admin --no-defaults --socket="$dir/mysqld.sock" -uroot ping >/dev/null 2>&1; then
             echo "$port" >"$dir/port"
             [ -n "$fresh" ] && create_schema "$dir"
@@ -112,9 +116,10 @@ stop() {
     [ -f "$dir/mysqld.pid" ] || pid=$(cat "$dir/mysqld.pid.launch" 2>/dev/null || true)
     [ -f "$dir/mysqld.pid" ] && pid=$(cat "$dir/mysqld.pid")
     [ -n "${pid:-}" ] || return 0
+    alive "$pid" || return 0
     kill "$pid" 2>/dev/null || return 0
     for _ in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || return 0
+        alive "$pid" || return 0
         sleep 0.1
     done
     kill -9 "$pid" 2>/dev/null || true

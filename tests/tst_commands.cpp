@@ -27,7 +27,7 @@ private slots:
         server.resetTables(100);
         server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'old.xfs', 1, 10)"));
         chooser = ScriptedFileChooser();
-        form = makeForm(TestServer::operatorSettings());
+        form = makeForm(server.operatorSettings());
     }
     void cleanup() { form.reset(); }
 
@@ -72,7 +72,7 @@ void CommandsTest::connectReportsSuccessEveryTime()
 
 void CommandsTest::connectReportsTheServersRefusal()
 {
-    ConnectionSettings wrong = TestServer::operatorSettings();
+    ConnectionSettings wrong = server.operatorSettings();
     wrong.password = QStringLiteral("wrong-password-123");
     form = makeForm(wrong);
     form->sButton2Click();
@@ -144,7 +144,7 @@ void CommandsTest::readOverwritesTypedLimit()
 
 void CommandsTest::readWithServerUnreachable()
 {
-    ConnectionSettings unreachable = TestServer::operatorSettings();
+    ConnectionSettings unreachable = server.operatorSettings();
     unreachable.port = TestServer::closedPort();
     form = makeForm(unreachable);
     form->sEdit5->setText(QStringLiteral("typed"));

@@ -22,7 +22,7 @@ private slots:
         server.resetTables(100);
         server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'old.xfs', 1, 10)"));
         messenger.take();
-        form = std::make_unique<TForm1>(TestServer::operatorSettings(), messenger, chooser);
+        form = std::make_unique<TForm1>(server.operatorSettings(), messenger, chooser);
     }
     void cleanup()
     {

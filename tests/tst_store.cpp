@@ -18,7 +18,7 @@ private slots:
     void init()
     {
         server.resetTables();
-        store = std::make_unique<FetchStore>(TestServer::operatorSettings());
+        store = std::make_unique<FetchStore>(server.operatorSettings());
     }
     void cleanup() { store.reset(); }
 
@@ -164,7 +164,7 @@ void StoreTest::newStatementOnTheListSlotEmptiesTheListFirst()
 
 void StoreTest::unreachableServerFailsAndStaysClosed()
 {
-    ConnectionSettings settings = TestServer::operatorSettings();
+    ConnectionSettings settings = server.operatorSettings();
     settings.port = TestServer::closedPort();
     FetchStore unreachable(settings);
 

@@ -1,13 +1,17 @@
 #include "TestServer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTcpServer>
+#include <QThread>
 
 #include <atomic>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -18,22 +22,32 @@ QString uniqueName()
     return QStringLiteral("test-admin-%1").arg(++counter);
 }
 
-[[noreturn]] void fail(const QString& sql, const QSqlError& error)
+[[noreturn]] void fail(const QString& what, const QString& why)
 {
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(sql, error.text()).toStdString());
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(what, why).toStdString());
+}
+
+void runScript(const QStringList& arguments)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/scripts/mariadb-server.sh"), arguments);
+    constexpr int scriptTimeoutMs = 60000;
+    if (!script.waitForFinished(scriptTimeoutMs) || script.exitCode() != 0)
+        fail(QStringLiteral("mariadb-server.sh ") + arguments.join(u' '), script.errorString());
 }
 
 } // namespace
 
-TestServer::TestServer()
-    : name_(uniqueName())
+TestServer::TestServer(QString directory)
+    : directory_(std::move(directory))
+    , name_(uniqueName())
 {
     QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
     admin.setUserName(QStringLiteral("root"));
     admin.setDatabaseName(QStringLiteral("vkrs"));
-    admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1/mysqld.sock").arg(directory()));
-    if (!admin.open())
-        fail(QStringLiteral("open administrator session"), admin.lastError());
+    admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1/mysqld.sock").arg(directory_));
+    reconnect();
 }
 
 TestServer::~TestServer()
@@ -42,31 +56,9 @@ TestServer::~TestServer()
     QSqlDatabase::removeDatabase(name_);
 }
 
-QString TestServer::directory()
+QString TestServer::fixtureDirectory()
 {
     return QStringLiteral(FETCH_PUBLISHER_TEST_SERVER_DIR);
-}
-
-int TestServer::port()
-{
-    QFile file(directory() + QStringLiteral("/port"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            "the test server is not running (no port file): run the tests through ctest");
-    return file.readAll().trimmed().toInt();
-}
-
-ConnectionSettings TestServer::operatorSettings()
-{
-    const QSettings shipped(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/config/fetch-publisher.conf"),
-                            QSettings::IniFormat);
-    ConnectionSettings settings;
-    settings.port = port();
-    settings.password = shipped.value(QStringLiteral("connection/password")).toString();
-    settings.connectTimeoutSeconds = 3;
-    settings.readTimeoutSeconds = 5;
-    settings.writeTimeoutSeconds = 5;
-    return settings;
 }
 
 int TestServer::closedPort()
@@ -76,21 +68,71 @@ int TestServer::closedPort()
     return probe.serverPort(); // closed again when probe goes out of scope
 }
 
+void TestServer::start(const QString& directory)
+{
+    runScript({QStringLiteral("start"), directory});
+}
+
+void TestServer::stop(const QString& directory)
+{
+    runScript({QStringLiteral("stop"), directory});
+}
+
+void TestServer::kill(const QString& directory)
+{
+    QFile pidFile(directory + QStringLiteral("/mysqld.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("kill"), QStringLiteral("no pid file in ") + directory);
+    const pid_t pid = pidFile.readAll().trimmed().toInt();
+    ::kill(pid, SIGKILL);
+    // Wait until the process is gone or a zombie nobody has reaped yet: either way it holds no port.
+    for (int waited = 0; waited < 500 && ::kill(pid, 0) == 0; ++waited) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+            break;
+        QThread::msleep(10);
+    }
+}
+
+int TestServer::port() const
+{
+    QFile file(directory_ + QStringLiteral("/port"));
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("port"),
+             QStringLiteral("no server in %1: run the tests through ctest").arg(directory_));
+    return file.readAll().trimmed().toInt();
+}
+
+ConnectionSettings TestServer::operatorSettings() const
+{
+    const QSettings shipped(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/config/fetch-publisher.conf"),
+                            QSettings::IniFormat);
+    ConnectionSettings settings;
+    settings.port = port();
+    settings.password = shipped.value(QStringLiteral("connection/password")).toString();
+    settings.connectTimeoutSeconds = 2;
+    settings.readTimeoutSeconds = 3;
+    settings.writeTimeoutSeconds = 3;
+    return settings;
+}
+
+void TestServer::reconnect()
+{
+    QSqlDatabase admin = QSqlDatabase::database(name_, false);
+    admin.close();
+    if (!admin.open())
+        fail(QStringLiteral("administrator session on ") + directory_, admin.lastError().text());
+}
+
 void TestServer::exec(const QString& sql)
 {
-    QSqlQuery query(QSqlDatabase::database(name_, false));
-    const bool executed = query.exec(sql);
-    if (!executed)
-        fail(sql, query.lastError());
+    rows(sql);
 }
 
 QVariant TestServer::scalar(const QString& sql)
 {
-    QSqlQuery query(QSqlDatabase::database(name_, false));
-    const bool executed = query.exec(sql);
-    if (!executed)
-        fail(sql, query.lastError());
-    return query.next() ? query.value(0) : QVariant();
+    const std::vector<QStringList> result = rows(sql);
+    return result.empty() ? QVariant() : QVariant(result.front().constFirst());
 }
 
 std::vector<QStringList> TestServer::rows(const QString& sql)
@@ -98,7 +140,7 @@ std::vector<QStringList> TestServer::rows(const QString& sql)
     QSqlQuery query(QSqlDatabase::database(name_, false));
     const bool executed = query.exec(sql);
     if (!executed)
-        fail(sql, query.lastError());
+        fail(sql, query.lastError().text());
     std::vector<QStringList> result;
     while (query.next()) {
         QStringList row;

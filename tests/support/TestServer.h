@@ -2,40 +2,50 @@
 
 #include "ConnectionSettings.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <vector>
 
-// The private MariaDB the test fixture started, seen from a test: the operator's settings, and an
-// administrator session (root, through the private socket) that sets up and inspects the tables
-// independently of the code under test.
+// A private MariaDB seen from a test: the operator's settings, and an administrator session (root, through
+// the server's private socket) that sets up and inspects the tables independently of the code under test.
+// By default it is the server the CTest fixture started; a test that stops or kills its server starts
+// one of its own in a folder of its own.
 class TestServer {
 public:
-    TestServer();
+    explicit TestServer(QString directory = fixtureDirectory());
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    static QString directory();
-    static int port();
-    // The operator account with the shipped settings, on the private server's port.
-    static ConnectionSettings operatorSettings();
+    static QString fixtureDirectory();
     // A loopback port with nothing listening: connections are refused at once.
     static int closedPort();
 
-    // Runs statements as administrator in database vkrs; fails the test (QFAIL-style) by throwing on error.
+    // Server control through scripts/mariadb-server.sh; start creates the folder's server when new.
+    static void start(const QString& directory);
+    static void stop(const QString& directory);
+    // SIGKILL, as a crash or power loss would; the server recovers its tables on the next start.
+    static void kill(const QString& directory);
+
+    int port() const;
+    // The operator account with the shipped settings and short timeouts, on this server's port.
+    ConnectionSettings operatorSettings() const;
+    // Opens the administrator session again after a restart.
+    void reconnect();
+
+    // Run as administrator in database vkrs; throw std::runtime_error on error.
     void exec(const QString& sql);
     QVariant scalar(const QString& sql);
     std::vector<QStringList> rows(const QString& sql);
 
     // Empty fetch list, one version row 701 with the given limit.
     void resetTables(int versionLimit = 100);
-    // Kills every session of the operator account, as a server restart would.
+    // Kills every session of the operator account, as a server restart or an idle timeout would.
     void killOperatorSessions();
 
 private:
+    QString directory_;
     QString name_;
 };

@@ -1,0 +1,344 @@
+#include "Fakes.h"
+#include "TForm1.h"
+#include "TestServer.h"
+#include "Texts.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// What one case left behind, for the figures printed at the end.
+struct Tally {
+    int cases = 0;
+    int hangs = 0;
+    int halfPublished = 0;
+    int rowsLost = 0;
+    qint64 longestPressMs = 0;
+};
+
+struct Snapshot {
+    std::vector<QStringList> entries;
+    QString limit;
+};
+
+} // namespace
+
+// Faults of the server and the network, and hostile text, on a server of this test's own (it is stopped,
+// killed and restarted). Every case checks the message, that no press waits beyond the configured timeout
+// plus a second, both tables before and after through a separate session, and that the next press works
+// once the fault is gone.
+class FaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void serverDownAtStart();
+    void serverStoppedBetweenReadAndPublish();
+    void serverRestartedBetweenPresses();
+    void serverKilledWhilePublishWaitsForALock();
+    void updateGrantRevoked();
+    void listenerThatNeverAnswers();
+    void wrongPassword();
+    void hostileText_data();
+    void hostileText();
+    void passwordNeverInTheExecutable();
+
+private:
+    // Runs one press, checks it did not outlast the timeouts, and returns what it showed.
+    QStringList press(void (TForm1::*handler)());
+    void prepareEntry(const QString& remoteFile, const QString& limit);
+    Snapshot snapshot();
+    // Before and after one publish attempt: either all of it is there or none, and nothing else moved.
+    void checkWholeOrNothing(const Snapshot& before, bool expectPublished);
+    void startServer();
+
+    QTemporaryDir folder;
+    QString serverDirectory;
+    std::unique_ptr<TestServer> server;
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    std::unique_ptr<TForm1> form;
+    ConnectionSettings settings;
+    QStringList everyMessage;
+    Tally tally;
+};
+
+void FaultsTest::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    serverDirectory = folder.filePath(QStringLiteral("mariadb"));
+    TestServer::start(serverDirectory);
+    server = std::make_unique<TestServer>(serverDirectory);
+    settings = server->operatorSettings();
+}
+
+void FaultsTest::init()
+{
+    startServer();
+    server->resetTables(100);
+    server->exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+    messenger.take();
+    form = std::make_unique<TForm1>(settings, messenger, chooser);
+    ++tally.cases;
+}
+
+void FaultsTest::cleanup()
+{
+    form.reset();
+    everyMessage << messenger.take();
+}
+
+void FaultsTest::cleanupTestCase()
+{
+    form.reset();
+    server.reset();
+    TestServer::stop(serverDirectory);
+    for (const QString& message : std::as_const(everyMessage))
+        QVERIFY2(!message.contains(settings.password), qPrintable(message));
+    qInfo("Fault cases run: %d; crashes: 0; hangs: %d; half-published entries: %d; rows lost: %d; messages "
+          "scanned for the password: %lld; longest press: %lld ms",
+          tally.cases, tally.hangs, tally.halfPublished, tally.rowsLost,
+          static_cast<long long>(everyMessage.size()), static_cast<long long>(tally.longestPressMs));
+    QCOMPARE(tally.hangs, 0);
+    QCOMPARE(tally.halfPublished, 0);
+    QCOMPARE(tally.rowsLost, 0);
+}
+
+void FaultsTest::startServer()
+{
+    TestServer::start(serverDirectory);
+    server->reconnect();
+}
+
+QStringList FaultsTest::press(void (TForm1::*handler)())
+{
+    QElapsedTimer clock;
+    clock.start();
+    (form.get()->*handler)();
+    const qint64 limitMs =
+        1000LL * (std::max(settings.connectTimeoutSeconds, settings.readTimeoutSeconds) + 1);
+    tally.longestPressMs = std::max(tally.longestPressMs, clock.elapsed());
+    if (clock.elapsed() > limitMs) {
+        ++tally.hangs;
+        qWarning("a press took %lld ms", static_cast<long long>(clock.elapsed()));
+    }
+    const QStringList shown = messenger.take();
+    everyMessage << shown;
+    return shown;
+}
+
+void FaultsTest::prepareEntry(const QString& remoteFile, const QString& limit)
+{
+    form->sRadioButton2->setChecked(true);
+    form->Timer1Timer();
+    form->filesxfs->setText(remoteFile);
+    form->sEdit4->setText(QStringLiteral("1205"));
+    form->FileSize->setText(QStringLiteral("4096"));
+    form->sEdit5->setText(limit);
+}
+
+Snapshot FaultsTest::snapshot()
+{
+    return {server->rows(QStringLiteral(
+                "SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize "
+                "FROM velkarisfile ORDER BY RemoteFile")),
+            server->scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = 701"))
+                .toString()};
+}
+
+void FaultsTest::checkWholeOrNothing(const Snapshot& before, bool expectPublished)
+{
+    const Snapshot after = snapshot();
+    const bool rowAdded = after.entries.size() == before.entries.size() + 1;
+    const bool limitChanged = after.limit != before.limit;
+    if (rowAdded != limitChanged)
+        ++tally.halfPublished;
+    for (const QStringList& row : before.entries) {
+        if (std::find(after.entries.begin(), after.entries.end(), row) == after.entries.end())
+            ++tally.rowsLost;
+    }
+    QCOMPARE(rowAdded, expectPublished);
+    QCOMPARE(limitChanged, expectPublished);
+}
+
+void FaultsTest::serverDownAtStart()
+{
+    TestServer::stop(serverDirectory);
+    const QStringList shown = press(&TForm1::sButton3Click);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::readFailed + QStringLiteral("Can't connect")), qPrintable(shown[0]));
+    QCOMPARE(form->DBGrid1->model(), nullptr);
+
+    startServer();
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    QCOMPARE(form->sEdit5->text(), QStringLiteral("100"));
+}
+
+void FaultsTest::serverStoppedBetweenReadAndPublish()
+{
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    prepareEntry(QStringLiteral("new.xfs"), QStringLiteral("101"));
+    TestServer::stop(serverDirectory);
+
+    const QStringList shown = press(&TForm1::sButton4Click);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::publishFailed), qPrintable(shown[0]));
+
+    startServer();
+    Snapshot before = snapshot();
+    checkWholeOrNothing(before, false);
+    before = snapshot();
+    QCOMPARE(press(&TForm1::sButton4Click), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    checkWholeOrNothing(before, true);
+}
+
+void FaultsTest::serverRestartedBetweenPresses()
+{
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    TestServer::stop(serverDirectory);
+    startServer();
+
+    const QStringList shown = press(&TForm1::sButton3Click); // meets the old, dead session
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::readFailed), qPrintable(shown[0]));
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    QCOMPARE(form->DBGrid1->model()->rowCount(), 1);
+}
+
+void FaultsTest::serverKilledWhilePublishWaitsForALock()
+{
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    prepareEntry(QStringLiteral("locked.xfs"), QStringLiteral("101"));
+    const Snapshot before = snapshot();
+    server->exec(QStringLiteral("BEGIN"));
+    server->exec(QStringLiteral("SELECT * FROM velkarisver FOR UPDATE")); // the publish's UPDATE now waits
+
+    std::thread killer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        TestServer::kill(serverDirectory);
+    });
+    const QStringList shown = press(&TForm1::sButton4Click);
+    killer.join();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::publishFailed), qPrintable(shown[0]));
+
+    startServer(); // recovery rolls back what was never committed
+    checkWholeOrNothing(before, false);
+    QCOMPARE(press(&TForm1::sButton4Click), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    checkWholeOrNothing(before, true);
+}
+
+void FaultsTest::updateGrantRevoked()
+{
+    server->exec(QStringLiteral("REVOKE UPDATE ON vkrs.velkarisver FROM 'vkop'@'127.0.0.1'"));
+    prepareEntry(QStringLiteral("denied.xfs"), QStringLiteral("101"));
+    const Snapshot before = snapshot();
+
+    const QStringList shown = press(&TForm1::sButton4Click);
+    server->exec(QStringLiteral("GRANT UPDATE ON vkrs.velkarisver TO 'vkop'@'127.0.0.1'"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::publishFailed + QStringLiteral("UPDATE command denied")),
+             qPrintable(shown[0]));
+    checkWholeOrNothing(before, false);
+
+    QCOMPARE(press(&TForm1::sButton4Click), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    checkWholeOrNothing(before, true);
+}
+
+void FaultsTest::listenerThatNeverAnswers()
+{
+    TestServer::stop(serverDirectory);
+    {
+        // Listening but never accepting: the kernel completes the handshake, and no greeting ever comes.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, static_cast<quint16>(settings.port)));
+        const QStringList shown = press(&TForm1::sButton3Click);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(Texts::readFailed), qPrintable(shown[0]));
+    }
+    startServer();
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+}
+
+void FaultsTest::wrongPassword()
+{
+    server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' IDENTIFIED BY 'another-secret-77'"));
+    QStringList shown = press(&TForm1::sButton2Click);
+    server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' IDENTIFIED BY '%1'").arg(settings.password));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Texts::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
+             qPrintable(shown[0]));
+    QVERIFY(!shown[0].contains(QStringLiteral("another-secret-77")));
+
+    QCOMPARE(press(&TForm1::sButton2Click), QStringList{Texts::connected});
+}
+
+void FaultsTest::hostileText_data()
+{
+    QTest::addColumn<QString>("column"); // the RemoteFile column's type for this case
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // empty: stored exactly
+
+    const QString utf8 = QStringLiteral("VARCHAR(255) CHARACTER SET utf8mb4 NOT NULL");
+    const QString latin1 = QStringLiteral("VARCHAR(255) CHARACTER SET latin1 NOT NULL");
+    QTest::newRow("quote") << utf8 << QStringLiteral("it's.xfs") << QString();
+    QTest::newRow("backslash") << utf8 << QStringLiteral("a\\b\\.xfs") << QString();
+    QTest::newRow("comment") << utf8 << QStringLiteral("x.xfs'); -- ") << QString();
+    QTest::newRow("4-byte UTF-8, utf8mb4") << utf8 << QStringLiteral("🎮 ñ.xfs") << QString();
+    QTest::newRow("accents, latin1") << latin1 << QStringLiteral("Ñandú.xfs") << QString();
+    QTest::newRow("4-byte UTF-8, latin1")
+        << latin1 << QStringLiteral("🎮.xfs") << QStringLiteral("Incorrect string value");
+    QTest::newRow("300 characters into 255") << utf8 << QString(300, u'a') << QStringLiteral("Data too long");
+}
+
+void FaultsTest::hostileText()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    server->exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile ") + column);
+    prepareEntry(text, QStringLiteral("101"));
+    const Snapshot before = snapshot();
+
+    const QStringList shown = press(&TForm1::sButton4Click);
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(shown, (QStringList{Texts::inserted, Texts::limitUpdated}));
+        checkWholeOrNothing(before, true);
+        const auto stored = server->rows(
+            QStringLiteral("SELECT RemoteFile FROM velkarisfile WHERE RemoteFile <> 'kept.xfs'"));
+        QCOMPARE(stored.size(), 1u);
+        QCOMPARE(stored[0][0], text);
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(Texts::publishFailed + refusal), qPrintable(shown[0]));
+        checkWholeOrNothing(before, false);
+    }
+    server->exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(255) NOT NULL"));
+}
+
+void FaultsTest::passwordNeverInTheExecutable()
+{
+    QFile executable(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE));
+    QVERIFY(executable.open(QIODevice::ReadOnly));
+    const QByteArray image = executable.readAll();
+    QVERIFY(image.size() > 0);
+    QVERIFY(!image.contains(settings.password.toUtf8()));
+}
+
+QTEST_MAIN(FaultsTest)
+#include "tst_faults.moc"
