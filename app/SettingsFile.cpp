@@ -24,6 +24,9 @@ constexpr Source password{"password", "FETCH_PUBLISHER_PASSWORD"};
 constexpr Source connectTimeout{"connect_timeout", nullptr};
 constexpr Source readTimeout{"read_timeout", nullptr};
 constexpr Source writeTimeout{"write_timeout", nullptr};
+constexpr Source tlsCaFile{"tls_ca_file", nullptr};
+constexpr Source tlsCertFile{"tls_cert_file", nullptr};
+constexpr Source tlsKeyFile{"tls_key_file", nullptr};
 
 class Reader {
 public:
@@ -39,6 +42,14 @@ public:
     {
         if (const auto found = lookup(source))
             value = *found;
+    }
+
+    void path(const Source& source, QString& value) const
+    {
+        text(source, value);
+        // The driver's option string is separated by semicolons.
+        if (value.contains(u';'))
+            throw Error(Texts::badSetting.arg(QString::fromLatin1(source.key), origin(source), value));
     }
 
     void number(const Source& source, int& value, int minimum, int maximum) const
@@ -120,6 +131,9 @@ ConnectionSettings load(const QString& file, const QProcessEnvironment& environm
     reader.number(connectTimeout, settings.connectTimeoutSeconds, 1, maximumTimeout);
     reader.number(readTimeout, settings.readTimeoutSeconds, 1, maximumTimeout);
     reader.number(writeTimeout, settings.writeTimeoutSeconds, 1, maximumTimeout);
+    reader.path(tlsCaFile, settings.tlsCaFile);
+    reader.path(tlsCertFile, settings.tlsCertFile);
+    reader.path(tlsKeyFile, settings.tlsKeyFile);
     return settings;
 }
 

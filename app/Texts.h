@@ -52,6 +52,10 @@ inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. Pulse \"Obtener "
     "datos\" para comprobarlo antes de volver a publicar.");
 
+// The settings ask for TLS; the client library would otherwise have carried on in plain text.
+inline const QString tlsNotUsed = QStringLiteral(
+    "el servidor no cifró la conexión (TLS), aunque la configuración lo exige; no se envió nada.");
+
 // Settings
 inline const QString settingsFileMissing = QStringLiteral("No se puede leer el archivo de configuración %1.");
 inline const QString badSetting = QStringLiteral("Valor no válido para \"%1\" en la configuración (%2): %3");

@@ -9,6 +9,7 @@ packages=(
     mariadb-server mariadb-client        # the private server for the demo and the tests
     fonts-dejavu-core                    # a Tahoma-like fallback font
     python3 time                         # free-port lookup; peak memory in the benchmark
+    openssl                              # certificates for the TLS tests
     clang libclang-rt-14-dev             # libFuzzer for the fuzz script
 )
 

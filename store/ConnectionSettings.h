@@ -12,6 +12,13 @@ struct ConnectionSettings {
     int connectTimeoutSeconds = 10;
     int readTimeoutSeconds = 30;
     int writeTimeoutSeconds = 30;
+    // TLS is off unless a CA file is given; with one, the server's certificate must verify against it and
+    // a server that does not encrypt is refused. The client certificate and key are for servers that ask.
+    QString tlsCaFile;
+    QString tlsCertFile;
+    QString tlsKeyFile;
+
+    bool tlsRequired() const { return !tlsCaFile.isEmpty(); }
 
     // What the operator may see of the server: never the password.
     QString serverDescription() const;

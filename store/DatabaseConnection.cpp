@@ -3,6 +3,7 @@
 #include "StoreErrors.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 
@@ -19,6 +20,7 @@ QString uniqueConnectionName()
 DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
     : name_(uniqueConnectionName())
     , database_(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_))
+    , tlsRequired_(settings.tlsRequired())
 {
     database_.setHostName(settings.host);
     database_.setPort(settings.port);
@@ -45,6 +47,29 @@ void DatabaseConnection::open()
         database_.close();
         throw DatabaseError(error);
     }
+    if (!tlsRequired_)
+        return;
+    bool tlsInUse = false;
+    try {
+        tlsInUse = encrypted();
+    } catch (const DatabaseError&) {
+        database_.close();
+        throw;
+    }
+    if (!tlsInUse) {
+        database_.close();
+        throw TlsNotUsedError();
+    }
+}
+
+bool DatabaseConnection::encrypted() const
+{
+    // The client library falls back to plain text when the server offers no TLS; only the session knows.
+    QSqlQuery query(database_);
+    const bool executed = query.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"));
+    if (!executed)
+        throw DatabaseError(query.lastError());
+    return query.next() && !query.value(1).toString().isEmpty();
 }
 
 void DatabaseConnection::close()

@@ -13,13 +13,17 @@ public:
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
-    // Throws DatabaseError when the session cannot be opened; the connection then stays closed.
+    // Throws DatabaseError when the session cannot be opened, TlsNotUsedError when it would be in plain text
+    // although TLS is asked for; the connection then stays closed.
     void open();
     void close();
     bool isOpen() const { return database_.isOpen(); }
     QSqlDatabase database() const { return database_; }
 
 private:
+    bool encrypted() const;
+
     QString name_;
     QSqlDatabase database_;
+    bool tlsRequired_;
 };

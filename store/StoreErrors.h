@@ -16,3 +16,11 @@ public:
 private:
     bool connectionLost_ = false;
 };
+
+// TLS was asked for, but the server answered in plain text: the session is closed rather than used.
+class TlsNotUsedError : public Error {
+public:
+    TlsNotUsedError()
+        : Error(QString())
+    {}
+};

@@ -2,6 +2,8 @@
 
 #include "Error.h"
 #include "Messenger.h"
+#include "StoreErrors.h"
+#include "Texts.h"
 
 #include <QString>
 
@@ -13,6 +15,8 @@ template <typename Body> void runGuarded(Messenger& messenger, const QString& pr
 {
     try {
         body();
+    } catch (const TlsNotUsedError&) {
+        messenger.show(prefix + Texts::tlsNotUsed);
     } catch (const Error& error) {
         messenger.show(prefix + error.message());
     } catch (const std::exception& error) {

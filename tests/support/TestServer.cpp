@@ -27,9 +27,12 @@ QString uniqueName()
     throw std::runtime_error(QStringLiteral("%1: %2").arg(what, why).toStdString());
 }
 
-void runScript(const QStringList& arguments)
+void runScript(const QStringList& arguments, const QString& serverFlags = {})
 {
     QProcess script;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SERVER_FLAGS"), serverFlags);
+    script.setProcessEnvironment(environment);
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     script.start(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/scripts/mariadb-server.sh"), arguments);
     constexpr int scriptTimeoutMs = 60000;
@@ -68,9 +71,9 @@ int TestServer::closedPort()
     return probe.serverPort(); // closed again when probe goes out of scope
 }
 
-void TestServer::start(const QString& directory)
+void TestServer::start(const QString& directory, const QString& serverFlags)
 {
-    runScript({QStringLiteral("start"), directory});
+    runScript({QStringLiteral("start"), directory}, serverFlags);
 }
 
 void TestServer::stop(const QString& directory)

@@ -24,7 +24,8 @@ public:
     static int closedPort();
 
     // Server control through scripts/mariadb-server.sh; start creates the folder's server when new.
-    static void start(const QString& directory);
+    // serverFlags go to mariadbd as they are (for instance its TLS files).
+    static void start(const QString& directory, const QString& serverFlags = {});
     static void stop(const QString& directory);
     // SIGKILL, as a crash or power loss would; the server recovers its tables on the next start.
     static void kill(const QString& directory);
