@@ -10,6 +10,13 @@ constexpr int fontPixels = 11;
 const char* const styleSheet = R"(
 TForm1 { background-color: #3c4654; }
 QLabel, QRadioButton { color: silver; background: transparent; }
+QRadioButton::indicator {
+    width: 9px; height: 9px; border: 1px solid #8596ab; border-radius: 5px; background-color: black;
+}
+QRadioButton::indicator:checked {
+    background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+                                      stop: 0 silver, stop: 0.55 silver, stop: 0.65 black);
+}
 QLineEdit {
     background-color: black; color: silver;
     border: 1px solid #6b7a8c; padding: 0 2px;
@@ -17,7 +24,7 @@ QLineEdit {
 }
 QPushButton {
     color: #e6ebf0; background-color: #56657a;
-    border: 1px solid #8596ab; border-radius: 2px;
+    border: 1px solid #8596ab; border-radius: 2px; padding: 0;
 }
 QPushButton:hover { background-color: #657791; }
 QPushButton:pressed { background-color: #44526a; }
@@ -36,8 +43,9 @@ QStatusBar::item { border: 1px solid #4a5564; }
 void applySkin(QWidget& window)
 {
     QFont font(QStringLiteral("Tahoma"));
-    // Verdana and DejaVu Sans share Tahoma's design; one of them is on most Linux desktops.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    // Tahoma is a condensed Verdana; DejaVu Sans Condensed shares that design and nearly its widths.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans")});
     font.setPixelSize(fontPixels);
     window.setFont(font);
     window.setStyleSheet(QString::fromLatin1(styleSheet));

@@ -37,6 +37,15 @@ Control* place(QWidget* parent, const char* name, const QString& text, QRect geo
     return control;
 }
 
+QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* label = place<QLabel>(parent, name, text, geometry);
+    // Labels fit their text: with Tahoma that is the laid-out width, a fallback font may need a few pixels
+    // more.
+    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
+    return label;
+}
+
 QLineEdit* placeEdit(QWidget* parent, const char* name, QRect geometry, const QLabel* label, bool enabled)
 {
     auto* edit = new QLineEdit(parent);
@@ -85,13 +94,13 @@ void TForm1::createControls()
     sRadioButton3 = place<QRadioButton>(this, "sRadioButton3", Texts::targetGraphics, {205, 12, 79, 20});
     sRadioButton4 = place<QRadioButton>(this, "sRadioButton4", Texts::targetSound, {308, 14, 75, 19});
 
-    sLabel1 = place<QLabel>(this, "sLabel1", Texts::labelAppId, {22, 45, 29, 13});
-    sLabel2 = place<QLabel>(this, "sLabel2", Texts::labelVerb, {78, 45, 22, 13});
-    sLabel3 = place<QLabel>(this, "sLabel3", Texts::labelLocalFile, {140, 45, 40, 13});
-    sLabel4 = place<QLabel>(this, "sLabel4", Texts::labelRemoteFile, {229, 45, 53, 13});
-    sLabel5 = place<QLabel>(this, "sLabel5", Texts::labelFileVersion, {339, 45, 51, 13});
-    sLabel6 = place<QLabel>(this, "sLabel6", Texts::labelFileSize, {407, 45, 35, 13});
-    sLabel7 = place<QLabel>(this, "sLabel7", Texts::labelVersionLimit, {24, 109, 68, 13});
+    sLabel1 = placeLabel(this, "sLabel1", Texts::labelAppId, {22, 45, 29, 13});
+    sLabel2 = placeLabel(this, "sLabel2", Texts::labelVerb, {78, 45, 22, 13});
+    sLabel3 = placeLabel(this, "sLabel3", Texts::labelLocalFile, {140, 45, 40, 13});
+    sLabel4 = placeLabel(this, "sLabel4", Texts::labelRemoteFile, {229, 45, 53, 13});
+    sLabel5 = placeLabel(this, "sLabel5", Texts::labelFileVersion, {339, 45, 51, 13});
+    sLabel6 = placeLabel(this, "sLabel6", Texts::labelFileSize, {407, 45, 35, 13});
+    sLabel7 = placeLabel(this, "sLabel7", Texts::labelVersionLimit, {24, 109, 68, 13});
 
     sEdit1 = placeEdit(this, "sEdit1", {18, 64, 38, 21}, sLabel1, false);
     sEdit1->setText(QString::number(applicationId));
@@ -153,18 +162,18 @@ void TForm1::setTabOrder()
 void TForm1::sizeGridColumns()
 {
     // Widths from the titles and a typical value, never from the rows: the list may be huge.
-    const QFontMetrics metrics = DBGrid1->fontMetrics();
     const QStringList typicalValues{QStringLiteral("0000000"),         QStringLiteral("MM"),
                                     QStringLiteral(".\\Graphics.xfs"), QStringLiteral("graphics_0000.xfs"),
                                     QStringLiteral("0000000"),         QStringLiteral("000000000")};
+    QHeaderView* header = DBGrid1->horizontalHeader();
     const int columns = std::min(DataSource1->columnCount(), static_cast<int>(typicalValues.size()));
     for (int column = 0; column < columns; ++column) {
         const QString title = DataSource1->headerData(column, Qt::Horizontal).toString();
-        const int padding = 12;
-        DBGrid1->horizontalHeader()->resizeSection(
-            column,
-            std::max(metrics.horizontalAdvance(title), metrics.horizontalAdvance(typicalValues[column])) +
-                padding);
+        const int padding = 10;
+        header->resizeSection(column,
+                              std::max(header->fontMetrics().horizontalAdvance(title),
+                                       DBGrid1->fontMetrics().horizontalAdvance(typicalValues[column])) +
+                                  padding);
     }
 }
 

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake git
     qt6-base-dev libqt6sql6-mysql        # Qt 6 Widgets, SQL, Test; the MySQL/MariaDB driver
     mariadb-server mariadb-client        # the private server for the demo and the tests
-    fonts-dejavu-core                    # a Tahoma-like fallback font
+    fonts-dejavu-core fonts-dejavu-extra # DejaVu Sans Condensed: the fallback for Tahoma
     python3 time                         # free-port lookup; peak memory in the benchmark
     openssl                              # certificates for the TLS tests
     clang libclang-rt-14-dev             # libFuzzer for the fuzz script

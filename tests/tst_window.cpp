@@ -3,13 +3,16 @@
 #include "Texts.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +40,10 @@ private slots:
     void skinColours();
     void statusBarNamesTheServerButNotThePassword();
     void messageBoxIsModalAndCloses();
+    void fileDialogReturnsTheChosenName();
+    void fileDialogCancelled();
+    void accessibleNamesMatchWhatTheOperatorSees_data();
+    void accessibleNamesMatchWhatTheOperatorSees();
 
 private:
     ConnectionSettings settings;
@@ -93,7 +100,14 @@ void WindowTest::controlsAsLaidOut()
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), form.get());
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
-    QCOMPARE(control->geometry(), geometry);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        // A label fits its text: the laid-out width with Tahoma, a little more with a wider fallback font.
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->height(), geometry.height());
+        QCOMPARE(label->width(), std::max(geometry.width(), label->sizeHint().width()));
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+    }
     QCOMPARE(control->isEnabled(), enabled);
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         QCOMPARE(button->text(), text);
@@ -189,6 +203,78 @@ void WindowTest::messageBoxIsModalAndCloses()
     QCOMPARE(shownTitle, Texts::applicationTitle);
     QVERIFY(wasModal);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// Drives the real dialog: the operator types a name that need not exist, and accepts or cancels.
+static std::optional<QString> chooseInRealDialog(const QString& typedName, bool accept, QStringList& filters)
+{
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        filters = dialog->nameFilters();
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QVERIFY(dialog->minimumSize() != dialog->maximumSize()); // resizable
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(typedName);
+        QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+    });
+    DialogFileChooser chooser(QFileDialog::DontUseNativeDialog);
+    return chooser.chooseXfsFile();
+}
+
+void WindowTest::fileDialogReturnsTheChosenName()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("not-yet-there.xfs"));
+    QStringList filters;
+    QCOMPARE(chooseInRealDialog(path, true, filters), std::optional<QString>(path));
+    QCOMPARE(filters, QStringList{Texts::fileFilter});
+}
+
+void WindowTest::fileDialogCancelled()
+{
+    QStringList filters;
+    QCOMPARE(chooseInRealDialog(QStringLiteral("/tmp/x.xfs"), false, filters), std::optional<QString>());
+}
+
+void WindowTest::accessibleNamesMatchWhatTheOperatorSees_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    const auto row = [](const char* control, const QString& name, QAccessible::Role role) {
+        QTest::newRow(control) << name << int(role);
+    };
+    row("sRadioButton1", Texts::targetRoot, QAccessible::RadioButton);
+    row("sRadioButton4", Texts::targetSound, QAccessible::RadioButton);
+    row("sEdit1", Texts::labelAppId, QAccessible::EditableText);
+    row("sEdit2", Texts::labelVerb, QAccessible::EditableText);
+    row("sEdit3", Texts::labelLocalFile, QAccessible::EditableText);
+    row("filesxfs", Texts::labelRemoteFile, QAccessible::EditableText);
+    row("sEdit4", Texts::labelFileVersion, QAccessible::EditableText);
+    row("FileSize", Texts::labelFileSize, QAccessible::EditableText);
+    row("sEdit5", Texts::labelVersionLimit, QAccessible::EditableText);
+    row("DBGrid1", Texts::gridName, QAccessible::Table);
+    row("sButton1", Texts::buttonChooseFile, QAccessible::Button);
+    row("sButton2", Texts::buttonConnect, QAccessible::Button);
+    row("sButton3", Texts::buttonRead, QAccessible::Button);
+    row("sButton4", Texts::buttonPublish, QAccessible::Button);
+}
+
+void WindowTest::accessibleNamesMatchWhatTheOperatorSees()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    auto* control = form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(int(accessible->role()), role);
+    // A screen reader finds the control from the window by walking the accessible tree.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QVERIFY(window->indexOfChild(accessible) >= 0);
 }
 
 QTEST_MAIN(WindowTest)

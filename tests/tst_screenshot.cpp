@@ -1,0 +1,48 @@
+#include "Fakes.h"
+#include "TForm1.h"
+#include "TestServer.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+// Renders the window as an operator sees it mid-publish, for the README (docs/fetch-publisher.png is a
+// copy of the picture this writes into the build folder).
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowWithTheFetchList()
+    {
+        TestServer server;
+        server.resetTables(1204);
+        server.exec(QStringLiteral(
+            "INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'launcher.xfs', 1201, 482304), "
+            "(701, 'R', '.\\\\Avatar.xfs', 'avatar_1202.xfs', 1202, 10485760), "
+            "(701, 'M', '.\\\\Graphics.xfs', 'graphics_1203.xfs', 1203, 73400320), "
+            "(701, 'R', '.\\\\sound.xfs', 'sound_1204.xfs', 1204, 25165824)"));
+        RecordingMessenger messenger;
+        ScriptedFileChooser chooser;
+        TForm1 form(server.operatorSettings(), messenger, chooser);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        form.sButton3Click();
+        form.sRadioButton3->setChecked(true);
+        form.filesxfs->setText(QStringLiteral("graphics_1205.xfs"));
+        form.FileSize->setText(QStringLiteral("73531392"));
+        form.sEdit4->setText(QStringLiteral("1205"));
+        form.sEdit5->setText(QStringLiteral("1205"));
+        QCOMPARE(messenger.messages, QStringList());
+        QCOMPARE(form.DBGrid1->model()->rowCount(), 4);
+        QCOMPARE(form.sEdit3->text(), QStringLiteral(".\\Graphics.xfs"));
+
+        const QImage picture = form.grab().toImage();
+        QCOMPARE(picture.size(), QSize(498, 351));
+        QVERIFY(picture.save(QStringLiteral(FETCH_PUBLISHER_SCREENSHOT)));
+    }
+};
+
+QTEST_MAIN(ScreenshotTest)
+#include "tst_screenshot.moc"
