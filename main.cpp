@@ -17,10 +17,7 @@ int main(int argc, char* argv[])
     MessageBoxMessenger messenger;
     ConnectionSettings settings;
     try {
-        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString file =
-            SettingsFile::locate(environment, SettingsFile::candidates(QApplication::applicationDirPath()));
-        settings = SettingsFile::load(file, environment);
+        settings = SettingsFile::loadForExecutable(QApplication::applicationDirPath());
     } catch (const Error& error) {
         messenger.show(error.message());
         return 1;

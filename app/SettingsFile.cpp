@@ -137,4 +137,10 @@ ConnectionSettings load(const QString& file, const QProcessEnvironment& environm
     return settings;
 }
 
+ConnectionSettings loadForExecutable(const QString& executableDirectory)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return load(locate(environment, candidates(executableDirectory)), environment);
+}
+
 } // namespace SettingsFile

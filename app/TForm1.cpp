@@ -145,6 +145,7 @@ void TForm1::createControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(timerIntervalMs);
+    Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may tick up to 5 % late
 }
 
 void TForm1::setTabOrder()
