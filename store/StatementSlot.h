@@ -22,15 +22,13 @@ public:
     void bindValue(const QString& name, const QVariant& value);
     void closeResult();
 
-    // Both throw Error with the database layer's message. The caller has connected.
+    // Both throw DatabaseError with the database layer's message. The caller has connected.
     void open(const QSqlDatabase& connection);
     // Returns the rows matched (the connection reports found rows, not changed ones).
     int execute(const QSqlDatabase& connection);
 
-    const QString& statement() const { return statement_; }
     // The open result; empty (no rows, no columns) when the slot holds none.
     QSqlQueryModel& result() { return result_; }
-    const QSqlQueryModel& result() const { return result_; }
 
 private:
     QSqlQuery run(const QSqlDatabase& connection);
