@@ -18,20 +18,15 @@ QString uniqueConnectionName()
 } // namespace
 
 DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
-    : name_(uniqueConnectionName())
-    , database_(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_))
-    , tlsRequired_(settings.tlsRequired())
+    : settings_(settings)
+    , name_(uniqueConnectionName())
 {
-    database_.setHostName(settings.host);
-    database_.setPort(settings.port);
-    database_.setDatabaseName(settings.database);
-    database_.setUserName(settings.user);
-    database_.setPassword(settings.password);
-    database_.setConnectOptions(settings.driverOptions());
 }
 
 DatabaseConnection::~DatabaseConnection()
 {
+    if (!database_.isValid())
+        return;
     database_.close();
     database_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
@@ -41,13 +36,23 @@ void DatabaseConnection::open()
 {
     if (database_.isOpen())
         return;
+    if (!database_.isValid()) {
+        // The driver and its client library load on first use, not while the window starts.
+        database_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
+        database_.setHostName(settings_.host);
+        database_.setPort(settings_.port);
+        database_.setDatabaseName(settings_.database);
+        database_.setUserName(settings_.user);
+        database_.setPassword(settings_.password);
+        database_.setConnectOptions(settings_.driverOptions());
+    }
     const bool opened = database_.open();
     if (!opened) {
         const QSqlError error = database_.lastError();
         database_.close();
         throw DatabaseError(error);
     }
-    if (!tlsRequired_)
+    if (!settings_.tlsRequired())
         return;
     bool tlsInUse = false;
     try {

@@ -23,7 +23,7 @@ public:
 private:
     bool encrypted() const;
 
+    ConnectionSettings settings_;
     QString name_;
-    QSqlDatabase database_;
-    bool tlsRequired_;
+    QSqlDatabase database_; // invalid until the first open
 };
