@@ -11,6 +11,7 @@ packages=(
     python3 time                         # free-port lookup; peak memory in the benchmark
     openssl                              # certificates for the TLS tests
     clang libclang-rt-14-dev             # libFuzzer for the fuzz script
+    dpkg-dev desktop-file-utils          # checks of the .deb's dependencies and the desktop entry
 )
 
 missing=()
