@@ -87,6 +87,13 @@ TForm1::TForm1(const ConnectionSettings& settings, Messenger& messenger, FileCho
     Timer1->start();
 }
 
+TForm1::~TForm1()
+{
+    // The store (a member) goes before the grid and its link (children): unhook them from its list first.
+    DBGrid1->setModel(nullptr);
+    DataSource1->setSourceModel(nullptr);
+}
+
 void TForm1::createControls()
 {
     sRadioButton1 = place<QRadioButton>(this, "sRadioButton1", Texts::targetRoot, {20, 10, 92, 19});

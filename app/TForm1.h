@@ -28,6 +28,7 @@ public:
 
     TForm1(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
            QWidget* parent = nullptr);
+    ~TForm1() override;
 
     FetchStore& store() { return store_; }
     Messenger& messenger() { return messenger_; }

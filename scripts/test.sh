@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite. CTest starts and stops the private
-# MariaDB server the tests need.
+# Installs what is missing, builds, and runs the whole test suite twice: in the normal build, then in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. CTest starts and stops the private MariaDB
+# servers the tests need. Extra arguments go to CMake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
-build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFETCH_PUBLISHER_TESTS=ON "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+
+run_suite() { # run_suite BUILD_DIR CTEST_ARGS... -- CMAKE_ARGS...
+    local build=$1
+    shift
+    local ctest_args=()
+    while [ "$1" != "--" ]; do
+        ctest_args+=("$1")
+        shift
+    done
+    shift
+    cmake -S "$root" -B "$build" -DFETCH_PUBLISHER_TESTS=ON "$@" >/dev/null
+    cmake --build "$build" -j "$(nproc)"
+    (cd "$build" && ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}")
+}
+
+run_suite "${BUILD_DIR:-$root/build}" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# The packaging checks say nothing new under the sanitizers.
+run_suite "${SANITIZE_BUILD_DIR:-$root/build-sanitize}" -E "install_prefix|deb_package" -- \
+    -DCMAKE_BUILD_TYPE=Debug -DFETCH_PUBLISHER_SANITIZE=ON -DFETCH_PUBLISHER_BENCH=OFF "$@"

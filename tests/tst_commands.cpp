@@ -263,7 +263,7 @@ void CommandsTest::chosenFileThatCannotBeUsedChangesNothing_data()
     QTest::addColumn<QString>("name"); // empty: the operator cancels
     QTest::addColumn<qint64>("size");  // negative: the file does not exist
     QTest::addColumn<QString>("message");
-    QTest::newRow("cancelled") << QString() << qint64(0) << QString();
+    QTest::newRow("cancelled") << QString() << qint64(-1) << QString();
     QTest::newRow("missing") << "missing.xfs" << qint64(-1) << Texts::fileLookupFailed;
     QTest::newRow("2 GiB") << "big.xfs" << qint64(2147483648) << Texts::fileTooLarge.arg(2147483648);
 }
