@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+#include "FileChooser.h"
+#include "Messenger.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// Keeps every message instead of opening a box: a benchmark never waits for a person.
+class RecordingMessenger final : public Messenger {
+public:
+    void show(const QString& text) override { messages << text; }
+    QStringList messages;
+};
+
+// No benchmark presses "Seleccionar xfs"; were one to, the choice is cancelled rather than a dialog left
+// open.
+class NoFileChooser final : public FileChooser {
+public:
+    std::optional<QString> chooseXfsFile() override { return std::nullopt; }
+};
+
+// An administrator session of the benchmark's own, beside the tool's: root through the private server's
+// socket (root has no TCP account there). Removed from Qt's registry when destroyed; anything that holds
+// a query on it must be gone first.
+class BenchConnection {
+public:
+    explicit BenchConnection(const QString& socketPath);
+    ~BenchConnection();
+    BenchConnection(const BenchConnection&) = delete;
+    BenchConnection& operator=(const BenchConnection&) = delete;
+
+    void open(); // throws std::runtime_error
+    QSqlDatabase database() const { return database_; }
+    // The first column of the first row; throws when the statement fails or returns no row.
+    QVariant scalar(const QString& sql);
+    // The first two columns of every row.
+    std::vector<std::pair<QString, QVariant>> pairs(const QString& sql);
+
+private:
+    QString name_;
+    QSqlDatabase database_;
+};
+
+namespace Bench {
+
+// A loopback TCP port from the command line; throws when it is not one.
+int portArgument(const char* text);
+// The operator account as the tool would use it on that port: the shipped password, other settings default.
+ConnectionSettings operatorSettings(int port);
+// Rows in velkarisfile, counted through a session of the benchmark's own.
+qint64 countFetchEntries(const ConnectionSettings& settings);
+// Peak resident memory of this process so far (getrusage ru_maxrss), in KiB.
+long peakRssKib();
+double elapsedMs(const QElapsedTimer& clock);
+// Shows the window and waits until the platform exposes it; throws when it never does.
+void showExposed(QWidget& window);
+// Throws with every message recorded when there is any.
+void expectNoMessages(const RecordingMessenger& messenger, const char* when);
+
+} // namespace Bench

@@ -1,0 +1,161 @@
+// The whole fetch list into the grid: from the press of "Obtener datos" until the rows are painted, then the
+// jump to the last row. Mode "tool" drives the real window; mode "reference-text-model" does the same with a
+// plain QSqlQueryModel over the text protocol, the reference the tool is compared with.
+//
+//   bench_fetchlist PORT tool|reference-text-model
+//   prints: mode=... rows=N load_ms=... jump_ms=... peak_rss_kib=...
+
+#include "BenchSupport.h"
+#include "DatabaseConnection.h"
+#include "Offscreen.h"
+#include "Statements.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+struct Figures {
+    qint64 rows = 0;
+    double loadMs = 0;
+    double jumpMs = 0;
+};
+
+// Counts paint events of the grid's viewport, where the rows are drawn: proof that a timing covers a paint.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& watched) { watched.installEventFilter(this); }
+    int take() { return std::exchange(count_, 0); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
+// Posted work (layout, header updates) first, then a synchronous paint of the rows.
+void paintNow(QTableView& view)
+{
+    QCoreApplication::processEvents();
+    view.viewport()->repaint();
+}
+
+void expectPainted(PaintCounter& counter, const char* when)
+{
+    if (counter.take() == 0)
+        throw std::runtime_error(std::string("the rows were not painted ") + when);
+}
+
+void expectLastRowShown(const QTableView& view)
+{
+    const int lastRow = view.model()->rowCount() - 1;
+    const int top = view.rowViewportPosition(lastRow);
+    if (view.verticalScrollBar()->value() != view.verticalScrollBar()->maximum() || top < 0 ||
+        top >= view.viewport()->height())
+        throw std::runtime_error("the jump did not show the last row");
+    if (view.model()->data(view.model()->index(lastRow, 3)).toString().isEmpty())
+        throw std::runtime_error("the last row has no remote file");
+}
+
+// Times a load and a jump on a shown view; `load` fills the view's model.
+template <typename Load> Figures measure(QTableView& view, Load&& load)
+{
+    PaintCounter painted(*view.viewport());
+    QElapsedTimer clock;
+    clock.start();
+    load();
+    paintNow(view);
+    const double loadMs = Bench::elapsedMs(clock);
+    expectPainted(painted, "after the load");
+
+    clock.restart();
+    view.scrollToBottom();
+    paintNow(view);
+    const double jumpMs = Bench::elapsedMs(clock);
+    expectPainted(painted, "after the jump");
+    expectLastRowShown(view);
+    return {view.model()->rowCount(), loadMs, jumpMs};
+}
+
+Figures runTool(const ConnectionSettings& settings)
+{
+    RecordingMessenger messenger;
+    NoFileChooser fileChooser;
+    TForm1 form(settings, messenger, fileChooser);
+    Bench::showExposed(form);
+    const Figures figures = measure(*form.DBGrid1, [&] {
+        QTest::mouseClick(form.sButton3, Qt::LeftButton);
+        // A failed read leaves the grid without a model: report the message, not a crash.
+        Bench::expectNoMessages(messenger, "\"Obtener datos\"");
+    });
+    Bench::expectNoMessages(messenger, "the jump");
+    return figures;
+}
+
+Figures runReference(const ConnectionSettings& settings)
+{
+    // Declared in this order so the view goes first, then the model and its query, then the session.
+    DatabaseConnection connection(settings);
+    QSqlQueryModel model;
+    QTableView view;
+    view.resize(487, 152); // the grid's size in the window
+    Bench::showExposed(view);
+    return measure(view, [&] {
+        connection.open(); // the tool's first press connects too; throws DatabaseError
+        model.setQuery(Statements::listFetchEntries, connection.database());
+        if (model.lastError().isValid())
+            throw std::runtime_error(model.lastError().text().toStdString());
+        view.setModel(&model);
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    preferOffscreen();
+    QApplication application(argc, argv);
+    try {
+        if (argc != 3)
+            throw std::runtime_error("usage: bench_fetchlist PORT tool|reference-text-model");
+        const ConnectionSettings settings = Bench::operatorSettings(Bench::portArgument(argv[1]));
+        const char* mode = argv[2];
+        Figures figures;
+        if (std::strcmp(mode, "tool") == 0)
+            figures = runTool(settings);
+        else if (std::strcmp(mode, "reference-text-model") == 0)
+            figures = runReference(settings);
+        else
+            throw std::runtime_error(std::string("unknown mode: ") + mode);
+        const long peakKib = Bench::peakRssKib(); // before the count's own session adds anything
+
+        const qint64 tableRows = Bench::countFetchEntries(settings);
+        if (figures.rows != tableRows)
+            throw std::runtime_error("the view shows " + std::to_string(figures.rows) +
+                                     " rows, the table has " + std::to_string(tableRows));
+        std::printf("mode=%s rows=%lld load_ms=%.1f jump_ms=%.2f peak_rss_kib=%ld\n", mode,
+                    static_cast<long long>(figures.rows), figures.loadMs, figures.jumpMs, peakKib);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_fetchlist: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,124 @@
+// Server round trips of one publish and the reload that follows it, read from the server's global status
+// through a root session of the benchmark's own. The window is connected first by "Obtener datos", as the
+// operator's would be, so the figures are the publish's alone.
+//
+//   bench_publish PORT SOCKET
+//   prints: rows_before=N round_trips=... <status deltas>
+
+#include "BenchSupport.h"
+#include "Offscreen.h"
+#include "TForm1.h"
+#include "Texts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Questions counts every command but COM_STMT_PREPARE, _RESET and _CLOSE; prepare and reset wait for an
+// answer too, close does not.
+constexpr std::array statusNames{
+    "Questions", "Com_stmt_prepare", "Com_stmt_execute", "Com_stmt_reset", "Com_stmt_fetch", "Com_stmt_close",
+    "Com_begin", "Com_commit",       "Com_rollback",     "Connections",    "Bytes_sent",     "Bytes_received",
+};
+
+using Status = std::map<std::string, long long>;
+
+Status readStatus(BenchConnection& administrator)
+{
+    QStringList quoted;
+    for (const char* name : statusNames)
+        quoted << QStringLiteral("'%1'").arg(QString::fromLatin1(name));
+    Status status;
+    for (const auto& [name, value] : administrator.pairs(
+             QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN (%1)").arg(quoted.join(u','))))
+        status[name.toStdString()] = value.toLongLong();
+    if (status.size() != statusNames.size())
+        throw std::runtime_error("the server lacks some of the status counters");
+    return status;
+}
+
+Status operator-(Status later, const Status& earlier)
+{
+    for (auto& [name, value] : later)
+        value -= earlier.at(name);
+    return later;
+}
+
+void fillEntry(TForm1& form, qint64 versionLimit)
+{
+    form.sEdit2->setText(QStringLiteral("R"));
+    form.sEdit3->setText(QStringLiteral(".\\"));
+    form.filesxfs->setText(QStringLiteral("bench.xfs"));
+    form.sEdit4->setText(QStringLiteral("1"));
+    form.FileSize->setText(QStringLiteral("2"));
+    form.sEdit5->setText(QString::number(versionLimit));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    preferOffscreen();
+    QApplication application(argc, argv);
+    try {
+        if (argc != 3)
+            throw std::runtime_error("usage: bench_publish PORT SOCKET");
+        const ConnectionSettings settings = Bench::operatorSettings(Bench::portArgument(argv[1]));
+        BenchConnection administrator(QString::fromLocal8Bit(argv[2]));
+        administrator.open();
+        const auto count = [&] {
+            return administrator.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toLongLong();
+        };
+        const qint64 versionLimit =
+            administrator
+                .scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = %1")
+                            .arg(TForm1::applicationId))
+                .toLongLong();
+
+        RecordingMessenger messenger;
+        NoFileChooser fileChooser;
+        TForm1 form(settings, messenger, fileChooser);
+        Bench::showExposed(form);
+        form.sButton3Click();
+        Bench::expectNoMessages(messenger, "\"Obtener datos\"");
+        if (form.sEdit5->text() != QString::number(versionLimit))
+            throw std::runtime_error("the read showed a limit other than the table's");
+        fillEntry(form, versionLimit);
+        const long long rowsBefore = count();
+
+        // Two readings back to back cost what the root session's own status query costs.
+        const Status first = readStatus(administrator);
+        const Status before = readStatus(administrator);
+        form.sButton4Click();
+        const Status after = readStatus(administrator);
+        const Status own = before - first;
+        Status delta = (after - before) - own;
+
+        const QStringList expected{Texts::inserted, Texts::limitUpdated};
+        if (messenger.messages != expected)
+            throw std::runtime_error("the publish showed: " +
+                                     messenger.messages.join(QStringLiteral(" | ")).toStdString());
+        const long long rowsAfter = count();
+        if (rowsAfter != rowsBefore + 1 || form.DBGrid1->model()->rowCount() != rowsAfter)
+            throw std::runtime_error("the reload does not show the published row");
+
+        const long long roundTrips = delta["Questions"] + delta["Com_stmt_prepare"] + delta["Com_stmt_reset"];
+        std::printf("rows_before=%lld round_trips=%lld", rowsBefore, roundTrips);
+        for (const auto& [name, value] : delta)
+            std::printf(" %s=%lld", QString::fromStdString(name).toLower().toStdString().c_str(), value);
+        std::printf("\n");
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_publish: %s\n", error.what());
+        return 1;
+    }
+}

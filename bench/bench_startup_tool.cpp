@@ -1,0 +1,53 @@
+// Start-up of the tool: the window built as main.cpp builds it, settings from the environment and the
+// settings file, ending once the window is first exposed and painted. It must not connect. The driver times
+// whole runs of this program against bench_startup_bare.
+
+#include "Error.h"
+#include "FileChooser.h"
+#include "Messenger.h"
+#include "Offscreen.h"
+#include "SettingsFile.h"
+#include "StartupProbe.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    preferOffscreen();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fetch-publisher"));
+
+    // The real messenger, as main.cpp has it; a settings error is printed instead, as a box would never
+    // close.
+    MessageBoxMessenger messenger;
+    ConnectionSettings settings;
+    try {
+        settings = SettingsFile::loadForExecutable(QApplication::applicationDirPath());
+    } catch (const Error& error) {
+        std::fprintf(stderr, "bench_startup_tool: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+
+    DialogFileChooser fileChooser;
+    TForm1 Form1(settings, messenger, fileChooser);
+    // Compared with a never-shown bare widget: Qt adds implied hints (the system menu) to the flags given.
+    if (const QWidget bare(nullptr, startupWindowFlags);
+        Form1.size() != startupWindowSize || Form1.windowFlags() != bare.windowFlags()) {
+        std::fprintf(stderr,
+                     "bench_startup_tool: the bare window no longer matches the tool's size and flags\n");
+        return 1;
+    }
+    if (!showUntilFirstExposed(Form1)) {
+        std::fprintf(stderr, "bench_startup_tool: the window was not exposed and painted\n");
+        return 1;
+    }
+    if (Form1.store().isConnected()) {
+        std::fprintf(stderr, "bench_startup_tool: the window connected while starting\n");
+        return 1;
+    }
+    return 0;
+}
