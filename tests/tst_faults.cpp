@@ -1,3 +1,4 @@
+#include "CuttingProxy.h"
 #include "Fakes.h"
 #include "TForm1.h"
 #include "TestServer.h"
@@ -50,6 +51,7 @@ private slots:
     void serverStoppedBetweenReadAndPublish();
     void serverRestartedBetweenPresses();
     void serverKilledWhilePublishWaitsForALock();
+    void connectionCutDuringCommit();
     void updateGrantRevoked();
     void listenerThatNeverAnswers();
     void wrongPassword();
@@ -240,6 +242,31 @@ void FaultsTest::serverKilledWhilePublishWaitsForALock()
     checkWholeOrNothing(before, false);
     QCOMPARE(press(&TForm1::sButton4Click), (QStringList{Texts::inserted, Texts::limitUpdated}));
     checkWholeOrNothing(before, true);
+}
+
+void FaultsTest::connectionCutDuringCommit()
+{
+    // The server receives COMMIT, but its answer never arrives: the tool cannot know the outcome.
+    CuttingProxy proxy(settings.port, QByteArray("\x03"
+                                                 "COMMIT"));
+    ConnectionSettings viaProxy = settings;
+    viaProxy.port = proxy.port();
+    form = std::make_unique<TForm1>(viaProxy, messenger, chooser);
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    prepareEntry(QStringLiteral("cut.xfs"), QStringLiteral("101"));
+    const Snapshot before = snapshot();
+    proxy.arm();
+
+    const QStringList shown = press(&TForm1::sButton4Click);
+
+    QVERIFY(proxy.cut());
+    QCOMPARE(shown.size(), 1);
+    const QString unknownOutcome =
+        Texts::commitOutcomeUnknown.left(Texts::commitOutcomeUnknown.indexOf(u'('));
+    QVERIFY2(shown[0].startsWith(Texts::publishFailed + unknownOutcome), qPrintable(shown[0]));
+    checkWholeOrNothing(before, true); // the server did commit, whole
+    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    QCOMPARE(form->sEdit5->text(), QStringLiteral("101"));
 }
 
 void FaultsTest::updateGrantRevoked()
