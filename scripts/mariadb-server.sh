@@ -2,8 +2,10 @@
 # A private MariaDB server in a folder of its own, on a free loopback port.
 #
 #   mariadb-server.sh start DIR [--demo]   create (if new) and start; prints the port (kept on a restart)
+#   mariadb-server.sh fresh DIR            stop and remove whatever DIR held, then create and start
 #   mariadb-server.sh stop DIR             stop it by its pid and wait until it is gone
 #   mariadb-server.sh port DIR             the port of a running server
+#   mariadb-server.sh stop-all PARENT      stop the server of every folder in PARENT
 #
 # The operator account gets exactly the grants the tool needs. Its password is read from the shipped
 # settings file, so it is written down in one place only. Root logs in through the socket only.
@@ -43,16 +45,22 @@ start() {
         return
     fi
     local fresh=
-    if [ ! -d "$dir/data/mysql" ]; then
-        mariadb-install-db --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
-            --skip-test-db >"$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; die "install-db failed"; }
+    # Its own temporary folder: servers being created side by side must not share /tmp's work files.
+    mkdir -p "$dir/tmp"
+    if [ ! -d "$dir/data" ]; then
+        # Created aside and moved in whole, so a failed attempt is never mistaken for a server.
+        rm -rf "$dir/data.new"
+        mariadb-install-db --no-defaults --datadir="$dir/data.new" --tmpdir="$dir/tmp" \
+            --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
+            { cat "$dir/install.log" >&2; die "install-db failed"; }
+        mv "$dir/data.new" "$dir/data"
         fresh=1
     fi
     local port user_flag=()
     # A restart keeps its port, as a real server's would.
     port=$(cat "$dir/port" 2>/dev/null || free_port)
     [ "$(id -u)" = 0 ] && user_flag=(--user=root)
-    mariadbd --no-defaults "${user_flag[@]}" --datadir="$dir/data" --socket="$dir/mysqld.sock" \
+    mariadbd --no-defaults "${user_flag[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" \
         --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --pid-file="$dir/mysqld.pid" \
         --log-error="$dir/error.log" --skip-log-bin --character-set-server=utf8mb4 \
         --collation-server=utf8mb4_unicode_ci --innodb-buffer-pool-size=256M \
@@ -128,6 +136,16 @@ stop() {
 case "${1:-}" in
     start) start "${2:-}" "${3:-}" ;;
     stop) stop "${2:?usage: stop DIR}" ;;
+    fresh)
+        stop "${2:?usage: fresh DIR}"
+        rm -rf "$2"
+        start "$2"
+        ;;
     port) cat "${2:?usage: port DIR}/port" ;;
-    *) die "usage: start DIR [--demo] | stop DIR | port DIR" ;;
+    stop-all)
+        for server in "${2:?usage: stop-all PARENT}"/*/; do
+            [ -d "$server" ] && stop "${server%/}"
+        done
+        ;;
+    *) die "usage: start DIR [--demo] | fresh DIR | stop DIR | port DIR | stop-all PARENT" ;;
 esac

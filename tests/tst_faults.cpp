@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -68,7 +67,6 @@ private:
     void checkWholeOrNothing(const Snapshot& before, bool expectPublished);
     void startServer();
 
-    QTemporaryDir folder;
     QString serverDirectory;
     std::unique_ptr<TestServer> server;
     RecordingMessenger messenger;
@@ -81,8 +79,7 @@ private:
 
 void FaultsTest::initTestCase()
 {
-    QVERIFY(folder.isValid());
-    serverDirectory = folder.filePath(QStringLiteral("mariadb"));
+    serverDirectory = TestServer::privateDirectory(QStringLiteral("faults"));
     TestServer::start(serverDirectory);
     server = std::make_unique<TestServer>(serverDirectory);
     settings = server->operatorSettings();

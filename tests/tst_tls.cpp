@@ -73,7 +73,7 @@ void TlsTest::initTestCase()
     signedBy("server", "/CN=127.0.0.1");
     signedBy("client", "/CN=vkop");
 
-    serverDirectory = folder.filePath(QStringLiteral("mariadb"));
+    serverDirectory = TestServer::privateDirectory(QStringLiteral("tls"));
     TestServer::start(serverDirectory, tlsFlags());
     server = std::make_unique<TestServer>(serverDirectory);
     server->resetTables(100);

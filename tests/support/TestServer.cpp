@@ -1,5 +1,6 @@
 #include "TestServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -62,6 +63,14 @@ TestServer::~TestServer()
 QString TestServer::fixtureDirectory()
 {
     return QStringLiteral(FETCH_PUBLISHER_TEST_SERVER_DIR);
+}
+
+QString TestServer::privateDirectory(const QString& name)
+{
+    const QString directory = QStringLiteral(FETCH_PUBLISHER_PRIVATE_SERVERS_DIR "/") + name;
+    stop(directory);
+    QDir(directory).removeRecursively();
+    return directory;
 }
 
 int TestServer::closedPort()

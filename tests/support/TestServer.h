@@ -20,6 +20,9 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     static QString fixtureDirectory();
+    // A fresh folder for a server of the test's own, named after it; whatever an earlier run left there
+    // is stopped and removed first.
+    static QString privateDirectory(const QString& name);
     // A loopback port with nothing listening: connections are refused at once.
     static int closedPort();
 
