@@ -121,9 +121,9 @@ SQL
 
 stop() {
     local dir=$1 pid
-    [ -f "$dir/mysqld.pid" ] || pid=$(cat "$dir/mysqld.pid.launch" 2>/dev/null || true)
-    [ -f "$dir/mysqld.pid" ] && pid=$(cat "$dir/mysqld.pid")
-    [ -n "${pid:-}" ] || return 0
+    # The server writes its pid file once it runs; until then the pid it was launched with stands in.
+    pid=$(cat "$dir/mysqld.pid" 2>/dev/null || cat "$dir/mysqld.pid.launch" 2>/dev/null || true)
+    [ -n "$pid" ] || return 0
     alive "$pid" || return 0
     kill "$pid" 2>/dev/null || return 0
     for _ in $(seq 1 300); do

@@ -25,7 +25,7 @@ DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
 
 DatabaseConnection::~DatabaseConnection()
 {
-    if (!database_.isValid())
+    if (!QSqlDatabase::contains(name_))
         return;
     database_.close();
     database_ = QSqlDatabase();
@@ -36,7 +36,7 @@ void DatabaseConnection::open()
 {
     if (database_.isOpen())
         return;
-    if (!database_.isValid()) {
+    if (!QSqlDatabase::contains(name_)) {
         // The driver and its client library load on first use, not while the window starts.
         database_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
         database_.setHostName(settings_.host);

@@ -25,5 +25,5 @@ private:
 
     ConnectionSettings settings_;
     QString name_;
-    QSqlDatabase database_; // invalid until the first open
+    QSqlDatabase database_; // registered under name_ by the first open
 };
