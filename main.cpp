@@ -1,10 +1,10 @@
-#include "FileChooser.h"
-#include "Messenger.h"
-#include "SettingsFile.h"
-#include "TForm1.h"
-#include "Texts.h"
+#include "app/FileChooser.h"
+#include "app/Messenger.h"
+#include "app/TForm1.h"
+#include "core/SettingsFile.h"
+#include "core/Texts.h"
 
-#include "Error.h"
+#include "store/Error.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "FileChooser.h"
+#include "app/FileChooser.h"
 
-#include "Texts.h"
+#include "core/Texts.h"
 
 std::optional<QString> DialogFileChooser::chooseXfsFile()
 {

@@ -1,6 +1,6 @@
-#include "Messenger.h"
+#include "app/Messenger.h"
 
-#include "Texts.h"
+#include "core/Texts.h"
 
 #include <QMessageBox>
 

@@ -1,12 +1,12 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "Skin.h"
-#include "Texts.h"
+#include "app/Skin.h"
 #include "commands/ChooseFileCommand.h"
 #include "commands/ConnectCommand.h"
 #include "commands/PublishCommand.h"
 #include "commands/ReadCommand.h"
 #include "commands/TargetCommand.h"
+#include "core/Texts.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>

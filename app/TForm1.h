@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FetchStore.h"
+#include "store/FetchStore.h"
 
 #include <QWidget>
 

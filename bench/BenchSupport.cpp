@@ -1,6 +1,6 @@
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
 #include <QSettings>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "FileChooser.h"
-#include "Messenger.h"
+#include "app/FileChooser.h"
+#include "app/Messenger.h"
+#include "store/ConnectionSettings.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>

@@ -5,11 +5,11 @@
 //   bench_fetchlist PORT tool|reference-text-model
 //   prints: mode=... rows=N load_ms=... jump_ms=... peak_rss_kib=...
 
-#include "BenchSupport.h"
-#include "DatabaseConnection.h"
-#include "Offscreen.h"
-#include "Statements.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "bench/BenchSupport.h"
+#include "bench/Offscreen.h"
+#include "store/DatabaseConnection.h"
+#include "store/Statements.h"
 
 #include <QApplication>
 #include <QEvent>

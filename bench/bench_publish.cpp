@@ -5,10 +5,10 @@
 //   bench_publish PORT SOCKET
 //   prints: rows_before=N round_trips=... <status deltas>
 
-#include "BenchSupport.h"
-#include "Offscreen.h"
-#include "TForm1.h"
-#include "Texts.h"
+#include "app/TForm1.h"
+#include "bench/BenchSupport.h"
+#include "bench/Offscreen.h"
+#include "core/Texts.h"
 
 #include <QApplication>
 #include <QLineEdit>

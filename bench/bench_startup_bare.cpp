@@ -2,8 +2,8 @@
 // linked with Qt Widgets only, ending once it is first exposed and painted. With --label it also shows one
 // line of text, which is what loads the font configuration: most of what any window with text pays.
 
-#include "Offscreen.h"
-#include "StartupProbe.h"
+#include "bench/Offscreen.h"
+#include "bench/StartupProbe.h"
 
 #include <QApplication>
 #include <QLabel>

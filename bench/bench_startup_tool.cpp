@@ -2,13 +2,13 @@
 // settings file, ending once the window is first exposed and painted. It must not connect. The driver times
 // whole runs of this program against bench_startup_bare.
 
-#include "Error.h"
-#include "FileChooser.h"
-#include "Messenger.h"
-#include "Offscreen.h"
-#include "SettingsFile.h"
-#include "StartupProbe.h"
-#include "TForm1.h"
+#include "app/FileChooser.h"
+#include "app/Messenger.h"
+#include "app/TForm1.h"
+#include "bench/Offscreen.h"
+#include "bench/StartupProbe.h"
+#include "core/SettingsFile.h"
+#include "store/Error.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>

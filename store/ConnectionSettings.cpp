@@ -1,4 +1,4 @@
-#include "ConnectionSettings.h"
+#include "store/ConnectionSettings.h"
 
 #include <QStringList>
 

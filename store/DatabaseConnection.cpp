@@ -1,6 +1,6 @@
-#include "DatabaseConnection.h"
+#include "store/DatabaseConnection.h"
 
-#include "StoreErrors.h"
+#include "store/StoreErrors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,8 +20,7 @@ QString uniqueConnectionName()
 DatabaseConnection::DatabaseConnection(const ConnectionSettings& settings)
     : settings_(settings)
     , name_(uniqueConnectionName())
-{
-}
+{}
 
 DatabaseConnection::~DatabaseConnection()
 {

@@ -1,7 +1,7 @@
-#include "FetchStore.h"
+#include "store/FetchStore.h"
 
-#include "Statements.h"
-#include "StoreErrors.h"
+#include "store/Statements.h"
+#include "store/StoreErrors.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

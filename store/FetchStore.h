@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConnectionSettings.h"
-#include "DatabaseConnection.h"
-#include "FetchEntry.h"
-#include "StatementSlot.h"
+#include "store/ConnectionSettings.h"
+#include "store/DatabaseConnection.h"
+#include "store/FetchEntry.h"
+#include "store/StatementSlot.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "StatementSlot.h"
+#include "store/StatementSlot.h"
 
-#include "StoreErrors.h"
+#include "store/StoreErrors.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

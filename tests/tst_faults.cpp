@@ -1,8 +1,8 @@
-#include "CuttingProxy.h"
-#include "Fakes.h"
-#include "TForm1.h"
-#include "TestServer.h"
-#include "Texts.h"
+#include "app/TForm1.h"
+#include "core/Texts.h"
+#include "tests/support/CuttingProxy.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestServer.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "Error.h"
-#include "IntegerText.h"
+#include "core/IntegerText.h"
+#include "store/Error.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "Fakes.h"
-#include "TForm1.h"
-#include "TestServer.h"
+#include "app/TForm1.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestServer.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

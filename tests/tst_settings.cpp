@@ -1,6 +1,6 @@
-#include "Error.h"
-#include "SettingsFile.h"
-#include "Texts.h"
+#include "core/SettingsFile.h"
+#include "core/Texts.h"
+#include "store/Error.h"
 
 #include <QFile>
 #include <QTemporaryDir>

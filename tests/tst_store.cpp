@@ -1,6 +1,6 @@
-#include "FetchStore.h"
-#include "StoreErrors.h"
-#include "TestServer.h"
+#include "store/FetchStore.h"
+#include "store/StoreErrors.h"
+#include "tests/support/TestServer.h"
 
 #include <QAbstractItemModelTester>
 #include <QSqlQueryModel>

@@ -1,7 +1,7 @@
-#include "Fakes.h"
-#include "TForm1.h"
-#include "TestServer.h"
-#include "Texts.h"
+#include "app/TForm1.h"
+#include "core/Texts.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestServer.h"
 
 #include <QLineEdit>
 #include <QProcess>

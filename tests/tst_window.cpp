@@ -1,6 +1,6 @@
-#include "Fakes.h"
-#include "TForm1.h"
-#include "Texts.h"
+#include "app/TForm1.h"
+#include "core/Texts.h"
+#include "tests/support/Fakes.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

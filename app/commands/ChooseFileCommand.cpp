@@ -1,9 +1,9 @@
-#include "ChooseFileCommand.h"
+#include "app/commands/ChooseFileCommand.h"
 
-#include "FileChooser.h"
-#include "Messenger.h"
-#include "TForm1.h"
-#include "Texts.h"
+#include "app/FileChooser.h"
+#include "app/Messenger.h"
+#include "app/TForm1.h"
+#include "core/Texts.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Error.h"
-#include "Messenger.h"
-#include "StoreErrors.h"
-#include "Texts.h"
+#include "app/Messenger.h"
+#include "core/Texts.h"
+#include "store/Error.h"
+#include "store/StoreErrors.h"
 
 #include <QString>
 

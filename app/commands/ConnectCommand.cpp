@@ -1,9 +1,9 @@
-#include "ConnectCommand.h"
+#include "app/commands/ConnectCommand.h"
 
-#include "BusyCursor.h"
-#include "CommandGuard.h"
-#include "TForm1.h"
-#include "Texts.h"
+#include "app/BusyCursor.h"
+#include "app/TForm1.h"
+#include "app/commands/CommandGuard.h"
+#include "core/Texts.h"
 
 void connectCommand(TForm1& form)
 {

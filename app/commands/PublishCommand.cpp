@@ -1,12 +1,12 @@
-#include "PublishCommand.h"
+#include "app/commands/PublishCommand.h"
 
-#include "BusyCursor.h"
-#include "CommandGuard.h"
-#include "IntegerText.h"
-#include "ReadCommand.h"
-#include "StoreErrors.h"
-#include "TForm1.h"
-#include "Texts.h"
+#include "app/BusyCursor.h"
+#include "app/TForm1.h"
+#include "app/commands/CommandGuard.h"
+#include "app/commands/ReadCommand.h"
+#include "core/IntegerText.h"
+#include "core/Texts.h"
+#include "store/StoreErrors.h"
 
 #include <QLineEdit>
 

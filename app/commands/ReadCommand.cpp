@@ -1,9 +1,9 @@
-#include "ReadCommand.h"
+#include "app/commands/ReadCommand.h"
 
-#include "BusyCursor.h"
-#include "CommandGuard.h"
-#include "TForm1.h"
-#include "Texts.h"
+#include "app/BusyCursor.h"
+#include "app/TForm1.h"
+#include "app/commands/CommandGuard.h"
+#include "core/Texts.h"
 
 #include <QIdentityProxyModel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "TargetCommand.h"
+#include "app/commands/TargetCommand.h"
 
-#include "TForm1.h"
+#include "app/TForm1.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to textToInt32 as UTF-8, Latin-1 and UTF-16 text and checks it against an
 // independent reading built from a regular expression, plus properties any correct reading must keep.
 
-#include "Error.h"
-#include "IntegerText.h"
-#include "Texts.h"
+#include "core/IntegerText.h"
+#include "core/Texts.h"
+#include "store/Error.h"
 
 #include <QRegularExpression>
 #include <QString>

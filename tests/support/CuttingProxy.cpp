@@ -1,4 +1,4 @@
-#include "CuttingProxy.h"
+#include "tests/support/CuttingProxy.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

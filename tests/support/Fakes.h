@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileChooser.h"
-#include "Messenger.h"
+#include "app/FileChooser.h"
+#include "app/Messenger.h"
 
 #include <QString>
 #include <QStringList>

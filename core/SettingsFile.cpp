@@ -1,7 +1,7 @@
-#include "SettingsFile.h"
+#include "core/SettingsFile.h"
 
-#include "Error.h"
-#include "Texts.h"
+#include "core/Texts.h"
+#include "store/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionSettings.h"
+#include "store/ConnectionSettings.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -16,7 +16,8 @@ QString locate(const QProcessEnvironment& environment, const QStringList& candid
 // Defaults, then the file (when not empty), then the environment. Throws Error on an unusable value.
 ConnectionSettings load(const QString& file, const QProcessEnvironment& environment);
 
-// What the tool uses at start-up: the file located from the executable's folder, and this process's environment.
+// What the tool uses at start-up: the file located from the executable's folder, and this process's
+// environment.
 ConnectionSettings loadForExecutable(const QString& executableDirectory);
 
 } // namespace SettingsFile

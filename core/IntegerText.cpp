@@ -1,7 +1,7 @@
-#include "IntegerText.h"
+#include "core/IntegerText.h"
 
-#include "Error.h"
-#include "Texts.h"
+#include "core/Texts.h"
+#include "store/Error.h"
 
 #include <cstdint>
 
