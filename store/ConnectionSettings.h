@@ -4,6 +4,8 @@
 
 // Where and how the store reaches the game server's database.
 struct ConnectionSettings {
+    // One host or a comma-separated list tried in order (see parseServerList); port is the port of an
+    // item that names none.
     QString host = QStringLiteral("127.0.0.1");
     int port = 3306;
     QString database = QStringLiteral("vkrs");
@@ -17,8 +19,10 @@ struct ConnectionSettings {
     QString tlsCaFile;
     QString tlsCertFile;
     QString tlsKeyFile;
+    // SHA-256 of the server's certificate, 64 hex digits without colons: pins a self-signed certificate.
+    QString tlsFingerprint;
 
-    bool tlsRequired() const { return !tlsCaFile.isEmpty(); }
+    bool tlsRequired() const { return !tlsCaFile.isEmpty() || !tlsFingerprint.isEmpty(); }
 
     // What the operator may see of the server: never the password.
     QString serverDescription() const;
