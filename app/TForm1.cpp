@@ -73,7 +73,7 @@ TForm1::TForm1(const ConnectionSettings& settings, Messenger& messenger, FileCho
 
     createControls();
     setTabOrder();
-    statusServer->setText(Texts::statusServer.arg(settings.serverDescription()));
+    statusServer->setText(Texts::statusServer.arg(store_.serverDescription()));
 
     connect(sButton1, &QPushButton::clicked, this, &TForm1::sButton1Click);
     connect(sButton2, &QPushButton::clicked, this, &TForm1::sButton2Click);

@@ -1,16 +1,14 @@
 #include "bench/BenchSupport.h"
 
-#include "store/DatabaseConnection.h"
+#include "store/Error.h"
+#include "store/ServerAddress.h"
 
 #include <QSettings>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QWidget>
 
 #include <sys/resource.h>
 
-#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -21,58 +19,41 @@ namespace {
     throw std::runtime_error(what.toStdString());
 }
 
-QString uniqueConnectionName()
-{
-    static std::atomic<int> counter{0};
-    return QStringLiteral("bench-%1").arg(++counter);
-}
-
 } // namespace
 
 BenchConnection::BenchConnection(const QString& socketPath)
-    : name_(uniqueConnectionName())
-    , database_(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_))
-{
-    database_.setUserName(QStringLiteral("root"));
-    database_.setDatabaseName(QStringLiteral("vkrs"));
-    database_.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1").arg(socketPath));
-}
-
-BenchConnection::~BenchConnection()
-{
-    database_.close();
-    database_ = QSqlDatabase(); // the registry refuses to forget a connection still referenced
-    QSqlDatabase::removeDatabase(name_);
-}
+    : socketPath_(socketPath)
+{}
 
 void BenchConnection::open()
 {
-    if (!database_.open())
-        fail(QStringLiteral("cannot open a session as %1: %2")
-                 .arg(database_.userName(), database_.lastError().text()));
+    ConnectionSettings root;
+    root.user = QStringLiteral("root");
+    try {
+        session_ = std::make_unique<mariadb::Session>(root, ServerAddress{}, QStringList{}, socketPath_);
+    } catch (const Error& error) {
+        fail(QStringLiteral("cannot open a session as root: %1").arg(error.message()));
+    }
 }
 
 QVariant BenchConnection::scalar(const QString& sql)
 {
-    QSqlQuery query(database_);
-    const bool executed = query.exec(sql);
-    if (!executed)
-        fail(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
-    if (!query.next())
+    const auto rows = pairs(sql);
+    if (rows.empty())
         fail(QStringLiteral("%1: no row").arg(sql));
-    return query.value(0);
+    return rows.front().first;
 }
 
 std::vector<std::pair<QString, QVariant>> BenchConnection::pairs(const QString& sql)
 {
-    QSqlQuery query(database_);
-    const bool executed = query.exec(sql);
-    if (!executed)
-        fail(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
-    std::vector<std::pair<QString, QVariant>> rows;
-    while (query.next())
-        rows.emplace_back(query.value(0).toString(), query.value(1));
-    return rows;
+    std::vector<std::pair<QString, QVariant>> result;
+    try {
+        for (const QStringList& row : session_->rows(sql.toUtf8()))
+            result.emplace_back(row.value(0), row.value(1));
+    } catch (const Error& error) {
+        fail(QStringLiteral("%1: %2").arg(sql, error.message()));
+    }
+    return result;
 }
 
 namespace Bench {
@@ -101,13 +82,15 @@ ConnectionSettings operatorSettings(int port)
 
 qint64 countFetchEntries(const ConnectionSettings& settings)
 {
-    DatabaseConnection connection(settings);
-    connection.open();
-    QSqlQuery query(connection.database());
-    const bool executed = query.exec(QStringLiteral("SELECT COUNT(*) FROM velkarisfile"));
-    if (!executed || !query.next())
-        fail(QStringLiteral("counting the fetch list: %1").arg(query.lastError().text()));
-    return query.value(0).toLongLong();
+    try {
+        mariadb::Session session(settings, ServerAddress{settings.host, settings.port});
+        return session.rows(QByteArrayLiteral("SELECT COUNT(*) FROM velkarisfile"))
+            .at(0)
+            .value(0)
+            .toLongLong();
+    } catch (const Error& error) {
+        fail(QStringLiteral("counting the fetch list: %1").arg(error.message()));
+    }
 }
 
 long peakRssKib()

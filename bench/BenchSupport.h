@@ -3,12 +3,13 @@
 #include "app/FileChooser.h"
 #include "app/Messenger.h"
 #include "store/ConnectionSettings.h"
+#include "store/MariaDb.h"
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,25 +31,20 @@ public:
 };
 
 // An administrator session of the benchmark's own, beside the tool's: root through the private server's
-// socket (root has no TCP account there). Removed from Qt's registry when destroyed; anything that holds
-// a query on it must be gone first.
+// socket (root has no TCP account there).
 class BenchConnection {
 public:
     explicit BenchConnection(const QString& socketPath);
-    ~BenchConnection();
-    BenchConnection(const BenchConnection&) = delete;
-    BenchConnection& operator=(const BenchConnection&) = delete;
 
     void open(); // throws std::runtime_error
-    QSqlDatabase database() const { return database_; }
     // The first column of the first row; throws when the statement fails or returns no row.
     QVariant scalar(const QString& sql);
     // The first two columns of every row.
     std::vector<std::pair<QString, QVariant>> pairs(const QString& sql);
 
 private:
-    QString name_;
-    QSqlDatabase database_;
+    QString socketPath_;
+    std::unique_ptr<mariadb::Session> session_;
 };
 
 namespace Bench {

@@ -1,22 +1,18 @@
 // The whole fetch list into the grid: from the press of "Obtener datos" until the rows are painted, then the
-// jump to the last row. Mode "tool" drives the real window; mode "reference-text-model" does the same with a
-// plain QSqlQueryModel over the text protocol, the reference the tool is compared with.
+// jump to the last row, through the real window. The references (the mariadb client, and a bare Connector/C
+// program as the floor) are run beside it by run.sh.
 //
-//   bench_fetchlist PORT tool|reference-text-model
+//   bench_fetchlist PORT tool
 //   prints: mode=... rows=N load_ms=... jump_ms=... peak_rss_kib=...
 
 #include "app/TForm1.h"
 #include "bench/BenchSupport.h"
 #include "bench/Offscreen.h"
-#include "store/DatabaseConnection.h"
-#include "store/Statements.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSqlError>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QTest>
 
@@ -110,23 +106,6 @@ Figures runTool(const ConnectionSettings& settings)
     return figures;
 }
 
-Figures runReference(const ConnectionSettings& settings)
-{
-    // Declared in this order so the view goes first, then the model and its query, then the session.
-    DatabaseConnection connection(settings);
-    QSqlQueryModel model;
-    QTableView view;
-    view.resize(487, 152); // the grid's size in the window
-    Bench::showExposed(view);
-    return measure(view, [&] {
-        connection.open(); // the tool's first press connects too; throws DatabaseError
-        model.setQuery(Statements::listFetchEntries, connection.database());
-        if (model.lastError().isValid())
-            throw std::runtime_error(model.lastError().text().toStdString());
-        view.setModel(&model);
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -135,14 +114,12 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     try {
         if (argc != 3)
-            throw std::runtime_error("usage: bench_fetchlist PORT tool|reference-text-model");
+            throw std::runtime_error("usage: bench_fetchlist PORT tool");
         const ConnectionSettings settings = Bench::operatorSettings(Bench::portArgument(argv[1]));
         const char* mode = argv[2];
         Figures figures;
         if (std::strcmp(mode, "tool") == 0)
             figures = runTool(settings);
-        else if (std::strcmp(mode, "reference-text-model") == 0)
-            figures = runReference(settings);
         else
             throw std::runtime_error(std::string("unknown mode: ") + mode);
         const long peakKib = Bench::peakRssKib(); // before the count's own session adds anything

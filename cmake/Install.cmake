@@ -53,7 +53,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps on the binary and fails if a library it needs is missing here or has a lower floor
 # (hence 6.4.0: dpkg orders 6.4 below 6.4.0, the floor libqt6core6 asks for).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4.0), libqt6sql6 (>= 6.4.0), libqt6sql6-mysql (>= 6.4.0), libqt6gui6 (>= 6.4.0), \
+    "libqt6widgets6 (>= 6.4.0), libqt6network6 (>= 6.4.0), libmariadb3 (>= 1:10.11), libqt6gui6 (>= 6.4.0), \
 libqt6core6 (>= 6.4.0), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libc6 (>= 2.34)")
 
 # dpkg keeps an operator's edited settings (host, password) on upgrade and asks before replacing them.

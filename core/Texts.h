@@ -52,9 +52,10 @@ inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. Pulse \"Obtener "
     "datos\" para comprobarlo antes de volver a publicar.");
 
-// The settings ask for TLS; the client library would otherwise have carried on in plain text.
-inline const QString tlsNotUsed = QStringLiteral(
-    "el servidor no cifró la conexión (TLS), aunque la configuración lo exige; no se envió nada.");
+// The server's certificate is not the one pinned by its fingerprint; the login was never sent.
+inline const QString tlsPinMismatch =
+    QStringLiteral("el certificado del servidor no es el fijado en tls_fingerprint (el servidor mostró SHA-256 "
+                   "%1); no se envió nada.");
 
 // Settings
 inline const QString settingsFileMissing = QStringLiteral("No se puede leer el archivo de configuración %1.");

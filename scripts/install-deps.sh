@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake git
-    qt6-base-dev libqt6sql6-mysql        # Qt 6 Widgets, SQL, Test; the MySQL/MariaDB driver
+    qt6-base-dev libmariadb-dev          # Qt 6 Widgets, Network, Test; MariaDB Connector/C
     mariadb-server mariadb-client        # the private server for the demo and the tests
     fonts-dejavu-core fonts-dejavu-extra # DejaVu Sans Condensed: the fallback for Tahoma
     python3 time                         # free-port lookup; peak memory in the benchmark

@@ -23,9 +23,4 @@ struct ConnectionSettings {
     QString tlsFingerprint;
 
     bool tlsRequired() const { return !tlsCaFile.isEmpty() || !tlsFingerprint.isEmpty(); }
-
-    // What the operator may see of the server: never the password.
-    QString serverDescription() const;
-    // Options for QSqlDatabase::setConnectOptions.
-    QString driverOptions() const;
 };

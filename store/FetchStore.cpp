@@ -1,115 +1,351 @@
 #include "store/FetchStore.h"
 
+#include "store/DatabaseError.h"
 #include "store/Statements.h"
-#include "store/StoreErrors.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
+#include <mysqld_error.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
 
 namespace {
 
-// A null QString would be bound as SQL NULL; an empty field is empty text.
-QString text(const QString& value)
+// Every session is strict, whatever the server's default: a value the table would cut or replace is
+// refused whole instead of stored altered. Lock waits end well before the read timeout, with the
+// server's own lock message rather than a lost connection.
+QString sessionSetUp(const ConnectionSettings& settings)
 {
-    return value.isNull() ? QStringLiteral("") : value;
+    const int lockWaitSeconds = std::max(1, settings.readTimeoutSeconds / 2);
+    return QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+                          "'STRICT_ALL_TABLES'), SESSION innodb_lock_wait_timeout = %1, "
+                          "SESSION lock_wait_timeout = %1")
+        .arg(lockWaitSeconds);
+}
+
+bool isOn(const QString& value)
+{
+    return value.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1");
 }
 
 } // namespace
 
 FetchStore::FetchStore(const ConnectionSettings& settings)
-    : ZConnection1(settings)
-{}
+    : settings_(settings)
+    , servers_(parseServerList(settings.host, settings.port))
+{
+    listQuery_.setObjectName(QStringLiteral("ZQuery2"));
+}
+
+FetchStore::~FetchStore() = default;
+
+ServerAddress FetchStore::server() const
+{
+    return serverInUse_.value_or(servers_.front());
+}
+
+QString FetchStore::serverDescription() const
+{
+    return server().display() + u'/' + settings_.database;
+}
 
 template <typename Operation> decltype(auto) FetchStore::guarded(Operation&& operation)
 {
+    if (!session_) {
+        // A transaction ends with its session: its statements never carry on in a new one.
+        if (transactionOpen_)
+            throw std::logic_error("a statement of a transaction whose session was lost");
+        openSession();
+    }
     try {
-        connect();
         return operation();
     } catch (const DatabaseError& error) {
         if (error.connectionLost())
-            connectionLost_ = true;
+            dropSession();
         throw;
     }
 }
 
 void FetchStore::connect()
 {
-    if (connectionLost_) {
-        // Results of a dead session are not worth showing; a new session starts clean.
-        ZQuery1.closeResult();
-        ZQuery2.closeResult();
-        ZConnection1.close();
-        connectionLost_ = false;
+    if (session_) {
+        const auto started = std::chrono::steady_clock::now();
+        if (session_->alive())
+            return;
+        const DatabaseError lost(mysql_errno(session_->handle()),
+                                 QString::fromUtf8(mysql_error(session_->handle())));
+        dropSession();
+        // A server that let the ping time out would keep a new session waiting as long: this command ends
+        // here, and the next one starts again from the top of the list.
+        const auto waited = std::chrono::steady_clock::now() - started;
+        if (transactionOpen_ || waited >= std::chrono::seconds(settings_.readTimeoutSeconds))
+            throw lost;
     }
-    ZConnection1.open();
+    openSession();
 }
+
+void FetchStore::openSession()
+{
+    std::vector<ServerRefusal> refusals;
+    for (const ServerAddress& server : servers_) {
+        if (auto session = openOn(server, refusals)) {
+            session_ = std::move(session);
+            serverInUse_ = server;
+            return;
+        }
+    }
+    // With one server there is nothing to compare: its own refusal, as the library words it.
+    if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::Failed)
+        throw DatabaseError(refusals.front().code, refusals.front().detail);
+    throw NoServerError(std::move(refusals));
+}
+
+std::unique_ptr<mariadb::Session> FetchStore::openOn(const ServerAddress& server,
+                                                     std::vector<ServerRefusal>& refusals)
+{
+    using Reason = ServerRefusal::Reason;
+    try {
+        auto session =
+            std::make_unique<mariadb::Session>(settings_, server, QStringList{sessionSetUp(settings_)});
+        QHash<QString, QString> state;
+        try {
+            for (const QStringList& row : session->rows(Statements::serverState.toUtf8()))
+                state.insert(row.value(0), row.value(1));
+        } catch (const DatabaseError& error) {
+            // A Galera node that is not ready refuses even this.
+            if (error.connectionLost() || servers_.size() == 1)
+                throw;
+            refusals.push_back({server, Reason::NotReady, error.message(), error.code()});
+            return nullptr;
+        }
+        const bool galera = isOn(state.value(QStringLiteral("wsrep_on")));
+        std::optional<ServerRefusal> refusal;
+        if (galera && state.value(QStringLiteral("wsrep_cluster_status")) != QLatin1String("Primary"))
+            refusal = {server, Reason::NotPrimary, state.value(QStringLiteral("wsrep_cluster_status"))};
+        else if (galera && (!isOn(state.value(QStringLiteral("wsrep_ready"))) ||
+                            state.value(QStringLiteral("wsrep_reject_queries")) != QLatin1String("NONE")))
+            refusal = {server, Reason::NotReady, state.value(QStringLiteral("wsrep_ready"))};
+        else if (isOn(state.value(QStringLiteral("read_only"))))
+            refusal = {server, Reason::ReadOnly, {}};
+        // One server is used as it is: its reads still work, and a write meets the server's own refusal.
+        if (refusal && servers_.size() > 1) {
+            refusals.push_back(*refusal);
+            return nullptr;
+        }
+        bool transactional = true;
+        for (auto entry = state.cbegin(); entry != state.cend(); ++entry) {
+            if (entry.key().startsWith(QLatin1String("engine:")) && entry.value() != QLatin1String("YES"))
+                transactional = false;
+        }
+        // Reads on a cluster node wait until it has applied every write committed anywhere, so a publish
+        // is seen whole on whichever node the next session lands.
+        if (galera)
+            session->execute(QByteArrayLiteral("SET SESSION wsrep_sync_wait = 1"));
+        tablesTransactional_ = transactional;
+        return session;
+    } catch (const DatabaseError& error) {
+        refusals.push_back({server, Reason::Failed, error.message(), error.code()});
+        return nullptr;
+    }
+}
+
+void FetchStore::dropSession()
+{
+    for (auto& statement : statements_)
+        statement.reset();
+    session_.reset();
+    serverInUse_.reset();
+    tablesTransactional_.reset();
+}
+
+mariadb::PreparedStatement& FetchStore::prepared(Query query)
+{
+    auto& statement = statements_[static_cast<std::size_t>(query)];
+    if (statement)
+        return *statement;
+    switch (query) {
+    case Query::ReadVersionLimit:
+        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::readVersionLimit,
+                                                                 std::vector<bool>{true});
+        break;
+    case Query::ListFetchEntries:
+        statement = std::make_unique<mariadb::PreparedStatement>(
+            *session_, Statements::listFetchEntries,
+            std::vector<bool>{true, false, false, false, true, true});
+        break;
+    case Query::InsertFetchEntry:
+        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::insertFetchEntry);
+        break;
+    case Query::UpdateVersionLimit:
+        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::updateVersionLimit);
+        break;
+    case Query::LockVersionLimit:
+        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::lockVersionLimit,
+                                                                 std::vector<bool>{true});
+        break;
+    case Query::CountIdenticalEntries:
+        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::countIdenticalEntries,
+                                                                 std::vector<bool>{true});
+        break;
+    }
+    return *statement;
+}
+
+void FetchStore::throwOnWarnings()
+{
+    if (session_->warningCount() == 0)
+        return;
+    const std::vector<mariadb::Session::Warning> warnings = session_->warnings();
+    if (warnings.empty())
+        throw WriteWarningError(0, QString());
+    throw WriteWarningError(warnings.front().code, warnings.front().message);
+}
+
+namespace {
+
+std::optional<std::int32_t> firstNumber(mariadb::PreparedStatement& statement)
+{
+    std::optional<std::int32_t> number;
+    statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
+        if (!number && !cells[0].isNull)
+            number = cells[0].number;
+    });
+    return number;
+}
+
+void bindEntry(mariadb::PreparedStatement& statement, const FetchEntry& entry)
+{
+    statement.bind(u"ApplicationId", entry.applicationId);
+    statement.bind(u"Verb", entry.verb);
+    statement.bind(u"LocalFileOrDir", entry.localFileOrDir);
+    statement.bind(u"RemoteFile", entry.remoteFile);
+    statement.bind(u"FileVersion", entry.fileVersion);
+    statement.bind(u"FileSize", entry.fileSize);
+}
+
+} // namespace
 
 std::optional<std::int32_t> FetchStore::readVersionLimit(std::int32_t applicationId)
 {
-    ZQuery1.setStatement(Statements::readVersionLimit);
-    ZQuery1.bindValue(QStringLiteral(":ApplicationId"), applicationId);
-    return guarded([&]() -> std::optional<std::int32_t> {
-        ZQuery1.open(ZConnection1.database());
-        const QSqlQueryModel& result = ZQuery1.result();
-        if (result.rowCount() == 0)
-            return std::nullopt;
-        return result.record(0).value(QStringLiteral("VersionLimit")).toInt();
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::ReadVersionLimit);
+        statement.bind(u"ApplicationId", applicationId);
+        statement.execute();
+        return firstNumber(statement);
     });
 }
 
 void FetchStore::listFetchEntries()
 {
-    ZQuery2.setStatement(Statements::listFetchEntries);
-    guarded([&] { ZQuery2.open(ZConnection1.database()); });
+    listQuery_.clear();
+    guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::ListFetchEntries);
+        statement.execute();
+        FetchList::Rows rows(statement.columnNames());
+        statement.forEachRow([&](std::span<const mariadb::Cell> cells) { rows.append(cells); });
+        listQuery_.show(std::move(rows));
+    });
+}
+
+void FetchStore::streamFetchEntries(const std::function<void(const QStringList&)>& onColumns,
+                                    const std::function<void(std::span<const mariadb::Cell>)>& onRow)
+{
+    guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::ListFetchEntries);
+        statement.execute();
+        onColumns(statement.columnNames());
+        statement.forEachRow(onRow);
+    });
 }
 
 void FetchStore::insertFetchEntry(const FetchEntry& entry)
 {
-    ZQuery1.setStatement(Statements::insertFetchEntry);
-    ZQuery1.bindValue(QStringLiteral(":ApplicationId"), entry.applicationId);
-    ZQuery1.bindValue(QStringLiteral(":Verb"), text(entry.verb));
-    ZQuery1.bindValue(QStringLiteral(":LocalFileOrDir"), text(entry.localFileOrDir));
-    ZQuery1.bindValue(QStringLiteral(":RemoteFile"), text(entry.remoteFile));
-    ZQuery1.bindValue(QStringLiteral(":FileVersion"), entry.fileVersion);
-    ZQuery1.bindValue(QStringLiteral(":FileSize"), entry.fileSize);
-    guarded([&] { ZQuery1.execute(ZConnection1.database()); });
+    guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::InsertFetchEntry);
+        bindEntry(statement, entry);
+        statement.execute();
+        throwOnWarnings();
+    });
 }
 
 int FetchStore::updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit)
 {
-    ZQuery2.setStatement(Statements::updateVersionLimit);
-    ZQuery2.bindValue(QStringLiteral(":VersionLimit"), versionLimit);
-    ZQuery2.bindValue(QStringLiteral(":ApplicationId"), applicationId);
-    return guarded([&] { return ZQuery2.execute(ZConnection1.database()); });
+    listQuery_.clear();
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::UpdateVersionLimit);
+        statement.bind(u"VersionLimit", versionLimit);
+        statement.bind(u"ApplicationId", applicationId);
+        statement.execute();
+        const auto matched = static_cast<int>(statement.affectedRows());
+        throwOnWarnings();
+        return matched;
+    });
+}
+
+std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicationId)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::LockVersionLimit);
+        statement.bind(u"ApplicationId", applicationId);
+        statement.execute();
+        return firstNumber(statement);
+    });
+}
+
+std::int64_t FetchStore::countIdenticalEntries(const FetchEntry& entry)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::CountIdenticalEntries);
+        bindEntry(statement, entry);
+        statement.execute();
+        return std::int64_t{firstNumber(statement).value_or(0)};
+    });
+}
+
+bool FetchStore::tablesTransactional()
+{
+    return guarded([&] { return tablesTransactional_.value_or(true); });
 }
 
 FetchStore::Transaction::Transaction(FetchStore& store)
     : store_(store)
 {
-    store_.guarded([&] {
-        QSqlDatabase database = store_.ZConnection1.database();
-        if (!database.transaction())
-            throw DatabaseError(database.lastError());
-    });
+    store_.guarded([&] { store_.session_->execute(QByteArrayLiteral("START TRANSACTION")); });
+    store_.transactionOpen_ = true;
 }
 
 FetchStore::Transaction::~Transaction()
 {
-    // On a lost session the server has already discarded the transaction; nothing to undo here.
-    if (!finished_ && !store_.connectionLost_)
-        store_.ZConnection1.database().rollback();
+    if (!finished_) {
+        try {
+            rollback();
+        } catch (const std::exception&) {
+            // The session is gone, and the server rolled back what it could with it.
+        }
+    }
+    store_.transactionOpen_ = false;
 }
 
 void FetchStore::Transaction::commit()
 {
-    try {
-        QSqlDatabase database = store_.ZConnection1.database();
-        if (!database.commit())
-            throw DatabaseError(database.lastError());
-        finished_ = true;
-    } catch (const DatabaseError& error) {
-        if (error.connectionLost())
-            store_.connectionLost_ = true;
-        throw;
-    }
+    store_.guarded([&] { store_.session_->execute(QByteArrayLiteral("COMMIT")); });
+    finished_ = true;
+}
+
+bool FetchStore::Transaction::rollback()
+{
+    finished_ = true;
+    if (!store_.session_)
+        return false;
+    return store_.guarded([&] {
+        store_.session_->execute(QByteArrayLiteral("ROLLBACK"));
+        if (store_.session_->warningCount() == 0)
+            return true;
+        const auto warnings = store_.session_->warnings();
+        return std::none_of(warnings.begin(), warnings.end(), [](const mariadb::Session::Warning& warning) {
+            return warning.code == ER_WARNING_NOT_COMPLETE_ROLLBACK;
+        });
+    });
 }

@@ -1,32 +1,63 @@
 #pragma once
 
 #include "store/ConnectionSettings.h"
-#include "store/DatabaseConnection.h"
+#include "store/DatabaseError.h"
 #include "store/FetchEntry.h"
-#include "store/StatementSlot.h"
+#include "store/FetchList.h"
+#include "store/MariaDb.h"
+#include "store/ServerAddress.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
-class QAbstractItemModel;
-
-// The tool's only link to the game server: one connection and two statement slots. Every operation
-// connects first when needed and throws Error (DatabaseError) on failure; it never shows anything itself.
+// The tool's only link to the game server: one session on the first usable server of the list, and the
+// statements on the two tables, each prepared once per session. Every operation opens the session first
+// when there is none, and throws on failure (DatabaseError with the server's or library's text,
+// NoServerError when no server of the list can be used); the store never shows anything itself.
 class FetchStore {
 public:
     explicit FetchStore(const ConnectionSettings& settings);
+    ~FetchStore();
+    FetchStore(const FetchStore&) = delete;
+    FetchStore& operator=(const FetchStore&) = delete;
 
+    // Makes sure a live session is open before a command's first statement: a session the server has
+    // dropped (killed, timed out, restarted) is found by a ping and replaced, trying the servers from the
+    // top of the list. Nothing that was sent is ever sent again.
     void connect();
+    bool isConnected() const { return session_ != nullptr; }
+    // The server in use, or the first of the list while none is.
+    ServerAddress server() const;
+    // "host:port/database" of that server: what the operator may see, never the password.
+    QString serverDescription() const;
+
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);
-    // Leaves the list open in fetchList().
+    // Reads the whole list into fetchList(); the list empties first, and stays empty on failure.
     void listFetchEntries();
-    void insertFetchEntry(const FetchEntry& entry);
-    // Returns the rows matched: 0 when the application has no row.
-    int updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit);
+    // Streams the list row by row without holding it: onColumns gets the titles, then onRow each row.
+    void streamFetchEntries(const std::function<void(const QStringList&)>& onColumns,
+                            const std::function<void(std::span<const mariadb::Cell>)>& onRow);
 
-    // Statements between begin and commit take effect together; an uncommitted transaction rolls back
-    // when it goes out of scope.
+    // Writes throw WriteWarningError when the server stored something else than what was sent (a value
+    // cut or replaced): the caller's transaction must then not be committed.
+    void insertFetchEntry(const FetchEntry& entry);
+    // Returns the rows matched: 0 when the application has no row. Empties fetchList() first.
+    int updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit);
+    // Inside a transaction: the application's limit, its row locked until the transaction ends.
+    std::optional<std::int32_t> lockVersionLimit(std::int32_t applicationId);
+    // How many entries equal this one byte for byte.
+    std::int64_t countIdenticalEntries(const FetchEntry& entry);
+    // False when either table cannot roll back (MyISAM, Aria...); learned once per session.
+    bool tablesTransactional();
+
+    // Statements between begin and commit take effect together on tables that can roll back; an
+    // unfinished transaction rolls back when it goes out of scope.
     class Transaction {
     public:
         explicit Transaction(FetchStore& store);
@@ -34,21 +65,44 @@ public:
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
         void commit();
+        // Returns false when the server says some changes could not be undone (tables without
+        // transactions keep what was written).
+        bool rollback();
 
     private:
         FetchStore& store_;
         bool finished_ = false;
     };
 
-    // What slot ZQuery2 holds: the fetch list after listFetchEntries(), empty otherwise.
-    QAbstractItemModel& fetchList() { return ZQuery2.result(); }
-    bool isConnected() const { return ZConnection1.isOpen() && !connectionLost_; }
+    // What the list query holds: the fetch list after listFetchEntries(), nothing otherwise.
+    FetchList& fetchList() { return listQuery_; }
 
 private:
+    enum class Query {
+        ReadVersionLimit,
+        ListFetchEntries,
+        InsertFetchEntry,
+        UpdateVersionLimit,
+        LockVersionLimit,
+        CountIdenticalEntries
+    };
+    static constexpr std::size_t queryCount = 6;
+
+    void openSession();
+    std::unique_ptr<mariadb::Session> openOn(const ServerAddress& server,
+                                             std::vector<ServerRefusal>& refusals);
+    void dropSession();
+    mariadb::PreparedStatement& prepared(Query query);
+    void throwOnWarnings();
     template <typename Operation> decltype(auto) guarded(Operation&& operation);
 
-    DatabaseConnection ZConnection1;
-    StatementSlot ZQuery1;
-    StatementSlot ZQuery2;
-    bool connectionLost_ = false;
+    ConnectionSettings settings_;
+    std::vector<ServerAddress> servers_;
+    std::optional<ServerAddress> serverInUse_;
+    std::optional<bool> tablesTransactional_;
+    bool transactionOpen_ = false;
+    std::unique_ptr<mariadb::Session> session_;
+    // Declared after the session they belong to, so they go before it.
+    std::array<std::unique_ptr<mariadb::PreparedStatement>, queryCount> statements_;
+    FetchList listQuery_;
 };

@@ -20,4 +20,27 @@ inline const QString insertFetchEntry =
 inline const QString updateVersionLimit = QStringLiteral(
     "UPDATE velkarisver SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId");
 
+// Inside a publish: the limit before it, with the row locked so concurrent publishes queue behind it.
+inline const QString lockVersionLimit = QStringLiteral(
+    "SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE");
+
+// Entries byte for byte equal to one, whatever the columns' collation or character set: a publish adds
+// exactly one more of them.
+inline const QString countIdenticalEntries =
+    QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE ApplicationId = :ApplicationId "
+                   "AND BINARY CONVERT(Verb USING utf8mb4) = BINARY :Verb "
+                   "AND BINARY CONVERT(LocalFileOrDir USING utf8mb4) = BINARY :LocalFileOrDir "
+                   "AND BINARY CONVERT(RemoteFile USING utf8mb4) = BINARY :RemoteFile "
+                   "AND FileVersion = :FileVersion AND FileSize = :FileSize");
+
+// Whether the server can take writes, and which of the two tables cannot roll back (MyISAM, Aria...).
+inline const QString serverState = QStringLiteral(
+    "SELECT LOWER(VARIABLE_NAME), VARIABLE_VALUE FROM information_schema.GLOBAL_VARIABLES "
+    "WHERE VARIABLE_NAME IN ('READ_ONLY', 'WSREP_ON', 'WSREP_REJECT_QUERIES') "
+    "UNION ALL SELECT LOWER(VARIABLE_NAME), VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+    "WHERE VARIABLE_NAME IN ('WSREP_READY', 'WSREP_CLUSTER_STATUS') "
+    "UNION ALL SELECT CONCAT('engine:', t.TABLE_NAME), e.TRANSACTIONS FROM information_schema.TABLES t "
+    "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
+    "AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver')");
+
 } // namespace Statements

@@ -227,7 +227,7 @@ void FaultsTest::serverKilledWhilePublishWaitsForALock()
     server->exec(QStringLiteral("SELECT * FROM velkarisver FOR UPDATE")); // the publish's UPDATE now waits
 
     std::thread killer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // within the session's lock wait
         TestServer::kill(serverDirectory);
     });
     const QStringList shown = press(&TForm1::sButton4Click);

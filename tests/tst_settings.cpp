@@ -67,8 +67,7 @@ void SettingsTest::environmentOverridesTheFile()
     QCOMPARE(settings.user, QStringLiteral("u"));
     QCOMPARE(settings.readTimeoutSeconds, 7);
     QCOMPARE(settings.tlsCaFile, QStringLiteral("/etc/ssl/ca.pem"));
-    QVERIFY(settings.driverOptions().contains(QStringLiteral("SSL_CA=/etc/ssl/ca.pem")));
-    QCOMPARE(settings.serverDescription(), QStringLiteral("10.0.0.9:3307/other"));
+    QVERIFY(settings.tlsRequired());
 }
 
 void SettingsTest::unusableValuesAreRefused_data()

@@ -1,14 +1,17 @@
+#include "store/DatabaseError.h"
 #include "store/FetchStore.h"
-#include "store/StoreErrors.h"
+#include "store/ServerAddress.h"
 #include "tests/support/TestServer.h"
 
 #include <QAbstractItemModelTester>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 // The store against the private MariaDB; every effect is checked through a separate administrator session.
 class StoreTest : public QObject {
@@ -35,6 +38,12 @@ private slots:
     void refusedLoginIsRetriedByTheNextCall();
     void droppedConnectionIsReopenedByTheNextCall();
     void transactionRollsBackUnlessCommitted();
+    void listHoldsWhatTheServerHolds_data();
+    void listHoldsWhatTheServerHolds();
+    void streamedRowsAreTheListedRows();
+    void statementsArePreparedOncePerSession();
+    void localFilesAreNeverSent();
+    void passwordIsNeverSentInClear();
 
 private:
     TestServer server;
@@ -228,6 +237,171 @@ void StoreTest::transactionRollsBackUnlessCommitted()
     }
     QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), 1);
     QCOMPARE(server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 300);
+}
+
+void StoreTest::listHoldsWhatTheServerHolds_data()
+{
+    QTest::addColumn<QString>("remoteFileColumn");
+    QTest::addColumn<QStringList>("remoteFiles"); // one row each
+
+    const QString varchar = QStringLiteral("VARCHAR(255) NOT NULL");
+    QTest::newRow("empty") << varchar << QStringList();
+    QTest::newRow("one row") << varchar << QStringList{"a.xfs"};
+    QTest::newRow("tabs, quotes, 4-byte UTF-8")
+        << varchar << QStringList{"tab\there.xfs", "it's \"quoted\".xfs", "🎮 Ñandú.xfs", "", "line\nbreak"};
+    QTest::newRow("longer than any value before it")
+        << QStringLiteral("TEXT NOT NULL")
+        << QStringList{"short.xfs", QString(5000, u'x'), "short again.xfs",
+                       QStringLiteral("🎮").repeated(16000)};
+}
+
+void StoreTest::listHoldsWhatTheServerHolds()
+{
+    QFETCH(QString, remoteFileColumn);
+    QFETCH(QStringList, remoteFiles);
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile ") + remoteFileColumn);
+    const auto restoreColumn = qScopeGuard([&] {
+        server.exec(QStringLiteral("DELETE FROM velkarisfile"));
+        server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(255) NOT NULL"));
+    });
+    for (int row = 0; row < remoteFiles.size(); ++row) {
+        const QString quoted = QString(remoteFiles[row])
+                                   .replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+                                   .replace(QStringLiteral("'"), QStringLiteral("\\'"));
+        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (%1, 'R', '.\\\\', '%2', %3, %4)")
+                        .arg(row + 1)
+                        .arg(quoted)
+                        .arg(-row)
+                        .arg(2147483647 - row));
+    }
+
+    store->listFetchEntries();
+    const auto expected = server.rows(QStringLiteral("SELECT * FROM velkarisfile"));
+
+    QAbstractItemModel& list = store->fetchList();
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list.columnCount(), 6);
+    QCOMPARE(list.rowCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QStringList shown;
+        for (int column = 0; column < 6; ++column)
+            shown << list.data(list.index(row, column)).toString();
+        QCOMPARE(shown, expected[static_cast<std::size_t>(row)]);
+    }
+}
+
+void StoreTest::streamedRowsAreTheListedRows()
+{
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10), "
+                               "(702, 'M', '.\\\\Graphics.xfs', '🎮.xfs', -2, 0)"));
+    QStringList titles;
+    std::vector<QStringList> streamed;
+    store->streamFetchEntries([&](const QStringList& columns) { titles = columns; },
+                              [&](std::span<const mariadb::Cell> cells) {
+                                  QStringList row;
+                                  for (std::size_t column = 0; column < cells.size(); ++column) {
+                                      const bool number = column == 0 || column >= 4;
+                                      row << (number
+                                                  ? QString::number(cells[column].number)
+                                                  : QString::fromUtf8(cells[column].text.data(),
+                                                                      qsizetype(cells[column].text.size())));
+                                  }
+                                  streamed.push_back(row);
+                              });
+    QCOMPARE(titles, (QStringList{"ApplicationId", "Verb", "LocalFileOrDir", "RemoteFile", "FileVersion",
+                                  "FileSize"}));
+    QCOMPARE(streamed, server.rows(QStringLiteral("SELECT * FROM velkarisfile")));
+    QCOMPARE(store->fetchList().rowCount(), 0); // streaming holds nothing
+}
+
+void StoreTest::statementsArePreparedOncePerSession()
+{
+    const auto counter = [&](const char* name) {
+        return server
+            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                   "WHERE VARIABLE_NAME = '%1'")
+                        .arg(QLatin1String(name)))
+            .toInt();
+    };
+    store->readVersionLimit(701);
+    const int prepares = counter("COM_STMT_PREPARE");
+    const int executes = counter("COM_STMT_EXECUTE");
+    const int resets = counter("COM_STMT_RESET");
+
+    for (int press = 0; press < 3; ++press) {
+        store->readVersionLimit(701);
+        store->listFetchEntries();
+    }
+
+    QCOMPARE(counter("COM_STMT_PREPARE") - prepares, 1); // the list's, once
+    QCOMPARE(counter("COM_STMT_EXECUTE") - executes, 6);
+    QCOMPARE(counter("COM_STMT_RESET") - resets, 0);
+}
+
+void StoreTest::localFilesAreNeverSent()
+{
+    // The server allows LOAD DATA LOCAL; only the session's own option stops a server asking for a file.
+    QCOMPARE(server.scalar(QStringLiteral("SELECT @@local_infile")).toInt(), 1);
+    const ConnectionSettings settings = server.operatorSettings();
+    mariadb::Session session(settings, ServerAddress{settings.host, settings.port});
+    try {
+        session.execute(QByteArrayLiteral("LOAD DATA LOCAL INFILE '/etc/hostname' INTO TABLE velkarisfile"));
+        QFAIL("a local file was sent");
+    } catch (const DatabaseError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("not allowed")), qPrintable(error.message()));
+    }
+    QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), 0);
+}
+
+void StoreTest::passwordIsNeverSentInClear()
+{
+    // A hostile server greets with the plugin that has the client send the password as it is, and keeps
+    // whatever the client answers.
+    QByteArray greeting;
+    greeting += '\x0a';
+    greeting += QByteArrayLiteral("5.5.5-10.11.0-hostile") + '\0';
+    greeting += QByteArray("\x01\x00\x00\x00", 4); // connection id
+    greeting += QByteArrayLiteral("abcdefgh") + '\0';
+    greeting += QByteArray("\x00\xa2", 2); // protocol 4.1, secure connection, transactions
+    greeting += '\x2d';                    // utf8mb4
+    greeting += QByteArray("\x02\x00", 2); // status
+    greeting += QByteArray("\x08\x00", 2); // plugin authentication
+    greeting += '\x15';
+    greeting += QByteArray(10, '\0');
+    greeting += QByteArrayLiteral("ijklmnopqrst") + '\0';
+    greeting += QByteArrayLiteral("mysql_clear_password") + '\0';
+    const QByteArray packet =
+        QByteArray(1, static_cast<char>(greeting.size())) + QByteArray(3, '\0') + greeting;
+
+    std::promise<quint16> listening;
+    QByteArray answered;
+    std::thread hostile([&] {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost);
+        listening.set_value(listener.serverPort());
+        if (!listener.waitForNewConnection(10000))
+            return;
+        std::unique_ptr<QTcpSocket> client(listener.nextPendingConnection());
+        client->write(packet);
+        client->waitForBytesWritten(2000);
+        while (client->waitForReadyRead(1000))
+            answered += client->readAll();
+    });
+
+    ConnectionSettings settings = server.operatorSettings();
+    settings.port = listening.get_future().get();
+    settings.password = QStringLiteral("clear-text-canary");
+    std::optional<QString> refusal;
+    try {
+        mariadb::Session session(settings, ServerAddress{settings.host, settings.port});
+    } catch (const DatabaseError& error) {
+        refusal = error.message();
+    }
+    hostile.join();
+
+    QVERIFY(refusal);
+    QVERIFY2(refusal->contains(QStringLiteral("mysql_clear_password")), qPrintable(*refusal));
+    QVERIFY2(!answered.contains(settings.password.toUtf8()), answered.constData());
 }
 
 QTEST_GUILESS_MAIN(StoreTest)

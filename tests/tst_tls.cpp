@@ -1,17 +1,17 @@
 #include "app/TForm1.h"
-#include "core/Texts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
 
-#include <QLineEdit>
+#include <QCryptographicHash>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-// TLS to a server of this test's own, started with a self-signed certificate authority. The operator
-// account is made to require an encrypted session, so a successful read proves TLS was used.
+// TLS to a server of this test's own, with a certificate authority made for it. The operator account
+// requires an encrypted session, so a successful read proves TLS was used.
 class TlsTest : public QObject {
     Q_OBJECT
 
@@ -19,23 +19,21 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void encryptedWithTheRightAuthority();
+    void sessionIsEncryptedOnlyWithTheRightServer_data();
+    void sessionIsEncryptedOnlyWithTheRightServer();
     void clientCertificateWhenTheServerAsks();
-    void wrongAuthorityFailsClearly();
-    void serverWithoutTlsIsRefusedNotUsedInPlainText();
 
 private:
     void openssl(const QStringList& arguments);
-    QString file(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+    QString file(const QString& name) const { return folder.filePath(name); }
+    QString sha256Of(const QString& certificate) const;
+    // Restarts the server with another certificate ("none": without TLS), keeping its port.
+    void serve(const QString& certificate);
     QStringList readWith(const ConnectionSettings& settings);
-    QString tlsFlags() const
-    {
-        return QStringLiteral("--ssl-ca=%1 --ssl-cert=%2 --ssl-key=%3")
-            .arg(file("ca.pem"), file("server.pem"), file("server.key"));
-    }
 
     QTemporaryDir folder;
     QString serverDirectory;
+    QString serving;
     std::unique_ptr<TestServer> server;
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
@@ -50,32 +48,37 @@ void TlsTest::openssl(const QStringList& arguments)
              process.readAllStandardError().constData());
 }
 
+QString TlsTest::sha256Of(const QString& certificate) const
+{
+    const auto certificates = QSslCertificate::fromPath(file(certificate + QStringLiteral(".pem")));
+    return QString::fromLatin1(certificates.value(0).digest(QCryptographicHash::Sha256).toHex(':'));
+}
+
 void TlsTest::initTestCase()
 {
     QVERIFY(folder.isValid());
-    const auto authority = [&](const char* name, const char* subject) {
+    const auto authority = [&](const QString& name, const QString& subject) {
         openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", subject, "-keyout",
-                 QStringLiteral("%1.key").arg(name), "-out", QStringLiteral("%1.pem").arg(name)});
+                 name + ".key", "-out", name + ".pem"});
     };
-    const auto signedBy = [&](const char* name, const char* subject) {
-        openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-keyout",
-                 QStringLiteral("%1.key").arg(name), "-out", QStringLiteral("%1.csr").arg(name)});
-        QFile extensions(file("ext"));
+    const auto signedBy = [&](const QString& name, const QString& subject, const QByteArray& altName) {
+        openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-keyout", name + ".key", "-out",
+                 name + ".csr"});
+        QFile extensions(file(name + ".ext"));
         QVERIFY(extensions.open(QIODevice::WriteOnly));
-        extensions.write("subjectAltName=IP:127.0.0.1\n");
+        extensions.write("subjectAltName=" + altName + "\n");
         extensions.close();
-        openssl({"x509", "-req", "-in", QStringLiteral("%1.csr").arg(name), "-CA", "ca.pem", "-CAkey",
-                 "ca.key", "-CAcreateserial", "-days", "2", "-extfile", "ext", "-out",
-                 QStringLiteral("%1.pem").arg(name)});
+        openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                 "-days", "2", "-extfile", name + ".ext", "-out", name + ".pem"});
     };
     authority("ca", "/CN=Fetch Publisher test authority");
     authority("other", "/CN=Some other authority");
-    signedBy("server", "/CN=127.0.0.1");
-    signedBy("client", "/CN=vkop");
+    signedBy("server", "/CN=127.0.0.1", "IP:127.0.0.1");
+    signedBy("elsewhere", "/CN=db.elsewhere.test", "DNS:db.elsewhere.test");
+    signedBy("client", "/CN=vkop", "DNS:vkop");
 
     serverDirectory = TestServer::privateDirectory(QStringLiteral("tls"));
-    TestServer::start(serverDirectory, tlsFlags());
-    server = std::make_unique<TestServer>(serverDirectory);
+    serve(QStringLiteral("server"));
     server->resetTables(100);
     server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' REQUIRE SSL"));
 }
@@ -86,6 +89,22 @@ void TlsTest::cleanupTestCase()
     TestServer::stop(serverDirectory);
 }
 
+void TlsTest::serve(const QString& certificate)
+{
+    if (certificate == serving)
+        return;
+    server.reset();
+    TestServer::stop(serverDirectory);
+    const QString flags =
+        certificate == QLatin1String("none")
+            ? QString()
+            : QStringLiteral("--ssl-ca=%1 --ssl-cert=%2 --ssl-key=%3")
+                  .arg(file("ca.pem"), file(certificate + ".pem"), file(certificate + ".key"));
+    TestServer::start(serverDirectory, flags);
+    server = std::make_unique<TestServer>(serverDirectory);
+    serving = certificate;
+}
+
 QStringList TlsTest::readWith(const ConnectionSettings& settings)
 {
     TForm1 form(settings, messenger, chooser);
@@ -93,20 +112,66 @@ QStringList TlsTest::readWith(const ConnectionSettings& settings)
     return messenger.take();
 }
 
-void TlsTest::encryptedWithTheRightAuthority()
+void TlsTest::sessionIsEncryptedOnlyWithTheRightServer_data()
 {
-    ConnectionSettings settings = server->operatorSettings();
-    const QStringList plain = readWith(settings);
-    QCOMPARE(plain.size(), 1);
-    QVERIFY2(plain[0].contains(QStringLiteral("Access denied")),
-             qPrintable(plain[0])); // the account needs TLS
+    QTest::addColumn<QString>("certificate"); // what the server shows; "none": it offers no TLS
+    QTest::addColumn<QString>("authority");   // tls_ca_file, empty for none
+    QTest::addColumn<QString>("pinned");      // the certificate whose fingerprint is pinned, empty for none
+    QTest::addColumn<QString>("refusal");     // empty: the read works
 
-    settings.tlsCaFile = file("ca.pem");
-    QCOMPARE(readWith(settings), QStringList());
+    // Rows are grouped by certificate: the server restarts only between groups.
+    QTest::newRow("the right name") << "server"
+                                    << "ca" << QString() << QString();
+    QTest::newRow("another authority")
+        << "server"
+        << "other" << QString()
+        << "Error al realizar la consulta: TLS/SSL error: self-signed certificate "
+           "in certificate chain";
+    QTest::newRow("another fingerprint")
+        << "server" << QString() << "elsewhere"
+        << "Error al realizar la consulta: el certificado del servidor no es el fijado en tls_fingerprint "
+           "(el servidor mostró SHA-256 ";
+    QTest::newRow("another name, same authority")
+        << "elsewhere"
+        << "ca" << QString()
+        << "Error al realizar la consulta: TLS/SSL error: Validation of SSL server certificate failed";
+    QTest::newRow("pinned fingerprint, no authority") << "elsewhere" << QString() << "elsewhere" << QString();
+    QTest::newRow("server without TLS")
+        << "none"
+        << "ca" << QString()
+        << "Error al realizar la consulta: TLS/SSL error: SSL is required, but the "
+           "server does not support it";
+}
+
+void TlsTest::sessionIsEncryptedOnlyWithTheRightServer()
+{
+    QFETCH(QString, certificate);
+    QFETCH(QString, authority);
+    QFETCH(QString, pinned);
+    QFETCH(QString, refusal);
+    serve(certificate);
+
+    ConnectionSettings settings = server->operatorSettings();
+    if (!authority.isEmpty())
+        settings.tlsCaFile = file(authority + ".pem");
+    if (!pinned.isEmpty())
+        settings.tlsFingerprint = sha256Of(pinned).remove(u':');
+    if (!refusal.isEmpty())
+        settings.password =
+            QStringLiteral("not-the-password"); // refused before the login, never "Access denied"
+
+    const QStringList shown = readWith(settings);
+    if (refusal.isEmpty()) {
+        QCOMPARE(shown, QStringList());
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(refusal), qPrintable(shown[0]));
+    }
 }
 
 void TlsTest::clientCertificateWhenTheServerAsks()
 {
+    serve(QStringLiteral("server"));
     server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' REQUIRE X509"));
     ConnectionSettings settings = server->operatorSettings();
     settings.tlsCaFile = file("ca.pem");
@@ -120,29 +185,6 @@ void TlsTest::clientCertificateWhenTheServerAsks()
     QVERIFY2(withoutCertificate[0].contains(QStringLiteral("Access denied")),
              qPrintable(withoutCertificate[0]));
     QCOMPARE(withCertificate, QStringList());
-}
-
-void TlsTest::wrongAuthorityFailsClearly()
-{
-    ConnectionSettings settings = server->operatorSettings();
-    settings.tlsCaFile = file("other.pem");
-    const QStringList shown = readWith(settings);
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::readFailed + QStringLiteral("TLS/SSL error")), qPrintable(shown[0]));
-}
-
-void TlsTest::serverWithoutTlsIsRefusedNotUsedInPlainText()
-{
-    server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' REQUIRE NONE"));
-    TestServer::stop(serverDirectory);
-    TestServer::start(serverDirectory); // same port, no certificate: the server offers no TLS
-    server->reconnect();
-
-    ConnectionSettings settings = server->operatorSettings();
-    settings.tlsCaFile = file("ca.pem");
-    QCOMPARE(readWith(settings), QStringList{Texts::readFailed + Texts::tlsNotUsed});
-    settings.tlsCaFile.clear();
-    QCOMPARE(readWith(settings), QStringList()); // the same server is fine when TLS is not asked for
 }
 
 QTEST_MAIN(TlsTest)

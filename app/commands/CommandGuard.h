@@ -2,8 +2,8 @@
 
 #include "app/Messenger.h"
 #include "core/Texts.h"
+#include "store/DatabaseError.h"
 #include "store/Error.h"
-#include "store/StoreErrors.h"
 
 #include <QString>
 
@@ -15,8 +15,8 @@ template <typename Body> void runGuarded(Messenger& messenger, const QString& pr
 {
     try {
         body();
-    } catch (const TlsNotUsedError&) {
-        messenger.show(prefix + Texts::tlsNotUsed);
+    } catch (const TlsPinMismatchError& error) {
+        messenger.show(prefix + Texts::tlsPinMismatch.arg(error.seenFingerprint()));
     } catch (const Error& error) {
         messenger.show(prefix + error.message());
     } catch (const std::exception& error) {

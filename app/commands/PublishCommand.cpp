@@ -6,7 +6,7 @@
 #include "app/commands/ReadCommand.h"
 #include "core/IntegerText.h"
 #include "core/Texts.h"
-#include "store/StoreErrors.h"
+#include "store/DatabaseError.h"
 
 #include <QLineEdit>
 

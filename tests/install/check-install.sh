@@ -150,7 +150,7 @@ check_deb() {
     echo "Depends: $depends"
     names=$(relations "$depends" | cut -d ' ' -f 1)
     local needed
-    for needed in libqt6sql6-mysql libqt6widgets6 libqt6sql6 libqt6gui6 libqt6core6; do
+    for needed in libmariadb3 libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6; do
         grep -q -x -F -- "$needed" <<<"$names" || fail "Depends lacks $needed"
     done
 

@@ -1,13 +1,12 @@
 #include "tests/support/TestServer.h"
 
+#include "store/Error.h"
+#include "store/ServerAddress.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTcpServer>
 #include <QThread>
 
@@ -16,12 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString uniqueName()
-{
-    static std::atomic<int> counter{0};
-    return QStringLiteral("test-admin-%1").arg(++counter);
-}
 
 [[noreturn]] void fail(const QString& what, const QString& why)
 {
@@ -45,20 +38,11 @@ void runScript(const QStringList& arguments, const QString& serverFlags = {})
 
 TestServer::TestServer(QString directory)
     : directory_(std::move(directory))
-    , name_(uniqueName())
 {
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
-    admin.setUserName(QStringLiteral("root"));
-    admin.setDatabaseName(QStringLiteral("vkrs"));
-    admin.setConnectOptions(QStringLiteral("UNIX_SOCKET=%1/mysqld.sock").arg(directory_));
     reconnect();
 }
 
-TestServer::~TestServer()
-{
-    QSqlDatabase::database(name_, false).close();
-    QSqlDatabase::removeDatabase(name_);
-}
+TestServer::~TestServer() = default;
 
 QString TestServer::fixtureDirectory()
 {
@@ -130,10 +114,16 @@ ConnectionSettings TestServer::operatorSettings() const
 
 void TestServer::reconnect()
 {
-    QSqlDatabase admin = QSqlDatabase::database(name_, false);
-    admin.close();
-    if (!admin.open())
-        fail(QStringLiteral("administrator session on ") + directory_, admin.lastError().text());
+    admin_.reset();
+    ConnectionSettings root;
+    root.user = QStringLiteral("root");
+    root.connectTimeoutSeconds = 10;
+    try {
+        admin_ = std::make_unique<mariadb::Session>(root, ServerAddress{}, QStringList{},
+                                                    directory_ + QStringLiteral("/mysqld.sock"));
+    } catch (const Error& error) {
+        fail(QStringLiteral("administrator session on ") + directory_, error.message());
+    }
 }
 
 void TestServer::exec(const QString& sql)
@@ -149,18 +139,11 @@ QVariant TestServer::scalar(const QString& sql)
 
 std::vector<QStringList> TestServer::rows(const QString& sql)
 {
-    QSqlQuery query(QSqlDatabase::database(name_, false));
-    const bool executed = query.exec(sql);
-    if (!executed)
-        fail(sql, query.lastError().text());
-    std::vector<QStringList> result;
-    while (query.next()) {
-        QStringList row;
-        for (int column = 0; column < query.record().count(); ++column)
-            row << query.value(column).toString();
-        result.push_back(row);
+    try {
+        return admin_->rows(sql.toUtf8());
+    } catch (const Error& error) {
+        fail(sql.left(200), error.message());
     }
-    return result;
 }
 
 void TestServer::resetTables(int versionLimit)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/ConnectionSettings.h"
+#include "store/MariaDb.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 // A private MariaDB seen from a test: the operator's settings, and an administrator session (root, through
@@ -51,5 +53,5 @@ public:
 
 private:
     QString directory_;
-    QString name_;
+    std::unique_ptr<mariadb::Session> admin_;
 };

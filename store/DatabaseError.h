@@ -1,0 +1,73 @@
+#pragma once
+
+#include "store/Error.h"
+#include "store/ServerAddress.h"
+
+#include <vector>
+
+// A failure reported by the server or the client library: its own text and error number.
+class DatabaseError : public Error {
+public:
+    DatabaseError(unsigned code, QString message);
+
+    unsigned code() const noexcept { return code_; }
+    // The session is gone or in an unknown state (dropped, killed, timed out, never opened): it must be
+    // opened anew before the next statement, and whatever was in flight may or may not have happened.
+    bool connectionLost() const noexcept;
+
+private:
+    unsigned code_;
+};
+
+// A write the server accepted with warnings: the value it stored is not the one sent. Carries the
+// server's first warning.
+class WriteWarningError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// A number in a result that does not fit the 32 bits the fetch list carries.
+class ValueOutOfRangeError : public Error {
+public:
+    explicit ValueOutOfRangeError(QString column)
+        : Error(column)
+        , column_(message())
+    {}
+    const QString& column() const noexcept { return column_; }
+
+private:
+    QString column_;
+};
+
+// The server showed a certificate whose SHA-256 fingerprint is not the pinned one; nothing was sent.
+class TlsPinMismatchError : public Error {
+public:
+    explicit TlsPinMismatchError(QString seenFingerprint)
+        : Error(std::move(seenFingerprint))
+    {}
+    const QString& seenFingerprint() const noexcept { return message(); }
+};
+
+// Why one server of the list was not used.
+struct ServerRefusal {
+    enum class Reason {
+        Failed,     // could not connect or log in: detail is the library's or server's text
+        ReadOnly,   // a standby: read_only is ON
+        NotPrimary, // a Galera node outside the Primary component: detail is its cluster status
+        NotReady,   // a Galera node that is not ready (wsrep_ready OFF) or rejects writes
+    };
+    ServerAddress server;
+    Reason reason;
+    QString detail;
+    unsigned code = 0; // the error number when Failed
+};
+
+// No server of the list could be used; one refusal per server, in the order tried.
+class NoServerError : public Error {
+public:
+    explicit NoServerError(std::vector<ServerRefusal> refusals);
+    const std::vector<ServerRefusal>& refusals() const noexcept { return refusals_; }
+
+private:
+    std::vector<ServerRefusal> refusals_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/MariaDb.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The fetch list as the grid shows it: the six columns in statement order, titled by their names, one
+// line per row in server order. A million rows are held compactly in one buffer with offsets rather
+// than a QVariant per cell; cells are decoded only when a view asks for them.
+class FetchList final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // Rows gathered aside while a list is read, shown in one go once it is whole.
+    class Rows {
+    public:
+        explicit Rows(QStringList columnNames);
+        // One row as the statement delivers it: integers in columns 0, 4 and 5, text in 1 to 3.
+        void append(std::span<const mariadb::Cell> cells);
+
+    private:
+        friend class FetchList;
+        struct Record {
+            std::int32_t numbers[3];  // ApplicationId, FileVersion, FileSize
+            std::uint32_t textOffset; // where the row's three length-prefixed texts start in text
+        };
+        QStringList columnNames_;
+        QList<Record> records_; // QList and QByteArray grow in place (realloc) without a second copy
+        QByteArray text_;
+        std::vector<std::uint64_t> nullCells_; // row * 6 + column, ascending
+    };
+
+    explicit FetchList(QObject* parent = nullptr);
+
+    // Holds no result: no rows and no columns, as before the first read.
+    void clear();
+    void show(Rows rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    Rows rows_;
+    bool holdsResult_ = false;
+};

@@ -1,0 +1,292 @@
+#include "store/MariaDb.h"
+
+#include "store/ConnectionSettings.h"
+#include "store/DatabaseError.h"
+#include "store/ServerAddress.h"
+#include "store/TlsPin.h"
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+namespace mariadb {
+
+namespace {
+
+// Only challenge-response logins: a hostile or misconfigured server cannot ask for the password in clear.
+constexpr const char* allowedAuthentication = "mysql_native_password,client_ed25519";
+// Text columns start with buffers of their declared size, within these bounds; longer values grow them.
+constexpr unsigned long smallestTextBuffer = 64;
+constexpr unsigned long largestFirstTextBuffer = 4096;
+
+void setOption(MYSQL* handle, mysql_option option, const void* value)
+{
+    if (mysql_optionsv(handle, option, value) != 0)
+        throw DatabaseError(mysql_errno(handle), QString::fromUtf8(mysql_error(handle)));
+}
+
+void setText(MYSQL* handle, mysql_option option, const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8(); // the library keeps a copy
+    setOption(handle, option, utf8.constData());
+}
+
+void setFlag(MYSQL* handle, mysql_option option, bool value)
+{
+    const my_bool flag = value ? 1 : 0;
+    setOption(handle, option, &flag);
+}
+
+void setSeconds(MYSQL* handle, mysql_option option, int seconds)
+{
+    const auto value = static_cast<unsigned>(seconds);
+    setOption(handle, option, &value);
+}
+
+void configureTls(MYSQL* handle, const ConnectionSettings& settings, const ServerAddress& server)
+{
+    if (!settings.tlsRequired())
+        return;
+    // Refused before the login when the server offers no TLS, rather than carrying on in clear.
+    setFlag(handle, MYSQL_OPT_SSL_ENFORCE, true);
+    if (!settings.tlsCaFile.isEmpty()) {
+        setText(handle, MYSQL_OPT_SSL_CA, settings.tlsCaFile);
+        setFlag(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, true); // the chain and the host name
+    }
+    if (!settings.tlsFingerprint.isEmpty()) {
+        const QByteArray pin = sha1PinFor(server, settings.tlsFingerprint, settings.connectTimeoutSeconds);
+        setOption(handle, MARIADB_OPT_TLS_PEER_FP, pin.constData());
+    }
+    if (!settings.tlsCertFile.isEmpty())
+        setText(handle, MYSQL_OPT_SSL_CERT, settings.tlsCertFile);
+    if (!settings.tlsKeyFile.isEmpty())
+        setText(handle, MYSQL_OPT_SSL_KEY, settings.tlsKeyFile);
+}
+
+} // namespace
+
+Session::Session(const ConnectionSettings& settings, const ServerAddress& server,
+                 const QStringList& initCommands, const QString& unixSocket)
+{
+    static std::once_flag libraryStarted;
+    std::call_once(libraryStarted, [] { mysql_library_init(0, nullptr, nullptr); });
+    handle_.reset(mysql_init(nullptr));
+    if (!handle_)
+        throw std::bad_alloc();
+    MYSQL* handle = handle_.get();
+
+    setSeconds(handle, MYSQL_OPT_CONNECT_TIMEOUT, settings.connectTimeoutSeconds);
+    setSeconds(handle, MYSQL_OPT_READ_TIMEOUT, settings.readTimeoutSeconds);
+    setSeconds(handle, MYSQL_OPT_WRITE_TIMEOUT, settings.writeTimeoutSeconds);
+    setOption(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A hostile server could otherwise ask for any local file with LOAD DATA LOCAL INFILE.
+    const unsigned localInfile = 0;
+    setOption(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    setOption(handle, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthentication);
+    for (const QString& command : initCommands)
+        setText(handle, MYSQL_INIT_COMMAND, command);
+    // Skipped for a local socket: TLS is for the network.
+    if (unixSocket.isEmpty())
+        configureTls(handle, settings, server);
+
+    const QByteArray host = unixSocket.isEmpty() ? server.host.toUtf8() : QByteArrayLiteral("localhost");
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const QByteArray database = settings.database.toUtf8();
+    const QByteArray socket = unixSocket.toUtf8();
+    // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts.
+    if (!mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(),
+                            static_cast<unsigned>(server.port),
+                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS))
+        fail();
+}
+
+void Session::fail() const
+{
+    throw DatabaseError(mysql_errno(handle()), QString::fromUtf8(mysql_error(handle())));
+}
+
+bool Session::alive() const
+{
+    return mysql_ping(handle()) == 0;
+}
+
+void Session::execute(const QByteArray& statement)
+{
+    if (mysql_real_query(handle(), statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+        fail();
+    // A statement that unexpectedly returns rows still leaves the session ready for the next one.
+    if (mysql_field_count(handle()) > 0)
+        mysql_free_result(mysql_store_result(handle()));
+}
+
+std::vector<QStringList> Session::rows(const QByteArray& statement)
+{
+    if (mysql_real_query(handle(), statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+        fail();
+    const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle()),
+                                                                          &mysql_free_result);
+    std::vector<QStringList> rows;
+    if (!result) {
+        if (mysql_field_count(handle()) > 0)
+            fail();
+        return rows;
+    }
+    const unsigned columns = mysql_num_fields(result.get());
+    while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+        const unsigned long* lengths = mysql_fetch_lengths(result.get());
+        QStringList values;
+        for (unsigned column = 0; column < columns; ++column) {
+            values << (row[column] ? QString::fromUtf8(row[column], static_cast<qsizetype>(lengths[column]))
+                                   : QString());
+        }
+        rows.push_back(values);
+    }
+    if (mysql_errno(handle()) != 0)
+        fail();
+    return rows;
+}
+
+unsigned Session::warningCount() const
+{
+    return mysql_warning_count(handle());
+}
+
+std::vector<Session::Warning> Session::warnings()
+{
+    std::vector<Warning> result;
+    for (const QStringList& row : rows(QByteArrayLiteral("SHOW WARNINGS")))
+        result.push_back({row.value(1).toUInt(), row.value(2)});
+    return result;
+}
+
+PreparedStatement::PreparedStatement(Session& session, QStringView namedText,
+                                     std::vector<bool> integerColumns)
+    : session_(session)
+    , handle_(mysql_stmt_init(session.handle()))
+    , positional_(toPositional(namedText))
+    , integerColumns_(std::move(integerColumns))
+{
+    if (!handle_)
+        session.fail();
+    if (mysql_stmt_prepare(handle_.get(), positional_.text.constData(),
+                           static_cast<unsigned long>(positional_.text.size())) != 0)
+        fail();
+    values_.resize(static_cast<std::size_t>(positional_.names.size()));
+
+    const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> metadata(
+        mysql_stmt_result_metadata(handle_.get()), &mysql_free_result);
+    if (!metadata)
+        return;
+    const unsigned columns = mysql_num_fields(metadata.get());
+    const MYSQL_FIELD* fields = mysql_fetch_fields(metadata.get());
+    integerColumns_.resize(columns, false);
+    resultBinds_.resize(columns);
+    numbers_.resize(columns);
+    texts_.resize(columns);
+    lengths_.resize(columns);
+    nulls_ = std::make_unique<my_bool[]>(columns);
+    errors_ = std::make_unique<my_bool[]>(columns);
+    cells_.resize(columns);
+    for (unsigned column = 0; column < columns; ++column) {
+        columnNames_ << QString::fromUtf8(fields[column].name, fields[column].name_length);
+        MYSQL_BIND& bind = resultBinds_[column];
+        bind.is_null = &nulls_[column];
+        bind.error = &errors_[column];
+        bind.length = &lengths_[column];
+        if (integerColumns_[column]) {
+            bind.buffer_type = MYSQL_TYPE_LONG;
+            bind.buffer = &numbers_[column];
+        } else {
+            texts_[column].resize(
+                std::clamp(fields[column].length, smallestTextBuffer, largestFirstTextBuffer));
+            bind.buffer_type = MYSQL_TYPE_STRING;
+            bind.buffer = texts_[column].data();
+            bind.buffer_length = static_cast<unsigned long>(texts_[column].size());
+        }
+    }
+}
+
+void PreparedStatement::fail() const
+{
+    throw DatabaseError(mysql_stmt_errno(handle_.get()), QString::fromUtf8(mysql_stmt_error(handle_.get())));
+}
+
+void PreparedStatement::bind(QStringView name, BoundValue value)
+{
+    const QList<int> positions = positional_.positionsOf(name);
+    if (positions.isEmpty())
+        throw std::logic_error("no such parameter in the statement: " + name.toString().toStdString());
+    for (const int position : positions)
+        values_[static_cast<std::size_t>(position)] = value;
+}
+
+void PreparedStatement::execute()
+{
+    std::vector<MYSQL_BIND> parameters(values_.size());
+    textValues_.clear();
+    textValues_.reserve(values_.size()); // the binds point into it
+    for (std::size_t position = 0; position < values_.size(); ++position) {
+        MYSQL_BIND& parameter = parameters[position];
+        if (auto* number = std::get_if<std::int32_t>(&values_[position])) {
+            parameter.buffer_type = MYSQL_TYPE_LONG;
+            parameter.buffer = number;
+        } else {
+            const QByteArray& text = textValues_.emplace_back(std::get<QString>(values_[position]).toUtf8());
+            parameter.buffer_type = MYSQL_TYPE_STRING;
+            parameter.buffer = const_cast<char*>(text.constData());
+            parameter.buffer_length = static_cast<unsigned long>(text.size());
+        }
+    }
+    if (!parameters.empty() && mysql_stmt_bind_param(handle_.get(), parameters.data()) != 0)
+        fail();
+    if (mysql_stmt_execute(handle_.get()) != 0)
+        fail();
+}
+
+std::uint64_t PreparedStatement::affectedRows() const
+{
+    return mysql_stmt_affected_rows(handle_.get());
+}
+
+void PreparedStatement::startFetching()
+{
+    if (mysql_stmt_bind_result(handle_.get(), resultBinds_.data()) != 0)
+        fail();
+}
+
+bool PreparedStatement::fetchNext()
+{
+    const int status = mysql_stmt_fetch(handle_.get());
+    if (status == MYSQL_NO_DATA)
+        return false;
+    if (status == 1)
+        fail();
+    for (std::size_t column = 0; column < cells_.size(); ++column) {
+        if (status == MYSQL_DATA_TRUNCATED && errors_[column]) {
+            if (integerColumns_[column]) {
+                throw ValueOutOfRangeError(columnNames_[static_cast<qsizetype>(column)]);
+            }
+            // Longer than any value so far: grow the buffer and fetch this value again, whole.
+            std::vector<char>& text = texts_[column];
+            text.resize(lengths_[column]);
+            MYSQL_BIND& bind = resultBinds_[column];
+            bind.buffer = text.data();
+            bind.buffer_length = static_cast<unsigned long>(text.size());
+            if (mysql_stmt_fetch_column(handle_.get(), &bind, static_cast<unsigned>(column), 0) != 0)
+                fail();
+            startFetching();
+        }
+        Cell& cell = cells_[column];
+        cell.isNull = nulls_[column] != 0;
+        cell.number = numbers_[column];
+        cell.text = integerColumns_[column]
+                        ? std::string_view()
+                        : std::string_view(texts_[column].data(),
+                                           std::min<std::size_t>(lengths_[column], texts_[column].size()));
+    }
+    return true;
+}
+
+} // namespace mariadb

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "store/NamedParameters.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <mysql.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct ConnectionSettings;
+struct ServerAddress;
+
+// RAII owners over MariaDB Connector/C. Every failure throws DatabaseError with the library's or the
+// server's own text and number.
+namespace mariadb {
+
+// One session with the server.
+class Session {
+public:
+    // Opens the session; the settings give the login, timeouts and TLS. initCommands run on the server
+    // before anything else. unixSocket, when given, replaces TCP.
+    Session(const ConnectionSettings& settings, const ServerAddress& server,
+            const QStringList& initCommands = {}, const QString& unixSocket = {});
+
+    MYSQL* handle() const { return handle_.get(); }
+
+    // Asks the server whether the session is still there; false when it is not.
+    bool alive() const;
+    // A statement without parameters or rows (SET, BEGIN, COMMIT...).
+    void execute(const QByteArray& statement);
+    // The rows of a statement without parameters, every value as text (NULL as a null QString).
+    std::vector<QStringList> rows(const QByteArray& statement);
+    // Warnings the last statement left: the count costs nothing, the texts cost a round trip.
+    unsigned warningCount() const;
+    struct Warning {
+        unsigned code;
+        QString message;
+    };
+    std::vector<Warning> warnings();
+
+    [[noreturn]] void fail() const;
+
+private:
+    struct Close {
+        void operator()(MYSQL* handle) const { mysql_close(handle); }
+    };
+    std::unique_ptr<MYSQL, Close> handle_;
+};
+
+// A value bound to a marker.
+using BoundValue = std::variant<std::int32_t, QString>;
+
+// One column of a result row as the statement delivers it.
+struct Cell {
+    bool isNull = false;
+    std::int32_t number = 0; // integer columns
+    std::string_view text;   // text columns, UTF-8; valid until the next row
+};
+
+// A statement prepared once on a session and executed as often as needed; it belongs to that session and
+// must go before it.
+class PreparedStatement {
+public:
+    // integerColumns: which result columns are read as 32-bit integers; the others are read as text.
+    PreparedStatement(Session& session, QStringView namedText, std::vector<bool> integerColumns = {});
+
+    void bind(QStringView name, BoundValue value);
+    // Runs the statement with the values bound. A statement with rows must then have them read by
+    // forEachRow before it runs again.
+    void execute();
+    std::uint64_t affectedRows() const;
+
+    // Streams the rows of the last execution one by one, none kept: onRow gets one Cell per column.
+    // A number that does not fit 32 bits throws ValueOutOfRangeError.
+    template <typename OnRow> void forEachRow(OnRow&& onRow)
+    {
+        startFetching();
+        try {
+            while (fetchNext())
+                onRow(std::span<const Cell>(cells_));
+        } catch (...) {
+            discardRows();
+            throw;
+        }
+    }
+    QStringList columnNames() const { return columnNames_; }
+
+private:
+    struct Close {
+        void operator()(MYSQL_STMT* statement) const { mysql_stmt_close(statement); }
+    };
+    [[noreturn]] void fail() const;
+    void startFetching();
+    // Reads and drops what is left of a result, so the statement can run again.
+    void discardRows() { mysql_stmt_free_result(handle_.get()); }
+    bool fetchNext();
+
+    Session& session_;
+    std::unique_ptr<MYSQL_STMT, Close> handle_;
+    PositionalStatement positional_;
+    std::vector<BoundValue> values_;
+    std::vector<QByteArray> textValues_; // UTF-8 of the text values, alive while bound
+    std::vector<bool> integerColumns_;
+    QStringList columnNames_;
+
+    // Result buffers, one per column.
+    std::vector<MYSQL_BIND> resultBinds_;
+    std::vector<std::int32_t> numbers_;
+    std::vector<std::vector<char>> texts_;
+    std::vector<unsigned long> lengths_;
+    std::unique_ptr<my_bool[]> nulls_;
+    std::unique_ptr<my_bool[]> errors_;
+    std::vector<Cell> cells_;
+};
+
+} // namespace mariadb
