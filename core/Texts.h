@@ -60,4 +60,18 @@ inline const QString tlsNotUsed = QStringLiteral(
 inline const QString settingsFileMissing = QStringLiteral("No se puede leer el archivo de configuración %1.");
 inline const QString badSetting = QStringLiteral("Valor no válido para \"%1\" en la configuración (%2): %3");
 
+// The host setting: one server or a comma-separated list.
+inline const QString noServers = QStringLiteral("la lista de servidores está vacía");
+inline const QString emptyServer = QStringLiteral("el elemento %1 de la lista de servidores está vacío");
+inline const QString badServer = QStringLiteral("servidor \"%1\" no válido: %2");
+inline const QString badServerPort = QStringLiteral("el puerto debe ser un número de 1 a 65535");
+inline const QString badServerBracket = QStringLiteral("falta el \"]\" que cierra la dirección IPv6");
+inline const QString badServerIpv6 = QStringLiteral("lo que va entre corchetes no es una dirección IPv6");
+inline const QString badServerAfterBracket = QStringLiteral("tras \"]\" solo puede ir \":puerto\"");
+inline const QString badServerIpv6NeedsBrackets =
+    QStringLiteral("una dirección IPv6 va entre corchetes: [dirección] o [dirección]:puerto");
+inline const QString badServerNoName = QStringLiteral("falta el nombre del servidor");
+inline const QString badServerName =
+    QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
+
 } // namespace Texts

@@ -1,6 +1,7 @@
 #include "core/SettingsFile.h"
 #include "core/Texts.h"
 #include "store/Error.h"
+#include "store/ServerAddress.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@ private slots:
     void unusableValuesAreRefused_data();
     void unusableValuesAreRefused();
     void locatesTheNamedFileOrTheFirstCandidate();
+    void serverLists_data();
+    void serverLists();
 
 private:
     QString write(const QByteArray& contents)
@@ -124,6 +127,72 @@ void SettingsTest::locatesTheNamedFileOrTheFirstCandidate()
     const QStringList candidates = SettingsFile::candidates(QStringLiteral("/opt/fp/bin"));
     QCOMPARE(candidates.first(), QStringLiteral("/opt/fp/bin/fetch-publisher.conf"));
     QVERIFY(candidates.contains(QStringLiteral("/opt/fp/bin/../etc/fetch-publisher/fetch-publisher.conf")));
+}
+
+void SettingsTest::serverLists_data()
+{
+    QTest::addColumn<QString>("hosts");
+    QTest::addColumn<QStringList>("servers"); // as displayed; empty when refused
+    QTest::addColumn<QString>("message");
+
+    const auto good = [](const char* name, const char* hosts, const QStringList& servers) {
+        QTest::newRow(name) << QString::fromLatin1(hosts) << servers << QString();
+    };
+    good("one name", "db.internal", {"db.internal:3306"});
+    good("name and port", "db.internal:3307", {"db.internal:3307"});
+    good("IPv4 and port", "10.0.0.9:13306", {"10.0.0.9:13306"});
+    good("ordered list with blanks", " db1 , db2:3307 ,10.0.0.9", {"db1:3306", "db2:3307", "10.0.0.9:3306"});
+    good("IPv6", "[::1]", {"[::1]:3306"});
+    good("IPv6 and port", "[2001:db8::5]:3307", {"[2001:db8::5]:3307"});
+    good("IPv6 and names", "[::1]:3307,db_2", {"[::1]:3307", "db_2:3306"});
+
+    const auto bad = [](const char* name, const char* hosts, const char* message) {
+        QTest::newRow(name) << QString::fromLatin1(hosts) << QStringList() << QString::fromUtf8(message);
+    };
+    bad("empty", " ", "la lista de servidores está vacía");
+    bad("empty item", "db1,,db2", "el elemento 2 de la lista de servidores está vacío");
+    bad("trailing comma", "db1,", "el elemento 2 de la lista de servidores está vacío");
+    bad("IPv6 without brackets", "db1,::1",
+        "servidor \"::1\" no válido: una dirección IPv6 va entre corchetes: [dirección] o "
+        "[dirección]:puerto");
+    bad("unclosed bracket", "[::1:3307",
+        "servidor \"[::1:3307\" no válido: falta el \"]\" que cierra la dirección IPv6");
+    bad("name in brackets", "[db1]:3307",
+        "servidor \"[db1]:3307\" no válido: lo que va entre corchetes no es una dirección IPv6");
+    bad("bad IPv6", "[1::2::3]",
+        "servidor \"[1::2::3]\" no válido: lo que va entre corchetes no es una dirección IPv6");
+    bad("port glued to the bracket", "[::1]3307",
+        "servidor \"[::1]3307\" no válido: tras \"]\" solo puede ir \":puerto\"");
+    bad("port zero", "db1:0", "servidor \"db1:0\" no válido: el puerto debe ser un número de 1 a 65535");
+    bad("port too large", "db1:65536",
+        "servidor \"db1:65536\" no válido: el puerto debe ser un número de 1 a 65535");
+    bad("port missing", "db1:", "servidor \"db1:\" no válido: el puerto debe ser un número de 1 a 65535");
+    bad("port signed", "db1:+3307",
+        "servidor \"db1:+3307\" no válido: el puerto debe ser un número de 1 a 65535");
+    bad("IPv6 port missing",
+        "[::1]:", "servidor \"[::1]:\" no válido: el puerto debe ser un número de 1 a 65535");
+    bad("name missing", ":3307", "servidor \":3307\" no válido: falta el nombre del servidor");
+    bad("blank inside a name", "db1,db 2",
+        "servidor \"db 2\" no válido: un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
+    bad("user in a name", "vkop@db1",
+        "servidor \"vkop@db1\" no válido: un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y "
+        "\".\"");
+}
+
+void SettingsTest::serverLists()
+{
+    QFETCH(QString, hosts);
+    QFETCH(QStringList, servers);
+    QFETCH(QString, message);
+    try {
+        QStringList displayed;
+        for (const ServerAddress& server : parseServerList(hosts, 3306))
+            displayed << server.display();
+        QCOMPARE(displayed, servers);
+        QVERIFY2(message.isEmpty(), "a faulty list was accepted");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), message);
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)
