@@ -56,9 +56,40 @@ inline const QString commitOutcomeUnknown = QStringLiteral(
 inline const QString tlsNotUsed = QStringLiteral(
     "el servidor no cifró la conexión (TLS), aunque la configuración lo exige; no se envió nada.");
 
-// Settings
-inline const QString settingsFileMissing = QStringLiteral("No se puede leer el archivo de configuración %1.");
+// Settings. Never a value of the password in any of them.
+inline const QString settingsFileUnreadable =
+    QStringLiteral("No se puede leer el archivo de configuración %1: %2. %3");
+inline const QString settingsFileAbsent = QStringLiteral("no existe");
+inline const QString settingsFileIsFolder = QStringLiteral("es una carpeta, no un archivo");
+inline const QString settingsFileNoPermission = QStringLiteral("su cuenta no tiene permiso para leerlo");
+inline const QString settingsAskForGroup = QStringLiteral(
+    "Pida al administrador que añada su cuenta al grupo fetch-publisher, o indique otro archivo con "
+    "FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsNameAnotherFile =
+    QStringLiteral("Corrija la ruta o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFileWorldWritable = QStringLiteral(
+    "El archivo de configuración %1 no se usa: cualquier usuario del sistema puede modificarlo. Quite ese "
+    "permiso (chmod o-w) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsPasswordWorldReadable = QStringLiteral(
+    "El archivo de configuración %1 guarda la contraseña y cualquier usuario del sistema puede leerlo: "
+    "quite ese permiso (chmod o-r).");
+// Where a setting came from: a file and line, or an environment variable.
+inline const QString settingsFileLine = QStringLiteral("%1, línea %2");
+inline const QString settingsVariable = QStringLiteral("variable de entorno %1");
+inline const QString settingsNotUtf8 = QStringLiteral("Configuración (%1): el texto no está en UTF-8.");
+inline const QString settingsMalformedLine =
+    QStringLiteral("Configuración (%1): la línea no es un comentario, un [grupo] ni clave=valor.");
+inline const QString settingsUnknownGroup =
+    QStringLiteral("Configuración (%1): grupo desconocido [%2]; el único grupo es [connection].");
+inline const QString settingsKeyOutsideGroup =
+    QStringLiteral("Configuración (%1): la clave \"%2\" está fuera del grupo [connection].");
+inline const QString settingsUnknownKey = QStringLiteral("Configuración (%1): clave desconocida \"%2\".");
+inline const QString settingsRepeatedKey =
+    QStringLiteral("Configuración (%1): la clave \"%2\" ya se dio en la línea %3.");
 inline const QString badSetting = QStringLiteral("Valor no válido para \"%1\" en la configuración (%2): %3");
+inline const QString badFingerprint = QStringLiteral(
+    "se esperan las 64 cifras hexadecimales del SHA-256 del certificado del servidor, con o sin \":\" "
+    "entre cada par");
 
 // The host setting: one server or a comma-separated list.
 inline const QString noServers = QStringLiteral("la lista de servidores está vacía");
