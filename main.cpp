@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     MessageBoxMessenger messenger;
     ConnectionSettings settings;
     try {
-        settings = SettingsFile::loadForExecutable(QApplication::applicationDirPath());
+        settings = SettingsFile::load(SettingsFile::sourcesFor(QApplication::applicationDirPath())).settings;
     } catch (const Error& error) {
         messenger.show(error.message());
         return 1;

@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     MessageBoxMessenger messenger;
     ConnectionSettings settings;
     try {
-        settings = SettingsFile::loadForExecutable(QApplication::applicationDirPath());
+        settings = SettingsFile::load(SettingsFile::sourcesFor(QApplication::applicationDirPath())).settings;
     } catch (const Error& error) {
         std::fprintf(stderr, "bench_startup_tool: %s\n", qPrintable(error.message()));
         return 1;

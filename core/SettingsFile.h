@@ -6,18 +6,40 @@
 #include <QString>
 #include <QStringList>
 
-// Connection settings come from the shipped settings file, overridden by FETCH_PUBLISHER_* variables.
+// Connection settings: defaults, then the system file, then the user's file key by key (or one named file
+// instead of both), then the FETCH_PUBLISHER_* variables over all.
 namespace SettingsFile {
 
-// Where an installed or freshly built tool looks for its file, given the executable's folder.
-QStringList candidates(const QString& executableDirectory);
-// FETCH_PUBLISHER_CONFIG when set (it must exist), else the first candidate that exists, else empty.
-QString locate(const QProcessEnvironment& environment, const QStringList& candidates);
-// Defaults, then the file (when not empty), then the environment. Throws Error on an unusable value.
-ConnectionSettings load(const QString& file, const QProcessEnvironment& environment);
+struct Sources {
+    // --config FILE: read instead of every other file, and over FETCH_PUBLISHER_CONFIG. Empty: not given.
+    QString explicitFile;
+    // The first of these that exists is the system file.
+    QStringList systemCandidates;
+    // Read after the system file, overriding it key by key. Empty: none.
+    QString userFile;
+    // FETCH_PUBLISHER_CONFIG, and the variables that override every file.
+    QProcessEnvironment environment;
+};
 
-// What the tool uses at start-up: the file located from the executable's folder, and this process's
-// environment.
-ConnectionSettings loadForExecutable(const QString& executableDirectory);
+struct Loaded {
+    ConnectionSettings settings;
+    // For the operator (status bar, stderr): a file that everyone can read holds the password.
+    QStringList warnings;
+    // In the order read.
+    QStringList filesRead;
+};
+
+// The system file's candidates for an executable in executableDirectory: beside it (a build folder), then
+// <dir>/../etc/fetch-publisher/, then /etc/fetch-publisher/.
+QStringList systemCandidates(const QString& executableDirectory);
+// $XDG_CONFIG_HOME/fetch-publisher/fetch-publisher.conf, by default under ~/.config; empty without a home.
+QString userFile(const QProcessEnvironment& environment);
+// What the tool reads when started from executableDirectory; explicitFile is --config, empty if not given.
+Sources sourcesFor(const QString& executableDirectory, const QString& explicitFile = QString(),
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Throws Error, in words for the operator, on a file that cannot be read or is refused, a line it cannot
+// take, or an unusable value.
+Loaded load(const Sources& sources);
 
 } // namespace SettingsFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Error.h"
+
 #include <QString>
 
 #include <vector>
@@ -14,7 +16,32 @@ struct ServerAddress {
     friend bool operator==(const ServerAddress&, const ServerAddress&) = default;
 };
 
+// A host setting that cannot be read; the front ends word it.
+class ServerListError : public Error {
+public:
+    enum class Reason {
+        Empty,
+        EmptyItem,
+        BadPort,
+        UnclosedBracket,
+        NotIpv6,
+        AfterBracket,
+        Ipv6WithoutBrackets,
+        NoName,
+        BadName
+    };
+    // item: the item as written, or its position (from 1) for an empty one
+    ServerListError(Reason reason, QString item)
+        : Error(std::move(item))
+        , reason_(reason)
+    {}
+    Reason reason() const noexcept { return reason_; }
+    const QString& item() const noexcept { return message(); }
+
+private:
+    Reason reason_;
+};
+
 // The host setting as a list tried in order: comma-separated items, each `name`, `name:port`,
-// `[v6-address]` or `[v6-address]:port`; an item without a port takes defaultPort. Throws Error naming
-// the item it cannot read.
+// `[v6-address]` or `[v6-address]:port`; an item without a port takes defaultPort. Throws ServerListError.
 std::vector<ServerAddress> parseServerList(const QString& hosts, int defaultPort);

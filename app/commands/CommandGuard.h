@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/Messenger.h"
+#include "core/ErrorText.h"
 #include "core/Texts.h"
-#include "store/DatabaseError.h"
-#include "store/Error.h"
 
 #include <QString>
 
@@ -15,11 +14,7 @@ template <typename Body> void runGuarded(Messenger& messenger, const QString& pr
 {
     try {
         body();
-    } catch (const TlsPinMismatchError& error) {
-        messenger.show(prefix + Texts::tlsPinMismatch.arg(error.seenFingerprint()));
-    } catch (const Error& error) {
-        messenger.show(prefix + error.message());
     } catch (const std::exception& error) {
-        messenger.show(prefix + QString::fromLocal8Bit(error.what()));
+        messenger.show(prefix + describe(error));
     }
 }

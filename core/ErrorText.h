@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+class ServerListError;
+
+// What the operator reads for a failure: the server's or the client library's own words, or ours for what
+// the store only names.
+QString describe(const std::exception& error);
+QString describe(const ServerListError& error);
