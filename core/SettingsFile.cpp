@@ -284,9 +284,10 @@ QStringList systemCandidates(const QString& executableDirectory)
 {
     const QDir folder(executableDirectory);
     return {
-        folder.filePath(QStringLiteral("fetch-publisher.conf")),   // a build folder
-        folder.filePath(QStringLiteral("../etc/") + settingsName), // installed under a prefix
-        QStringLiteral("/etc/") + settingsName,
+        folder.filePath(QStringLiteral("fetch-publisher.conf")), // a build folder
+        // Written whole: the install test finds this very path in the executable.
+        folder.filePath(QStringLiteral("../etc/fetch-publisher/fetch-publisher.conf")), // under a prefix
+        QStringLiteral("/etc/fetch-publisher/fetch-publisher.conf"),
     };
 }
 
