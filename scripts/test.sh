@@ -4,7 +4,11 @@
 # servers the tests need. Extra arguments go to CMake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/install-deps.sh"
+# What the tests need beyond building and running: certificates for the TLS tests, a free-port lookup,
+# peak memory, the package checks (dpkg-shlibdeps, desktop-file-validate, lintian, hardening-check from
+# devscripts, `file` for CPack) and the three-node Galera cluster with its rsync state transfer.
+"$root/scripts/install-deps.sh" openssl python3 time dpkg-dev file desktop-file-utils lintian devscripts \
+    galera-4 rsync
 
 run_suite() { # run_suite BUILD_DIR CTEST_ARGS... -- CMAKE_ARGS...
     local build=$1
@@ -21,6 +25,6 @@ run_suite() { # run_suite BUILD_DIR CTEST_ARGS... -- CMAKE_ARGS...
 }
 
 run_suite "${BUILD_DIR:-$root/build}" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-# The packaging checks say nothing new under the sanitizers.
-run_suite "${SANITIZE_BUILD_DIR:-$root/build-sanitize}" -E "install_prefix|deb_package" -- \
+# The packaging and demo checks run scripts, not our code: the sanitizers have nothing to add there.
+run_suite "${SANITIZE_BUILD_DIR:-$root/build-sanitize}" -E "install_prefix|deb_package|demo_database" -- \
     -DCMAKE_BUILD_TYPE=Debug -DFETCH_PUBLISHER_SANITIZE=ON -DFETCH_PUBLISHER_BENCH=OFF "$@"
