@@ -20,12 +20,16 @@ run_suite() { # run_suite BUILD_DIR CTEST_ARGS... -- CMAKE_ARGS...
         shift
     done
     shift
-    cmake -S "$root" -B "$build" -DFETCH_PUBLISHER_TESTS=ON "$@" >/dev/null
-    cmake --build "$build" -j "$(nproc)"
-    (cd "$build" && ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}")
+    # Chained: the caller's `||` turns errexit off in here, and a failed build must not test stale programs.
+    cmake -S "$root" -B "$build" -DFETCH_PUBLISHER_TESTS=ON "$@" >/dev/null &&
+        cmake --build "$build" -j "$(nproc)" &&
+        (cd "$build" && ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}")
 }
 
-run_suite "${BUILD_DIR:-$root/build}" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# Both passes run even when the first fails, so one run tells everything; either failing fails the script.
+status=0
+run_suite "${BUILD_DIR:-$root/build}" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || status=1
 # The packaging and demo checks run scripts, not our code: the sanitizers have nothing to add there.
-run_suite "${SANITIZE_BUILD_DIR:-$root/build-sanitize}" -E "install_prefix|deb_package|demo_database" -- \
-    -DCMAKE_BUILD_TYPE=Debug -DFETCH_PUBLISHER_SANITIZE=ON -DFETCH_PUBLISHER_BENCH=OFF "$@"
+run_suite "${SANITIZE_BUILD_DIR:-$root/build-sanitize}" -E "install_prefix|deb_package|demo_database|build_settings_kept" -- \
+    -DCMAKE_BUILD_TYPE=Debug -DFETCH_PUBLISHER_SANITIZE=ON -DFETCH_PUBLISHER_BENCH=OFF "$@" || status=1
+exit "$status"
