@@ -20,7 +20,7 @@ server_script="$root/scripts/mariadb-server.sh"
 
 die() { echo "demo.sh: $*" >&2; exit 1; }
 
-reset= run=()
+reset='' run=()
 while [ $# -gt 0 ]; do
     case $1 in
     --reset) reset=1; shift ;;

@@ -108,7 +108,7 @@ check_icons() {
     done
     # The folder's hicolor theme has no index.theme of its own: that comes from hicolor-icon-theme.
     [ -f /usr/share/icons/hicolor/index.theme ] || { fail "hicolor-icon-theme is not installed"; return; }
-    mkdir -p -m 700 "$work/xdg"
+    mkdir -p "$work/xdg" && chmod 700 "$work/xdg"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/xdg "$icon_lookup" "$icons" /usr/share/icons ||
         fail "Qt does not find the icon by name in $icons"
 }
