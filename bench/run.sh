@@ -30,7 +30,7 @@ for number in "${sizes[@]}" "$reps" "$startup_runs"; do
     [[ $number =~ ^[1-9][0-9]{0,7}$ ]] || die "not a positive count: $number"
 done
 
-"$root/scripts/install-deps.sh" >&2
+"$root/scripts/install-deps.sh" python3 time >&2 # free ports for the server; peak memory
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFETCH_PUBLISHER_TESTS=OFF \
     -DFETCH_PUBLISHER_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target bench_fetchlist bench_publish bench_startup_tool bench_startup_bare >&2

@@ -1,15 +1,54 @@
 # Install rules and the Debian package.
 #
-#   cmake --install <build> --prefix /usr/local   settings in /usr/local/etc/fetch-publisher/
-#   (cd <build> && cpack -G DEB)                   package for /usr, settings in /etc/fetch-publisher/
+#   cmake --install <build> --prefix /usr/local   settings in /usr/local/etc/fetch-publisher/, mode 0600
+#   scripts/package.sh                             the .deb: /usr, settings in /etc/fetch-publisher/
+
+set(FETCH_PUBLISHER_MAINTAINER "Fetch Publisher maintainers <fetch-publisher@example.org>"
+    CACHE STRING "Maintainer of the Debian package, who also signs its changelog: Name <address>")
+if(NOT FETCH_PUBLISHER_MAINTAINER MATCHES "^[^<>]*[^ <>] <[^@<> ]+@[^<> ]+\\.[^<> ]+>$")
+    message(FATAL_ERROR "FETCH_PUBLISHER_MAINTAINER must read 'Name <address@domain>', not '${FETCH_PUBLISHER_MAINTAINER}'")
+endif()
+# The Debian revision: a package of the same release built again with other packaging gets the next one.
+set(FETCH_PUBLISHER_DEBIAN_REVISION 1)
+set(FETCH_PUBLISHER_DEBIAN_VERSION ${PROJECT_VERSION}-${FETCH_PUBLISHER_DEBIAN_REVISION})
 
 install(TARGETS fetch-publisher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/fetch-publisher.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The window asks for its icon by name. Desktops draw the SVG; Qt reads PNG on its own but SVG only
+# through a plugin (libqt6svg6), hence the renderings: rsvg-convert -w N -h N fetch-publisher.svg.
 install(FILES packaging/fetch-publisher.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES packaging/icons/fetch-publisher-${size}.png RENAME fetch-publisher.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 
-# The settings file holds the database password, hence 0600. Its folder is chosen at install time, not
-# here: GNUInstallDirs maps the prefix /usr to /etc only when the prefix is known at configure time, and
-# both `cmake --install --prefix` and cpack pick the prefix later. The tool looks in
+# The manual page and the changelog go in compressed as Debian wants them: best compression, no name or
+# time in the header. The changelog's newest entry must be this very version.
+set(FETCH_PUBLISHER_GENERATED ${CMAKE_BINARY_DIR}/packaging)
+file(STRINGS packaging/changelog.Debian.in fetch_publisher_changelog_top LIMIT_COUNT 1)
+if(NOT fetch_publisher_changelog_top MATCHES "^fetch-publisher \\(${FETCH_PUBLISHER_DEBIAN_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog.Debian.in: the newest entry is not ${FETCH_PUBLISHER_DEBIAN_VERSION}; "
+        "add one for this version")
+endif()
+configure_file(packaging/changelog.Debian.in ${FETCH_PUBLISHER_GENERATED}/changelog.Debian @ONLY)
+configure_file(packaging/fetch-publisher.1.in ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 @ONLY)
+add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
+    COMMAND gzip -9 -n -c ${FETCH_PUBLISHER_GENERATED}/changelog.Debian > ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
+    DEPENDS ${FETCH_PUBLISHER_GENERATED}/changelog.Debian VERBATIM)
+add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz
+    COMMAND gzip -9 -n -c ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 > ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz
+    DEPENDS ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 VERBATIM)
+add_custom_target(fetch-publisher-docs ALL
+    DEPENDS ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz)
+install(FILES ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/copyright ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/lintian-overrides RENAME fetch-publisher DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+
+# The settings file holds the database password, hence 0600 owned by whoever installs; the package's
+# postinst then opens it to the fetch-publisher group. Its folder is chosen at install time, not here:
+# GNUInstallDirs maps the prefix /usr to /etc only when the prefix is known at configure time, and both
+# `cmake --install --prefix` and cpack pick the prefix later. The tool looks in
 # <exe dir>/../etc/fetch-publisher and /etc/fetch-publisher, which are exactly the two outcomes below.
 set(FETCH_PUBLISHER_SETTINGS_SOURCE ${PROJECT_SOURCE_DIR}/config/${FETCH_PUBLISHER_SETTINGS_NAME})
 string(CONFIGURE [[
@@ -31,10 +70,11 @@ install(CODE "${FETCH_PUBLISHER_INSTALL_SETTINGS}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fetch-publisher)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Fetch Publisher team <fetch-publisher@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Publishes fetch-list entries to a game's update database")
+set(CPACK_PACKAGE_CONTACT "${FETCH_PUBLISHER_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "publish fetch-list entries to a game's update database")
 set(CPACK_PACKAGE_DESCRIPTION "Desktop tool with which the operator of a game's update server adds\n\
-fetch-list entries and sets the version limit in its MySQL/MariaDB database.")
+fetch-list entries and sets the version limit in its MySQL/MariaDB database.\n\
+Operators read the settings through the fetch-publisher group.")
 # The settings rule above needs to see the real prefix /usr, not a staging folder: stage through DESTDIR
 # (the DEB generator does so anyway; stated here because the rule relies on it).
 set(CPACK_SET_DESTDIR ON)
@@ -45,22 +85,23 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # fetch-publisher_<version>_<arch>.deb
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # fetch-publisher_<version>-<revision>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${FETCH_PUBLISHER_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Declared by hand rather than by dpkg-shlibdeps, which would repeat each Qt library with a looser floor
-# and cannot see the MySQL driver at all: Qt loads that plugin at run time. The deb_package test runs
-# dpkg-shlibdeps on the binary and fails if a library it needs is missing here or has a lower floor
-# (hence 6.4.0: dpkg orders 6.4 below 6.4.0, the floor libqt6core6 asks for).
+# dpkg-shlibdeps names the libraries the binary links. Named here is what it cannot see: the platform
+# plugin Qt loads to open the window (libqt6gui6 only recommends it), the fallback font without which
+# captions clip, Qt's Spanish translations, the hicolor theme's index without which Qt finds no icon by
+# name in its folders, and addgroup for the postinst.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.4.0), libqt6network6 (>= 6.4.0), libmariadb3 (>= 1:10.11), libqt6gui6 (>= 6.4.0), \
-libqt6core6 (>= 6.4.0), libstdc++6 (>= 12), libgcc-s1 (>= 3.0), libc6 (>= 2.34)")
+    "qt6-qpa-plugins, fonts-dejavu-extra, qt6-translations-l10n, hicolor-icon-theme, adduser")
 
 # dpkg keeps an operator's edited settings (host, password) on upgrade and asks before replacing them.
-set(FETCH_PUBLISHER_CONFFILES ${CMAKE_BINARY_DIR}/packaging/conffiles)
-file(CONFIGURE OUTPUT ${FETCH_PUBLISHER_CONFFILES}
+file(CONFIGURE OUTPUT ${FETCH_PUBLISHER_GENERATED}/conffiles
     CONTENT "/etc/fetch-publisher/${FETCH_PUBLISHER_SETTINGS_NAME}\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${FETCH_PUBLISHER_CONFFILES})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${FETCH_PUBLISHER_GENERATED}/conffiles ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

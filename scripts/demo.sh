@@ -1,19 +1,94 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and opens the tool. Unless FETCH_PUBLISHER_HOST or
-# FETCH_PUBLISHER_CONFIG points it at a server, it runs on a local demo database with sample rows,
-# which is stopped again when the window closes.
+# FETCH_PUBLISHER_CONFIG points it at a server, it runs on a local demo database with sample rows, kept
+# between runs and stopped when the window closes.
+#
+#   scripts/demo.sh [ARGUMENT...]          arguments go to the tool
+#   scripts/demo.sh --reset [ARGUMENT...]  the demo database starts afresh: the sample rows only
+#   scripts/demo.sh [--reset] --run COMMAND [ARGUMENT...]
+#                                          runs COMMAND on the demo database instead of the tool, with
+#                                          nothing installed or built (FETCH_PUBLISHER_* variables set)
+#
+# The demo lives in $FETCH_PUBLISHER_DEMO_DIR, by default build/demo: server/ holds the database,
+# fetch-publisher.conf the settings that reach it. One run at a time uses a demo folder; a second run on
+# the same folder is refused (it would share, then stop, the first one's server). Give it a folder of
+# its own to run two at once.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fetch-publisher
+server_script="$root/scripts/mariadb-server.sh"
 
-if [ -z "${FETCH_PUBLISHER_HOST:-}" ] && [ -z "${FETCH_PUBLISHER_CONFIG:-}" ]; then
-    demo="$build/demo-database"
-    port=$("$root/scripts/mariadb-server.sh" start "$demo" --demo)
-    trap '"$root/scripts/mariadb-server.sh" stop "$demo"' EXIT
-    export FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port"
-    echo "Demo database on 127.0.0.1:$port (data in $demo)"
+die() { echo "demo.sh: $*" >&2; exit 1; }
+
+reset='' run=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    --reset) reset=1; shift ;;
+    --run)
+        shift
+        [ $# -gt 0 ] || die "--run needs a command"
+        run=("$@")
+        break
+        ;;
+    *) break ;;
+    esac
+done
+
+demo_wanted() { [ -z "${FETCH_PUBLISHER_HOST:-}" ] && [ -z "${FETCH_PUBLISHER_CONFIG:-}" ]; }
+if [ -n "$reset" ] && ! demo_wanted; then
+    die "--reset empties the demo database; FETCH_PUBLISHER_HOST or FETCH_PUBLISHER_CONFIG points elsewhere"
 fi
-"$build/fetch-publisher" "$@"
+
+build_tool() {
+    "$root/scripts/install-deps.sh"
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j "$(nproc)" --target fetch-publisher
+}
+
+if ! demo_wanted; then
+    [ ${#run[@]} -gt 0 ] && exec "${run[@]}"
+    build_tool
+    exec "$build/fetch-publisher" "$@"
+fi
+
+demo=${FETCH_PUBLISHER_DEMO_DIR:-$build/demo}
+mkdir -p "$demo"
+demo=$(cd "$demo" && pwd)
+# The lock lives beside server/, which a reset removes. The tool inherits it, so it holds as long as the
+# window is open; the server is started without it so that it can never outlive the run holding it.
+exec {lock}>>"$demo/lock"
+if ! flock --nonblock "$lock"; then
+    die "the demo database in $demo is in use by another run (pid $(cat "$demo/lock.pid" 2>/dev/null || echo unknown)).
+Close that window first, or give this run a demo folder of its own:
+    FETCH_PUBLISHER_DEMO_DIR=/path/to/another/folder scripts/demo.sh"
+fi
+echo $$ >"$demo/lock.pid"
+
+if [ ${#run[@]} -eq 0 ]; then
+    build_tool {lock}>&-
+    run=("$build/fetch-publisher" "$@")
+fi
+
+server="$demo/server"
+trap '"$server_script" stop "$server" {lock}>&-' EXIT
+if [ -n "$reset" ]; then
+    port=$("$server_script" fresh "$server" --demo {lock}>&-)
+else
+    port=$("$server_script" start "$server" --demo {lock}>&-)
+fi
+
+# The demo's own settings file, read in place of the operator's so that their TLS files or timeouts do not
+# reach the demo server; the variables override whatever file the tool reads all the same.
+settings="$demo/fetch-publisher.conf"
+# The server script gives the demo account the password of the shipped settings file.
+password=$(sed -n 's/^password[[:space:]]*=[[:space:]]*//p' "${FETCH_PUBLISHER_SETTINGS_SOURCE:-$root/config/fetch-publisher.conf}" |
+    head -n 1)
+(
+    umask 077
+    printf '[connection]\nhost=127.0.0.1\nport=%s\ndatabase=vkrs\nuser=vkop\npassword=%s\n' "$port" "$password" \
+        >"$settings"
+)
+export FETCH_PUBLISHER_CONFIG="$settings" FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port" \
+    FETCH_PUBLISHER_DATABASE=vkrs FETCH_PUBLISHER_USER=vkop FETCH_PUBLISHER_PASSWORD="$password"
+echo "Demo database on 127.0.0.1:$port, data in $server (scripts/demo.sh --reset starts it afresh)" >&2
+"${run[@]}"

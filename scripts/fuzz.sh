@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer target for textToInt32 in a Clang build folder of its own.
+# Installs Clang if missing and runs the libFuzzer target for textToInt32 in a Clang build folder of its own.
 #
 #   scripts/fuzz.sh [SECONDS]      fuzz for SECONDS (default 60); extra arguments go to libFuzzer
 #
@@ -15,6 +15,9 @@ shift || true
 case "$seconds" in
     '' | *[!0-9]*) echo "fuzz.sh: the duration must be a whole number of seconds, not '$seconds'" >&2; exit 2 ;;
 esac
+
+# Clang and its libFuzzer runtime (about 230 MB) are needed here only.
+"$here/install-deps.sh" clang libclang-rt-14-dev
 
 CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -G "Unix Makefiles" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFETCH_PUBLISHER_BENCH=OFF >/dev/null

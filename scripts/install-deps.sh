@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the tool needs on Debian 12. Runs apt-get as root, or
-# through sudo otherwise; does nothing when every package is already there.
+# Installs from Debian 12 what building and running the tool need, plus any packages named as arguments
+# (the test, fuzz and package scripts name their own extras here). Runs apt-get as root, or through sudo
+# otherwise; does nothing when every package is already there.
+#
+#   scripts/install-deps.sh [EXTRA_PACKAGE...]
 set -euo pipefail
 
 packages=(
-    build-essential cmake git
-    qt6-base-dev libmariadb-dev          # Qt 6 Widgets, Network, Test; MariaDB Connector/C
-    mariadb-server mariadb-client        # the private server for the demo and the tests
-    fonts-dejavu-core fonts-dejavu-extra # DejaVu Sans Condensed: the fallback for Tahoma
-    python3 time                         # free-port lookup; peak memory in the benchmark
-    openssl                              # certificates for the TLS tests
-    clang libclang-rt-14-dev             # libFuzzer for the fuzz script
-    dpkg-dev desktop-file-utils          # checks of the .deb's dependencies and the desktop entry
+    build-essential cmake
+    qt6-base-dev          # Qt 6 Core, Gui, Widgets, Network, Test; pulls qt6-qpa-plugins (xcb, offscreen)
+    libmariadb-dev        # MariaDB Connector/C, with its run-time library libmariadb3
+    pkg-config            # how the build finds Connector/C
+    mariadb-server-core   # mariadbd and mariadb-install-db for the private demo server; no system service
+    mariadb-client        # mariadb and mariadb-admin, which drive that server
+    fonts-dejavu-extra    # DejaVu Sans Condensed, the fallback for Tahoma (pulls fonts-dejavu-core)
+    qt6-translations-l10n # Qt's own Spanish texts (dialogs, context menus)
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+ensure_packages() {
+    local package missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
 
-as_root=()
-[ "$(id -u)" = 0 ] || as_root=(sudo)
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    local as_root=()
+    [ "$(id -u)" = 0 ] || as_root=(sudo)
+    echo "Installing: ${missing[*]}" >&2
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+ensure_packages "${packages[@]}" "$@"

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Checks the install rules and the Debian package on throwaway folders, removed on exit.
+# Checks the install rules, the Debian package and the build folder's settings copy on throwaway folders,
+# removed on exit (and the package, its group and two throwaway users, when it was installed).
 #
-#   check-install.sh prefix <cmake> <build dir> <source dir> <version> <built executable>
-#   check-install.sh deb    <cpack> <build dir> <source dir> <version> <built executable>
+#   check-install.sh prefix         <source> <built tool> <icon_lookup> <cmake> <build dir>
+#   check-install.sh deb            <source> <built tool> <icon_lookup> <version> <package build dir>
+#   check-install.sh build-settings <source> <built tool> <icon_lookup> <cmake>
 #
-# prefix: `cmake --install` into a fresh prefix; deb: `cpack -G DEB`, then the package's files, modes,
-# control fields and conffiles. Both make sure the database password is in the settings file only.
+# prefix: `cmake --install` into a fresh prefix. deb: scripts/package.sh, then the package's files, control
+# fields, lintian, hardening and, as root, the package installed: who may read its settings. Both make
+# sure the database password is in the settings file only.
 set -euo pipefail
 
-if [ $# -ne 6 ]; then
-    echo "usage: $0 prefix|deb <cmake or cpack> <build dir> <source dir> <version> <built executable>" >&2
+if [ $# -lt 5 ]; then
+    sed -n '5,7p' "$0" >&2
     exit 2
 fi
-mode=$1 tool=$2 build=$3 source=$4 version=$5 executable=$6
+mode=$1 source=$2 executable=$3 icon_lookup=$4
+shift 4
 
 failures=0
 fail() {
@@ -21,7 +25,19 @@ fail() {
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fetch-publisher-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+chmod 755 "$work" # the throwaway users reach files under it
+cleanup_steps=('rm -rf "$work"')
+cleanup() { # the steps in the reverse order of their adding
+    local i
+    for ((i = ${#cleanup_steps[@]} - 1; i >= 0; i--)); do
+        eval "${cleanup_steps[i]}" || true
+    done
+}
+trap cleanup EXIT
+
+needs() { # needs COMMAND PACKAGE
+    command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (package $2; scripts/test.sh installs it)" >&2; exit 1; }
+}
 
 [ -x "$executable" ] || { echo "FAIL: $executable is not built; build the project first" >&2; exit 1; }
 
@@ -50,32 +66,65 @@ check_password_confined() {
     done < <(find "$root" -type f -print0)
 }
 
+# A RUNPATH would make the loader search folders before the system's, and lintian rejects it.
+check_no_runpath() {
+    if readelf -d "$1" | grep -E '\((RPATH|RUNPATH)\)' >"$work/runpath"; then
+        fail "$2 carries a library search path: $(cat "$work/runpath")"
+    fi
+}
+
 check_desktop_entry() {
     local entry=$1 line
     for line in Type=Application 'Name=Fetch Publisher' Exec=fetch-publisher Icon=fetch-publisher \
-        Terminal=false 'Categories=Utility;Development;Database;'; do
+        Terminal=false; do
         grep -q -x -F -- "$line" "$entry" || fail "${entry##*/} lacks the line '$line'"
     done
     grep -q '^Comment=.' "$entry" || fail "${entry##*/} has no Comment"
-    if command -v desktop-file-validate >/dev/null; then
-        # Hints (e.g. several main categories, asked for on purpose) are advice; errors fail.
-        desktop-file-validate "$entry" >"$work/validate" 2>&1 || { cat "$work/validate" >&2; fail "desktop-file-validate rejects ${entry##*/}"; }
-    else
-        echo "note: desktop-file-validate not installed; only the keys were checked"
-    fi
+    grep -q '^Keywords=.' "$entry" || fail "${entry##*/} has no Keywords"
+    needs desktop-file-validate desktop-file-utils
+    # Clean means no error, warning or hint (several main categories, for one, is a hint).
+    desktop-file-validate "$entry" >"$work/validate" 2>&1 || true
+    [ ! -s "$work/validate" ] || fail "desktop-file-validate on ${entry##*/}: $(cat "$work/validate")"
 }
 
-check_icon() {
-    local icon=$1
-    grep -q '<svg[[:space:]]' "$icon" || fail "${icon##*/} is not an SVG image"
-    if command -v xmllint >/dev/null; then
-        xmllint --noout "$icon" || fail "${icon##*/} is not well-formed XML"
-    fi
+png_size() { # width x height from the PNG header
+    local bytes
+    read -r -a bytes < <(od -An -tu1 -j16 -N8 "$1")
+    echo "$(((bytes[2] << 8) + bytes[3]))x$(((bytes[6] << 8) + bytes[7]))"
+}
+
+# The icons, and Qt finding one by name in them as the window asks for it.
+check_icons() {
+    local icons=$1 size png
+    grep -q '<svg[[:space:]]' "$icons/hicolor/scalable/apps/fetch-publisher.svg" 2>/dev/null ||
+        fail "no SVG icon in hicolor/scalable/apps"
+    for size in 16 24 32 48 64 128 256; do
+        png=$icons/hicolor/${size}x$size/apps/fetch-publisher.png
+        if [ ! -f "$png" ]; then
+            fail "no ${size}x$size icon"
+        elif [ "$(png_size "$png")" != "${size}x$size" ]; then
+            fail "the icon in ${size}x$size is $(png_size "$png")"
+        fi
+    done
+    # The folder's hicolor theme has no index.theme of its own: that comes from hicolor-icon-theme.
+    [ -f /usr/share/icons/hicolor/index.theme ] || { fail "hicolor-icon-theme is not installed"; return; }
+    mkdir -p "$work/xdg" && chmod 700 "$work/xdg"
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/xdg "$icon_lookup" "$icons" /usr/share/icons ||
+        fail "Qt does not find the icon by name in $icons"
+}
+
+check_docs() {
+    local docs=$1 man=$2
+    [ -f "$docs/copyright" ] || { fail "no copyright file"; return; }
+    head -n 1 "$docs/copyright" | grep -q -x -F 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+    gzip -t "$docs/changelog.Debian.gz" 2>/dev/null || fail "no compressed changelog.Debian.gz"
+    gzip -t "$man/fetch-publisher.1.gz" 2>/dev/null || fail "no compressed manual page"
 }
 
 check_prefix() {
-    local prefix=$work/prefix
-    "$tool" --install "$build" --prefix "$prefix"
+    local cmake=$1 build=$2 prefix=$work/prefix
+    "$cmake" --install "$build" --prefix "$prefix"
 
     local installed=$prefix/bin/fetch-publisher
     if [ ! -f "$installed" ] || [ ! -x "$installed" ]; then fail "bin/fetch-publisher missing or not executable"; fi
@@ -87,9 +136,10 @@ check_prefix() {
         return
     fi
     local settings=${found[0]}
-    [ "$settings" = "$prefix/etc/fetch-publisher/fetch-publisher.conf" ] \
-        || fail "settings installed as ${settings#"$prefix"/}, not etc/fetch-publisher/fetch-publisher.conf"
+    [ "$settings" = "$prefix/etc/fetch-publisher/fetch-publisher.conf" ] ||
+        fail "settings installed as ${settings#"$prefix"/}, not etc/fetch-publisher/fetch-publisher.conf"
     [ "$(stat -c %a "$settings")" = 600 ] || fail "settings file mode is $(stat -c %a "$settings"), not 600"
+    [ "$(stat -c %u "$settings")" = "$(id -u)" ] || fail "the settings file is not owned by the installer"
     cmp -s "$settings" "$shipped_settings" || fail "installed settings differ from config/fetch-publisher.conf"
 
     # The tool looks beside itself first, then at <exe dir>/../etc/fetch-publisher/fetch-publisher.conf.
@@ -102,43 +152,53 @@ check_prefix() {
     holds "$installed" "$relative" || fail "the executable does not look for its settings at $relative"
 
     local entry=$prefix/share/applications/fetch-publisher.desktop
-    local icon=$prefix/share/icons/hicolor/scalable/apps/fetch-publisher.svg
     if [ -f "$entry" ]; then check_desktop_entry "$entry"; else fail "desktop entry missing"; fi
-    if [ -f "$icon" ]; then check_icon "$icon"; else fail "icon missing"; fi
-
+    check_icons "$prefix/share/icons"
+    check_docs "$prefix/share/doc/fetch-publisher" "$prefix/share/man/man1"
+    check_no_runpath "$installed" "the installed tool"
+    check_no_runpath "$executable" "the tool in the build folder"
     check_password_confined "$prefix" "$settings"
 }
 
 # Prints "name version" for each relation of a Depends value ("a (>= 1), b" -> "a 1", "b ").
 relations() {
-    printf '%s\n' "$1" | tr ',' '\n' \
-        | sed -E 's/^[[:space:]]+//; s/[[:space:]]+$//; s/^([^ (]+)[[:space:]]*(\(>=[[:space:]]*([^)]*)\))?.*$/\1 \3/'
+    printf '%s\n' "$1" | tr ',' '\n' |
+        sed -E 's/^[[:space:]]+//; s/[[:space:]]+$//; s/^([^ (]+)[[:space:]]*(\(>=[[:space:]]*([^)]*)\))?.*$/\1 \3/'
 }
 
 check_deb() {
-    "$tool" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out"
+    local version=$1 package_build=$2
+    needs dpkg-buildflags dpkg-dev
+    needs dpkg-shlibdeps dpkg-dev
+    needs file file
+    needs lintian lintian
+    needs hardening-check devscripts
 
     local deb
-    deb=$work/out/fetch-publisher_${version}_$(dpkg --print-architecture).deb
-    if [ ! -f "$deb" ]; then
-        fail "cpack made no ${deb##*/}; it made: $(ls "$work/out")"
-        return
-    fi
+    PACKAGE_BUILD_DIR=$package_build "$source/scripts/package.sh" --no-install >"$work/package.out" ||
+        { echo "FAIL: scripts/package.sh failed" >&2; exit 1; }
+    deb=$(tail -n 1 "$work/package.out")
+    [ "${deb##*/}" = "fetch-publisher_${version}_$(dpkg --print-architecture).deb" ] ||
+        fail "the package is named ${deb##*/}"
 
     # Listing lines: mode owner/group size date time path.
     dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/listing"
-    cat "$work/listing"
     local expect
+    # The settings ship readable by root alone; postinst opens them to the group.
     for expect in \
         '-rwxr-xr-x root/root ./usr/bin/fetch-publisher' \
         '-rw------- root/root ./etc/fetch-publisher/fetch-publisher.conf' \
         '-rw-r--r-- root/root ./usr/share/applications/fetch-publisher.desktop' \
-        '-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/fetch-publisher.svg'; do
+        '-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/fetch-publisher.svg' \
+        '-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/fetch-publisher.png' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/copyright' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/changelog.Debian.gz' \
+        '-rw-r--r-- root/root ./usr/share/man/man1/fetch-publisher.1.gz'; do
         grep -q -x -F -- "$expect" "$work/listing" || fail "the package lacks '$expect'"
     done
     # Anything else (a staging path, /usr/etc) would be a packaging fault.
-    if awk '{ print $3 }' "$work/listing" | grep -v -E '^\./(usr/|etc/|$)' >"$work/stray"; then
-        fail "paths outside /usr and /etc: $(tr '\n' ' ' <"$work/stray")"
+    if awk '{ print $3 }' "$work/listing" | grep -v -E '^\./(usr/(bin|share)/|etc/fetch-publisher/|(usr/|etc/)?$)' >"$work/stray"; then
+        fail "unexpected paths: $(tr '\n' ' ' <"$work/stray")"
     fi
 
     [ "$(dpkg-deb -f "$deb" Package)" = fetch-publisher ] || fail "Package is not fetch-publisher"
@@ -150,60 +210,164 @@ check_deb() {
     echo "Depends: $depends"
     names=$(relations "$depends" | cut -d ' ' -f 1)
     local needed
-    for needed in libmariadb3 libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6; do
+    # The font, translations, platform plugin, icon theme and addgroup: nothing the binary links. The
+    # libraries: found by dpkg-shlibdeps (Connector/C's among them), with a version floor.
+    for needed in fonts-dejavu-extra qt6-translations-l10n qt6-qpa-plugins hicolor-icon-theme adduser \
+        libmariadb3 libqt6widgets6; do
         grep -q -x -F -- "$needed" <<<"$names" || fail "Depends lacks $needed"
     done
+    [ -n "$(relations "$depends" | awk '$1 == "libqt6core6" { print $2 }')" ] ||
+        fail "Depends names libqt6core6 without a version: dpkg-shlibdeps did not compute it"
+    if grep -E '^libqt6sql6' <<<"$names" >"$work/qtsql"; then
+        fail "Depends names Qt SQL, which the tool no longer uses: $(tr '\n' ' ' <"$work/qtsql")"
+    fi
 
     dpkg-deb -e "$deb" "$work/control"
     if [ -f "$work/control/conffiles" ]; then
-        grep -q -x -F /etc/fetch-publisher/fetch-publisher.conf "$work/control/conffiles" \
-            || fail "conffiles does not list /etc/fetch-publisher/fetch-publisher.conf"
-        local conffile
-        while IFS= read -r conffile; do
-            grep -q -F -- " .$conffile" <<<"$(awk '{ print $1, $3 }' "$work/listing")" \
-                || fail "conffiles lists $conffile, which the package does not hold"
-        done <"$work/control/conffiles"
+        grep -q -x -F /etc/fetch-publisher/fetch-publisher.conf "$work/control/conffiles" ||
+            fail "conffiles does not list /etc/fetch-publisher/fetch-publisher.conf"
     else
         fail "the package has no conffiles"
     fi
 
+    # lintian: no error and no warning. The warnings the package accepts are overridden, each with its
+    # reason, in packaging/lintian-overrides (and listed in the README).
+    lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+        fail "lintian: $(grep -v 'running with root privileges' "$work/lintian")"
+    grep -v 'running with root privileges' "$work/lintian" || true
+
     local root=$work/root
     dpkg-deb -x "$deb" "$root"
-    cmp -s "$root/etc/fetch-publisher/fetch-publisher.conf" "$shipped_settings" \
-        || fail "packaged settings differ from config/fetch-publisher.conf"
+    cmp -s "$root/etc/fetch-publisher/fetch-publisher.conf" "$shipped_settings" ||
+        fail "packaged settings differ from config/fetch-publisher.conf"
+    check_desktop_entry "$root/usr/share/applications/fetch-publisher.desktop"
+    check_icons "$root/usr/share/icons"
+    check_docs "$root/usr/share/doc/fetch-publisher" "$root/usr/share/man/man1"
+    zcat "$root/usr/share/doc/fetch-publisher/changelog.Debian.gz" | head -n 1 |
+        grep -q -F "fetch-publisher ($version) " || fail "the changelog's newest entry is not $version"
 
-    # Every shared library the packaged binary links must be declared, at no lower a floor than
-    # dpkg-shlibdeps computes: the Depends line is written by hand.
-    if ! command -v dpkg-shlibdeps >/dev/null; then
-        fail "dpkg-shlibdeps missing (package dpkg-dev; scripts/install-deps.sh installs it)"
+    # Hardening: what Debian 12's dpkg-buildflags asks for (control-flow protection comes with Debian 13's).
+    # hardening-check cannot see _FORTIFY_SOURCE when every fortifiable call has a size known only at run
+    # time (here memmove), so the compile commands are checked for it.
+    local binary=$root/usr/bin/fetch-publisher
+    hardening-check --nocfprotection --nofortify "$binary" >"$work/hardening" 2>&1 ||
+        fail "hardening-check: $(cat "$work/hardening")"
+    check_no_runpath "$binary" "the packaged tool"
+    local commands=$package_build/compile_commands.json
+    if [ ! -f "$commands" ]; then
+        fail "no $commands to check the compiler flags in"
     else
-        mkdir -p "$work/shlibs/debian"
-        touch "$work/shlibs/debian/control"
-        local computed
-        computed=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$root/usr/bin/fetch-publisher" 2>/dev/null)
-        computed=${computed#shlibs:Depends=}
-        [ -n "$computed" ] || fail "dpkg-shlibdeps found no libraries"
-        echo "dpkg-shlibdeps: $computed"
-        local name floor declared
-        while read -r name floor; do
-            if ! grep -q -x -F -- "$name" <<<"$names"; then
-                fail "Depends lacks $name, which the binary links"
-                continue
-            fi
-            [ -n "$floor" ] || continue
-            declared=$(relations "$depends" | awk -v n="$name" '$1 == n { print $2 }')
-            if [ -z "$declared" ] || ! dpkg --compare-versions "$declared" ge "$floor"; then
-                fail "Depends asks $name (>= ${declared:-any}); the binary needs (>= $floor)"
-            fi
-        done < <(relations "$computed")
+        local flag compiles
+        compiles=$(grep -c '"command":' "$commands")
+        for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong -Werror=format-security; do
+            [ "$(grep -c -F -- " $flag " "$commands")" = "$compiles" ] || fail "not every compile command has $flag"
+        done
     fi
 
     check_password_confined "$root" "$root/etc/fetch-publisher/fetch-publisher.conf"
+    check_installed "$deb"
+}
+
+free_port() { # a loopback port with nothing listening: a connection there is refused at once
+    local port
+    for _ in $(seq 1 50); do
+        port=$((20000 + RANDOM % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+    done
+    echo "FAIL: no free loopback port" >&2
+    exit 1
+}
+
+# as USER PORT COMMAND...: runs COMMAND as USER with that user's groups and a bare environment (no
+# display), the database port set to PORT.
+as() {
+    local user=$1 port=$2
+    shift 2
+    timeout 60 setpriv --reuid="$user" --regid="$user" --init-groups \
+        env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 FETCH_PUBLISHER_PORT="$port" "$@"
+}
+
+# The package installed for real: the group, the settings' owner and mode, who may read them, an
+# upgrade keeping an edited file, and a purge removing what it should.
+check_installed() {
+    local deb=$1
+    if [ "$(id -u)" != 0 ]; then
+        echo "SKIPPED: installing the package needs root; the checks of who may read its settings did not run"
+        return
+    fi
+    if dpkg-query -W -f='${db:Status-Status}' fetch-publisher 2>/dev/null | grep -q -v -x not-installed; then
+        echo "SKIPPED: fetch-publisher is already installed here; this test leaves that installation alone"
+        return
+    fi
+
+    local group=fetch-publisher settings=/etc/fetch-publisher/fetch-publisher.conf
+    local group_existed=
+    getent group "$group" >/dev/null && group_existed=1
+    [ -n "$group_existed" ] || cleanup_steps+=("getent group $group >/dev/null && groupdel $group")
+    cleanup_steps+=('dpkg --purge fetch-publisher >/dev/null 2>&1')
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt" 2>&1 ||
+        { fail "apt-get install: $(cat "$work/apt")"; return; }
+
+    local member=fpt-member-$$ outsider=fpt-outsider-$$ user
+    for user in "$member" "$outsider"; do
+        cleanup_steps+=("userdel $user")
+        useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+    done
+    usermod --append --groups "$group" "$member"
+
+    local gid
+    gid=$(getent group "$group" | cut -d : -f 3)
+    [ -n "$gid" ] && [ "$gid" -lt 1000 ] || fail "the package made no system group $group (gid '${gid}')"
+    [ "$(stat -c '%U:%G %a' "$settings")" = "root:$group 640" ] ||
+        fail "installed settings are $(stat -c '%U:%G %a' "$settings"), not root:$group 640"
+
+    # Neither user can reach a server on this port: a reader of the settings gets as far as connecting.
+    local port code
+    port=$(free_port)
+    code=0
+    as "$outsider" "$port" /usr/bin/fetch-publisher show --format tsv >"$work/outsider.out" 2>"$work/outsider.err" || code=$?
+    [ "$code" = 2 ] || fail "a user outside the group: exit code $code, not 2 (stderr: $(cat "$work/outsider.err"))"
+    grep -q -F "No se puede leer el archivo de configuración /etc/fetch-publisher/fetch-publisher.conf" \
+        "$work/outsider.err" || fail "a user outside the group is not told which file: $(cat "$work/outsider.err")"
+    cat "$work/outsider.out" "$work/outsider.err" >"$work/outsider.all"
+    ! holds "$work/outsider.all" "$password" || fail "a user outside the group was shown the password"
+
+    code=0
+    as "$member" "$port" /usr/bin/fetch-publisher show --format tsv >"$work/member.out" 2>"$work/member.err" || code=$?
+    [ "$code" = 1 ] || fail "a user in the group: exit code $code, not 1 (stderr: $(cat "$work/member.err"))"
+    ! grep -q -F "configuración" "$work/member.err" ||
+        fail "a user in the group got a settings error: $(cat "$work/member.err")"
+    grep -q -F "Can't connect to server on '127.0.0.1'" "$work/member.err" ||
+        fail "a user in the group did not get the connection error: $(cat "$work/member.err")"
+
+    # Installing again over an edited file keeps the edit, the owner and the mode.
+    echo "; edited by the operator" >>"$settings"
+    dpkg -i --force-confold "$deb" >"$work/dpkg" 2>&1 || fail "installing again: $(cat "$work/dpkg")"
+    grep -q -x -F "; edited by the operator" "$settings" || fail "installing again replaced the edited settings"
+    [ "$(stat -c '%U:%G %a' "$settings")" = "root:$group 640" ] ||
+        fail "after installing again the settings are $(stat -c '%U:%G %a' "$settings")"
+
+    dpkg --purge fetch-publisher >"$work/dpkg" 2>&1 || fail "purge: $(cat "$work/dpkg")"
+    [ ! -e "$settings" ] || fail "the purge left $settings"
+    if dpkg-statoverride --list "$settings" >/dev/null; then fail "the purge left the owner override of $settings"; fi
+}
+
+# A configure makes the build folder's settings copy when absent and leaves an edited one alone.
+check_build_settings() {
+    local cmake=$1 build=$work/build copy=$work/build/fetch-publisher.conf
+    local options=(-S "$source" -B "$build" -DFETCH_PUBLISHER_TESTS=OFF -DFETCH_PUBLISHER_BENCH=OFF)
+    "$cmake" "${options[@]}" >"$work/configure" 2>&1 || { fail "configure: $(cat "$work/configure")"; return; }
+    cmp -s "$copy" "$shipped_settings" || fail "the build folder's settings are not a copy of config/fetch-publisher.conf"
+    [ "$(stat -c %a "$copy")" = 600 ] || fail "the build folder's settings have mode $(stat -c %a "$copy"), not 600"
+    sed -i 's/^host=.*/host=game-db.example/' "$copy"
+    "$cmake" "${options[@]}" >"$work/configure" 2>&1 || { fail "configure again: $(cat "$work/configure")"; return; }
+    grep -q -x 'host=game-db.example' "$copy" || fail "configuring again undid the edit to the build folder's settings"
 }
 
 case $mode in
-prefix) check_prefix ;;
-deb) check_deb ;;
+prefix) check_prefix "$@" ;;
+deb) check_deb "$@" ;;
+build-settings) check_build_settings "$@" ;;
 *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
 

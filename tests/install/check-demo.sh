@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The demo's database, without its window: `scripts/demo.sh --run` runs a command of this script in the
+# tool's place. Two runs on one demo folder, two folders at once, data kept between runs, --reset.
+#
+#   check-demo.sh <source dir>
+#   check-demo.sh --inside dump|hold OUTPUT [WORK]   (the command demo.sh runs)
+set -euo pipefail
+
+sql() { # as the demo's operator account, with the settings demo.sh hands its command
+    MYSQL_PWD=$FETCH_PUBLISHER_PASSWORD mariadb --no-defaults --batch --skip-column-names \
+        --host="$FETCH_PUBLISHER_HOST" --port="$FETCH_PUBLISHER_PORT" --user="$FETCH_PUBLISHER_USER" \
+        "$FETCH_PUBLISHER_DATABASE" -e "$1"
+}
+
+dump() {
+    echo "$FETCH_PUBLISHER_PORT" >"$1.port"
+    sql 'SELECT * FROM velkarisver ORDER BY ApplicationId;
+         SELECT * FROM velkarisfile ORDER BY ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize' >"$1"
+}
+
+if [ "${1:-}" = --inside ]; then
+    case $2 in
+    dump) dump "$3" ;;
+    hold) # publish a row, say so, and keep the demo running until told to finish
+        sql "INSERT INTO velkarisfile VALUES (701, 'R', 'Marker.xfs', 'marker_9999.xfs', 9999, 1)"
+        dump "$3"
+        touch "$4/ready"
+        for _ in $(seq 1 2400); do
+            [ -e "$4/release" ] && break
+            sleep 0.1
+        done
+        dump "$3.after"
+        ;;
+    esac
+    exit 0
+fi
+
+source=$1
+demo_script=$source/scripts/demo.sh
+self=${BASH_SOURCE[0]}
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/fetch-publisher-demo.XXXXXX")
+cleanup() {
+    touch "$work/release"
+    wait
+    local server
+    for server in "$work"/*/server; do
+        [ -d "$server" ] && "$source/scripts/mariadb-server.sh" stop "$server"
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The caller's settings must not turn the demo off or point it elsewhere.
+unset FETCH_PUBLISHER_HOST FETCH_PUBLISHER_PORT FETCH_PUBLISHER_DATABASE FETCH_PUBLISHER_USER \
+    FETCH_PUBLISHER_PASSWORD FETCH_PUBLISHER_CONFIG
+
+demo() { # demo FOLDER OUTPUT_NAME [--reset] ACTION: a demo run on FOLDER whose command does ACTION
+    local folder=$1 name=$2
+    shift 2
+    local reset=()
+    [ "$1" = --reset ] && { reset=(--reset); shift; }
+    FETCH_PUBLISHER_DEMO_DIR=$work/$folder "$demo_script" "${reset[@]}" \
+        --run bash "$self" --inside "$1" "$work/$name" "$work" >"$work/$name.log" 2>&1
+}
+
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+marker_in() { grep -q -F marker_9999.xfs "$1"; }
+
+# First run: publishes a row and stays open.
+demo a first hold &
+first=$!
+for _ in $(seq 1 1200); do
+    [ -e "$work/ready" ] || ! kill -0 "$first" 2>/dev/null && break
+    sleep 0.1
+done
+if [ ! -e "$work/ready" ]; then
+    cat "$work/first.log" >&2
+    echo "FAIL: the first demo run did not get its database going" >&2
+    exit 1
+fi
+first_port=$(cat "$work/first.port")
+marker_in "$work/first" || fail "the first run's published row is not in its database"
+settings=$work/a/fetch-publisher.conf
+[ "$(stat -c %a "$settings")" = 600 ] || fail "the demo settings file has mode $(stat -c %a "$settings"), not 600"
+grep -q -x "port=$first_port" "$settings" || fail "the demo settings file does not name the demo server's port"
+
+# A second run on the same folder is refused, and leaves the first one's server alone.
+if demo a refused dump; then
+    fail "a second run on a demo folder in use was accepted"
+fi
+grep -q -F "is in use by another run (pid " "$work/refused.log" ||
+    fail "the refused run does not say why: $(cat "$work/refused.log")"
+[ ! -e "$work/refused.port" ] || fail "the refused run still ran its command"
+listening "$first_port" || fail "the refused run stopped the first run's server"
+
+# A run on a folder of its own works at the same time, on its own database, and stops only its own server.
+demo b own dump || fail "a run on a folder of its own failed: $(cat "$work/own.log")"
+own_port=$(cat "$work/own.port" 2>/dev/null || echo none)
+[ "$own_port" != "$first_port" ] || fail "two demo folders share the server on port $own_port"
+[ -s "$work/own" ] || fail "a new demo database has no sample rows"
+! marker_in "$work/own" || fail "the row published in one demo database shows in another"
+! listening "$own_port" || fail "the second folder's server outlived its run"
+listening "$first_port" || fail "the end of one run stopped the other run's server"
+
+touch "$work/release"
+wait "$first" || fail "the first run failed: $(cat "$work/first.log")"
+marker_in "$work/first.after" || fail "the first run lost its row while the other runs came and went"
+! listening "$first_port" || fail "the first run's server outlived its run"
+
+# The demo data stays between runs; --reset starts afresh with the sample rows only.
+demo a kept dump || fail "a later run on the first folder failed: $(cat "$work/kept.log")"
+marker_in "$work/kept" || fail "the published row did not survive to the next run"
+demo a reset --reset dump || fail "the --reset run failed: $(cat "$work/reset.log")"
+! marker_in "$work/reset" || fail "--reset kept the published row"
+cmp -s "$work/reset" "$work/own" || fail "after --reset the rows differ from a new demo database's:
+$(diff "$work/own" "$work/reset" || true)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all demo checks passed"
