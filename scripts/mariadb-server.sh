@@ -162,11 +162,15 @@ SQL
 
 # parse_start_options [--demo] [--profile NAME]: sets demo and profile (empty when not given).
 parse_start_options() {
-    demo= profile=
+    demo='' profile=''
     while [ $# -gt 0 ]; do
         case "$1" in
             --demo) demo=1 ;;
-            --profile) profile=${2:-} && [ -n "$profile" ] || die "--profile needs a name"; shift ;;
+            --profile)
+                profile=${2:-}
+                [ -n "$profile" ] || die "--profile needs a name"
+                shift
+                ;;
             --profile=*) profile=${1#--profile=} ;;
             *) die "unknown option '$1'" ;;
         esac
