@@ -79,6 +79,7 @@ launch_server() {
     local dir=$1 port=$2 user_flag=()
     # As root mariadbd refuses to start without --user=root.
     [ "$(id -u)" = 0 ] && user_flag=(--user=root)
+    rm -f "$dir/mysqld.pid" # a stale one would name a process that is not this server
     mariadbd --no-defaults "${user_flag[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" \
         --socket="$dir/mysqld.sock" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
         --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --skip-log-bin \
