@@ -34,7 +34,9 @@ setting() { # setting KEY: a value of the [connection] group of the shipped sett
 # ephemeral range, so an outgoing connection (a Galera node dialling its peers) cannot grab one of
 # them between this lookup and the server binding it.
 free_ports() {
-    python3 - "$1" <<'PY'
+    local python=/usr/bin/python3 # Debian's: a version manager's shim in PATH costs half a second
+    [ -x "$python" ] || python=python3
+    "$python" - "$1" <<'PY'
 import random, socket, sys
 wanted = int(sys.argv[1])
 with open("/proc/sys/net/ipv4/ip_local_port_range") as ports:
