@@ -199,7 +199,11 @@ start_cluster() {
     profile_settings normal
     local n
     for n in "${nodes[@]}"; do
-        node_running "$n" || recover_position "$n"
+        if node_running "$n"; then
+            lift_isolation "$n"
+        else
+            recover_position "$n"
+        fi
     done
     if [ "$(running_count)" = 0 ]; then
         local first
@@ -239,10 +243,16 @@ isolate_node() {
     wait_for "$n" "out of the primary component" isolated
 }
 
+# lift_isolation N: reconnects node N to its peers should it be isolated (harmless when it is not; the
+# provider does not report the setting back).
+lift_isolation() {
+    root_sql "$(node_dir "$1")" -e "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'" 2>/dev/null || true
+}
+
 rejoin_node() {
     local n=$1
     node_running "$n" || die "node $n does not run"
-    root_sql "$(node_dir "$n")" -e "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'"
+    lift_isolation "$n"
     wait_for "$n" "synced again" synced "$(running_count)"
 }
 
