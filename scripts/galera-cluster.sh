@@ -41,15 +41,12 @@ node_tuning=(--innodb-buffer-pool-size=32M --innodb-log-file-size=16M --key-buff
 
 node_dir() { echo "$dir/node$1"; }
 
-node_pid() { cat "$(node_dir "$1")/mysqld.pid" 2>/dev/null || cat "$(node_dir "$1")/mysqld.pid.launch" 2>/dev/null || true; }
+node_pid() {
+    cat "$(node_dir "$1")/mysqld.pid" 2>/dev/null || cat "$(node_dir "$1")/mysqld.pid.launch" 2>/dev/null || true
+}
 
 node_running() { alive "$(node_pid "$1")"; }
 
-running_count() {
-    local n count=0
-    for n in "${nodes[@]}"; do node_running "$n" && count=$((count + 1)); done
-    echo "$count"
-}
 
 # node_ports N: sets client, group, ist and sst to node N's ports.
 node_ports() { read -r client group ist sst <"$(node_dir "$1")/ports"; }
@@ -80,6 +77,15 @@ node_state() {
 synced() {
     node_state "$1"
     [ "$ready" = ON ] && [ "$status" = Primary ] && [ "$comment" = Synced ] && [ "$size" = "$2" ]
+}
+
+# primary_peers N: how many nodes besides N are in the primary component.
+primary_peers() {
+    local m count=0
+    for m in "${nodes[@]}"; do
+        [ "$m" != "$1" ] && node_running "$m" && node_state "$m" && [ "$status" = Primary ] && count=$((count + 1))
+    done
+    echo "$count"
 }
 
 isolated() {
@@ -165,25 +171,30 @@ bootstrap_node() {
 
 # launch_node N [server options...]: starts node N's mariadbd as a member of this cluster.
 launch_node() {
-    local n=$1 addresses=() m
+    local n=$1 peers=() m
     for m in "${nodes[@]}"; do
         node_ports "$m"
-        addresses+=("127.0.0.1:$group")
+        peers+=("127.0.0.1:$group")
     done
     node_ports "$n"
+    # The write-set cache serves incremental transfers, also after a restart of the whole cluster.
+    local provider_options="gmcast.listen_addr=tcp://127.0.0.1:$group;ist.recv_addr=127.0.0.1:$ist"
+    provider_options+=";gcache.size=32M;gcache.recover=yes"
     launch_server "$(node_dir "$n")" "$client" "${profile_server_flags[@]}" "${node_tuning[@]}" \
         --binlog-format=ROW --innodb-autoinc-lock-mode=2 \
-        --wsrep-on=ON --wsrep-provider="$galera_provider" --wsrep-cluster-name=fetch-publisher \
+        --wsrep-on=ON --wsrep-provider="$galera_provider" --wsrep-provider-options="$provider_options" \
+        --wsrep-cluster-name=fetch-publisher --wsrep-cluster-address="gcomm://$(IFS=,; echo "${peers[*]}")" \
         --wsrep-node-name="node$n" --wsrep-node-address="127.0.0.1:$group" \
-        --wsrep-node-incoming-address="127.0.0.1:$client" --wsrep-cluster-address="gcomm://$(IFS=,; echo "${addresses[*]}")" \
-        --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$group;ist.recv_addr=127.0.0.1:$ist;gcache.size=32M;gcache.recover=yes" \
+        --wsrep-node-incoming-address="127.0.0.1:$client" \
         --wsrep-sst-method=localcopy --wsrep-sst-receive-address="127.0.0.1:$sst" "${@:2}"
 }
 
-# start_joining N: starts node N beside the running ones and waits until it is synced with them.
+# start_joining N: starts node N and waits until it is synced with the primary component.
 start_joining() {
+    local members
+    members=$(($(primary_peers "$1") + 1))
     launch_node "$1"
-    wait_for "$1" "synced with the running nodes" synced "$(running_count)"
+    wait_for "$1" "synced with the running nodes" synced "$members"
 }
 
 print_ports() {
@@ -205,7 +216,10 @@ start_cluster() {
             recover_position "$n"
         fi
     done
-    if [ "$(running_count)" = 0 ]; then
+    if [ "$(primary_peers 0)" = 0 ]; then
+        for n in "${nodes[@]}"; do
+            ! node_running "$n" || die "node $n runs outside any primary component: 'stop $dir' first"
+        done
         local first
         first=$(bootstrap_node)
         launch_node "$first" --wsrep-new-cluster
@@ -230,7 +244,7 @@ stop_cluster() {
 start_node() {
     local n=$1
     node_running "$n" && return 0
-    [ "$(running_count)" -gt 0 ] || die "no other node runs: 'start $dir' starts the cluster"
+    [ "$(primary_peers "$n")" -gt 0 ] || die "no other node is up: 'start $dir' starts the cluster"
     profile_settings normal
     recover_position "$n"
     start_joining "$n"
@@ -246,37 +260,47 @@ isolate_node() {
 # lift_isolation N: reconnects node N to its peers should it be isolated (harmless when it is not; the
 # provider does not report the setting back).
 lift_isolation() {
-    root_sql "$(node_dir "$1")" -e "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'" 2>/dev/null || true
+    root_sql "$(node_dir "$1")" -e "SET GLOBAL wsrep_provider_options = 'gmcast.isolate=0'" 2>/dev/null ||
+        true
 }
 
 rejoin_node() {
     local n=$1
     node_running "$n" || die "node $n does not run"
+    local members
+    members=$(($(primary_peers "$n") + 1))
     lift_isolation "$n"
-    wait_for "$n" "synced again" synced "$(running_count)"
+    wait_for "$n" "synced again" synced "$members"
 }
 
 usage="usage: start DIR | stop DIR | stop-node DIR N | start-node DIR N | isolate DIR N | rejoin DIR N | ports DIR"
 
-# cluster_args DIR [N]: sets dir (absolute) and checks N.
-cluster_args() {
+# existing_cluster DIR [N]: sets dir (absolute) to a cluster's folder and checks the node number N.
+existing_cluster() {
     [ -n "${1:-}" ] || die "$usage"
-    mkdir -p "$1"
+    [ -d "$1" ] || die "no cluster in $1"
     dir=$(cd "$1" && pwd)
-    if [ $# -gt 1 ]; then
-        [[ ${2:-} =~ ^[123]$ ]] || die "node number must be 1, 2 or 3"
-        cluster_exists || die "no cluster in $dir"
-    fi
+    cluster_exists || die "no cluster in $dir"
+    [ $# -lt 2 ] || [[ $2 =~ ^[123]$ ]] || die "node number must be 1, 2 or 3"
 }
 
-command=${1:-}
-case "$command" in
-    start) cluster_args "${2:-}" && start_cluster ;;
-    stop) if [ -d "${2:?$usage}" ]; then cluster_args "$2" && stop_cluster; fi ;;
-    stop-node) cluster_args "${2:-}" "${3:-}" && stop "$(node_dir "$3")" ;;
-    start-node) cluster_args "${2:-}" "${3:-}" && start_node "$3" ;;
-    isolate) cluster_args "${2:-}" "${3:-}" && isolate_node "$3" ;;
-    rejoin) cluster_args "${2:-}" "${3:-}" && rejoin_node "$3" ;;
-    ports) cluster_args "${2:-}" && { cluster_exists || die "no cluster in $dir"; } && print_ports ;;
+case "${1:-}" in
+    start)
+        mkdir -p "${2:?$usage}"
+        dir=$(cd "$2" && pwd)
+        start_cluster
+        ;;
+    stop)
+        # A cleanup: whatever there is, nothing left running afterwards.
+        if [ -d "${2:?$usage}" ]; then
+            dir=$(cd "$2" && pwd)
+            stop_cluster
+        fi
+        ;;
+    stop-node) existing_cluster "${2:-}" "${3:-}" && stop "$(node_dir "$3")" ;;
+    start-node) existing_cluster "${2:-}" "${3:-}" && start_node "$3" ;;
+    isolate) existing_cluster "${2:-}" "${3:-}" && isolate_node "$3" ;;
+    rejoin) existing_cluster "${2:-}" "${3:-}" && rejoin_node "$3" ;;
+    ports) existing_cluster "${2:-}" && print_ports ;;
     *) die "$usage" ;;
 esac
