@@ -1,30 +1,138 @@
+// The executable: with a command it runs the command line on QCoreApplication, without one it opens the
+// window. Either way it owns the settings, the store and the seams the front ends report through.
+
 #include "app/FileChooser.h"
-#include "app/Messenger.h"
+#include "app/MessageBoxMessenger.h"
 #include "app/TForm1.h"
+#include "app/commands/Commands.h"
+#include "cli/CommandLine.h"
+#include "core/Journal.h"
+#include "core/Messenger.h"
+#include "core/PendingPublish.h"
+#include "core/Publisher.h"
 #include "core/SettingsFile.h"
 #include "core/Texts.h"
-
 #include "store/Error.h"
+#include "store/FetchStore.h"
 
 #include <QApplication>
+#include <QDir>
 
-int main(int argc, char* argv[])
+#include <unistd.h>
+
+namespace {
+
+// The journal and the record of a publish in flight, shared by both front ends.
+struct StateFiles {
+    explicit StateFiles(const QProcessEnvironment& environment)
+        : directory(stateDirectory(environment))
+        , journal(QDir(directory).filePath(QStringLiteral("publish-log.jsonl")))
+        , pending(QDir(directory).filePath(QStringLiteral("pending-publish.json")))
+    {}
+    QString directory;
+    Journal journal;
+    PendingPublishFile pending;
+};
+
+class ErrorStreamMessenger final : public Messenger {
+public:
+    explicit ErrorStreamMessenger(const Output& output)
+        : output_(output)
+    {}
+    void show(const QString& text) override { output_.error(text); }
+
+private:
+    const Output& output_;
+};
+
+bool displayAvailable(const QProcessEnvironment& environment)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("fetch-publisher"));
-    QApplication::setApplicationVersion(QStringLiteral(FETCH_PUBLISHER_VERSION));
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!environment.value(QString::fromLatin1(variable)).isEmpty())
+            return true;
+    }
+    return false;
+}
 
-    MessageBoxMessenger messenger;
-    ConnectionSettings settings;
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("fetch-publisher"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FETCH_PUBLISHER_VERSION));
+}
+
+int runCommandLine(int argc, char* argv[])
+{
+    const QCoreApplication application(argc, argv);
+    nameApplication();
+    const Output output;
+    if (!isatty(fileno(stdout)))
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a pipeline's reader takes whole blocks
+
+    const auto parsed = parseCommandLine(QCoreApplication::arguments(), output);
+    if (const int* exitCode = std::get_if<int>(&parsed))
+        return *exitCode;
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const StateFiles state(environment);
+    if (invocation.command == QLatin1String("history"))
+        return runHistory(invocation, state.journal, output);
+
+    SettingsFile::Loaded loaded;
     try {
-        settings = SettingsFile::load(SettingsFile::sourcesFor(QApplication::applicationDirPath())).settings;
+        loaded = SettingsFile::load(SettingsFile::sourcesFor(QCoreApplication::applicationDirPath(),
+                                                             invocation.configFile, environment));
+    } catch (const Error& error) {
+        output.error(error.message());
+        return ExitCode::badUsage;
+    }
+    for (const QString& warning : std::as_const(loaded.warnings))
+        output.error(warning);
+
+    FetchStore store(loaded.settings);
+    ErrorStreamMessenger notices(output);
+    Publisher publisher(store, state.journal, state.pending, notices, QStringLiteral("command line"));
+    if (invocation.command == QLatin1String("show"))
+        return runShow(invocation, publisher, output);
+    return runPublish(invocation, publisher, output);
+}
+
+int runWindow(int argc, char* argv[])
+{
+    const QApplication application(argc, argv);
+    nameApplication();
+    MessageBoxMessenger messenger;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    SettingsFile::Loaded loaded;
+    try {
+        loaded =
+            SettingsFile::load(SettingsFile::sourcesFor(QApplication::applicationDirPath(), {}, environment));
     } catch (const Error& error) {
         messenger.show(error.message());
         return 1;
     }
 
+    const StateFiles state(environment);
+    FetchStore store(loaded.settings);
+    Publisher publisher(store, state.journal, state.pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
-    TForm1 Form1(settings, messenger, fileChooser);
-    Form1.show();
+    Commands commands(publisher, messenger, fileChooser);
+    TForm1 window(commands);
+    window.showServer(publisher.serverDescription());
+    for (const QString& warning : std::as_const(loaded.warnings))
+        window.showWarning(warning);
+    window.show();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1)
+        return runCommandLine(argc, argv);
+    if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
+        std::fprintf(stderr, "%s\n", Texts::noDisplay.toUtf8().constData());
+        return ExitCode::badUsage;
+    }
+    return runWindow(argc, argv);
 }

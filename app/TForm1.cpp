@@ -1,11 +1,8 @@
 #include "app/TForm1.h"
 
 #include "app/Skin.h"
-#include "commands/ChooseFileCommand.h"
-#include "commands/ConnectCommand.h"
-#include "commands/PublishCommand.h"
-#include "commands/ReadCommand.h"
-#include "commands/TargetCommand.h"
+#include "app/WindowCommands.h"
+#include "core/Targets.h"
 #include "core/Texts.h"
 
 #include <QHeaderView>
@@ -58,12 +55,9 @@ QLineEdit* placeEdit(QWidget* parent, const char* name, QRect geometry, const QL
 
 } // namespace
 
-TForm1::TForm1(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
-               QWidget* parent)
+TForm1::TForm1(WindowCommands& commands, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , store_(settings)
-    , messenger_(messenger)
-    , fileChooser_(fileChooser)
+    , commands_(commands)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Texts::windowCaption);
@@ -73,139 +67,187 @@ TForm1::TForm1(const ConnectionSettings& settings, Messenger& messenger, FileCho
 
     createControls();
     setTabOrder();
-    statusServer->setText(Texts::statusServer.arg(store_.serverDescription()));
 
-    connect(sButton1, &QPushButton::clicked, this, &TForm1::sButton1Click);
-    connect(sButton2, &QPushButton::clicked, this, &TForm1::sButton2Click);
-    connect(sButton3, &QPushButton::clicked, this, &TForm1::sButton3Click);
-    connect(sButton4, &QPushButton::clicked, this, &TForm1::sButton4Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(chooseFileButton_, &QPushButton::clicked, this, [this] { commands_.chooseFile(*this); });
+    connect(connectButton_, &QPushButton::clicked, this, [this] { commands_.connectDatabase(*this); });
+    connect(readButton_, &QPushButton::clicked, this, [this] { commands_.read(*this); });
+    connect(publishButton_, &QPushButton::clicked, this, [this] { commands_.publish(*this); });
+    connect(targetTimer_, &QTimer::timeout, this, [this] { commands_.applyTarget(*this); });
     // The timer would catch up within a second; applying the choice at once just feels better.
-    for (QRadioButton* target : {sRadioButton1, sRadioButton2, sRadioButton3, sRadioButton4})
-        connect(target, &QRadioButton::toggled, this, &TForm1::Timer1Timer);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &TForm1::sizeGridColumns);
-    Timer1->start();
+    for (QRadioButton* target : targetButtons_)
+        connect(target, &QRadioButton::toggled, this, [this] { commands_.applyTarget(*this); });
+    connect(fetchListView_->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
+            &TForm1::sizeListColumns);
+    targetTimer_->start();
 }
 
 TForm1::~TForm1()
 {
-    // The store (a member) goes before the grid and its link (children): unhook them from its list first.
-    DBGrid1->setModel(nullptr);
-    DataSource1->setSourceModel(nullptr);
+    // The list belongs to the store, which may go first: unhook the view and its link from it.
+    fetchListView_->setModel(nullptr);
+    listLink_->setSourceModel(nullptr);
 }
 
 void TForm1::createControls()
 {
-    sRadioButton1 = place<QRadioButton>(this, "sRadioButton1", Texts::targetRoot, {20, 10, 92, 19});
-    sRadioButton2 = place<QRadioButton>(this, "sRadioButton2", Texts::targetAvatar, {122, 10, 78, 19});
-    sRadioButton3 = place<QRadioButton>(this, "sRadioButton3", Texts::targetGraphics, {205, 12, 79, 20});
-    sRadioButton4 = place<QRadioButton>(this, "sRadioButton4", Texts::targetSound, {308, 14, 75, 19});
+    const std::array<QRect, 4> targetPlaces{
+        {{20, 10, 92, 19}, {122, 10, 78, 19}, {205, 12, 79, 20}, {308, 14, 75, 19}}};
+    const std::array<const char*, 4> targetNames{"sRadioButton1", "sRadioButton2", "sRadioButton3",
+                                                 "sRadioButton4"};
+    for (std::size_t index = 0; index < targetButtons_.size(); ++index)
+        targetButtons_[index] =
+            place<QRadioButton>(this, targetNames[index], targets()[index].caption, targetPlaces[index]);
 
-    sLabel1 = placeLabel(this, "sLabel1", Texts::labelAppId, {22, 45, 29, 13});
-    sLabel2 = placeLabel(this, "sLabel2", Texts::labelVerb, {78, 45, 22, 13});
-    sLabel3 = placeLabel(this, "sLabel3", Texts::labelLocalFile, {140, 45, 40, 13});
-    sLabel4 = placeLabel(this, "sLabel4", Texts::labelRemoteFile, {229, 45, 53, 13});
-    sLabel5 = placeLabel(this, "sLabel5", Texts::labelFileVersion, {339, 45, 51, 13});
-    sLabel6 = placeLabel(this, "sLabel6", Texts::labelFileSize, {407, 45, 35, 13});
-    sLabel7 = placeLabel(this, "sLabel7", Texts::labelVersionLimit, {24, 109, 68, 13});
+    const QLabel* applicationIdLabel = placeLabel(this, "sLabel1", Texts::labelAppId, {22, 45, 29, 13});
+    const QLabel* verbLabel = placeLabel(this, "sLabel2", Texts::labelVerb, {78, 45, 22, 13});
+    const QLabel* localFileLabel = placeLabel(this, "sLabel3", Texts::labelLocalFile, {140, 45, 40, 13});
+    const QLabel* remoteFileLabel = placeLabel(this, "sLabel4", Texts::labelRemoteFile, {229, 45, 53, 13});
+    const QLabel* fileVersionLabel = placeLabel(this, "sLabel5", Texts::labelFileVersion, {339, 45, 51, 13});
+    const QLabel* fileSizeLabel = placeLabel(this, "sLabel6", Texts::labelFileSize, {407, 45, 35, 13});
+    const QLabel* versionLimitLabel =
+        placeLabel(this, "sLabel7", Texts::labelVersionLimit, {24, 109, 68, 13});
 
-    sEdit1 = placeEdit(this, "sEdit1", {18, 64, 38, 21}, sLabel1, false);
-    sEdit1->setText(QString::number(applicationId));
-    sEdit2 = placeEdit(this, "sEdit2", {70, 64, 39, 21}, sLabel2, false);
-    sEdit3 = placeEdit(this, "sEdit3", {126, 63, 78, 21}, sLabel3, false);
-    filesxfs = placeEdit(this, "filesxfs", {223, 63, 105, 21}, sLabel4, true);
-    sEdit4 = placeEdit(this, "sEdit4", {345, 64, 33, 21}, sLabel5, true);
-    FileSize = placeEdit(this, "FileSize", {400, 62, 75, 21}, sLabel6, true);
-    sEdit5 = placeEdit(this, "sEdit5", {107, 105, 44, 21}, sLabel7, true);
+    applicationIdEdit_ = placeEdit(this, "sEdit1", {18, 64, 38, 21}, applicationIdLabel, false);
+    applicationIdEdit_->setText(QString::number(applicationId));
+    verbEdit_ = placeEdit(this, "sEdit2", {70, 64, 39, 21}, verbLabel, false);
+    localFileEdit_ = placeEdit(this, "sEdit3", {126, 63, 78, 21}, localFileLabel, false);
+    remoteFileEdit_ = placeEdit(this, "filesxfs", {223, 63, 105, 21}, remoteFileLabel, true);
+    fileVersionEdit_ = placeEdit(this, "sEdit4", {345, 64, 33, 21}, fileVersionLabel, true);
+    fileSizeEdit_ = placeEdit(this, "FileSize", {400, 62, 75, 21}, fileSizeLabel, true);
+    versionLimitEdit_ = placeEdit(this, "sEdit5", {107, 105, 44, 21}, versionLimitLabel, true);
 
-    DataSource1 = new QIdentityProxyModel(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(4, 128, 487, 152);
-    DBGrid1->setEnabled(false); // a view only: no selection, scrolling or editing
-    DBGrid1->setAccessibleName(Texts::gridName);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setWordWrap(false);
+    listLink_ = new QIdentityProxyModel(this);
+    listLink_->setObjectName(QStringLiteral("DataSource1"));
+    fetchListView_ = new QTableView(this);
+    fetchListView_->setObjectName(QStringLiteral("DBGrid1"));
+    fetchListView_->setGeometry(4, 128, 487, 152);
+    fetchListView_->setEnabled(false); // a view only: no selection, scrolling or editing
+    fetchListView_->setAccessibleName(Texts::gridName);
+    fetchListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fetchListView_->setWordWrap(false);
     // Fixed row heights keep a million-row list lazy: nothing is measured per row.
-    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    DBGrid1->verticalHeader()->hide();
+    fetchListView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fetchListView_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    fetchListView_->verticalHeader()->hide();
 
-    sButton2 = place<QPushButton>(this, "sButton2", Texts::buttonConnect, {9, 300, 75, 25});
-    sButton3 = place<QPushButton>(this, "sButton3", Texts::buttonRead, {91, 300, 75, 25});
-    sButton4 = place<QPushButton>(this, "sButton4", Texts::buttonPublish, {174, 300, 114, 24});
-    sButton1 = place<QPushButton>(this, "sButton1", Texts::buttonChooseFile, {304, 300, 75, 25});
+    connectButton_ = place<QPushButton>(this, "sButton2", Texts::buttonConnect, {9, 300, 75, 25});
+    readButton_ = place<QPushButton>(this, "sButton3", Texts::buttonRead, {91, 300, 75, 25});
+    publishButton_ = place<QPushButton>(this, "sButton4", Texts::buttonPublish, {174, 300, 114, 24});
+    chooseFileButton_ = place<QPushButton>(this, "sButton1", Texts::buttonChooseFile, {304, 300, 75, 25});
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setGeometry(0, 332, clientWidth, 19);
-    StatusBar1->setSizeGripEnabled(false);
-    statusPanel = new QLabel(Texts::statusPanel, StatusBar1);
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setGeometry(0, 332, clientWidth, 19);
+    statusBar_->setSizeGripEnabled(false);
+    auto* statusPanel = new QLabel(Texts::statusPanel, statusBar_);
     statusPanel->setObjectName(QStringLiteral("statusPanel"));
     statusPanel->setFixedWidth(statusPanelWidth);
-    statusServer = new QLabel(StatusBar1);
-    statusServer->setObjectName(QStringLiteral("statusServer"));
-    StatusBar1->addWidget(statusPanel);
-    StatusBar1->addWidget(statusServer, 1);
+    serverLabel_ = new QLabel(statusBar_);
+    serverLabel_->setObjectName(QStringLiteral("statusServer"));
+    warningLabel_ = new QLabel(statusBar_);
+    warningLabel_->setObjectName(QStringLiteral("statusWarning"));
+    statusBar_->addWidget(statusPanel);
+    statusBar_->addWidget(serverLabel_);
+    statusBar_->addWidget(warningLabel_, 1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(timerIntervalMs);
-    Timer1->setTimerType(Qt::PreciseTimer); // a coarse timer may tick up to 5 % late
+    targetTimer_ = new QTimer(this);
+    targetTimer_->setObjectName(QStringLiteral("Timer1"));
+    targetTimer_->setInterval(timerIntervalMs);
+    targetTimer_->setTimerType(Qt::PreciseTimer); // a coarse timer may tick up to 5 % late
 }
 
 void TForm1::setTabOrder()
 {
     QWidget* previous = nullptr;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             sButton1, sEdit1, sEdit2, sRadioButton1, sRadioButton2, sRadioButton3, sRadioButton4, sEdit3,
-             filesxfs, sEdit4, FileSize, sEdit5, DBGrid1, sButton2, sButton3, sButton4}) {
+             chooseFileButton_, applicationIdEdit_, verbEdit_, targetButtons_[0], targetButtons_[1],
+             targetButtons_[2], targetButtons_[3], localFileEdit_, remoteFileEdit_, fileVersionEdit_,
+             fileSizeEdit_, versionLimitEdit_, fetchListView_, connectButton_, readButton_, publishButton_}) {
         if (previous)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
+    // The first in the tab order has the focus when the window opens.
+    chooseFileButton_->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::sizeGridColumns()
+void TForm1::sizeListColumns()
 {
     // Widths from the titles and a typical value, never from the rows: the list may be huge.
     const QStringList typicalValues{QStringLiteral("0000000"),         QStringLiteral("MM"),
                                     QStringLiteral(".\\Graphics.xfs"), QStringLiteral("graphics_0000.xfs"),
                                     QStringLiteral("0000000"),         QStringLiteral("000000000")};
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    const int columns = std::min(DataSource1->columnCount(), static_cast<int>(typicalValues.size()));
+    QHeaderView* header = fetchListView_->horizontalHeader();
+    const int columns = std::min(listLink_->columnCount(), static_cast<int>(typicalValues.size()));
     for (int column = 0; column < columns; ++column) {
-        const QString title = DataSource1->headerData(column, Qt::Horizontal).toString();
+        const QString title = listLink_->headerData(column, Qt::Horizontal).toString();
         const int padding = 10;
-        header->resizeSection(column,
-                              std::max(header->fontMetrics().horizontalAdvance(title),
-                                       DBGrid1->fontMetrics().horizontalAdvance(typicalValues[column])) +
-                                  padding);
+        header->resizeSection(
+            column, std::max(header->fontMetrics().horizontalAdvance(title),
+                             fetchListView_->fontMetrics().horizontalAdvance(typicalValues[column])) +
+                        padding);
     }
 }
 
-void TForm1::sButton1Click()
+PublicationText TForm1::publicationText() const
 {
-    chooseFileCommand(*this);
+    PublicationText text;
+    text.applicationId = applicationIdEdit_->text();
+    text.verb = verbEdit_->text();
+    text.localFileOrDir = localFileEdit_->text();
+    text.remoteFile = remoteFileEdit_->text();
+    text.fileVersion = fileVersionEdit_->text();
+    text.fileSize = fileSizeEdit_->text();
+    text.versionLimit = versionLimitEdit_->text();
+    return text;
 }
 
-void TForm1::sButton2Click()
+void TForm1::showVersionLimit(const QString& text)
 {
-    connectCommand(*this);
+    versionLimitEdit_->setText(text);
 }
 
-void TForm1::sButton3Click()
+std::optional<std::size_t> TForm1::chosenTarget() const
 {
-    readCommand(*this);
+    for (std::size_t index = 0; index < targetButtons_.size(); ++index) {
+        if (targetButtons_[index]->isChecked())
+            return index;
+    }
+    return std::nullopt;
 }
 
-void TForm1::sButton4Click()
+void TForm1::showTarget(const QString& verb, const QString& localFileOrDir)
 {
-    publishCommand(*this);
+    verbEdit_->setText(verb);
+    localFileEdit_->setText(localFileOrDir);
 }
 
-void TForm1::Timer1Timer()
+void TForm1::showChosenFile(const QString& remoteFile, const QString& fileSize)
 {
-    targetCommand(*this);
+    fileSizeEdit_->setText(fileSize);
+    remoteFileEdit_->setText(remoteFile);
+}
+
+void TForm1::showFetchList(QAbstractItemModel& list)
+{
+    if (listLink_->sourceModel() != &list)
+        listLink_->setSourceModel(&list);
+    if (fetchListView_->model() != listLink_)
+        fetchListView_->setModel(listLink_);
+}
+
+void TForm1::showNewestEntry()
+{
+    fetchListView_->scrollToBottom();
+}
+
+void TForm1::showServer(const QString& description)
+{
+    serverLabel_->setText(Texts::statusServer.arg(description));
+}
+
+void TForm1::showWarning(const QString& text)
+{
+    warningLabel_->setText(text);
+    warningLabel_->setToolTip(text);
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "store/FetchStore.h"
+#include "app/WindowView.h"
 
 #include <QWidget>
 
-#include <cstdint>
+#include <array>
 
-class FileChooser;
-class Messenger;
 class QIdentityProxyModel;
 class QLabel;
 class QLineEdit;
@@ -16,68 +14,52 @@ class QRadioButton;
 class QStatusBar;
 class QTableView;
 class QTimer;
+class WindowCommands;
 
-// The tool's one window: the fields of the entry being prepared, the version limit, the fetch list and
-// the buttons. It owns the store; each button press and timer tick runs one command.
-class TForm1 final : public QWidget {
+// The tool's one window: the fields of the entry being prepared, the version limit, the fetch list and the
+// buttons. Each button press and timer tick runs one command; the commands see the window only as a
+// WindowView. Controls keep their historic names as object names, which automation looks for.
+class TForm1 final : public QWidget, public WindowView {
     Q_OBJECT
 
 public:
-    // Every publish is for this application.
-    static constexpr std::int32_t applicationId = 701;
-
-    TForm1(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
-           QWidget* parent = nullptr);
+    explicit TForm1(WindowCommands& commands, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    FetchStore& store() { return store_; }
-    Messenger& messenger() { return messenger_; }
-    FileChooser& fileChooser() { return fileChooser_; }
-
-    // Controls, owned by the window.
-    QRadioButton* sRadioButton1;
-    QRadioButton* sRadioButton2;
-    QRadioButton* sRadioButton3;
-    QRadioButton* sRadioButton4;
-    QLabel* sLabel1;
-    QLabel* sLabel2;
-    QLabel* sLabel3;
-    QLabel* sLabel4;
-    QLabel* sLabel5;
-    QLabel* sLabel6;
-    QLabel* sLabel7;
-    QLineEdit* sEdit1;
-    QLineEdit* sEdit2;
-    QLineEdit* sEdit3;
-    QLineEdit* filesxfs;
-    QLineEdit* sEdit4;
-    QLineEdit* FileSize;
-    QLineEdit* sEdit5;
-    QTableView* DBGrid1;
-    QPushButton* sButton2;
-    QPushButton* sButton3;
-    QPushButton* sButton4;
-    QPushButton* sButton1;
-    QStatusBar* StatusBar1;
-    QLabel* statusPanel;
-    QLabel* statusServer;
-    // The grid's link to what slot ZQuery2 holds; bound by the first read.
-    QIdentityProxyModel* DataSource1;
-    QTimer* Timer1;
-
-public slots:
-    void sButton1Click();
-    void sButton2Click();
-    void sButton3Click();
-    void sButton4Click();
-    void Timer1Timer();
+    PublicationText publicationText() const override;
+    void showVersionLimit(const QString& text) override;
+    std::optional<std::size_t> chosenTarget() const override;
+    void showTarget(const QString& verb, const QString& localFileOrDir) override;
+    void showChosenFile(const QString& remoteFile, const QString& fileSize) override;
+    void showFetchList(QAbstractItemModel& list) override;
+    void showNewestEntry() override;
+    void showServer(const QString& description) override;
+    void showWarning(const QString& text) override;
 
 private:
     void createControls();
     void setTabOrder();
-    void sizeGridColumns();
+    void sizeListColumns();
 
-    FetchStore store_;
-    Messenger& messenger_;
-    FileChooser& fileChooser_;
+    WindowCommands& commands_;
+
+    std::array<QRadioButton*, 4> targetButtons_{};
+    QLineEdit* applicationIdEdit_ = nullptr;
+    QLineEdit* verbEdit_ = nullptr;
+    QLineEdit* localFileEdit_ = nullptr;
+    QLineEdit* remoteFileEdit_ = nullptr;
+    QLineEdit* fileVersionEdit_ = nullptr;
+    QLineEdit* fileSizeEdit_ = nullptr;
+    QLineEdit* versionLimitEdit_ = nullptr;
+    QTableView* fetchListView_ = nullptr;
+    // The list view's link to the list, bound by the first read.
+    QIdentityProxyModel* listLink_ = nullptr;
+    QPushButton* connectButton_ = nullptr;
+    QPushButton* readButton_ = nullptr;
+    QPushButton* publishButton_ = nullptr;
+    QPushButton* chooseFileButton_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* serverLabel_ = nullptr;
+    QLabel* warningLabel_ = nullptr;
+    QTimer* targetTimer_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/FileChooser.h"
-#include "app/Messenger.h"
+#include "core/Messenger.h"
 #include "store/ConnectionSettings.h"
 #include "store/MariaDb.h"
 

@@ -5,7 +5,7 @@
 //   bench_fetchlist PORT tool
 //   prints: mode=... rows=N load_ms=... jump_ms=... peak_rss_kib=...
 
-#include "app/TForm1.h"
+#include "tests/support/TestWindow.h"
 #include "bench/BenchSupport.h"
 #include "bench/Offscreen.h"
 
@@ -95,10 +95,10 @@ Figures runTool(const ConnectionSettings& settings)
 {
     RecordingMessenger messenger;
     NoFileChooser fileChooser;
-    TForm1 form(settings, messenger, fileChooser);
-    Bench::showExposed(form);
-    const Figures figures = measure(*form.DBGrid1, [&] {
-        QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    TestWindow form(settings, messenger, fileChooser);
+    Bench::showExposed(form.window());
+    const Figures figures = measure(*form.grid(), [&] {
+        QTest::mouseClick(form.button("sButton3"), Qt::LeftButton);
         // A failed read leaves the grid without a model: report the message, not a crash.
         Bench::expectNoMessages(messenger, "\"Obtener datos\"");
     });

@@ -5,7 +5,8 @@
 //   bench_publish PORT SOCKET
 //   prints: rows_before=N round_trips=... <status deltas>
 
-#include "app/TForm1.h"
+#include "core/Publication.h"
+#include "tests/support/TestWindow.h"
 #include "bench/BenchSupport.h"
 #include "bench/Offscreen.h"
 #include "core/Texts.h"
@@ -53,14 +54,14 @@ Status operator-(Status later, const Status& earlier)
     return later;
 }
 
-void fillEntry(TForm1& form, qint64 versionLimit)
+void fillEntry(TestWindow& form, qint64 versionLimit)
 {
-    form.sEdit2->setText(QStringLiteral("R"));
-    form.sEdit3->setText(QStringLiteral(".\\"));
-    form.filesxfs->setText(QStringLiteral("bench.xfs"));
-    form.sEdit4->setText(QStringLiteral("1"));
-    form.FileSize->setText(QStringLiteral("2"));
-    form.sEdit5->setText(QString::number(versionLimit));
+    form.edit("sEdit2")->setText(QStringLiteral("R"));
+    form.edit("sEdit3")->setText(QStringLiteral(".\\"));
+    form.edit("filesxfs")->setText(QStringLiteral("bench.xfs"));
+    form.edit("sEdit4")->setText(QStringLiteral("1"));
+    form.edit("FileSize")->setText(QStringLiteral("2"));
+    form.edit("sEdit5")->setText(QString::number(versionLimit));
 }
 
 } // namespace
@@ -81,16 +82,16 @@ int main(int argc, char* argv[])
         const qint64 versionLimit =
             administrator
                 .scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = %1")
-                            .arg(TForm1::applicationId))
+                            .arg(applicationId))
                 .toLongLong();
 
         RecordingMessenger messenger;
         NoFileChooser fileChooser;
-        TForm1 form(settings, messenger, fileChooser);
-        Bench::showExposed(form);
-        form.sButton3Click();
+        TestWindow form(settings, messenger, fileChooser);
+        Bench::showExposed(form.window());
+        form.press("sButton3");
         Bench::expectNoMessages(messenger, "\"Obtener datos\"");
-        if (form.sEdit5->text() != QString::number(versionLimit))
+        if (form.edit("sEdit5")->text() != QString::number(versionLimit))
             throw std::runtime_error("the read showed a limit other than the table's");
         fillEntry(form, versionLimit);
         const long long rowsBefore = count();
@@ -98,7 +99,7 @@ int main(int argc, char* argv[])
         // Two readings back to back cost what the root session's own status query costs.
         const Status first = readStatus(administrator);
         const Status before = readStatus(administrator);
-        form.sButton4Click();
+        form.press("sButton4");
         const Status after = readStatus(administrator);
         const Status own = before - first;
         Status delta = (after - before) - own;
@@ -108,7 +109,7 @@ int main(int argc, char* argv[])
             throw std::runtime_error("the publish showed: " +
                                      messenger.messages.join(QStringLiteral(" | ")).toStdString());
         const long long rowsAfter = count();
-        if (rowsAfter != rowsBefore + 1 || form.DBGrid1->model()->rowCount() != rowsAfter)
+        if (rowsAfter != rowsBefore + 1 || form.grid()->model()->rowCount() != rowsAfter)
             throw std::runtime_error("the reload does not show the published row");
 
         const long long roundTrips = delta["Questions"] + delta["Com_stmt_prepare"] + delta["Com_stmt_reset"];

@@ -3,8 +3,13 @@
 // whole runs of this program against bench_startup_bare.
 
 #include "app/FileChooser.h"
-#include "app/Messenger.h"
+#include "app/MessageBoxMessenger.h"
 #include "app/TForm1.h"
+#include "app/commands/Commands.h"
+#include "core/Journal.h"
+#include "core/PendingPublish.h"
+#include "core/Publisher.h"
+#include "store/FetchStore.h"
 #include "bench/Offscreen.h"
 #include "bench/StartupProbe.h"
 #include "core/SettingsFile.h"
@@ -32,8 +37,15 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    const QString state = stateDirectory(QProcessEnvironment::systemEnvironment());
+    const Journal journal(state + QStringLiteral("/publish-log.jsonl"));
+    const PendingPublishFile pending(state + QStringLiteral("/pending-publish.json"));
+    FetchStore store(settings);
+    Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
-    TForm1 Form1(settings, messenger, fileChooser);
+    Commands commands(publisher, messenger, fileChooser);
+    TForm1 Form1(commands);
+    Form1.showServer(publisher.serverDescription());
     // Compared with a never-shown bare widget: Qt adds implied hints (the system menu) to the flags given.
     if (const QWidget bare(nullptr, startupWindowFlags);
         Form1.size() != startupWindowSize || Form1.windowFlags() != bare.windowFlags()) {
@@ -45,7 +57,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_startup_tool: the window was not exposed and painted\n");
         return 1;
     }
-    if (Form1.store().isConnected()) {
+    if (store.isConnected()) {
         std::fprintf(stderr, "bench_startup_tool: the window connected while starting\n");
         return 1;
     }

@@ -49,8 +49,60 @@ inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integ
 inline const QString noApplicationRow =
     QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
 inline const QString commitOutcomeUnknown = QStringLiteral(
-    "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. Pulse \"Obtener "
-    "datos\" para comprobarlo antes de volver a publicar.");
+    "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. La próxima "
+    "conexión lo comprobará en el servidor y se lo dirá: pulse \"Obtener datos\" antes de volver a "
+    "publicar.");
+
+// A publish that failed after something was written on tables that cannot roll back: what stayed, as
+// read back from the server. The last %1 is the server's reason.
+inline const QString applicationRowGone = QStringLiteral("la aplicación %1 ya no tiene fila en velkarisver");
+inline const QString nothingStayed =
+    QStringLiteral("%1; se comprobó en el servidor que no quedó nada escrito.");
+inline const QString entryStayed =
+    QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: %1");
+inline const QString entryStayedLimitOther = QStringLiteral(
+    "la entrada quedó escrita en velkarisfile, pero VersionLimit no tomó el valor publicado (ahora vale %1): "
+    "%2");
+inline const QString limitStayed = QStringLiteral(
+    "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
+inline const QString bothStayed =
+    QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
+inline const QString cannotVerify = QStringLiteral(
+    "%1. No se pudo comprobar qué quedó escrito (%2): pulse \"Obtener datos\" y compruébelo antes de "
+    "volver a publicar.");
+inline const QString noValue = QStringLiteral("(sin fila)");
+// A cluster node, or another session, wrote the same row at the same moment; the server undid this one.
+inline const QString publishConflict = QStringLiteral(
+    "otra escritura simultánea en el servidor chocó con esta publicación y el servidor la deshizo (%1); no se "
+    "publicó nada. Pulse \"Obtener datos\" y vuelva a publicar.");
+
+// A publish whose COMMIT went unanswered, settled at the next connection. %1 names it.
+inline const QString pendingDescription = QStringLiteral("\"%1\" con VersionLimit %2, del %3");
+inline const QString pendingSaved = QStringLiteral("La publicación anterior (%1) sí quedó guardada.");
+inline const QString pendingNotSaved =
+    QStringLiteral("La publicación anterior (%1) no quedó guardada; puede publicarla de nuevo.");
+inline const QString pendingAmbiguous = QStringLiteral(
+    "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 entradas iguales (antes había "
+    "%3) y VersionLimit vale %4 (antes %5; la publicación lo ponía en %6). Compruébelo antes de volver a "
+    "publicar.");
+inline const QString pendingCheckFailed = QStringLiteral(
+    "No se pudo comprobar si la publicación anterior (%1) quedó guardada: %2. Se comprobará en la próxima "
+    "conexión; no vuelva a publicarla antes.");
+inline const QString pendingOtherDatabase = QStringLiteral(
+    "La publicación anterior (%1) se hizo en %2, otra base de datos: se comprobará al conectar con ella; no "
+    "vuelva a publicarla antes.");
+inline const QString pendingUnreadable =
+    QStringLiteral("No se puede leer el registro de la publicación pendiente %1: %2");
+inline const QString pendingDamaged = QStringLiteral("el contenido está dañado");
+inline const QString pendingNotWritten =
+    QStringLiteral("No se pudo guardar el registro de la publicación en curso (%1): %2");
+
+// The publish journal.
+inline const QString journalNotWritten =
+    QStringLiteral("No se pudo escribir el historial de publicaciones (%1): %2");
+inline const QString journalUnreadable =
+    QStringLiteral("No se puede leer el historial de publicaciones %1: %2");
+inline const QString cannotCreateFolder = QStringLiteral("no se pudo crear la carpeta");
 
 // The server's certificate is not the one pinned by its fingerprint; the login was never sent.
 inline const QString tlsPinMismatch = QStringLiteral(
@@ -115,5 +167,55 @@ inline const QString badServerIpv6NeedsBrackets =
 inline const QString badServerNoName = QStringLiteral("falta el nombre del servidor");
 inline const QString badServerName =
     QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
+
+// The command line. Data goes to stdout, everything else to stderr.
+inline const QString commandLineHelp = QStringLiteral(
+    "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
+    "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la\n"
+    "ventana; con un comando trabaja sin pantalla.\n"
+    "\n"
+    "Comandos:\n"
+    "  show [--format table|tsv|json]\n"
+    "      Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.\n"
+    "      Con table (por omisión) y tsv, el VersionLimit va a stderr; json lo incluye.\n"
+    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO [--dry-run]\n"
+    "      Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten\n"
+    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y muestra\n"
+    "      la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
+    "  history [--format table|json]\n"
+    "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos.\n"
+    "\n"
+    "Opciones:\n"
+    "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como FETCH_PUBLISHER_CONFIG)\n"
+    "  -h, --help         muestra esta ayuda\n"
+    "  -v, --version      muestra la versión\n"
+    "\n"
+    "Códigos de salida:\n"
+    "  0  hecho\n"
+    "  1  falló y no se escribió nada\n"
+    "  2  uso o valor incorrecto, antes de enviar nada\n"
+    "  3  no se sabe si la publicación quedó guardada (se perdió la conexión al confirmarla); la próxima\n"
+    "     conexión lo comprueba y lo dice\n"
+    "  4  quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)\n"
+    "  5  antes se comprobó una publicación anterior cuyo resultado se había perdido (ver stderr); esta no\n"
+    "     se envió: vuelva a ejecutarla si aún hace falta\n");
+inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
+inline const QString noDisplay = QStringLiteral(
+    "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
+    "Sin pantalla funcionan: fetch-publisher show, publish y history (fetch-publisher --help).");
+inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
+inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
+inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");
+inline const QString missingValue = QStringLiteral("falta el valor de %1");
+inline const QString unexpectedArgument = QStringLiteral("argumento de más \"%1\"");
+inline const QString missingOption = QStringLiteral("falta %1");
+inline const QString badFormat = QStringLiteral("formato \"%1\" no válido: use %2");
+inline const QString badTarget =
+    QStringLiteral("destino \"%1\" no válido: use root, avatar, graphics o sound");
+inline const QString versionLimitLine = QStringLiteral("VersionLimit: %1");
+inline const QString dryRunLimit = QStringLiteral("VersionLimit: %1 -> %2");
+inline const QString earlierSettled = QStringLiteral(
+    "Esta publicación no se envió: antes se comprobó la anterior (arriba). Vuelva a ejecutarla si aún hace "
+    "falta.");
 
 } // namespace Texts

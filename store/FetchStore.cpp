@@ -185,6 +185,9 @@ mariadb::PreparedStatement& FetchStore::prepared(Query query)
         statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::lockVersionLimit,
                                                                  std::vector<bool>{true});
         break;
+    case Query::TouchVersionLimit:
+        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::touchVersionLimit);
+        break;
     case Query::CountIdenticalEntries:
         statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::countIdenticalEntries,
                                                                  std::vector<bool>{true});
@@ -281,6 +284,16 @@ int FetchStore::updateVersionLimit(std::int32_t applicationId, std::int32_t vers
         const auto matched = static_cast<int>(statement.affectedRows());
         throwOnWarnings();
         return matched;
+    });
+}
+
+int FetchStore::touchVersionLimit(std::int32_t applicationId)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::TouchVersionLimit);
+        statement.bind(u"ApplicationId", applicationId);
+        statement.execute();
+        return static_cast<int>(statement.affectedRows());
     });
 }
 

@@ -35,6 +35,7 @@ public:
     ServerAddress server() const;
     // "host:port/database" of that server: what the operator may see, never the password.
     QString serverDescription() const;
+    const QString& database() const { return settings_.database; }
 
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);
@@ -49,6 +50,9 @@ public:
     void insertFetchEntry(const FetchEntry& entry);
     // Returns the rows matched: 0 when the application has no row. Empties fetchList() first.
     int updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit);
+    // Rewrites the application's limit with itself: the rows matched, 0 when it has none; throws when the
+    // account may not update it.
+    int touchVersionLimit(std::int32_t applicationId);
     // Inside a transaction: the application's limit, its row locked until the transaction ends.
     std::optional<std::int32_t> lockVersionLimit(std::int32_t applicationId);
     // How many entries equal this one byte for byte.
@@ -84,9 +88,10 @@ private:
         InsertFetchEntry,
         UpdateVersionLimit,
         LockVersionLimit,
-        CountIdenticalEntries
+        CountIdenticalEntries,
+        TouchVersionLimit
     };
-    static constexpr std::size_t queryCount = 6;
+    static constexpr std::size_t queryCount = 7;
 
     void openSession();
     std::unique_ptr<mariadb::Session> openOn(const ServerAddress& server,

@@ -20,6 +20,11 @@ inline const QString insertFetchEntry =
 inline const QString updateVersionLimit = QStringLiteral(
     "UPDATE velkarisver SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId");
 
+// Writes nothing: proves, before a publish on tables that cannot roll back, that the application has a row
+// and that the account may update it.
+inline const QString touchVersionLimit =
+    QStringLiteral("UPDATE velkarisver SET VersionLimit = VersionLimit WHERE ApplicationId = :ApplicationId");
+
 // Inside a publish: the limit before it, with the row locked so concurrent publishes queue behind it.
 inline const QString lockVersionLimit = QStringLiteral(
     "SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE");

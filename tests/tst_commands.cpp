@@ -1,7 +1,7 @@
-#include "app/TForm1.h"
-#include "core/Texts.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -37,7 +37,8 @@ private slots:
     void readShowsLimitAndList();
     void readOverwritesTypedLimit();
     void readWithServerUnreachable();
-    void readAfterTheConnectionDropped();
+    void killedSessionCostsNoPress_data();
+    void killedSessionCostsNoPress();
 
     void targetChoiceFillsVerbAndPath_data();
     void targetChoiceFillsVerbAndPath();
@@ -50,24 +51,24 @@ private slots:
     void chosenFileThatCannotBeUsedChangesNothing();
 
 private:
-    std::unique_ptr<TForm1> makeForm(const ConnectionSettings& settings)
+    std::unique_ptr<TestWindow> makeForm(const ConnectionSettings& settings)
     {
         messenger.take();
-        return std::make_unique<TForm1>(settings, messenger, chooser);
+        return std::make_unique<TestWindow>(settings, messenger, chooser);
     }
-    int gridRows() const { return form->DBGrid1->model() ? form->DBGrid1->model()->rowCount() : -1; }
+    int gridRows() const { return form->grid()->model() ? form->grid()->model()->rowCount() : -1; }
 
     TestServer server;
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TestWindow> form;
 };
 
 void CommandsTest::connectReportsSuccessEveryTime()
 {
-    QTest::mouseClick(form->sButton2, Qt::LeftButton);
-    QTest::mouseClick(form->sButton2, Qt::LeftButton);
-    QCOMPARE(messenger.take(), QStringList({Texts::connected, Texts::connected}));
+    QTest::mouseClick(form->button("sButton2"), Qt::LeftButton);
+    QTest::mouseClick(form->button("sButton2"), Qt::LeftButton);
+    QCOMPARE(messenger.take(), QStringList({Expected::connected, Expected::connected}));
 }
 
 void CommandsTest::connectReportsTheServersRefusal()
@@ -75,10 +76,10 @@ void CommandsTest::connectReportsTheServersRefusal()
     ConnectionSettings wrong = server.operatorSettings();
     wrong.password = QStringLiteral("wrong-password-123");
     form = makeForm(wrong);
-    form->sButton2Click();
+    form->press("sButton2");
     const QStringList shown = messenger.take();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
+    QVERIFY2(shown[0].startsWith(Expected::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
              qPrintable(shown[0]));
     QVERIFY(!shown[0].contains(wrong.password));
 }
@@ -100,9 +101,9 @@ void CommandsTest::readShowsLimitAndList_data()
     QTest::newRow("701 among others") << "(1, 11), (701, 77), (900, 99)"
                                       << "77" << QStringList();
     QTest::newRow("empty table") << ""
-                                 << "typed" << QStringList{Texts::noVersionLimit};
+                                 << "typed" << QStringList{Expected::noVersionLimit};
     QTest::newRow("no row for 701") << "(1, 11)"
-                                    << "typed" << QStringList{Texts::noVersionLimit};
+                                    << "typed" << QStringList{Expected::noVersionLimit};
 }
 
 void CommandsTest::readShowsLimitAndList()
@@ -113,14 +114,14 @@ void CommandsTest::readShowsLimitAndList()
     server.exec(QStringLiteral("DELETE FROM velkarisver"));
     if (!versionRows.isEmpty())
         server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + versionRows);
-    form->sEdit5->setText(QStringLiteral("typed"));
+    form->edit("sEdit5")->setText(QStringLiteral("typed"));
 
-    QTest::mouseClick(form->sButton3, Qt::LeftButton);
+    QTest::mouseClick(form->button("sButton3"), Qt::LeftButton);
 
     QCOMPARE(messenger.take(), messages);
-    QCOMPARE(form->sEdit5->text(), limitShown);
+    QCOMPARE(form->edit("sEdit5")->text(), limitShown);
     QCOMPARE(gridRows(), 1); // the list is read whether or not a limit was found
-    QAbstractItemModel* grid = form->DBGrid1->model();
+    QAbstractItemModel* grid = form->grid()->model();
     QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(grid->data(grid->index(0, 3)).toString(), QStringLiteral("old.xfs"));
     QCOMPARE(grid->headerData(2, Qt::Horizontal).toString(), QStringLiteral("LocalFileOrDir"));
@@ -128,17 +129,17 @@ void CommandsTest::readShowsLimitAndList()
 
 void CommandsTest::readOverwritesTypedLimit()
 {
-    form->sButton3Click();
-    form->sEdit5->setText(QStringLiteral("555"));
+    form->press("sButton3");
+    form->edit("sEdit5")->setText(QStringLiteral("555"));
     server.exec(
         QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'new.xfs', 2, 20)"));
-    QAbstractItemModel* boundBefore = form->DBGrid1->model();
+    QAbstractItemModel* boundBefore = form->grid()->model();
 
-    form->sButton3Click();
+    form->press("sButton3");
 
     QVERIFY(messenger.take().isEmpty());
-    QCOMPARE(form->sEdit5->text(), QStringLiteral("100"));
-    QCOMPARE(form->DBGrid1->model(), boundBefore);
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(form->grid()->model(), boundBefore);
     QCOMPARE(gridRows(), 2);
 }
 
@@ -147,35 +148,58 @@ void CommandsTest::readWithServerUnreachable()
     ConnectionSettings unreachable = server.operatorSettings();
     unreachable.port = TestServer::closedPort();
     form = makeForm(unreachable);
-    form->sEdit5->setText(QStringLiteral("typed"));
+    form->edit("sEdit5")->setText(QStringLiteral("typed"));
 
-    form->sButton3Click();
+    form->press("sButton3");
 
     const QStringList shown = messenger.take();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(
-        shown[0].startsWith(Texts::readFailed + QStringLiteral("Can't connect to server on '127.0.0.1'")),
+        shown[0].startsWith(Expected::readFailed + QStringLiteral("Can't connect to server on '127.0.0.1'")),
         qPrintable(shown[0]));
-    QCOMPARE(form->sEdit5->text(), QStringLiteral("typed"));
-    QCOMPARE(form->DBGrid1->model(), nullptr);
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("typed"));
+    QCOMPARE(form->grid()->model(), nullptr);
 }
 
-void CommandsTest::readAfterTheConnectionDropped()
+void CommandsTest::killedSessionCostsNoPress_data()
 {
-    form->sButton3Click();
-    server.killOperatorSessions();
-    form->sEdit5->setText(QStringLiteral("typed"));
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("ConectarDB") << "sButton2" << QStringList{Expected::connected};
+    QTest::newRow("Obtener datos") << "sButton3" << QStringList();
+}
 
-    form->sButton3Click();
-    const QStringList shown = messenger.take();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::readFailed), qPrintable(shown[0]));
-    QCOMPARE(form->sEdit5->text(), QStringLiteral("typed"));
+void CommandsTest::killedSessionCostsNoPress()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, messages);
+    form->press("sButton3");
+    server.killOperatorSessions(); // as KILL, wait_timeout or a restart would
+    form->edit("sEdit5")->setText(QStringLiteral("typed"));
 
-    form->sButton3Click(); // the next press connects again
+    form->press(qPrintable(button));
+
+    QCOMPARE(messenger.take(), messages);
+    // What was said is true: the session is there, and the next read works without another connection.
+    QCOMPARE(
+        server
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vkop'"))
+            .toInt(),
+        1);
+    const int connections =
+        server
+            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                   "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
+            .toInt();
+    form->press("sButton3");
     QVERIFY(messenger.take().isEmpty());
-    QCOMPARE(form->sEdit5->text(), QStringLiteral("100"));
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
     QCOMPARE(gridRows(), 1);
+    QCOMPARE(server
+                 .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                        "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
+                 .toInt(),
+             connections);
 }
 
 void CommandsTest::targetChoiceFillsVerbAndPath_data()
@@ -202,30 +226,30 @@ void CommandsTest::targetChoiceFillsVerbAndPath()
     QFETCH(QString, button);
     QFETCH(QString, verb);
     QFETCH(QString, path);
-    form->findChild<QRadioButton*>(button)->setChecked(true);
-    form->Timer1Timer();
-    QCOMPARE(form->sEdit2->text(), verb);
-    QCOMPARE(form->sEdit3->text(), path);
+    form->radio(qPrintable(button))->setChecked(true);
+    form->tick();
+    QCOMPARE(form->edit("sEdit2")->text(), verb);
+    QCOMPARE(form->edit("sEdit3")->text(), path);
 }
 
 void CommandsTest::targetFollowsAChangeOnTheNextTick()
 {
-    form->Timer1Timer();
-    QCOMPARE(form->sEdit2->text(), QString()); // nothing chosen: nothing written
-    form->sRadioButton3->setChecked(true);
-    form->Timer1Timer();
-    form->sRadioButton1->setChecked(true);
-    form->Timer1Timer();
-    QCOMPARE(form->sEdit2->text(), QStringLiteral("R"));
-    QCOMPARE(form->sEdit3->text(), QStringLiteral(".\\"));
+    form->tick();
+    QCOMPARE(form->edit("sEdit2")->text(), QString()); // nothing chosen: nothing written
+    form->radio("sRadioButton3")->setChecked(true);
+    form->tick();
+    form->radio("sRadioButton1")->setChecked(true);
+    form->tick();
+    QCOMPARE(form->edit("sEdit2")->text(), QStringLiteral("R"));
+    QCOMPARE(form->edit("sEdit3")->text(), QStringLiteral(".\\"));
 }
 
 void CommandsTest::timerAppliesTheChoiceWithinOneTick()
 {
-    QTest::mouseClick(form->sRadioButton3, Qt::LeftButton);
-    form->sEdit2->clear(); // undo the immediate update, so only the timer can fill it again
-    QTRY_COMPARE_WITH_TIMEOUT(form->sEdit2->text(), QStringLiteral("M"), 1500);
-    QCOMPARE(form->sEdit3->text(), QStringLiteral(".\\Graphics.xfs"));
+    QTest::mouseClick(form->radio("sRadioButton3"), Qt::LeftButton);
+    form->edit("sEdit2")->clear(); // undo the immediate update, so only the timer can fill it again
+    QTRY_COMPARE_WITH_TIMEOUT(form->edit("sEdit2")->text(), QStringLiteral("M"), 1500);
+    QCOMPARE(form->edit("sEdit3")->text(), QStringLiteral(".\\Graphics.xfs"));
 }
 
 void CommandsTest::chosenFileFillsNameAndSize_data()
@@ -250,12 +274,12 @@ void CommandsTest::chosenFileFillsNameAndSize()
     file.close();
     chooser.path = path;
 
-    QTest::mouseClick(form->sButton1, Qt::LeftButton);
+    QTest::mouseClick(form->button("sButton1"), Qt::LeftButton);
 
     QCOMPARE(chooser.calls, 1);
     QVERIFY(messenger.take().isEmpty());
-    QCOMPARE(form->filesxfs->text(), QFileInfo(relativePath).fileName());
-    QCOMPARE(form->FileSize->text(), QString::number(size));
+    QCOMPARE(form->edit("filesxfs")->text(), QFileInfo(relativePath).fileName());
+    QCOMPARE(form->edit("FileSize")->text(), QString::number(size));
 }
 
 void CommandsTest::chosenFileThatCannotBeUsedChangesNothing_data()
@@ -264,8 +288,8 @@ void CommandsTest::chosenFileThatCannotBeUsedChangesNothing_data()
     QTest::addColumn<qint64>("size");  // negative: the file does not exist
     QTest::addColumn<QString>("message");
     QTest::newRow("cancelled") << QString() << qint64(-1) << QString();
-    QTest::newRow("missing") << "missing.xfs" << qint64(-1) << Texts::fileLookupFailed;
-    QTest::newRow("2 GiB") << "big.xfs" << qint64(2147483648) << Texts::fileTooLarge.arg(2147483648);
+    QTest::newRow("missing") << "missing.xfs" << qint64(-1) << Expected::fileLookupFailed;
+    QTest::newRow("2 GiB") << "big.xfs" << qint64(2147483648) << Expected::fileTooLarge.arg(2147483648);
 }
 
 void CommandsTest::chosenFileThatCannotBeUsedChangesNothing()
@@ -280,14 +304,14 @@ void CommandsTest::chosenFileThatCannotBeUsedChangesNothing()
         QFile file(*chooser.path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
     }
-    form->filesxfs->setText(QStringLiteral("before.xfs"));
-    form->FileSize->setText(QStringLiteral("99"));
+    form->edit("filesxfs")->setText(QStringLiteral("before.xfs"));
+    form->edit("FileSize")->setText(QStringLiteral("99"));
 
-    form->sButton1Click();
+    form->press("sButton1");
 
     QCOMPARE(messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(form->filesxfs->text(), QStringLiteral("before.xfs"));
-    QCOMPARE(form->FileSize->text(), QStringLiteral("99"));
+    QCOMPARE(form->edit("filesxfs")->text(), QStringLiteral("before.xfs"));
+    QCOMPARE(form->edit("FileSize")->text(), QStringLiteral("99"));
 }
 
 QTEST_MAIN(CommandsTest)

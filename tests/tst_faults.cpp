@@ -1,8 +1,8 @@
-#include "app/TForm1.h"
-#include "core/Texts.h"
 #include "tests/support/CuttingProxy.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -60,7 +60,7 @@ private slots:
 
 private:
     // Runs one press, checks it did not outlast the timeouts, and returns what it showed.
-    QStringList press(void (TForm1::*handler)());
+    QStringList press(const char* button);
     void prepareEntry(const QString& remoteFile, const QString& limit);
     Snapshot snapshot();
     // Before and after one publish attempt: either all of it is there or none, and nothing else moved.
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<TestServer> server;
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TestWindow> form;
     ConnectionSettings settings;
     QStringList everyMessage;
     Tally tally;
@@ -91,7 +91,7 @@ void FaultsTest::init()
     server->resetTables(100);
     server->exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
     messenger.take();
-    form = std::make_unique<TForm1>(settings, messenger, chooser);
+    form = std::make_unique<TestWindow>(settings, messenger, chooser);
     ++tally.cases;
 }
 
@@ -123,11 +123,11 @@ void FaultsTest::startServer()
     server->reconnect();
 }
 
-QStringList FaultsTest::press(void (TForm1::*handler)())
+QStringList FaultsTest::press(const char* button)
 {
     QElapsedTimer clock;
     clock.start();
-    (form.get()->*handler)();
+    form->press(button);
     const qint64 limitMs =
         1000LL * (std::max(settings.connectTimeoutSeconds, settings.readTimeoutSeconds) + 1);
     tally.longestPressMs = std::max(tally.longestPressMs, clock.elapsed());
@@ -142,12 +142,12 @@ QStringList FaultsTest::press(void (TForm1::*handler)())
 
 void FaultsTest::prepareEntry(const QString& remoteFile, const QString& limit)
 {
-    form->sRadioButton2->setChecked(true);
-    form->Timer1Timer();
-    form->filesxfs->setText(remoteFile);
-    form->sEdit4->setText(QStringLiteral("1205"));
-    form->FileSize->setText(QStringLiteral("4096"));
-    form->sEdit5->setText(limit);
+    form->radio("sRadioButton2")->setChecked(true);
+    form->tick();
+    form->edit("filesxfs")->setText(remoteFile);
+    form->edit("sEdit4")->setText(QStringLiteral("1205"));
+    form->edit("FileSize")->setText(QStringLiteral("4096"));
+    form->edit("sEdit5")->setText(limit);
 }
 
 Snapshot FaultsTest::snapshot()
@@ -177,50 +177,49 @@ void FaultsTest::checkWholeOrNothing(const Snapshot& before, bool expectPublishe
 void FaultsTest::serverDownAtStart()
 {
     TestServer::stop(serverDirectory);
-    const QStringList shown = press(&TForm1::sButton3Click);
+    const QStringList shown = press("sButton3");
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::readFailed + QStringLiteral("Can't connect")), qPrintable(shown[0]));
-    QCOMPARE(form->DBGrid1->model(), nullptr);
+    QVERIFY2(shown[0].startsWith(Expected::readFailed + QStringLiteral("Can't connect")),
+             qPrintable(shown[0]));
+    QCOMPARE(form->grid()->model(), nullptr);
 
     startServer();
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
-    QCOMPARE(form->sEdit5->text(), QStringLiteral("100"));
+    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
 }
 
 void FaultsTest::serverStoppedBetweenReadAndPublish()
 {
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    QCOMPARE(press("sButton3"), QStringList());
     prepareEntry(QStringLiteral("new.xfs"), QStringLiteral("101"));
     TestServer::stop(serverDirectory);
 
-    const QStringList shown = press(&TForm1::sButton4Click);
+    const QStringList shown = press("sButton4");
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::publishFailed), qPrintable(shown[0]));
+    QVERIFY2(shown[0].startsWith(Expected::publishFailed), qPrintable(shown[0]));
 
     startServer();
     Snapshot before = snapshot();
     checkWholeOrNothing(before, false);
     before = snapshot();
-    QCOMPARE(press(&TForm1::sButton4Click), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }
 
 void FaultsTest::serverRestartedBetweenPresses()
 {
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    QCOMPARE(press("sButton3"), QStringList());
     TestServer::stop(serverDirectory);
     startServer();
 
-    const QStringList shown = press(&TForm1::sButton3Click); // meets the old, dead session
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::readFailed), qPrintable(shown[0]));
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
-    QCOMPARE(form->DBGrid1->model()->rowCount(), 1);
+    // The old session is found dead before anything is sent: the press itself works.
+    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(form->grid()->model()->rowCount(), 1);
 }
 
 void FaultsTest::serverKilledWhilePublishWaitsForALock()
 {
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    QCOMPARE(press("sButton3"), QStringList());
     prepareEntry(QStringLiteral("locked.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
     server->exec(QStringLiteral("BEGIN"));
@@ -230,14 +229,14 @@ void FaultsTest::serverKilledWhilePublishWaitsForALock()
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // within the session's lock wait
         TestServer::kill(serverDirectory);
     });
-    const QStringList shown = press(&TForm1::sButton4Click);
+    const QStringList shown = press("sButton4");
     killer.join();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::publishFailed), qPrintable(shown[0]));
+    QVERIFY2(shown[0].startsWith(Expected::publishFailed), qPrintable(shown[0]));
 
     startServer(); // recovery rolls back what was never committed
     checkWholeOrNothing(before, false);
-    QCOMPARE(press(&TForm1::sButton4Click), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }
 
@@ -248,22 +247,27 @@ void FaultsTest::connectionCutDuringCommit()
                                                  "COMMIT"));
     ConnectionSettings viaProxy = settings;
     viaProxy.port = proxy.port();
-    form = std::make_unique<TForm1>(viaProxy, messenger, chooser);
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    form = std::make_unique<TestWindow>(viaProxy, messenger, chooser);
+    QCOMPARE(press("sButton3"), QStringList());
     prepareEntry(QStringLiteral("cut.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
     proxy.arm();
 
-    const QStringList shown = press(&TForm1::sButton4Click);
+    const QStringList shown = press("sButton4");
 
     QVERIFY(proxy.cut());
     QCOMPARE(shown.size(), 1);
-    const QString unknownOutcome =
-        Texts::commitOutcomeUnknown.left(Texts::commitOutcomeUnknown.indexOf(u'('));
-    QVERIFY2(shown[0].startsWith(Texts::publishFailed + unknownOutcome), qPrintable(shown[0]));
+    QVERIFY2(shown[0].startsWith(Expected::publishFailed + Expected::commitOutcomeUnknown),
+             qPrintable(shown[0]));
     checkWholeOrNothing(before, true); // the server did commit, whole
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
-    QCOMPARE(form->sEdit5->text(), QStringLiteral("101"));
+    // The next connection settles it on the server, then reads as usual.
+    const QStringList settled = press("sButton3");
+    QCOMPARE(settled.size(), 1);
+    QVERIFY2(
+        settled[0].startsWith(QStringLiteral("La publicación anterior (\"cut.xfs\" con VersionLimit 101")),
+        qPrintable(settled[0]));
+    QVERIFY2(settled[0].endsWith(QStringLiteral(") sí quedó guardada.")), qPrintable(settled[0]));
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("101"));
 }
 
 void FaultsTest::updateGrantRevoked()
@@ -272,14 +276,14 @@ void FaultsTest::updateGrantRevoked()
     prepareEntry(QStringLiteral("denied.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
 
-    const QStringList shown = press(&TForm1::sButton4Click);
+    const QStringList shown = press("sButton4");
     server->exec(QStringLiteral("GRANT UPDATE ON vkrs.velkarisver TO 'vkop'@'127.0.0.1'"));
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::publishFailed + QStringLiteral("UPDATE command denied")),
+    QVERIFY2(shown[0].startsWith(Expected::publishFailed + QStringLiteral("UPDATE command denied")),
              qPrintable(shown[0]));
     checkWholeOrNothing(before, false);
 
-    QCOMPARE(press(&TForm1::sButton4Click), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }
 
@@ -290,25 +294,25 @@ void FaultsTest::listenerThatNeverAnswers()
         // Listening but never accepting: the kernel completes the handshake, and no greeting ever comes.
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, static_cast<quint16>(settings.port)));
-        const QStringList shown = press(&TForm1::sButton3Click);
+        const QStringList shown = press("sButton3");
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith(Texts::readFailed), qPrintable(shown[0]));
+        QVERIFY2(shown[0].startsWith(Expected::readFailed), qPrintable(shown[0]));
     }
     startServer();
-    QCOMPARE(press(&TForm1::sButton3Click), QStringList());
+    QCOMPARE(press("sButton3"), QStringList());
 }
 
 void FaultsTest::wrongPassword()
 {
     server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' IDENTIFIED BY 'another-secret-77'"));
-    QStringList shown = press(&TForm1::sButton2Click);
+    QStringList shown = press("sButton2");
     server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' IDENTIFIED BY '%1'").arg(settings.password));
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(Texts::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
+    QVERIFY2(shown[0].startsWith(Expected::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
              qPrintable(shown[0]));
     QVERIFY(!shown[0].contains(QStringLiteral("another-secret-77")));
 
-    QCOMPARE(press(&TForm1::sButton2Click), QStringList{Texts::connected});
+    QCOMPARE(press("sButton2"), QStringList{Expected::connected});
 }
 
 void FaultsTest::hostileText_data()
@@ -338,10 +342,10 @@ void FaultsTest::hostileText()
     prepareEntry(text, QStringLiteral("101"));
     const Snapshot before = snapshot();
 
-    const QStringList shown = press(&TForm1::sButton4Click);
+    const QStringList shown = press("sButton4");
 
     if (refusal.isEmpty()) {
-        QCOMPARE(shown, (QStringList{Texts::inserted, Texts::limitUpdated}));
+        QCOMPARE(shown, (QStringList{Expected::inserted, Expected::limitUpdated}));
         checkWholeOrNothing(before, true);
         const auto stored = server->rows(
             QStringLiteral("SELECT RemoteFile FROM velkarisfile WHERE RemoteFile <> 'kept.xfs'"));
@@ -349,7 +353,7 @@ void FaultsTest::hostileText()
         QCOMPARE(stored[0][0], text);
     } else {
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith(Texts::publishFailed + refusal), qPrintable(shown[0]));
+        QVERIFY2(shown[0].startsWith(Expected::publishFailed + refusal), qPrintable(shown[0]));
         checkWholeOrNothing(before, false);
     }
     server->exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(255) NOT NULL"));

@@ -1,7 +1,7 @@
-#include "app/TForm1.h"
-#include "core/Texts.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +22,7 @@ private slots:
         server.resetTables(100);
         server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'old.xfs', 1, 10)"));
         messenger.take();
-        form = std::make_unique<TForm1>(server.operatorSettings(), messenger, chooser);
+        form = std::make_unique<TestWindow>(server.operatorSettings(), messenger, chooser);
     }
     void cleanup()
     {
@@ -39,18 +39,18 @@ private slots:
     void badFieldWritesNothing();
     void noRowForTheApplicationWritesNothing();
     void refusedUpdateWritesNothing();
-    void lostConnectionWritesNothingAndNextPressWorks();
+    void killedSessionCostsNoPress();
 
 private:
     void prepare(QRadioButton* target, const QString& fileVersion, const QString& fileSize,
                  const QString& limit)
     {
         target->setChecked(true);
-        form->Timer1Timer();
-        form->filesxfs->setText(QStringLiteral("patch.xfs"));
-        form->sEdit4->setText(fileVersion);
-        form->FileSize->setText(fileSize);
-        form->sEdit5->setText(limit);
+        form->tick();
+        form->edit("filesxfs")->setText(QStringLiteral("patch.xfs"));
+        form->edit("sEdit4")->setText(fileVersion);
+        form->edit("FileSize")->setText(fileSize);
+        form->edit("sEdit5")->setText(limit);
     }
     int entries() { return server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(); }
     int limit() { return server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(); }
@@ -58,7 +58,7 @@ private:
     {
         const QStringList shown = messenger.take();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith(Texts::publishFailed), qPrintable(shown[0]));
+        QVERIFY2(shown[0].startsWith(Expected::publishFailed), qPrintable(shown[0]));
         QVERIFY2(shown[0].contains(reason), qPrintable(shown[0]));
         QCOMPARE(entries(), 1);
         QCOMPARE(limit(), 100);
@@ -67,7 +67,7 @@ private:
     TestServer server;
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TestWindow> form;
 };
 
 void PublishTest::publishesForEachTarget_data()
@@ -88,12 +88,12 @@ void PublishTest::publishesForEachTarget()
 {
     QFETCH(QString, target);
     QFETCH(QStringList, row);
-    prepare(form->findChild<QRadioButton*>(target), QStringLiteral("1205"), QStringLiteral("$1000"),
+    prepare(form->radio(qPrintable(target)), QStringLiteral("1205"), QStringLiteral("$1000"),
             QStringLiteral("1205"));
 
-    QTest::mouseClick(form->sButton4, Qt::LeftButton);
+    QTest::mouseClick(form->button("sButton4"), Qt::LeftButton);
 
-    QCOMPARE(messenger.take(), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     const auto rows = server.rows(QStringLiteral(
         "SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize FROM velkarisfile "
         "WHERE RemoteFile = 'patch.xfs'"));
@@ -101,26 +101,26 @@ void PublishTest::publishesForEachTarget()
     QCOMPARE(rows[0], row);
     QCOMPARE(limit(), 1205);
     // reloaded: the grid shows both rows and the limit comes back from the server
-    QCOMPARE(form->DBGrid1->model()->rowCount(), 2);
-    QCOMPARE(form->sEdit5->text(), QStringLiteral("1205"));
+    QCOMPARE(form->grid()->model()->rowCount(), 2);
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("1205"));
 }
 
 void PublishTest::rewritingTheSameLimitSucceeds()
 {
-    prepare(form->sRadioButton2, QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("100"));
-    form->sButton4Click();
-    QCOMPARE(messenger.take(), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    prepare(form->radio("sRadioButton2"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("100"));
+    form->press("sButton4");
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QCOMPARE(entries(), 2);
     QCOMPARE(limit(), 100);
 }
 
 void PublishTest::emptyTextFieldsAreStoredEmpty()
 {
-    form->sEdit4->setText(QStringLiteral("3"));
-    form->FileSize->setText(QStringLiteral("0"));
-    form->sEdit5->setText(QStringLiteral("101"));
-    form->sButton4Click();
-    QCOMPARE(messenger.take(), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    form->edit("sEdit4")->setText(QStringLiteral("3"));
+    form->edit("FileSize")->setText(QStringLiteral("0"));
+    form->edit("sEdit5")->setText(QStringLiteral("101"));
+    form->press("sButton4");
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QCOMPARE(server
                  .scalar(QStringLiteral(
                      "SELECT COUNT(*) FROM velkarisfile WHERE Verb = '' AND LocalFileOrDir = '' "
@@ -131,11 +131,11 @@ void PublishTest::emptyTextFieldsAreStoredEmpty()
 
 void PublishTest::publishingTwiceAddsTwoRows()
 {
-    prepare(form->sRadioButton3, QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("101"));
-    form->sButton4Click();
-    form->sButton4Click(); // sEdit5 now holds the limit read back: rewritten, never incremented
-    QCOMPARE(messenger.take(),
-             (QStringList{Texts::inserted, Texts::limitUpdated, Texts::inserted, Texts::limitUpdated}));
+    prepare(form->radio("sRadioButton3"), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("101"));
+    form->press("sButton4");
+    form->press("sButton4"); // sEdit5 now holds the limit read back: rewritten, never incremented
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated, Expected::inserted,
+                                            Expected::limitUpdated}));
     QCOMPARE(entries(), 3);
     QCOMPARE(limit(), 101);
 }
@@ -148,19 +148,19 @@ void PublishTest::badFieldWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty FileVersion") << ""
                                        << "1"
-                                       << "101" << Texts::notValidInteger.arg(QString());
+                                       << "101" << Expected::notValidInteger.arg(QString());
     QTest::newRow("FileSize with a unit") << "1"
                                           << "12 KB"
-                                          << "101" << Texts::notValidInteger.arg("12 KB");
+                                          << "101" << Expected::notValidInteger.arg("12 KB");
     QTest::newRow("FileSize too large") << "1"
                                         << "2147483648"
-                                        << "101" << Texts::notValidInteger.arg("2147483648");
+                                        << "101" << Expected::notValidInteger.arg("2147483648");
     QTest::newRow("bad Version Actual") << "1"
                                         << "1"
-                                        << "1.5" << Texts::notValidInteger.arg("1.5");
+                                        << "1.5" << Expected::notValidInteger.arg("1.5");
     QTest::newRow("trailing space in Version Actual") << "1"
                                                       << "1"
-                                                      << "101 " << Texts::notValidInteger.arg("101 ");
+                                                      << "101 " << Expected::notValidInteger.arg("101 ");
 }
 
 void PublishTest::badFieldWritesNothing()
@@ -169,40 +169,37 @@ void PublishTest::badFieldWritesNothing()
     QFETCH(QString, fileSize);
     QFETCH(QString, limit);
     QFETCH(QString, message);
-    prepare(form->sRadioButton1, fileVersion, fileSize, limit);
-    form->sButton4Click();
+    prepare(form->radio("sRadioButton1"), fileVersion, fileSize, limit);
+    form->press("sButton4");
     expectNothingWritten(message);
 }
 
 void PublishTest::noRowForTheApplicationWritesNothing()
 {
     server.exec(QStringLiteral("UPDATE velkarisver SET ApplicationId = 702"));
-    prepare(form->sRadioButton1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
-    form->sButton4Click();
+    prepare(form->radio("sRadioButton1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
+    form->press("sButton4");
     const QStringList shown = messenger.take();
-    QCOMPARE(shown, QStringList{Texts::publishFailed + Texts::noApplicationRow.arg(701)});
+    QCOMPARE(shown, QStringList{Expected::publishFailed + Expected::noApplicationRow.arg(701)});
     QCOMPARE(entries(), 1);
 }
 
 void PublishTest::refusedUpdateWritesNothing()
 {
     server.exec(QStringLiteral("REVOKE UPDATE ON vkrs.velkarisver FROM 'vkop'@'127.0.0.1'"));
-    prepare(form->sRadioButton1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
-    form->sButton4Click();
+    prepare(form->radio("sRadioButton1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
+    form->press("sButton4");
     expectNothingWritten(QStringLiteral("UPDATE command denied"));
 }
 
-void PublishTest::lostConnectionWritesNothingAndNextPressWorks()
+void PublishTest::killedSessionCostsNoPress()
 {
-    form->sButton3Click();
+    form->press("sButton3");
     server.killOperatorSessions();
-    prepare(form->sRadioButton1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
+    prepare(form->radio("sRadioButton1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
 
-    form->sButton4Click();
-    expectNothingWritten(QString());
-
-    form->sButton4Click();
-    QCOMPARE(messenger.take(), (QStringList{Texts::inserted, Texts::limitUpdated}));
+    form->press("sButton4");
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QCOMPARE(entries(), 2);
     QCOMPARE(limit(), 101);
 }

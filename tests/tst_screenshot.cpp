@@ -1,6 +1,6 @@
-#include "app/TForm1.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -24,21 +24,21 @@ private slots:
             "(701, 'R', '.\\\\sound.xfs', 'sound_1204.xfs', 1204, 25165824)"));
         RecordingMessenger messenger;
         ScriptedFileChooser chooser;
-        TForm1 form(server.operatorSettings(), messenger, chooser);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TestWindow form(server.operatorSettings(), messenger, chooser);
+        form.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form.window()));
 
-        form.sButton3Click();
-        form.sRadioButton3->setChecked(true);
-        form.filesxfs->setText(QStringLiteral("graphics_1205.xfs"));
-        form.FileSize->setText(QStringLiteral("73531392"));
-        form.sEdit4->setText(QStringLiteral("1205"));
-        form.sEdit5->setText(QStringLiteral("1205"));
+        form.press("sButton3");
+        form.radio("sRadioButton3")->setChecked(true);
+        form.edit("filesxfs")->setText(QStringLiteral("graphics_1205.xfs"));
+        form.edit("FileSize")->setText(QStringLiteral("73531392"));
+        form.edit("sEdit4")->setText(QStringLiteral("1205"));
+        form.edit("sEdit5")->setText(QStringLiteral("1205"));
         QCOMPARE(messenger.messages, QStringList());
-        QCOMPARE(form.DBGrid1->model()->rowCount(), 4);
-        QCOMPARE(form.sEdit3->text(), QStringLiteral(".\\Graphics.xfs"));
+        QCOMPARE(form.grid()->model()->rowCount(), 4);
+        QCOMPARE(form.edit("sEdit3")->text(), QStringLiteral(".\\Graphics.xfs"));
 
-        const QImage picture = form.grab().toImage();
+        const QImage picture = form.window().grab().toImage();
         QCOMPARE(picture.size(), QSize(498, 351));
         QVERIFY(picture.save(QStringLiteral(FETCH_PUBLISHER_SCREENSHOT)));
     }

@@ -1,6 +1,6 @@
-#include "app/TForm1.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -107,8 +107,8 @@ void TlsTest::serve(const QString& certificate)
 
 QStringList TlsTest::readWith(const ConnectionSettings& settings)
 {
-    TForm1 form(settings, messenger, chooser);
-    form.sButton3Click();
+    TestWindow form(settings, messenger, chooser);
+    form.press("sButton3");
     return messenger.take();
 }
 

@@ -1,6 +1,7 @@
-#include "app/TForm1.h"
-#include "core/Texts.h"
+#include "app/MessageBoxMessenger.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/TestWindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -28,9 +29,10 @@ private slots:
         settings.host = QStringLiteral("db.example.test");
         settings.port = 3307;
         settings.password = QStringLiteral("not-shown-anywhere");
-        form = std::make_unique<TForm1>(settings, messenger, chooser);
+        testWindow = std::make_unique<TestWindow>(settings, messenger, chooser);
+        form = &testWindow->window();
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { testWindow.reset(); }
 
     void controlsAsLaidOut_data();
     void controlsAsLaidOut();
@@ -49,7 +51,8 @@ private:
     ConnectionSettings settings;
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TestWindow> testWindow;
+    TForm1* form = nullptr;
 };
 
 void WindowTest::controlsAsLaidOut_data()
@@ -98,7 +101,7 @@ void WindowTest::controlsAsLaidOut()
 
     auto* control = form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(control);
-    QCOMPARE(control->parentWidget(), form.get());
+    QCOMPARE(control->parentWidget(), form);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
     if (auto* label = qobject_cast<QLabel*>(control)) {
         // A label fits its text: the laid-out width with Tahoma, a little more with a wider fallback font.
@@ -155,30 +158,34 @@ void WindowTest::startState()
 {
     for (const char* name : {"sRadioButton1", "sRadioButton2", "sRadioButton3", "sRadioButton4"})
         QVERIFY(!form->findChild<QAbstractButton*>(QString::fromLatin1(name))->isChecked());
-    QCOMPARE(form->DBGrid1->model(), nullptr); // unbound until the first read
-    QVERIFY(form->Timer1->isActive());
-    QCOMPARE(form->Timer1->interval(), 1000);
+    QCOMPARE(testWindow->grid()->model(), nullptr); // unbound until the first read
+    QVERIFY(form->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    QCOMPARE(form->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
     QVERIFY(messenger.messages.isEmpty());
 }
 
 void WindowTest::skinColours()
 {
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     const QImage image = form->grab().toImage();
-    const QPoint insideEdit = form->sEdit5->geometry().center() + QPoint(15, 0);
+    const QPoint insideEdit = testWindow->edit("sEdit5")->geometry().center() + QPoint(15, 0);
     QCOMPARE(image.pixelColor(insideEdit), QColor(Qt::black));
-    QCOMPARE(form->sEdit5->palette().color(QPalette::Text), QColor(0xc0, 0xc0, 0xc0)); // silver
-    QCOMPARE(form->sLabel7->palette().color(QPalette::WindowText), QColor(0xc0, 0xc0, 0xc0));
+    QCOMPARE(testWindow->edit("sEdit5")->palette().color(QPalette::Text), QColor(0xc0, 0xc0, 0xc0)); // silver
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("sLabel7"))->palette().color(QPalette::WindowText),
+             QColor(0xc0, 0xc0, 0xc0));
 }
 
 void WindowTest::statusBarNamesTheServerButNotThePassword()
 {
-    auto* panel = form->StatusBar1->findChild<QLabel*>(QStringLiteral("statusPanel"));
+    auto* panel = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))
+                      ->findChild<QLabel*>(QStringLiteral("statusPanel"));
     QVERIFY(panel);
     QCOMPARE(panel->width(), 50);
-    QCOMPARE(panel->text(), Texts::statusPanel);
-    const QString server = form->StatusBar1->findChild<QLabel*>(QStringLiteral("statusServer"))->text();
+    QCOMPARE(panel->text(), Expected::statusPanel);
+    const QString server = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))
+                               ->findChild<QLabel*>(QStringLiteral("statusServer"))
+                               ->text();
     QVERIFY2(server.contains(QStringLiteral("db.example.test:3307/vkrs")), qPrintable(server));
     QVERIFY(!server.contains(settings.password));
 }
@@ -198,9 +205,9 @@ void WindowTest::messageBoxIsModalAndCloses()
         box->button(QMessageBox::Ok)->click();
     });
     MessageBoxMessenger real;
-    real.show(Texts::connected);
-    QCOMPARE(shownText, Texts::connected);
-    QCOMPARE(shownTitle, Texts::applicationTitle);
+    real.show(Expected::connected);
+    QCOMPARE(shownText, Expected::connected);
+    QCOMPARE(shownTitle, Expected::applicationTitle);
     QVERIFY(wasModal);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
@@ -230,7 +237,7 @@ void WindowTest::fileDialogReturnsTheChosenName()
     const QString path = folder.filePath(QStringLiteral("not-yet-there.xfs"));
     QStringList filters;
     QCOMPARE(chooseInRealDialog(path, true, filters), std::optional<QString>(path));
-    QCOMPARE(filters, QStringList{Texts::fileFilter});
+    QCOMPARE(filters, QStringList{Expected::fileFilter});
 }
 
 void WindowTest::fileDialogCancelled()
@@ -246,20 +253,20 @@ void WindowTest::accessibleNamesMatchWhatTheOperatorSees_data()
     const auto row = [](const char* control, const QString& name, QAccessible::Role role) {
         QTest::newRow(control) << name << int(role);
     };
-    row("sRadioButton1", Texts::targetRoot, QAccessible::RadioButton);
-    row("sRadioButton4", Texts::targetSound, QAccessible::RadioButton);
-    row("sEdit1", Texts::labelAppId, QAccessible::EditableText);
-    row("sEdit2", Texts::labelVerb, QAccessible::EditableText);
-    row("sEdit3", Texts::labelLocalFile, QAccessible::EditableText);
-    row("filesxfs", Texts::labelRemoteFile, QAccessible::EditableText);
-    row("sEdit4", Texts::labelFileVersion, QAccessible::EditableText);
-    row("FileSize", Texts::labelFileSize, QAccessible::EditableText);
-    row("sEdit5", Texts::labelVersionLimit, QAccessible::EditableText);
-    row("DBGrid1", Texts::gridName, QAccessible::Table);
-    row("sButton1", Texts::buttonChooseFile, QAccessible::Button);
-    row("sButton2", Texts::buttonConnect, QAccessible::Button);
-    row("sButton3", Texts::buttonRead, QAccessible::Button);
-    row("sButton4", Texts::buttonPublish, QAccessible::Button);
+    row("sRadioButton1", Expected::targetRoot, QAccessible::RadioButton);
+    row("sRadioButton4", Expected::targetSound, QAccessible::RadioButton);
+    row("sEdit1", Expected::labelAppId, QAccessible::EditableText);
+    row("sEdit2", Expected::labelVerb, QAccessible::EditableText);
+    row("sEdit3", Expected::labelLocalFile, QAccessible::EditableText);
+    row("filesxfs", Expected::labelRemoteFile, QAccessible::EditableText);
+    row("sEdit4", Expected::labelFileVersion, QAccessible::EditableText);
+    row("FileSize", Expected::labelFileSize, QAccessible::EditableText);
+    row("sEdit5", Expected::labelVersionLimit, QAccessible::EditableText);
+    row("DBGrid1", Expected::gridName, QAccessible::Table);
+    row("sButton1", Expected::buttonChooseFile, QAccessible::Button);
+    row("sButton2", Expected::buttonConnect, QAccessible::Button);
+    row("sButton3", Expected::buttonRead, QAccessible::Button);
+    row("sButton4", Expected::buttonPublish, QAccessible::Button);
 }
 
 void WindowTest::accessibleNamesMatchWhatTheOperatorSees()
@@ -273,7 +280,7 @@ void WindowTest::accessibleNamesMatchWhatTheOperatorSees()
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(int(accessible->role()), role);
     // A screen reader finds the control from the window by walking the accessible tree.
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form);
     QVERIFY(window->indexOfChild(accessible) >= 0);
 }
 

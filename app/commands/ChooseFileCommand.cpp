@@ -1,32 +1,19 @@
-#include "app/commands/ChooseFileCommand.h"
-
 #include "app/FileChooser.h"
-#include "app/Messenger.h"
-#include "app/TForm1.h"
-#include "core/Texts.h"
+#include "app/WindowView.h"
+#include "app/commands/Commands.h"
+#include "core/Messenger.h"
+#include "core/XfsFile.h"
+#include "store/Error.h"
 
-#include <QFileInfo>
-#include <QLineEdit>
-
-#include <cstdint>
-#include <limits>
-
-void chooseFileCommand(TForm1& form)
+void Commands::chooseFile(WindowView& view)
 {
-    const std::optional<QString> path = form.fileChooser().chooseXfsFile();
+    const std::optional<QString> path = fileChooser_.chooseXfsFile();
     if (!path)
         return;
-    // Only the directory entry is looked up; the file is never opened.
-    const QFileInfo entry(*path);
-    if (!entry.exists()) {
-        form.messenger().show(Texts::fileLookupFailed);
-        return;
+    try {
+        const XfsFile file = lookUpXfsFile(*path);
+        view.showChosenFile(file.remoteFile, QString::number(file.fileSize));
+    } catch (const Error& error) {
+        messenger_.show(error.message());
     }
-    // The fetch list carries the size as a 32-bit signed value.
-    if (entry.size() > std::numeric_limits<std::int32_t>::max()) {
-        form.messenger().show(Texts::fileTooLarge.arg(entry.size()));
-        return;
-    }
-    form.FileSize->setText(QString::number(entry.size()));
-    form.filesxfs->setText(entry.fileName());
 }

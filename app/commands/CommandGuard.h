@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/Messenger.h"
 #include "core/ErrorText.h"
-#include "core/Texts.h"
+#include "core/Messenger.h"
 
 #include <QString>
 

@@ -1,17 +1,24 @@
-#include "app/commands/ConnectCommand.h"
-
 #include "app/BusyCursor.h"
-#include "app/TForm1.h"
+#include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
+#include "app/commands/Commands.h"
+#include "core/Publisher.h"
 #include "core/Texts.h"
 
-void connectCommand(TForm1& form)
+Commands::Commands(Publisher& publisher, Messenger& messenger, FileChooser& fileChooser)
+    : publisher_(publisher)
+    , messenger_(messenger)
+    , fileChooser_(fileChooser)
+{}
+
+void Commands::connectDatabase(WindowView& view)
 {
-    runGuarded(form.messenger(), Texts::connectFailed, [&] {
+    runGuarded(messenger_, Texts::connectFailed, [&] {
         {
             const BusyCursor busy;
-            form.store().connect();
+            publisher_.connect();
         }
-        form.messenger().show(Texts::connected);
+        view.showServer(publisher_.serverDescription());
+        messenger_.show(Texts::connected);
     });
 }

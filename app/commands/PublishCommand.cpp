@@ -1,58 +1,34 @@
-#include "app/commands/PublishCommand.h"
-
 #include "app/BusyCursor.h"
-#include "app/TForm1.h"
+#include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
-#include "app/commands/ReadCommand.h"
-#include "core/IntegerText.h"
+#include "app/commands/Commands.h"
+#include "core/Publisher.h"
 #include "core/Texts.h"
-#include "store/DatabaseError.h"
 
-#include <QLineEdit>
-
-namespace {
-
-void commit(FetchStore::Transaction& transaction)
+void Commands::publish(WindowView& view)
 {
-    try {
-        transaction.commit();
-    } catch (const DatabaseError& error) {
-        // The server may or may not have committed before the session went away.
-        if (error.connectionLost())
-            throw Error(Texts::commitOutcomeUnknown.arg(error.message()));
-        throw;
-    }
-}
-
-} // namespace
-
-void publishCommand(TForm1& form)
-{
-    bool published = false;
-    runGuarded(form.messenger(), Texts::publishFailed, [&] {
-        // Every field is converted before anything is written: a bad one leaves the server untouched.
-        const FetchEntry entry{
-            textToInt32(form.sEdit1->text()),
-            form.sEdit2->text(),
-            form.sEdit3->text(),
-            form.filesxfs->text(),
-            textToInt32(form.sEdit4->text()),
-            textToInt32(form.FileSize->text()),
-        };
-        const std::int32_t versionLimit = textToInt32(form.sEdit5->text());
-
-        const BusyCursor busy;
-        FetchStore& store = form.store();
-        FetchStore::Transaction transaction(store);
-        store.insertFetchEntry(entry);
-        if (store.updateVersionLimit(entry.applicationId, versionLimit) == 0)
-            throw Error(Texts::noApplicationRow.arg(entry.applicationId));
-        commit(transaction);
-        published = true;
-    });
-    if (!published)
+    std::optional<Publication> publication;
+    runGuarded(messenger_, Texts::publishFailed,
+               [&] { publication = toPublication(view.publicationText()); });
+    if (!publication)
         return;
-    form.messenger().show(Texts::inserted);
-    form.messenger().show(Texts::limitUpdated);
-    readCommand(form);
+
+    PublishResult result;
+    {
+        const BusyCursor busy;
+        result = publisher_.publish(*publication);
+    }
+    for (const QString& problem : std::as_const(result.problems))
+        view.showWarning(problem);
+    // An earlier publish was settled first and the operator told: pressing again is their decision.
+    if (!result.outcome)
+        return;
+    if (*result.outcome != Outcome::Published) {
+        messenger_.show(Texts::publishFailed + result.message);
+        return;
+    }
+    messenger_.show(Texts::inserted);
+    messenger_.show(Texts::limitUpdated);
+    readAndShow(view, false);
+    view.showNewestEntry();
 }

@@ -1,35 +1,37 @@
-#include "app/commands/ReadCommand.h"
-
 #include "app/BusyCursor.h"
-#include "app/TForm1.h"
+#include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
+#include "app/commands/Commands.h"
+#include "core/Publisher.h"
 #include "core/Texts.h"
-
-#include <QIdentityProxyModel>
-#include <QLineEdit>
-#include <QTableView>
+#include "store/FetchList.h"
 
 #include <optional>
 
-void readCommand(TForm1& form)
+void Commands::read(WindowView& view)
 {
-    runGuarded(form.messenger(), Texts::readFailed, [&] {
+    readAndShow(view, true);
+}
+
+void Commands::readAndShow(WindowView& view, bool checkSession)
+{
+    runGuarded(messenger_, Texts::readFailed, [&] {
         std::optional<std::int32_t> limit;
         {
             const BusyCursor busy;
-            limit = form.store().readVersionLimit(TForm1::applicationId);
+            if (checkSession)
+                publisher_.connect();
+            limit = publisher_.readVersionLimit();
         }
+        view.showServer(publisher_.serverDescription());
         if (limit)
-            form.sEdit5->setText(QString::number(*limit));
+            view.showVersionLimit(QString::number(*limit));
         else
-            form.messenger().show(Texts::noVersionLimit);
+            messenger_.show(Texts::noVersionLimit);
         {
             const BusyCursor busy;
-            form.store().listFetchEntries();
+            publisher_.readFetchList();
         }
-        if (form.DataSource1->sourceModel() != &form.store().fetchList())
-            form.DataSource1->setSourceModel(&form.store().fetchList());
-        if (form.DBGrid1->model() != form.DataSource1)
-            form.DBGrid1->setModel(form.DataSource1);
+        view.showFetchList(publisher_.fetchList());
     });
 }

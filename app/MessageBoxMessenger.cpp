@@ -1,4 +1,4 @@
-#include "app/Messenger.h"
+#include "app/MessageBoxMessenger.h"
 
 #include "core/Texts.h"
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Publication.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+class QAbstractItemModel;
+
+// What the window's commands read from the window and show in it, by role: they never reach its widgets.
+class WindowView {
+public:
+    virtual ~WindowView() = default;
+
+    // The new entry and limit, as typed.
+    virtual PublicationText publicationText() const = 0;
+    virtual void showVersionLimit(const QString& text) = 0;
+    // The chosen target, as its position in targets(); nothing while none is chosen.
+    virtual std::optional<std::size_t> chosenTarget() const = 0;
+    virtual void showTarget(const QString& verb, const QString& localFileOrDir) = 0;
+    virtual void showChosenFile(const QString& remoteFile, const QString& fileSize) = 0;
+    // Binds the list view to the list on first use; later calls keep the binding.
+    virtual void showFetchList(QAbstractItemModel& list) = 0;
+    // Scrolls the list to its last row, where a new entry lands.
+    virtual void showNewestEntry() = 0;
+    // The server in use, "host:port/database".
+    virtual void showServer(const QString& description) = 0;
+    // A warning that needs no answer (the status bar).
+    virtual void showWarning(const QString& text) = 0;
+};

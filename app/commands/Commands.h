@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/WindowCommands.h"
+
+class FileChooser;
+class Messenger;
+class Publisher;
+
+// The window's commands, one file each. Every failure is shown after the command's own prefix and goes no
+// further.
+class Commands final : public WindowCommands {
+public:
+    Commands(Publisher& publisher, Messenger& messenger, FileChooser& fileChooser);
+
+    void connectDatabase(WindowView& view) override;
+    void read(WindowView& view) override;
+    void chooseFile(WindowView& view) override;
+    void publish(WindowView& view) override;
+    void applyTarget(WindowView& view) override;
+
+private:
+    // checkSession: whether the session is pinged first; the reload after a publish runs in the same command.
+    void readAndShow(WindowView& view, bool checkSession);
+
+    Publisher& publisher_;
+    Messenger& messenger_;
+    FileChooser& fileChooser_;
+};

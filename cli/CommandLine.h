@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <variant>
+
+class Journal;
+class Publisher;
+
+// What each run of the command line ends with; documented in --help, the manual page and the README.
+namespace ExitCode {
+inline constexpr int done = 0;
+inline constexpr int failed = 1;         // nothing was written
+inline constexpr int badUsage = 2;       // before anything was sent
+inline constexpr int unknown = 3;        // the connection was lost at COMMIT
+inline constexpr int partlyWritten = 4;  // tables without transactions kept part, named in the message
+inline constexpr int earlierSettled = 5; // an earlier lost publish was settled; this one was not sent
+} // namespace ExitCode
+
+// Where the command line writes: data on out, everything for the operator on err. UTF-8.
+struct Output {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+
+    void data(const QByteArray& bytes) const;
+    void line(const QString& text) const;  // on out
+    void error(const QString& text) const; // on err
+};
+
+// A command and its options, as given.
+struct Invocation {
+    QString configFile; // --config, before the command
+    QString command;    // show, publish or history
+    QString format;
+    QString target;
+    QString file;
+    QString fileVersion;
+    QString versionLimit;
+    bool dryRun = false;
+};
+
+// Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
+// the exit code is returned then, after printing.
+std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output);
+
+int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);

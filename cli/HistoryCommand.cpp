@@ -1,0 +1,52 @@
+#include "cli/CommandLine.h"
+#include "cli/Table.h"
+#include "core/Journal.h"
+#include "store/Error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+int runHistory(const Invocation& invocation, const Journal& journal, const Output& output)
+{
+    QList<JournalRecord> records;
+    try {
+        records = journal.records();
+    } catch (const Error& error) {
+        output.error(error.message());
+        return ExitCode::failed;
+    }
+    if (invocation.format == QLatin1String("json")) {
+        QJsonArray array;
+        for (const JournalRecord& record : std::as_const(records))
+            array.append(record.toJson());
+        output.data(QJsonDocument(array).toJson(QJsonDocument::Indented));
+        return ExitCode::done;
+    }
+    const QStringList titles{QStringLiteral("time"),         QStringLiteral("front_end"),
+                             QStringLiteral("user"),         QStringLiteral("server"),
+                             QStringLiteral("outcome"),      QStringLiteral("RemoteFile"),
+                             QStringLiteral("VersionLimit"), QStringLiteral("message")};
+    printTable(output, titles, static_cast<int>(records.size()), [&](int row, int column) {
+        const JournalRecord& record = records[row];
+        switch (column) {
+        case 0:
+            return record.time.toUTC().toString(Qt::ISODate);
+        case 1:
+            return record.frontEnd;
+        case 2:
+            return record.user + u'@' + record.machine;
+        case 3:
+            return record.server;
+        case 4:
+            return outcomeName(record.outcome);
+        case 5:
+            return record.entry.remoteFile;
+        case 6:
+            return (record.limitBefore ? QString::number(*record.limitBefore) : QStringLiteral("-")) +
+                   QStringLiteral(" -> ") + QString::number(record.limitAfter);
+        default:
+            return record.message;
+        }
+    });
+    return ExitCode::done;
+}

@@ -1,0 +1,35 @@
+#include "cli/Table.h"
+
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+
+void printTable(const Output& output, const QStringList& titles, int rows,
+                const std::function<QString(int row, int column)>& cell, const QList<bool>& rightAligned)
+{
+    const auto columns = static_cast<int>(titles.size());
+    QList<qsizetype> widths;
+    for (const QString& title : titles)
+        widths << title.size();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            widths[column] = std::max(widths[column], cell(row, column).size());
+    }
+    const auto line = [&](const std::function<QString(int)>& text) {
+        QString out;
+        for (int column = 0; column < columns; ++column) {
+            const QString value = text(column);
+            const bool right = rightAligned.value(column, false);
+            const bool last = column + 1 == columns;
+            out += right  ? value.rightJustified(widths[column])
+                   : last ? value
+                          : value.leftJustified(widths[column]);
+            if (!last)
+                out += QStringLiteral("  ");
+        }
+        output.line(out);
+    };
+    line([&](int column) { return titles[column]; });
+    for (int row = 0; row < rows; ++row)
+        line([&](int column) { return cell(row, column); });
+}

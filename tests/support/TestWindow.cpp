@@ -1,0 +1,16 @@
+#include "tests/support/TestWindow.h"
+
+#include <QDir>
+
+TestWindow::TestWindow(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
+                       const QString& stateDirectory)
+    : stateDirectory_(stateDirectory.isEmpty() ? ownState_.path() : stateDirectory)
+    , store_(settings)
+    , journal_(QDir(stateDirectory_).filePath(QStringLiteral("publish-log.jsonl")))
+    , pending_(QDir(stateDirectory_).filePath(QStringLiteral("pending-publish.json")))
+    , publisher_(store_, journal_, pending_, messenger, QStringLiteral("window"))
+    , commands_(publisher_, messenger, fileChooser)
+    , window_(commands_)
+{
+    window_.showServer(publisher_.serverDescription());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "app/commands/Commands.h"
+#include "core/Journal.h"
+#include "core/PendingPublish.h"
+#include "core/Publisher.h"
+#include "store/FetchStore.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+class FileChooser;
+class Messenger;
+
+// The window wired as the executable wires it, with the test's messenger and file chooser and a state
+// folder of its own. Controls are found by their object names, as automation finds them.
+class TestWindow {
+public:
+    TestWindow(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
+               const QString& stateDirectory = {});
+
+    TForm1& window() { return window_; }
+    FetchStore& store() { return store_; }
+    const Journal& journal() const { return journal_; }
+    const PendingPublishFile& pending() const { return pending_; }
+
+    template <typename Control = QWidget> Control* find(const char* objectName)
+    {
+        return window_.findChild<Control*>(QString::fromLatin1(objectName));
+    }
+    QLineEdit* edit(const char* objectName) { return find<QLineEdit>(objectName); }
+    QRadioButton* radio(const char* objectName) { return find<QRadioButton>(objectName); }
+    QPushButton* button(const char* objectName) { return find<QPushButton>(objectName); }
+    QTableView* grid() { return find<QTableView>("DBGrid1"); }
+    // A press of the button, as the operator's click would give.
+    void press(const char* objectName) { button(objectName)->click(); }
+    // One tick of the target timer.
+    void tick() { commands_.applyTarget(window_); }
+
+private:
+    QTemporaryDir ownState_;
+    QString stateDirectory_;
+    FetchStore store_;
+    Journal journal_;
+    PendingPublishFile pending_;
+    Publisher publisher_;
+    Commands commands_;
+    TForm1 window_;
+};
