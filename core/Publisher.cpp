@@ -80,6 +80,7 @@ PublishResult Publisher::write(const Publication& publication)
     std::int64_t identicalBefore = 0;
     bool writeSent = false; // from the insert on, the server may hold part of the publish
     bool commitSent = false;
+    Written written;        // the statements the server carried out
     const bool transactional = store_.tablesTransactional();
     std::optional<FetchStore::Transaction> transaction;
     try {
@@ -93,8 +94,22 @@ PublishResult Publisher::write(const Publication& publication)
         identicalBefore = store_.countIdenticalEntries(entry);
 
         writeSent = true;
-        store_.insertFetchEntry(entry);
-        if (store_.updateVersionLimit(application, publication.versionLimit) == 0)
+        try {
+            store_.insertFetchEntry(entry);
+        } catch (const WriteWarningError&) {
+            written.entry = true; // stored, though not as sent
+            throw;
+        }
+        written.entry = true;
+        int matched = 0;
+        try {
+            matched = store_.updateVersionLimit(application, publication.versionLimit);
+        } catch (const WriteWarningError&) {
+            written.limit = true;
+            throw;
+        }
+        written.limit = matched > 0;
+        if (matched == 0)
             throw Error(Texts::applicationRowGone.arg(application));
 
         PendingPublish pending{QDateTime::currentDateTimeUtc(),
@@ -144,14 +159,15 @@ PublishResult Publisher::write(const Publication& publication)
             return result;
         }
         Outcome outcome = Outcome::Unknown;
-        result.message = whatStayed(publication, result.limitBefore, identicalBefore, reason, outcome);
+        result.message = whatStayed(publication, result.limitBefore, identicalBefore, written, reason, outcome);
         result.outcome = outcome;
         return result;
     }
 }
 
 QString Publisher::whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
-                              std::int64_t identicalBefore, const QString& reason, Outcome& outcome)
+                              std::int64_t identicalBefore, Written written, const QString& reason,
+                              Outcome& outcome)
 {
     std::int64_t identicalNow = 0;
     std::optional<std::int32_t> limitNow;
@@ -162,9 +178,11 @@ QString Publisher::whatStayed(const Publication& publication, std::optional<std:
         outcome = Outcome::Unknown;
         return Texts::cannotVerify.arg(reason, describe(error));
     }
-    const bool entryStayed = identicalNow > identicalBefore;
+    // A statement the server carried out stays on tables without transactions, even when the server
+    // altered the value so it no longer compares equal.
+    const bool entryStayed = written.entry || identicalNow > identicalBefore;
     const bool limitSet = limitNow == publication.versionLimit;
-    const bool limitChanged = limitNow != limitBefore;
+    const bool limitChanged = written.limit || limitNow != limitBefore;
     const QString limitShown = limitNow ? QString::number(*limitNow) : Texts::noValue;
     if (!entryStayed && !limitChanged) {
         outcome = Outcome::Failed;

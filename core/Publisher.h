@@ -56,9 +56,13 @@ public:
     PublishResult publish(const Publication& publication);
 
 private:
+    struct Written {
+        bool entry = false;
+        bool limit = false;
+    };
     PublishResult write(const Publication& publication);
     QString whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
-                       std::int64_t identicalBefore, const QString& reason, Outcome& outcome);
+                       std::int64_t identicalBefore, Written written, const QString& reason, Outcome& outcome);
     void settle(const PendingPublish& pending);
     JournalRecord recordOf(const Publication& publication) const;
     void journal(JournalRecord record, QStringList& problems) const;

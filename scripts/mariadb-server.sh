@@ -226,6 +226,7 @@ stop() {
     [ -n "$pid" ] || return 0
     alive "$pid" || return 0
     kill "$pid" 2>/dev/null || return 0
+    kill -CONT "$pid" 2>/dev/null || true # a server a test froze acts on the TERM only once running again
     for _ in $(seq 1 300); do
         alive "$pid" || return 0
         sleep 0.1

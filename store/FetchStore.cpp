@@ -62,7 +62,9 @@ template <typename Operation> decltype(auto) FetchStore::guarded(Operation&& ope
     try {
         return operation();
     } catch (const DatabaseError& error) {
-        if (error.connectionLost())
+        // A cluster node that left the primary component refuses every statement: the next command
+        // starts again from the top of the list.
+        if (error.connectionLost() || error.code() == ER_UNKNOWN_COM_ERROR)
             dropSession();
         throw;
     }
@@ -72,16 +74,22 @@ void FetchStore::connect()
 {
     if (session_) {
         const auto started = std::chrono::steady_clock::now();
-        if (session_->alive())
-            return;
-        const DatabaseError lost(mysql_errno(session_->handle()),
-                                 QString::fromUtf8(mysql_error(session_->handle())));
+        std::optional<DatabaseError> failure;
+        try {
+            // A cluster node can answer a ping while outside the primary component: it is asked instead.
+            if (galera_ ? !refusalOf(*serverInUse_, stateOf(*session_)) : session_->alive())
+                return;
+        } catch (const DatabaseError& error) {
+            failure = error;
+        }
+        if (!failure && !galera_)
+            failure.emplace(mysql_errno(session_->handle()), QString::fromUtf8(mysql_error(session_->handle())));
         dropSession();
-        // A server that let the ping time out would keep a new session waiting as long: this command ends
+        // A server that let the check time out would keep a new session waiting as long: this command ends
         // here, and the next one starts again from the top of the list.
         const auto waited = std::chrono::steady_clock::now() - started;
-        if (transactionOpen_ || waited >= std::chrono::seconds(settings_.readTimeoutSeconds))
-            throw lost;
+        if (failure && (transactionOpen_ || waited >= std::chrono::seconds(settings_.readTimeoutSeconds)))
+            throw *failure;
     }
     openSession();
 }
@@ -90,8 +98,7 @@ void FetchStore::openSession()
 {
     std::vector<ServerRefusal> refusals;
     for (const ServerAddress& server : servers_) {
-        if (auto session = openOn(server, refusals)) {
-            session_ = std::move(session);
+        if (openOn(server, refusals)) {
             serverInUse_ = server;
             return;
         }
@@ -102,52 +109,69 @@ void FetchStore::openSession()
     throw NoServerError(std::move(refusals));
 }
 
-std::unique_ptr<mariadb::Session> FetchStore::openOn(const ServerAddress& server,
-                                                     std::vector<ServerRefusal>& refusals)
+FetchStore::ServerState FetchStore::stateOf(mariadb::Session& session) const
+{
+    QHash<QString, QString> values;
+    for (const QStringList& row : session.rows(Statements::serverState.toUtf8()))
+        values.insert(row.value(0), row.value(1));
+    ServerState state;
+    state.galera = isOn(values.value(QStringLiteral("wsrep_on")));
+    state.readOnly = isOn(values.value(QStringLiteral("read_only")));
+    state.clusterStatus = values.value(QStringLiteral("wsrep_cluster_status"));
+    state.ready = isOn(values.value(QStringLiteral("wsrep_ready"))) &&
+                  values.value(QStringLiteral("wsrep_reject_queries")) == QLatin1String("NONE");
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        if (value.key().startsWith(QLatin1String("engine:")) && value.value() != QLatin1String("YES"))
+            state.transactional = false;
+    }
+    return state;
+}
+
+std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server, const ServerState& state) const
 {
     using Reason = ServerRefusal::Reason;
+    // One server is used as it is: its reads still work, and a write meets the server's own refusal.
+    if (servers_.size() == 1)
+        return std::nullopt;
+    if (state.galera && state.clusterStatus != QLatin1String("Primary"))
+        return ServerRefusal{server, Reason::NotPrimary, state.clusterStatus};
+    if (state.galera && !state.ready)
+        return ServerRefusal{server, Reason::NotReady, QStringLiteral("wsrep_ready")};
+    if (state.readOnly)
+        return ServerRefusal{server, Reason::ReadOnly, {}};
+    return std::nullopt;
+}
+
+bool FetchStore::openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals)
+{
     try {
         auto session =
             std::make_unique<mariadb::Session>(settings_, server, QStringList{sessionSetUp(settings_)});
-        QHash<QString, QString> state;
+        ServerState state;
         try {
-            for (const QStringList& row : session->rows(Statements::serverState.toUtf8()))
-                state.insert(row.value(0), row.value(1));
+            state = stateOf(*session);
         } catch (const DatabaseError& error) {
-            // A Galera node that is not ready refuses even this.
+            // A Galera node that is not ready may refuse even this.
             if (error.connectionLost() || servers_.size() == 1)
                 throw;
-            refusals.push_back({server, Reason::NotReady, error.message(), error.code()});
-            return nullptr;
+            refusals.push_back({server, ServerRefusal::Reason::NotReady, error.message(), error.code()});
+            return false;
         }
-        const bool galera = isOn(state.value(QStringLiteral("wsrep_on")));
-        std::optional<ServerRefusal> refusal;
-        if (galera && state.value(QStringLiteral("wsrep_cluster_status")) != QLatin1String("Primary"))
-            refusal = {server, Reason::NotPrimary, state.value(QStringLiteral("wsrep_cluster_status"))};
-        else if (galera && (!isOn(state.value(QStringLiteral("wsrep_ready"))) ||
-                            state.value(QStringLiteral("wsrep_reject_queries")) != QLatin1String("NONE")))
-            refusal = {server, Reason::NotReady, state.value(QStringLiteral("wsrep_ready"))};
-        else if (isOn(state.value(QStringLiteral("read_only"))))
-            refusal = {server, Reason::ReadOnly, {}};
-        // One server is used as it is: its reads still work, and a write meets the server's own refusal.
-        if (refusal && servers_.size() > 1) {
+        if (const std::optional<ServerRefusal> refusal = refusalOf(server, state)) {
             refusals.push_back(*refusal);
-            return nullptr;
-        }
-        bool transactional = true;
-        for (auto entry = state.cbegin(); entry != state.cend(); ++entry) {
-            if (entry.key().startsWith(QLatin1String("engine:")) && entry.value() != QLatin1String("YES"))
-                transactional = false;
+            return false;
         }
         // Reads on a cluster node wait until it has applied every write committed anywhere, so a publish
         // is seen whole on whichever node the next session lands.
-        if (galera)
+        if (state.galera)
             session->execute(QByteArrayLiteral("SET SESSION wsrep_sync_wait = 1"));
-        tablesTransactional_ = transactional;
-        return session;
+        session_ = std::move(session);
+        galera_ = state.galera;
+        tablesTransactional_ = state.transactional;
+        return true;
     } catch (const DatabaseError& error) {
-        refusals.push_back({server, Reason::Failed, error.message(), error.code()});
-        return nullptr;
+        refusals.push_back({server, ServerRefusal::Reason::Failed, error.message(), error.code()});
+        return false;
     }
 }
 
@@ -157,6 +181,7 @@ void FetchStore::dropSession()
         statement.reset();
     session_.reset();
     serverInUse_.reset();
+    galera_ = false;
     tablesTransactional_.reset();
 }
 

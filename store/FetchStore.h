@@ -93,9 +93,18 @@ private:
     };
     static constexpr std::size_t queryCount = 7;
 
+    // What a server says of itself: whether it takes writes, and whether both tables can roll back.
+    struct ServerState {
+        bool galera = false;
+        bool readOnly = false;
+        bool ready = true;
+        QString clusterStatus;
+        bool transactional = true;
+    };
     void openSession();
-    std::unique_ptr<mariadb::Session> openOn(const ServerAddress& server,
-                                             std::vector<ServerRefusal>& refusals);
+    bool openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals);
+    ServerState stateOf(mariadb::Session& session) const;
+    std::optional<ServerRefusal> refusalOf(const ServerAddress& server, const ServerState& state) const;
     void dropSession();
     mariadb::PreparedStatement& prepared(Query query);
     void throwOnWarnings();
@@ -105,6 +114,7 @@ private:
     std::vector<ServerAddress> servers_;
     std::optional<ServerAddress> serverInUse_;
     std::optional<bool> tablesTransactional_;
+    bool galera_ = false;
     bool transactionOpen_ = false;
     std::unique_ptr<mariadb::Session> session_;
     // Declared after the session they belong to, so they go before it.

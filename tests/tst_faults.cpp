@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -53,6 +55,9 @@ private slots:
     void connectionCutDuringCommit();
     void updateGrantRevoked();
     void listenerThatNeverAnswers();
+    void frozenServerEndsThePressWithinTheReadTimeout_data();
+    void frozenServerEndsThePressWithinTheReadTimeout();
+    void publishWaitingOnALockEndsWithTheServersMessage();
     void wrongPassword();
     void hostileText_data();
     void hostileText();
@@ -283,6 +288,71 @@ void FaultsTest::updateGrantRevoked()
              qPrintable(shown[0]));
     checkWholeOrNothing(before, false);
 
+    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    checkWholeOrNothing(before, true);
+}
+
+void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("afterwards");
+    QTest::newRow("Obtener datos") << "sButton3" << Expected::readFailed << QStringList();
+    QTest::newRow("Actualizar Nuevo fetch")
+        << "sButton4" << Expected::publishFailed << QStringList{Expected::inserted, Expected::limitUpdated};
+}
+
+void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, afterwards);
+    QCOMPARE(press("sButton3"), QStringList());
+    prepareEntry(QStringLiteral("frozen.xfs"), QStringLiteral("101"));
+    const Snapshot before = snapshot();
+
+    // The server stops answering mid-session; a guard wakes it should the press never end by itself.
+    const pid_t pid = TestServer::pidOf(serverDirectory);
+    ::kill(pid, SIGSTOP);
+    std::atomic<bool> pressEnded{false};
+    std::thread guard([&] {
+        for (int waited = 0; waited < 150 && !pressEnded; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(pid, SIGCONT);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList shown = press(qPrintable(button));
+    const qint64 tookMs = clock.elapsed();
+    pressEnded = true;
+    guard.join();
+
+    QVERIFY2(tookMs <= 1000LL * (settings.readTimeoutSeconds + 1), qPrintable(QString::number(tookMs)));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(prefix), qPrintable(shown[0]));
+    checkWholeOrNothing(before, false);
+    QCOMPARE(press(qPrintable(button)), afterwards);
+}
+
+void FaultsTest::publishWaitingOnALockEndsWithTheServersMessage()
+{
+    QCOMPARE(press("sButton3"), QStringList());
+    prepareEntry(QStringLiteral("waiting.xfs"), QStringLiteral("101"));
+    const Snapshot before = snapshot();
+    server->exec(QStringLiteral("BEGIN"));
+    server->exec(QStringLiteral("SELECT * FROM velkarisver FOR UPDATE")); // another operator's publish
+
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList shown = press("sButton4");
+    const qint64 tookMs = clock.elapsed();
+    server->exec(QStringLiteral("ROLLBACK"));
+
+    QVERIFY2(tookMs < 1000LL * settings.readTimeoutSeconds, qPrintable(QString::number(tookMs)));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Expected::publishFailed + QStringLiteral("Lock wait timeout exceeded")),
+             qPrintable(shown[0]));
+    checkWholeOrNothing(before, false);
     QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }

@@ -169,9 +169,21 @@ void PublishTest::badFieldWritesNothing()
     QFETCH(QString, fileSize);
     QFETCH(QString, limit);
     QFETCH(QString, message);
+    form->press("sButton3"); // a live session: a statement sent after it would show in the counters
+    messenger.take();
     prepare(form->radio("sRadioButton1"), fileVersion, fileSize, limit);
+    const QStringList counters{QStringLiteral("Connections"), QStringLiteral("Com_stmt_prepare"),
+                               QStringLiteral("Com_stmt_execute"), QStringLiteral("Com_begin")};
+    QList<qint64> before;
+    for (const QString& counter : counters)
+        before << server.statusCounter(counter);
+
     form->press("sButton4");
+
     expectNothingWritten(message);
+    // Refused before anything reached the server, not merely rolled back.
+    for (qsizetype index = 0; index < counters.size(); ++index)
+        QCOMPARE(server.statusCounter(counters[index]), before[index]);
 }
 
 void PublishTest::noRowForTheApplicationWritesNothing()

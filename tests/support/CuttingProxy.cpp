@@ -37,9 +37,10 @@ bool sendAll(int socket, const char* data, ssize_t size)
 
 } // namespace
 
-CuttingProxy::CuttingProxy(int serverPort, QByteArray statement)
+CuttingProxy::CuttingProxy(int serverPort, QByteArray statement, Moment moment)
     : serverPort_(serverPort)
     , statement_(std::move(statement))
+    , moment_(moment)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = loopback(0);
@@ -92,9 +93,15 @@ void CuttingProxy::relay(int client)
                 continue;
             const ssize_t received = ::recv(ends[from].fd, buffer.data(), buffer.size(), 0);
             const int to = ends[1 - from].fd;
+            const bool matches = received > 0 && from == 0 && armed_ &&
+                                 QByteArray::fromRawData(buffer.data(), received).contains(statement_);
+            if (matches && moment_ == Moment::BeforeTheServerHasIt) {
+                cut_ = true;
+                open = false;
+                break;
+            }
             open = received > 0 && sendAll(to, buffer.data(), received);
-            if (open && from == 0 && armed_ &&
-                QByteArray::fromRawData(buffer.data(), received).contains(statement_)) {
+            if (open && matches) {
                 // Let the server act on it, then drop both sides before its answer is relayed.
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 cut_ = true;

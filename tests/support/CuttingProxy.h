@@ -5,12 +5,15 @@
 #include <atomic>
 #include <thread>
 
-// A loopback TCP relay to a server that, once armed, forwards the client's packet holding a chosen
-// statement and then cuts the connection before the answer can come back: the client cannot tell whether
-// the server ran it. Runs on a thread of its own, since the client blocks the test's thread.
+// A loopback TCP relay to a server that, once armed, cuts the connection at the client's packet holding a
+// chosen statement, after the server has it (the answer never comes back: the client cannot tell whether
+// the server ran it) or before. Runs on a thread of its own, since the client blocks the test's thread.
 class CuttingProxy {
 public:
-    CuttingProxy(int serverPort, QByteArray statement);
+    // Where the cut falls: after the packet reached the server (it acts on it, the client never hears),
+    // or just before (the server never sees it).
+    enum class Moment { AfterTheServerHasIt, BeforeTheServerHasIt };
+    CuttingProxy(int serverPort, QByteArray statement, Moment moment = Moment::AfterTheServerHasIt);
     ~CuttingProxy();
     CuttingProxy(const CuttingProxy&) = delete;
     CuttingProxy& operator=(const CuttingProxy&) = delete;
@@ -25,6 +28,7 @@ private:
 
     int serverPort_;
     QByteArray statement_;
+    Moment moment_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> armed_{false};

@@ -74,12 +74,17 @@ void TestServer::stop(const QString& directory)
     runScript({QStringLiteral("stop"), directory});
 }
 
-void TestServer::kill(const QString& directory)
+pid_t TestServer::pidOf(const QString& directory)
 {
     QFile pidFile(directory + QStringLiteral("/mysqld.pid"));
     if (!pidFile.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("kill"), QStringLiteral("no pid file in ") + directory);
-    const pid_t pid = pidFile.readAll().trimmed().toInt();
+        fail(QStringLiteral("pid"), QStringLiteral("no pid file in ") + directory);
+    return pidFile.readAll().trimmed().toInt();
+}
+
+void TestServer::kill(const QString& directory)
+{
+    const pid_t pid = pidOf(directory);
     ::kill(pid, SIGKILL);
     // Wait until the process is gone or a zombie nobody has reaped yet: either way it holds no port.
     for (int waited = 0; waited < 500 && ::kill(pid, 0) == 0; ++waited) {
@@ -92,11 +97,33 @@ void TestServer::kill(const QString& directory)
 
 int TestServer::port() const
 {
-    QFile file(directory_ + QStringLiteral("/port"));
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("port"),
-             QStringLiteral("no server in %1: run the tests through ctest").arg(directory_));
-    return file.readAll().trimmed().toInt();
+    // A cluster node keeps its client port first among its ports.
+    for (const char* name : {"/port", "/ports"}) {
+        QFile file(directory_ + QString::fromLatin1(name));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll().simplified().split(' ').value(0).toInt();
+    }
+    fail(QStringLiteral("port"),
+         QStringLiteral("no server in %1: run the tests through ctest").arg(directory_));
+}
+
+QString TestServer::legacyDirectory()
+{
+    return QStringLiteral(FETCH_PUBLISHER_LEGACY_SERVER_DIR);
+}
+
+QString TestServer::clusterNodeDirectory(int node)
+{
+    return QStringLiteral(FETCH_PUBLISHER_GALERA_DIR "/node%1").arg(node);
+}
+
+qint64 TestServer::statusCounter(const QString& name)
+{
+    return scalar(
+               QStringLiteral(
+                   "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = '%1'")
+                   .arg(name.toUpper()))
+        .toLongLong();
 }
 
 ConnectionSettings TestServer::operatorSettings() const

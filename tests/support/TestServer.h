@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,10 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     static QString fixtureDirectory();
+    // The fixture server set up as old game databases are: no strict mode, MyISAM, latin1, short columns.
+    static QString legacyDirectory();
+    // Node 1, 2 or 3 of the fixture's Galera cluster.
+    static QString clusterNodeDirectory(int node);
     // A fresh folder for a server of the test's own, named after it; whatever an earlier run left there
     // is stopped and removed first.
     static QString privateDirectory(const QString& name);
@@ -32,6 +38,7 @@ public:
     // serverFlags go to mariadbd as they are (for instance its TLS files).
     static void start(const QString& directory, const QString& serverFlags = {});
     static void stop(const QString& directory);
+    static pid_t pidOf(const QString& directory);
     // SIGKILL, as a crash or power loss would; the server recovers its tables on the next start.
     static void kill(const QString& directory);
 
@@ -46,6 +53,8 @@ public:
     QVariant scalar(const QString& sql);
     std::vector<QStringList> rows(const QString& sql);
 
+    // A global status counter (Com_stmt_execute, Connections...).
+    qint64 statusCounter(const QString& name);
     // Empty fetch list, one version row 701 with the given limit.
     void resetTables(int versionLimit = 100);
     // Kills every session of the operator account, as a server restart or an idle timeout would.

@@ -1,0 +1,258 @@
+#include "tests/support/CuttingProxy.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class Expect { Published, NothingWritten, EntryOnly };
+
+// What one profile's cases left behind, for the figures printed at the end.
+struct Tally {
+    int cases = 0;
+    int falseSuccesses = 0;    // success shown while the server does not hold the whole publish
+    int unnamedLeftovers = 0;  // an entry left on the server that the message does not name
+    int pressesLostToKill = 0; // a killed session that cost the operator a failed press
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expect)
+
+// Whatever server it meets, the tool never reports a state the server does not hold. The publish paths that
+// matter run on two profiles: the normal one (strict mode, InnoDB, utf8mb4) and one set up as old game
+// databases still are (no strict mode, MyISAM, latin1, 40-character names). Effects are checked through a
+// separate session.
+class TruthfulTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void publishPaths_data();
+    void publishPaths();
+    void concurrentPublishesEndWhole_data();
+    void concurrentPublishesEndWhole();
+
+private:
+    TestServer& server(const QString& profile) { return *servers.at(profile); }
+    QProcess* startPublish(const QString& profile, const QString& remoteFile, const QString& limit);
+
+    std::map<QString, std::unique_ptr<TestServer>> servers;
+    std::map<QString, Tally> tallies;
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    QTemporaryDir files;
+};
+
+void TruthfulTest::initTestCase()
+{
+    servers.emplace(QStringLiteral("normal"), std::make_unique<TestServer>(TestServer::fixtureDirectory()));
+    servers.emplace(QStringLiteral("legacy"), std::make_unique<TestServer>(TestServer::legacyDirectory()));
+    QCOMPARE(server(QStringLiteral("legacy")).scalar(QStringLiteral("SELECT @@GLOBAL.sql_mode")).toString(),
+             QString());
+    QCOMPARE(server(QStringLiteral("legacy"))
+                 .scalar(QStringLiteral(
+                     "SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_NAME = 'velkarisfile'"))
+                 .toString(),
+             QStringLiteral("MyISAM"));
+}
+
+void TruthfulTest::cleanupTestCase()
+{
+    for (const auto& [profile, tally] : tallies) {
+        qInfo(
+            "Profile %s: cases %d; false successes %d; rows left behind unnamed %d; presses lost to a killed "
+            "session %d",
+            qPrintable(profile), tally.cases, tally.falseSuccesses, tally.unnamedLeftovers,
+            tally.pressesLostToKill);
+        QCOMPARE(tally.falseSuccesses, 0);
+        QCOMPARE(tally.unnamedLeftovers, 0);
+        QCOMPARE(tally.pressesLostToKill, 0);
+    }
+    for (const auto& [profile, admin] : servers)
+        admin->exec(QStringLiteral("GRANT UPDATE ON vkrs.velkarisver TO 'vkop'@'127.0.0.1'"));
+}
+
+void TruthfulTest::publishPaths_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("fault"); // what is done to the server or the session before the press
+    QTest::addColumn<QString>("remoteFile");
+    QTest::addColumn<Expect>("expect");
+    QTest::addColumn<QString>("message"); // how the one message starts; empty when the publish succeeds
+
+    const QString sixty(60, u'n');
+    const QString tooLong =
+        Expected::publishFailed + QStringLiteral("Data too long for column 'RemoteFile' at row 1");
+    const QString noRow = Expected::publishFailed + Expected::noApplicationRow.arg(701);
+    const QString denied = Expected::publishFailed + QStringLiteral("UPDATE command denied to user 'vkop'@");
+    for (const QString& profile : {QStringLiteral("normal"), QStringLiteral("legacy")}) {
+        const bool legacy = profile == QLatin1String("legacy");
+        const auto row = [&](const char* name) {
+            return &QTest::newRow(qPrintable(profile + QStringLiteral(": ") + QLatin1String(name)));
+        };
+        *row("60-character name") << profile << QString() << sixty
+                                  << (legacy ? Expect::NothingWritten : Expect::Published)
+                                  << (legacy ? tooLong : QString());
+        *row("300-character name") << profile << QString() << QString(300, u'n') << Expect::NothingWritten
+                                   << tooLong;
+        *row("a character latin1 cannot hold")
+            << profile << QString() << QStringLiteral("Ĉapitro.xfs")
+            << (legacy ? Expect::NothingWritten : Expect::Published)
+            << (legacy ? Expected::publishFailed + QStringLiteral("Incorrect string value") : QString());
+        *row("no row for 701") << profile << QStringLiteral("no row") << QStringLiteral("a.xfs")
+                               << Expect::NothingWritten << noRow;
+        *row("UPDATE refused") << profile << QStringLiteral("no update") << QStringLiteral("a.xfs")
+                               << Expect::NothingWritten << denied;
+        *row("killed session") << profile << QStringLiteral("killed") << QStringLiteral("a.xfs")
+                               << Expect::Published << QString();
+        // The connection drops as the limit's statement goes out: after the entry on tables without
+        // transactions, which keep it.
+        *row("connection lost at the limit")
+            << profile << QStringLiteral("lost") << QStringLiteral("a.xfs")
+            << (legacy ? Expect::EntryOnly : Expect::NothingWritten)
+            << Expected::publishFailed +
+                   (legacy ? QStringLiteral(
+                                 "la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: ")
+                           : QStringLiteral("Lost connection"));
+    }
+}
+
+void TruthfulTest::publishPaths()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, fault);
+    QFETCH(QString, remoteFile);
+    QFETCH(Expect, expect);
+    QFETCH(QString, message);
+    TestServer& admin = server(profile);
+    Tally& tally = tallies[profile];
+    ++tally.cases;
+    admin.resetTables(100);
+    admin.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+    if (fault == QLatin1String("no row"))
+        admin.exec(QStringLiteral("UPDATE velkarisver SET ApplicationId = 702"));
+    if (fault == QLatin1String("no update"))
+        admin.exec(QStringLiteral("REVOKE UPDATE ON vkrs.velkarisver FROM 'vkop'@'127.0.0.1'"));
+
+    ConnectionSettings settings = admin.operatorSettings();
+    std::optional<CuttingProxy> proxy;
+    if (fault == QLatin1String("lost")) {
+        proxy.emplace(settings.port, QByteArray("SET VersionLimit = ? WHERE"),
+                      CuttingProxy::Moment::BeforeTheServerHasIt);
+        settings.port = proxy->port();
+        proxy->arm();
+    }
+    messenger.take();
+    TestWindow form(settings, messenger, chooser);
+    if (fault == QLatin1String("killed")) {
+        form.press("sButton3");
+        messenger.take();
+        admin.killOperatorSessions();
+    }
+    form.radio("sRadioButton2")->setChecked(true);
+    form.tick();
+    form.edit("filesxfs")->setText(remoteFile);
+    form.edit("sEdit4")->setText(QStringLiteral("1205"));
+    form.edit("FileSize")->setText(QStringLiteral("4096"));
+    form.edit("sEdit5")->setText(QStringLiteral("101"));
+
+    form.press("sButton4");
+    const QStringList shown = messenger.take();
+    admin.exec(QStringLiteral("GRANT UPDATE ON vkrs.velkarisver TO 'vkop'@'127.0.0.1'"));
+
+    const auto added =
+        admin.rows(QStringLiteral("SELECT RemoteFile FROM velkarisfile WHERE RemoteFile <> 'kept.xfs'"));
+    const int limit = admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt();
+    const bool successShown = shown.contains(Expected::inserted);
+    if (successShown && !(added.size() == 1 && limit == 101))
+        ++tally.falseSuccesses;
+    if (!added.empty() && limit != 101 &&
+        !shown.join(u'\n').contains(QStringLiteral("la entrada quedó escrita")))
+        ++tally.unnamedLeftovers;
+    if (fault == QLatin1String("killed") && !successShown)
+        ++tally.pressesLostToKill;
+
+    switch (expect) {
+    case Expect::Published:
+        QCOMPARE(shown, (QStringList{Expected::inserted, Expected::limitUpdated}));
+        QCOMPARE(added.size(), 1u);
+        QCOMPARE(added[0][0], remoteFile); // stored as typed, never cut or replaced
+        QCOMPARE(limit, 101);
+        break;
+    case Expect::NothingWritten:
+    case Expect::EntryOnly:
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(message), qPrintable(shown[0]));
+        QCOMPARE(added.size(), expect == Expect::EntryOnly ? 1u : 0u);
+        QCOMPARE(limit, 100);
+        break;
+    }
+}
+
+QProcess* TruthfulTest::startPublish(const QString& profile, const QString& remoteFile, const QString& limit)
+{
+    const QString path = files.filePath(remoteFile);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("xfs");
+    file.close();
+    const ConnectionSettings settings = server(profile).operatorSettings();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(display));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(settings.port));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), settings.password);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       files.filePath(QStringLiteral("state-") + remoteFile));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), files.filePath(QStringLiteral("config")));
+    auto* process = new QProcess(this);
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                   {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("avatar"),
+                    QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("7"),
+                    QStringLiteral("--limit"), limit});
+    return process;
+}
+
+void TruthfulTest::concurrentPublishesEndWhole_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("normal") << "normal";
+    QTest::newRow("legacy") << "legacy";
+}
+
+void TruthfulTest::concurrentPublishesEndWhole()
+{
+    QFETCH(QString, profile);
+    TestServer& admin = server(profile);
+    admin.resetTables(100);
+
+    // Two tools publishing at the same moment, as two pipelines would.
+    QProcess* first = startPublish(profile, QStringLiteral("one.xfs"), QStringLiteral("201"));
+    QProcess* second = startPublish(profile, QStringLiteral("two.xfs"), QStringLiteral("202"));
+    for (QProcess* process : {first, second}) {
+        QVERIFY2(process->waitForFinished(30000), "a publish hung");
+        QCOMPARE(process->exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process->readAllStandardOutput()),
+                 Expected::inserted + u'\n' + Expected::limitUpdated + u'\n');
+    }
+    QCOMPARE(admin.rows(QStringLiteral("SELECT RemoteFile FROM velkarisfile ORDER BY RemoteFile")),
+             (std::vector<QStringList>{{QStringLiteral("one.xfs")}, {QStringLiteral("two.xfs")}}));
+    const int limit = admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt();
+    QVERIFY2(limit == 201 || limit == 202, qPrintable(QString::number(limit)));
+}
+
+QTEST_MAIN(TruthfulTest)
+#include "tst_truthful.moc"
