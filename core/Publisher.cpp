@@ -55,16 +55,19 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
 
 PublishResult Publisher::publish(const Publication& publication)
 {
+    // One time for the journal's line and the record of a publish in flight, which the settled line names.
+    const QDateTime time = QDateTime::currentDateTimeUtc();
     PublishResult result;
     try {
         if (connect())
             return result;
-        result = write(publication);
+        result = write(publication, time);
     } catch (const std::exception& error) { // no session: nothing was sent
         result.outcome = Outcome::Failed;
         result.message = describe(error);
     }
     JournalRecord record = recordOf(publication);
+    record.time = time;
     record.limitBefore = result.limitBefore;
     record.outcome = *result.outcome;
     record.message = result.message;
@@ -72,7 +75,7 @@ PublishResult Publisher::publish(const Publication& publication)
     return result;
 }
 
-PublishResult Publisher::write(const Publication& publication)
+PublishResult Publisher::write(const Publication& publication, const QDateTime& time)
 {
     const FetchEntry& entry = publication.entry;
     const std::int32_t application = entry.applicationId;
@@ -80,7 +83,7 @@ PublishResult Publisher::write(const Publication& publication)
     std::int64_t identicalBefore = 0;
     bool writeSent = false; // from the insert on, the server may hold part of the publish
     bool commitSent = false;
-    Written written;        // the statements the server carried out
+    Written written; // the statements the server carried out
     const bool transactional = store_.tablesTransactional();
     std::optional<FetchStore::Transaction> transaction;
     try {
@@ -112,14 +115,8 @@ PublishResult Publisher::write(const Publication& publication)
         if (matched == 0)
             throw Error(Texts::applicationRowGone.arg(application));
 
-        PendingPublish pending{QDateTime::currentDateTimeUtc(),
-                               frontEnd_,
-                               store_.serverDescription(),
-                               store_.database(),
-                               entry,
-                               *result.limitBefore,
-                               publication.versionLimit,
-                               identicalBefore};
+        PendingPublish pending{time,  frontEnd_,           store_.serverDescription(), store_.database(),
+                               entry, *result.limitBefore, publication.versionLimit,   identicalBefore};
         if (const QString problem = pending_.save(pending); !problem.isEmpty())
             result.problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
         commitSent = true;
@@ -159,7 +156,8 @@ PublishResult Publisher::write(const Publication& publication)
             return result;
         }
         Outcome outcome = Outcome::Unknown;
-        result.message = whatStayed(publication, result.limitBefore, identicalBefore, written, reason, outcome);
+        result.message =
+            whatStayed(publication, result.limitBefore, identicalBefore, written, reason, outcome);
         result.outcome = outcome;
         return result;
     }

@@ -60,7 +60,7 @@ private:
         bool entry = false;
         bool limit = false;
     };
-    PublishResult write(const Publication& publication);
+    PublishResult write(const Publication& publication, const QDateTime& time);
     QString whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
                        std::int64_t identicalBefore, Written written, const QString& reason, Outcome& outcome);
     void settle(const PendingPublish& pending);

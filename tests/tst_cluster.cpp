@@ -1,0 +1,314 @@
+#include "tests/support/CuttingProxy.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+// The tool on a three-node Galera cluster, given as an ordered host list. Each node is inspected through an
+// administrator session of its own; reads there wait until the node has applied what the cluster committed.
+class ClusterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void publishThroughOneNodeIsWholeOnAnother();
+    void stoppedNodeIsPassedOver();
+    void nodeOutsideThePrimaryComponentIsPassedOver();
+    void deadItemsAtTheTopOfTheListArePassedOver();
+    void concurrentPublishesThroughTwoNodes();
+    void lostCommitIsSettledAtTheNextConnection_data();
+    void lostCommitIsSettledAtTheNextConnection();
+
+private:
+    static void cluster(const QStringList& arguments);
+    TestServer& node(int number) { return *nodes.at(static_cast<std::size_t>(number - 1)); }
+    QString address(int number) { return QStringLiteral("127.0.0.1:%1").arg(node(number).port()); }
+    ConnectionSettings listOf(const QStringList& addresses);
+    QString serverShown(TestWindow& form) { return form.find<QLabel>("statusServer")->text(); }
+    void prepare(TestWindow& form, const QString& remoteFile, const QString& limit);
+    QProcess* startPublish(const QStringList& addresses, const QString& remoteFile, const QString& limit);
+    void restoreCluster();
+
+    std::array<std::unique_ptr<TestServer>, 3> nodes;
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    QTemporaryDir files;
+};
+
+void ClusterTest::cluster(const QStringList& arguments)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/scripts/galera-cluster.sh"),
+                 QStringList{arguments.first(), QStringLiteral(FETCH_PUBLISHER_GALERA_DIR)} +
+                     arguments.mid(1));
+    QVERIFY2(script.waitForFinished(180000) && script.exitCode() == 0, qPrintable(arguments.join(u' ')));
+}
+
+void ClusterTest::initTestCase()
+{
+    for (int number = 1; number <= 3; ++number) {
+        nodes[static_cast<std::size_t>(number - 1)] =
+            std::make_unique<TestServer>(TestServer::clusterNodeDirectory(number));
+    }
+}
+
+void ClusterTest::restoreCluster()
+{
+    cluster({QStringLiteral("start")}); // starts what is stopped, ends an isolation
+    for (auto& admin : nodes) {
+        admin->reconnect();
+        admin->exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    }
+}
+
+void ClusterTest::init()
+{
+    restoreCluster();
+    node(1).resetTables(100);
+    node(1).exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+    messenger.take();
+}
+
+void ClusterTest::cleanupTestCase()
+{
+    restoreCluster();
+}
+
+ConnectionSettings ClusterTest::listOf(const QStringList& addresses)
+{
+    ConnectionSettings settings = node(1).operatorSettings();
+    settings.host = addresses.join(u',');
+    return settings;
+}
+
+void ClusterTest::prepare(TestWindow& form, const QString& remoteFile, const QString& limit)
+{
+    form.radio("sRadioButton3")->setChecked(true);
+    form.tick();
+    form.edit("filesxfs")->setText(remoteFile);
+    form.edit("sEdit4")->setText(QStringLiteral("1205"));
+    form.edit("FileSize")->setText(QStringLiteral("4096"));
+    form.edit("sEdit5")->setText(limit);
+}
+
+void ClusterTest::publishThroughOneNodeIsWholeOnAnother()
+{
+    TestWindow form(listOf({address(1), address(2), address(3)}), messenger, chooser);
+    prepare(form, QStringLiteral("cluster.xfs"), QStringLiteral("150"));
+
+    form.press("sButton4");
+
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QVERIFY2(serverShown(form).contains(address(1) + QStringLiteral("/vkrs")), qPrintable(serverShown(form)));
+    QCOMPARE(
+        node(3).rows(QStringLiteral("SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, "
+                                    "FileSize FROM velkarisfile WHERE RemoteFile = 'cluster.xfs'")),
+        (std::vector<QStringList>{{"701", "M", ".\\Graphics.xfs", "cluster.xfs", "1205", "4096"}}));
+    QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 150);
+}
+
+void ClusterTest::stoppedNodeIsPassedOver()
+{
+    TestWindow form(listOf({address(1), address(2), address(3)}), messenger, chooser);
+    form.press("sButton3");
+    QVERIFY(serverShown(form).contains(address(1)));
+    cluster({QStringLiteral("stop-node"), QStringLiteral("1")});
+
+    QElapsedTimer clock;
+    clock.start();
+    form.press("sButton3");
+    qInfo("failover to node 2 after node 1 stopped: %lld ms", static_cast<long long>(clock.elapsed()));
+
+    QCOMPARE(messenger.take(), QStringList());
+    QCOMPARE(form.edit("sEdit5")->text(), QStringLiteral("100"));
+    QVERIFY2(serverShown(form).contains(address(2) + QStringLiteral("/vkrs")), qPrintable(serverShown(form)));
+}
+
+void ClusterTest::nodeOutsideThePrimaryComponentIsPassedOver()
+{
+    TestWindow form(listOf({address(1), address(2), address(3)}), messenger, chooser);
+    form.press("sButton3");
+    cluster({QStringLiteral("isolate"), QStringLiteral("1")});
+
+    // Node 1 still answers, but may no longer take writes: a session on it, old or new, is left.
+    QElapsedTimer clock;
+    clock.start();
+    form.press("sButton3");
+    qInfo("failover to node 2 after node 1 left the primary component: %lld ms",
+          static_cast<long long>(clock.elapsed()));
+    QCOMPARE(messenger.take(), QStringList());
+    QVERIFY2(serverShown(form).contains(address(2)), qPrintable(serverShown(form)));
+
+    TestWindow fresh(listOf({address(1), address(2), address(3)}), messenger, chooser);
+    prepare(fresh, QStringLiteral("isolated.xfs"), QStringLiteral("160"));
+    fresh.press("sButton4");
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QVERIFY2(serverShown(fresh).contains(address(2)), qPrintable(serverShown(fresh)));
+    QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 160);
+}
+
+void ClusterTest::deadItemsAtTheTopOfTheListArePassedOver()
+{
+    // Listening but never accepting: the kernel completes the handshake, and no greeting ever comes.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    ConnectionSettings settings =
+        listOf({QStringLiteral("127.0.0.1:%1").arg(TestServer::closedPort()),
+                QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), address(1)});
+    TestWindow form(settings, messenger, chooser);
+
+    QElapsedTimer clock;
+    clock.start();
+    form.press("sButton3");
+    const qint64 tookMs = clock.elapsed();
+
+    QCOMPARE(messenger.take(), QStringList());
+    QVERIFY2(serverShown(form).contains(address(1)), qPrintable(serverShown(form)));
+    // Each dead item costs at most its connect timeout.
+    QVERIFY2(tookMs < 1000LL * (2 * settings.connectTimeoutSeconds + 1), qPrintable(QString::number(tookMs)));
+}
+
+QProcess* ClusterTest::startPublish(const QStringList& addresses, const QString& remoteFile,
+                                    const QString& limit)
+{
+    const QString path = files.filePath(remoteFile);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("xfs");
+    file.close();
+    const ConnectionSettings settings = listOf(addresses);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), settings.password);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       files.filePath(QStringLiteral("state-") + remoteFile));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), files.filePath(QStringLiteral("config")));
+    auto* process = new QProcess(this);
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                   {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+                    QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("3"),
+                    QStringLiteral("--limit"), limit});
+    return process;
+}
+
+void ClusterTest::concurrentPublishesThroughTwoNodes()
+{
+    int conflicts = 0;
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        node(1).resetTables(100);
+        const QString first = QStringLiteral("first-%1.xfs").arg(round);
+        const QString second = QStringLiteral("second-%1.xfs").arg(round);
+        // The same row written through two nodes at the same moment: certification lets one through.
+        QProcess* one = startPublish({address(1)}, first, QStringLiteral("301"));
+        QProcess* two = startPublish({address(2)}, second, QStringLiteral("302"));
+        QStringList published;
+        for (auto [process, name] : {std::pair{one, first}, std::pair{two, second}}) {
+            QVERIFY2(process->waitForFinished(30000), "a publish hung");
+            const QString errors = QString::fromUtf8(process->readAllStandardError());
+            if (process->exitCode() == 0) {
+                published << name;
+            } else {
+                ++conflicts;
+                QCOMPARE(process->exitCode(), 1);
+                QVERIFY2(
+                    errors.contains(QStringLiteral("otra escritura simultánea en el servidor chocó con esta "
+                                                   "publicación y el servidor la deshizo")),
+                    qPrintable(errors));
+                QVERIFY2(
+                    errors.contains(QStringLiteral("no se publicó nada. Pulse \"Obtener datos\" y vuelva a "
+                                                   "publicar.")),
+                    qPrintable(errors));
+            }
+        }
+        QVERIFY(!published.isEmpty());
+        published.sort();
+        // Whole or nothing, and nothing twice, seen through the third node.
+        std::vector<QStringList> expected;
+        for (const QString& name : std::as_const(published))
+            expected.push_back({name});
+        QCOMPARE(node(3).rows(QStringLiteral("SELECT RemoteFile FROM velkarisfile ORDER BY RemoteFile")),
+                 expected);
+        const int limit = node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt();
+        QVERIFY((limit == 301 && published.contains(first)) || (limit == 302 && published.contains(second)));
+    }
+    qInfo("concurrent publishes through two nodes: %d rounds, %d refused whole by a conflict", rounds,
+          conflicts);
+}
+
+void ClusterTest::lostCommitIsSettledAtTheNextConnection_data()
+{
+    QTest::addColumn<bool>("reached");
+    QTest::addColumn<QString>("settled");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("COMMIT reached the server") << true << ") sí quedó guardada."
+                                               << "published";
+    QTest::newRow("COMMIT never reached it") << false << ") no quedó guardada; puede publicarla de nuevo."
+                                             << "failed";
+}
+
+void ClusterTest::lostCommitIsSettledAtTheNextConnection()
+{
+    QFETCH(bool, reached);
+    QFETCH(QString, settled);
+    QFETCH(QString, outcome);
+    CuttingProxy proxy(node(1).port(),
+                       QByteArray("\x03"
+                                  "COMMIT"),
+                       reached ? CuttingProxy::Moment::AfterTheServerHasIt
+                               : CuttingProxy::Moment::BeforeTheServerHasIt);
+    QTemporaryDir state;
+    TestWindow form(listOf({QStringLiteral("127.0.0.1:%1").arg(proxy.port()), address(2)}), messenger,
+                    chooser, state.path());
+    form.press("sButton3");
+    prepare(form, QStringLiteral("cut.xfs"), QStringLiteral("170"));
+    proxy.arm();
+
+    form.press("sButton4");
+    QVERIFY(proxy.cut());
+    QStringList shown = messenger.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(Expected::publishFailed + Expected::commitOutcomeUnknown),
+             qPrintable(shown[0]));
+
+    form.press("sButton3"); // the next connection checks on the server and says which
+    shown = messenger.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(
+                 QStringLiteral("La publicación anterior (\"cut.xfs\" con VersionLimit 170, del ")),
+             qPrintable(shown[0]));
+    QVERIFY2(shown[0].endsWith(settled), qPrintable(shown[0]));
+    QCOMPARE(node(3)
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'cut.xfs'"))
+                 .toInt(),
+             reached ? 1 : 0);
+    QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(),
+             reached ? 170 : 100);
+    // The journal has the publish, then its settled outcome.
+    const QList<JournalRecord> journal = form.journal().records();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(outcomeName(journal[0].outcome), QStringLiteral("unknown"));
+    QCOMPARE(outcomeName(journal[1].outcome), outcome);
+    QCOMPARE(journal[1].settles, journal[0].time);
+    QVERIFY(!QFile::exists(form.pending().path()));
+    form.press("sButton3"); // settled once: nothing more to say
+    QCOMPARE(messenger.take(), QStringList());
+}
+
+QTEST_MAIN(ClusterTest)
+#include "tst_cluster.moc"
