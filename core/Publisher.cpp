@@ -218,15 +218,8 @@ void Publisher::settle(const PendingPublish& pending)
         return;
     }
 
-    JournalRecord record;
-    record.time = QDateTime::currentDateTimeUtc();
-    record.user = currentLogin();
-    record.machine = machineName();
-    record.frontEnd = frontEnd_;
-    record.server = store_.serverDescription();
-    record.entry = pending.entry;
+    JournalRecord record = recordOf({pending.entry, pending.limitAfter});
     record.limitBefore = pending.limitBefore;
-    record.limitAfter = pending.limitAfter;
     record.settles = pending.time;
     if (identicalNow == pending.identicalBefore + 1 && limitNow == pending.limitAfter) {
         record.outcome = Outcome::Published;

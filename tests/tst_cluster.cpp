@@ -1,3 +1,4 @@
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
@@ -190,20 +191,11 @@ QProcess* ClusterTest::startPublish(const QStringList& addresses, const QString&
     if (file.open(QIODevice::WriteOnly))
         file.write("xfs");
     file.close();
-    const ConnectionSettings settings = listOf(addresses);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), settings.password);
-    environment.insert(QStringLiteral("XDG_STATE_HOME"),
-                       files.filePath(QStringLiteral("state-") + remoteFile));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), files.filePath(QStringLiteral("config")));
-    auto* process = new QProcess(this);
-    process->setProcessEnvironment(environment);
-    process->start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
-                   {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
-                    QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("3"),
-                    QStringLiteral("--limit"), limit});
-    return process;
+    return startCommandLine({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+                             QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("3"),
+                             QStringLiteral("--limit"), limit},
+                            listOf(addresses), files.filePath(QStringLiteral("state-") + remoteFile),
+                            files.filePath(QStringLiteral("config")), this);
 }
 
 void ClusterTest::concurrentPublishesThroughTwoNodes()

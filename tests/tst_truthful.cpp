@@ -1,3 +1,4 @@
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
@@ -207,23 +208,12 @@ QProcess* TruthfulTest::startPublish(const QString& profile, const QString& remo
     if (file.open(QIODevice::WriteOnly))
         file.write("xfs");
     file.close();
-    const ConnectionSettings settings = server(profile).operatorSettings();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(display));
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(settings.port));
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), settings.password);
-    environment.insert(QStringLiteral("XDG_STATE_HOME"),
-                       files.filePath(QStringLiteral("state-") + remoteFile));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), files.filePath(QStringLiteral("config")));
-    auto* process = new QProcess(this);
-    process->setProcessEnvironment(environment);
-    process->start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
-                   {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("avatar"),
-                    QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("7"),
-                    QStringLiteral("--limit"), limit});
-    return process;
+    return startCommandLine({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("avatar"),
+                             QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("7"),
+                             QStringLiteral("--limit"), limit},
+                            server(profile).operatorSettings(),
+                            files.filePath(QStringLiteral("state-") + remoteFile),
+                            files.filePath(QStringLiteral("config")), this);
 }
 
 void TruthfulTest::concurrentPublishesEndWhole_data()
