@@ -1,6 +1,7 @@
 #include "store/FetchList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -17,13 +18,15 @@ int numberSlot(int column)
 }
 
 // Lengths are written as base-128 varints: one byte for any name shorter than 128 bytes.
-void appendLength(QByteArray& text, std::size_t length)
+void appendText(std::string& out, std::string_view text)
 {
+    std::size_t length = text.size();
     while (length >= 0x80) {
-        text.append(static_cast<char>((length & 0x7f) | 0x80));
+        out += static_cast<char>((length & 0x7f) | 0x80);
         length >>= 7;
     }
-    text.append(static_cast<char>(length));
+    out += static_cast<char>(length);
+    out.append(text);
 }
 
 std::size_t readLength(const char*& at)
@@ -37,6 +40,15 @@ std::size_t readLength(const char*& at)
     }
 }
 
+// The text that starts at `at`, and `at` moved past it.
+QString readText(const char*& at)
+{
+    const std::size_t length = readLength(at);
+    const QString text = QString::fromUtf8(at, static_cast<qsizetype>(length));
+    at += length;
+    return text;
+}
+
 } // namespace
 
 FetchList::Rows::Rows(QStringList columnNames)
@@ -47,19 +59,35 @@ void FetchList::Rows::append(std::span<const mariadb::Cell> cells)
 {
     if (text_.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the fetch list is larger than 4 GiB");
-    Record record{{cells[0].number, cells[4].number, cells[5].number},
-                  static_cast<std::uint32_t>(text_.size())};
     const auto row = static_cast<std::uint64_t>(records_.size());
     for (int column = 0; column < columns; ++column) {
-        const mariadb::Cell& cell = cells[static_cast<std::size_t>(column)];
-        if (cell.isNull)
+        if (cells[static_cast<std::size_t>(column)].isNull)
             nullCells_.push_back(row * columns + static_cast<std::uint64_t>(column));
-        if (column >= textColumnFirst && column <= textColumnLast) {
-            appendLength(text_, cell.text.size());
-            text_.append(cell.text.data(), static_cast<qsizetype>(cell.text.size()));
-        }
     }
-    records_.append(record);
+
+    scratch_.clear();
+    appendText(scratch_, cells[1].text);
+    appendText(scratch_, cells[2].text);
+    std::uint16_t pair = pairInText;
+    if (const auto known = pairNumbers_.find(scratch_); known != pairNumbers_.end()) {
+        pair = known->second;
+    } else if (pairs_.size() < pairInText) {
+        pair = static_cast<std::uint16_t>(pairs_.size());
+        pairs_.push_back(scratch_);
+        pairNumbers_.emplace(scratch_, pair);
+    }
+    if (pair != pairInText)
+        scratch_.clear();
+    appendText(scratch_, cells[3].text);
+
+    // One copy per row into a buffer that doubles as it fills.
+    const qsizetype at = text_.size();
+    const auto needed = at + static_cast<qsizetype>(scratch_.size());
+    if (needed > text_.capacity())
+        text_.reserve(std::max(needed, 2 * text_.capacity()));
+    text_.resize(needed);
+    std::memcpy(text_.data() + at, scratch_.data(), scratch_.size());
+    records_.append({{cells[0].number, cells[4].number, cells[5].number}, static_cast<std::uint32_t>(at), pair});
 }
 
 FetchList::FetchList(QObject* parent)
@@ -79,8 +107,8 @@ void FetchList::show(Rows rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
-    rows_.records_.squeeze();
-    rows_.text_.squeeze();
+    // Only needed while gathering. (Squeezing the records would copy them whole: they stay as they grew.)
+    rows_.pairNumbers_ = {};
     holdsResult_ = true;
     endResetModel();
 }
@@ -106,13 +134,15 @@ QVariant FetchList::data(const QModelIndex& index, int role) const
     const Rows::Record& record = rows_.records_[index.row()];
     if (column < textColumnFirst || column > textColumnLast)
         return record.numbers[numberSlot(column)];
-    const char* at = rows_.text_.constData() + record.textOffset;
-    for (int skipped = textColumnFirst; skipped < column; ++skipped) {
-        const std::size_t length = readLength(at);
-        at += length;
-    }
-    const std::size_t length = readLength(at);
-    return QString::fromUtf8(at, static_cast<qsizetype>(length));
+    const char* text = rows_.text_.constData() + record.textOffset;
+    const char* pair = record.pair == Rows::pairInText ? text : rows_.pairs_[record.pair].data();
+    const QString verb = readText(pair);
+    if (column == 1)
+        return verb;
+    const QString localFileOrDir = readText(pair);
+    if (column == 2)
+        return localFileOrDir;
+    return readText(record.pair == Rows::pairInText ? pair : text);
 }
 
 QVariant FetchList::headerData(int section, Qt::Orientation orientation, int role) const

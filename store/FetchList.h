@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // The fetch list as the grid shows it: the six columns in statement order, titled by their names, one
 // line per row in server order. A million rows are held compactly in one buffer with offsets rather
-// than a QVariant per cell; cells are decoded only when a view asks for them.
+// than a QVariant per cell; cells are decoded only when a view asks for them. A list holds few targets, so
+// each distinct (Verb, LocalFileOrDir) pair is kept once and a row names it by number.
 class FetchList final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -27,13 +30,20 @@ public:
 
     private:
         friend class FetchList;
+        // A row whose pair is not in the table keeps it in its own text, before the remote file.
+        static constexpr std::uint16_t pairInText = 0xffff;
         struct Record {
             std::int32_t numbers[3];  // ApplicationId, FileVersion, FileSize
-            std::uint32_t textOffset; // where the row's three length-prefixed texts start in text
+            std::uint32_t textOffset; // where the row's length-prefixed texts start in text
+            std::uint16_t pair;       // its (Verb, LocalFileOrDir) in pairs, or pairInText
         };
         QStringList columnNames_;
         QList<Record> records_; // QList and QByteArray grow in place (realloc) without a second copy
         QByteArray text_;
+        // Each pair as two length-prefixed texts; looked up by those bytes while rows are gathered.
+        std::vector<std::string> pairs_;
+        std::unordered_map<std::string, std::uint16_t> pairNumbers_;
+        std::string scratch_;
         std::vector<std::uint64_t> nullCells_; // row * 6 + column, ascending
     };
 
