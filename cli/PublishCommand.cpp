@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/Table.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Targets.h"
@@ -35,17 +36,17 @@ int dryRun(const Publication& publication, Publisher& publisher, const Output& o
     }
     const FetchEntry& entry = publication.entry;
     output.line(QStringLiteral("ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize"));
-    output.line(QStringList{QString::number(entry.applicationId), entry.verb, entry.localFileOrDir,
-                            entry.remoteFile, QString::number(entry.fileVersion),
-                            QString::number(entry.fileSize)}
+    output.line(QStringList{QString::number(entry.applicationId), tsvText(entry.verb),
+                            tsvText(entry.localFileOrDir), tsvText(entry.remoteFile),
+                            QString::number(entry.fileVersion), QString::number(entry.fileSize)}
                     .join(u'\t'));
     output.line(Texts::dryRunLimit.arg(limit ? QString::number(*limit) : Texts::noValue)
                     .arg(publication.versionLimit));
     if (!limit) {
         output.error(Texts::publishFailed + Texts::noApplicationRow.arg(entry.applicationId));
-        return ExitCode::failed;
+        return output.finish(ExitCode::failed);
     }
-    return ExitCode::done;
+    return output.finish(ExitCode::done);
 }
 
 } // namespace
@@ -94,5 +95,6 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
     } else {
         output.error(Texts::publishFailed + result.message);
     }
-    return exitCodeOf(*result.outcome);
+    // What the server holds decides the code: an unprintable success message must not invite a retry.
+    return output.finish(exitCodeOf(*result.outcome), false);
 }
