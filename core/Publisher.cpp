@@ -56,15 +56,16 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
 PublishResult Publisher::publish(const Publication& publication)
 {
     PublishResult result;
+    const QDateTime time = QDateTime::currentDateTimeUtc();
     try {
         if (connect())
             return result;
-        result = write(publication);
+        result = write(publication, time);
     } catch (const std::exception& error) { // no session: nothing was sent
         result.outcome = Outcome::Failed;
         result.message = describe(error);
     }
-    JournalRecord record = recordOf(publication);
+    JournalRecord record = recordOf(publication, time);
     record.limitBefore = result.limitBefore;
     record.outcome = *result.outcome;
     record.message = result.message;
@@ -72,7 +73,7 @@ PublishResult Publisher::publish(const Publication& publication)
     return result;
 }
 
-PublishResult Publisher::write(const Publication& publication)
+PublishResult Publisher::write(const Publication& publication, const QDateTime& time)
 {
     const FetchEntry& entry = publication.entry;
     const std::int32_t application = entry.applicationId;
@@ -97,14 +98,8 @@ PublishResult Publisher::write(const Publication& publication)
         if (store_.updateVersionLimit(application, publication.versionLimit) == 0)
             throw Error(Texts::applicationRowGone.arg(application));
 
-        PendingPublish pending{QDateTime::currentDateTimeUtc(),
-                               frontEnd_,
-                               store_.serverDescription(),
-                               store_.database(),
-                               entry,
-                               *result.limitBefore,
-                               publication.versionLimit,
-                               identicalBefore};
+        PendingPublish pending{time,  frontEnd_,           store_.serverDescription(), store_.database(),
+                               entry, *result.limitBefore, publication.versionLimit,   identicalBefore};
         if (const QString problem = pending_.save(pending); !problem.isEmpty())
             result.problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
         commitSent = true;
@@ -236,10 +231,10 @@ void Publisher::settle(const PendingPublish& pending)
         notices_.show(problem);
 }
 
-JournalRecord Publisher::recordOf(const Publication& publication) const
+JournalRecord Publisher::recordOf(const Publication& publication, const QDateTime& time) const
 {
     JournalRecord record;
-    record.time = QDateTime::currentDateTimeUtc();
+    record.time = time;
     record.user = currentLogin();
     record.machine = machineName();
     record.frontEnd = frontEnd_;

@@ -56,11 +56,13 @@ public:
     PublishResult publish(const Publication& publication);
 
 private:
-    PublishResult write(const Publication& publication);
+    // time: when the publish began, the same in its journal line and its pending record, so that the line
+    // settling a lost publish names the line of that publish.
+    PublishResult write(const Publication& publication, const QDateTime& time);
     QString whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
                        std::int64_t identicalBefore, const QString& reason, Outcome& outcome);
     void settle(const PendingPublish& pending);
-    JournalRecord recordOf(const Publication& publication) const;
+    JournalRecord recordOf(const Publication& publication, const QDateTime& time) const;
     void journal(JournalRecord record, QStringList& problems) const;
 
     FetchStore& store_;
