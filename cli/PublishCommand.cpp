@@ -7,6 +7,8 @@
 #include "core/XfsFile.h"
 #include "store/Error.h"
 
+#include <QFileInfo>
+
 namespace {
 
 int exitCodeOf(Outcome outcome)
@@ -61,6 +63,9 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
     }
     Publication publication;
     try {
+        // The window's file dialog offers files only; a path typed here may name a folder.
+        if (QFileInfo(invocation.file).isDir())
+            throw Error(Texts::fileLookupFailed);
         const XfsFile file = lookUpXfsFile(invocation.file);
         PublicationText text;
         text.verb = target->verb;

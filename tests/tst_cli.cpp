@@ -610,6 +610,8 @@ void CliTest::refusedValueNeverReachesTheServer_data()
                                << "Error al realizar la operación: '1e3' is not a valid integer value\n";
     QTest::newRow("missing file") << publish("root", "/nonexistent/patch.xfs", "1")
                                   << "No se pudo obtener información del archivo.\n";
+    QTest::newRow("a folder for the file")
+        << publish("root", "/tmp", "1") << "No se pudo obtener información del archivo.\n";
     QTest::newRow("show format") << QStringList{"show", "--format", "xml"}
                                  << "fetch-publisher: formato \"xml\" no válido: use table|tsv|json" + help;
     QTest::newRow("history format") << QStringList{"history", "--format", "tsv"}
