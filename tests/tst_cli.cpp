@@ -742,7 +742,10 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     }
     QCOMPARE(entries().size(), 2u); // the server did commit it
     QCOMPARE(limit().toInt(), 101);
-    QVERIFY(QFile::exists(pending));
+    QCOMPARE(modeOf(pending), 0600);
+    QFile record(pending);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QVERIFY(!record.readAll().contains(server.operatorSettings().password.toUtf8()));
 
     next.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file(QStringLiteral("next.xfs")));
     const Run settled = run(next);
