@@ -1,5 +1,6 @@
 // The executable: with a command it runs the command line on QCoreApplication, without one it opens the
-// window. Either way it owns the settings, the store and the seams the front ends report through.
+// window (with the settings file --config names, if any). Either way it owns the settings, the store and the
+// seams the front ends report through.
 
 #include "app/FileChooser.h"
 #include "app/MessageBoxMessenger.h"
@@ -60,18 +61,9 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(FETCH_PUBLISHER_VERSION));
 }
 
-int runCommandLine(int argc, char* argv[])
+int runCommandLine(int argc, char* argv[], const Invocation& invocation, const Output& output)
 {
     const QCoreApplication application(argc, argv);
-    nameApplication();
-    const Output output;
-    if (!isatty(fileno(stdout)))
-        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a pipeline's reader takes whole blocks
-
-    const auto parsed = parseCommandLine(QCoreApplication::arguments(), output);
-    if (const int* exitCode = std::get_if<int>(&parsed))
-        return *exitCode;
-    const Invocation& invocation = std::get<Invocation>(parsed);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const StateFiles state(environment);
     if (invocation.command == QLatin1String("history"))
@@ -96,16 +88,15 @@ int runCommandLine(int argc, char* argv[])
     return runPublish(invocation, publisher, output);
 }
 
-int runWindow(int argc, char* argv[])
+int runWindow(int argc, char* argv[], const QString& configFile)
 {
     const QApplication application(argc, argv);
-    nameApplication();
     MessageBoxMessenger messenger;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     SettingsFile::Loaded loaded;
     try {
-        loaded =
-            SettingsFile::load(SettingsFile::sourcesFor(QApplication::applicationDirPath(), {}, environment));
+        loaded = SettingsFile::load(
+            SettingsFile::sourcesFor(QApplication::applicationDirPath(), configFile, environment));
     } catch (const Error& error) {
         messenger.show(error.message());
         return 1;
@@ -128,11 +119,24 @@ int runWindow(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (argc > 1)
-        return runCommandLine(argc, argv);
+    nameApplication();
+    const Output output;
+    if (!isatty(fileno(stdout)))
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a pipeline's reader takes whole blocks
+
+    // Read before any application object: whether there is a command decides which one to make.
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    const auto parsed = parseCommandLine(arguments, output);
+    if (const int* exitCode = std::get_if<int>(&parsed))
+        return *exitCode;
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    if (!invocation.command.isEmpty())
+        return runCommandLine(argc, argv, invocation, output);
     if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
-        std::fprintf(stderr, "%s\n", Texts::noDisplay.toUtf8().constData());
+        output.error(Texts::noDisplay);
         return ExitCode::badUsage;
     }
-    return runWindow(argc, argv);
+    return runWindow(argc, argv, invocation.configFile);
 }

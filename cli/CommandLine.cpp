@@ -5,24 +5,57 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cerrno>
+
 namespace {
 
 struct UsageError {
     QString message;
 };
 
+// --help given after a command: answered as before it.
+struct HelpAsked {};
+
 QCommandLineOption valueOption(const char* name)
 {
     return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
 }
 
-// QCommandLineParser's own messages are English: ours name the option the way --help does.
-void parseOrThrow(QCommandLineParser& parser, const QStringList& arguments)
+// The option as it was typed ("-x", "--dry-run=yes"), found by its name.
+QString asTyped(const QStringList& arguments, const QString& name)
+{
+    for (const QString& argument : arguments.sliced(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        const QString bare = argument.section(u'=', 0, 0);
+        if (bare == u'-' + name || bare == QLatin1String("--") + name)
+            return argument;
+    }
+    return name;
+}
+
+// QCommandLineParser's own messages are English: ours name the option the way it was typed. Besides an
+// unknown option, it refuses a value option given last (no value follows) and a value given to an option
+// that takes none.
+void parseOrThrow(QCommandLineParser& parser, const QStringList& arguments,
+                  const QList<QCommandLineOption>& options)
 {
     if (parser.parse(arguments))
         return;
     if (!parser.unknownOptionNames().isEmpty())
-        throw UsageError{Texts::unknownOption.arg(parser.unknownOptionNames().constFirst())};
+        throw UsageError{Texts::unknownOption.arg(
+            asTyped(arguments, parser.unknownOptionNames().constFirst()).section(u'=', 0, 0))};
+    for (const QCommandLineOption& option : options) {
+        for (const QString& name : option.names()) {
+            const QString typed = asTyped(arguments, name);
+            if (typed == name)
+                continue;
+            if (option.valueName().isEmpty() && typed.contains(u'='))
+                throw UsageError{Texts::unexpectedArgument.arg(typed)};
+            if (!option.valueName().isEmpty() && typed == arguments.constLast())
+                throw UsageError{Texts::missingValue.arg(typed)};
+        }
+    }
     throw UsageError{parser.errorText()};
 }
 
@@ -48,16 +81,21 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
 {
     QCommandLineParser parser;
     const QString& command = invocation.command;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    QList<QCommandLineOption> options{help};
     if (command == QLatin1String("show") || command == QLatin1String("history")) {
-        parser.addOption(valueOption("format"));
+        options << valueOption("format");
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
-            parser.addOption(valueOption(name));
-        parser.addOption(QCommandLineOption(QStringLiteral("dry-run")));
+            options << valueOption(name);
+        options << QCommandLineOption(QStringLiteral("dry-run"));
     } else {
         throw UsageError{Texts::unknownCommand.arg(command)};
     }
-    parseOrThrow(parser, arguments);
+    parser.addOptions(options);
+    parseOrThrow(parser, arguments, options);
+    if (parser.isSet(help))
+        throw HelpAsked{};
     if (!parser.positionalArguments().isEmpty())
         throw UsageError{Texts::unexpectedArgument.arg(parser.positionalArguments().constFirst())};
 
@@ -95,6 +133,14 @@ void Output::error(const QString& text) const
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), err);
 }
 
+int Output::finish(int exitCode, bool dataIsTheResult) const
+{
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return exitCode;
+    error(Texts::outputNotWritten.arg(qt_error_string(errno)));
+    return dataIsTheResult ? ExitCode::failed : exitCode;
+}
+
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output)
 {
     QCommandLineParser global;
@@ -102,26 +148,26 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
     global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    global.addOption(help);
-    global.addOption(version);
-    global.addOption(valueOption("config"));
+    const QList<QCommandLineOption> options{help, version, valueOption("config")};
+    global.addOptions(options);
     try {
-        parseOrThrow(global, arguments);
-        if (global.isSet(help)) {
-            output.data(Texts::commandLineHelp.toUtf8());
-            return ExitCode::done;
-        }
+        parseOrThrow(global, arguments, options);
+        if (global.isSet(help))
+            throw HelpAsked{};
         if (global.isSet(version)) {
             output.line(Texts::commandLineVersion.arg(QCoreApplication::applicationVersion()));
-            return ExitCode::done;
+            return output.finish(ExitCode::done);
         }
-        const QStringList rest = global.positionalArguments();
-        if (rest.isEmpty())
-            throw UsageError{Texts::missingOption.arg(QStringLiteral("COMANDO"))};
         Invocation invocation;
         invocation.configFile = global.value(QStringLiteral("config"));
+        const QStringList rest = global.positionalArguments();
+        if (rest.isEmpty())
+            return invocation; // the window's
         invocation.command = rest.constFirst();
         return parseCommand(invocation, rest);
+    } catch (const HelpAsked&) {
+        output.data(Texts::commandLineHelp.toUtf8());
+        return output.finish(ExitCode::done);
     } catch (const UsageError& error) {
         output.error(Texts::usageError.arg(error.message));
         return ExitCode::badUsage;

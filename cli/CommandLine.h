@@ -27,12 +27,15 @@ struct Output {
     void data(const QByteArray& bytes) const;
     void line(const QString& text) const;  // on out
     void error(const QString& text) const; // on err
+    // Flushes out. Should anything written there have been lost (a full disk, a closed pipe), says so on
+    // err and, when what was written is the command's result, returns failed in place of exitCode.
+    int finish(int exitCode, bool dataIsTheResult = true) const;
 };
 
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before the command
-    QString command;    // show, publish or history
+    QString command;    // show, publish or history; empty: the window
     QString format;
     QString target;
     QString file;
@@ -42,7 +45,7 @@ struct Invocation {
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
-// the exit code is returned then, after printing.
+// the exit code is returned then, after printing. Needs no application object.
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output);
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);

@@ -20,7 +20,7 @@ int runHistory(const Invocation& invocation, const Journal& journal, const Outpu
         for (const JournalRecord& record : std::as_const(records))
             array.append(record.toJson());
         output.data(QJsonDocument(array).toJson(QJsonDocument::Indented));
-        return ExitCode::done;
+        return output.finish(ExitCode::done);
     }
     const QStringList titles{QStringLiteral("time"),         QStringLiteral("front_end"),
                              QStringLiteral("user"),         QStringLiteral("server"),
@@ -48,5 +48,5 @@ int runHistory(const Invocation& invocation, const Journal& journal, const Outpu
             return record.message;
         }
     });
-    return ExitCode::done;
+    return output.finish(ExitCode::done);
 }

@@ -1,10 +1,13 @@
 #include "cli/CommandLine.h"
+#include "cli/Table.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Targets.h"
 #include "core/Texts.h"
 #include "core/XfsFile.h"
 #include "store/Error.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -35,17 +38,17 @@ int dryRun(const Publication& publication, Publisher& publisher, const Output& o
     }
     const FetchEntry& entry = publication.entry;
     output.line(QStringLiteral("ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize"));
-    output.line(QStringList{QString::number(entry.applicationId), entry.verb, entry.localFileOrDir,
-                            entry.remoteFile, QString::number(entry.fileVersion),
-                            QString::number(entry.fileSize)}
+    output.line(QStringList{QString::number(entry.applicationId), tsvText(entry.verb),
+                            tsvText(entry.localFileOrDir), tsvText(entry.remoteFile),
+                            QString::number(entry.fileVersion), QString::number(entry.fileSize)}
                     .join(u'\t'));
     output.line(Texts::dryRunLimit.arg(limit ? QString::number(*limit) : Texts::noValue)
                     .arg(publication.versionLimit));
     if (!limit) {
         output.error(Texts::publishFailed + Texts::noApplicationRow.arg(entry.applicationId));
-        return ExitCode::failed;
+        return output.finish(ExitCode::failed);
     }
-    return ExitCode::done;
+    return output.finish(ExitCode::done);
 }
 
 } // namespace
@@ -60,6 +63,9 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
     }
     Publication publication;
     try {
+        // The window's file dialog offers files only; a path typed here may name a folder.
+        if (QFileInfo(invocation.file).isDir())
+            throw Error(Texts::fileLookupFailed);
         const XfsFile file = lookUpXfsFile(invocation.file);
         PublicationText text;
         text.verb = target->verb;
@@ -94,5 +100,6 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
     } else {
         output.error(Texts::publishFailed + result.message);
     }
-    return exitCodeOf(*result.outcome);
+    // What the server holds decides the code: an unprintable success message must not invite a retry.
+    return output.finish(exitCodeOf(*result.outcome), false);
 }

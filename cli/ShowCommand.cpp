@@ -25,33 +25,6 @@ void appendNumber(std::string& out, std::int32_t number)
     out.append(digits, end);
 }
 
-// As the mariadb client's batch mode writes text: tab, newline, carriage return, backslash and NUL escaped,
-// so every line is one row and every tab a column break.
-void appendTsvText(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 // QJsonDocument would hold the whole list before writing it; rows are written one by one instead, so the
 // string escaping is done here. The text is UTF-8 already.
 void appendJsonString(std::string& out, std::string_view text)
@@ -188,7 +161,7 @@ int runShow(const Invocation& invocation, Publisher& publisher, const Output& ou
         }
     } catch (const std::exception& error) {
         output.error(Texts::readFailed + describe(error));
-        return ExitCode::failed;
+        return output.finish(ExitCode::failed);
     }
-    return ExitCode::done;
+    return output.finish(ExitCode::done);
 }

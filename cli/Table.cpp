@@ -4,6 +4,55 @@
 
 #include <algorithm>
 
+namespace {
+
+// Qt has nothing that maps control characters to their pictures (U+2400 to U+241F, U+2421 for DEL).
+QString printable(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7f)
+            c = QChar(0x2421);
+    }
+    return text;
+}
+
+} // namespace
+
+void appendTsvText(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+QString tsvText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::string out;
+    appendTsvText(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return QString::fromStdString(out);
+}
+
 void printTable(const Output& output, const QStringList& titles, int rows,
                 const std::function<QString(int row, int column)>& cell, const QList<bool>& rightAligned)
 {
@@ -13,7 +62,7 @@ void printTable(const Output& output, const QStringList& titles, int rows,
         widths << title.size();
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
-            widths[column] = std::max(widths[column], cell(row, column).size());
+            widths[column] = std::max(widths[column], printable(cell(row, column)).size());
     }
     const auto line = [&](const std::function<QString(int)>& text) {
         QString out;
@@ -31,5 +80,5 @@ void printTable(const Output& output, const QStringList& titles, int rows,
     };
     line([&](int column) { return titles[column]; });
     for (int row = 0; row < rows; ++row)
-        line([&](int column) { return cell(row, column); });
+        line([&](int column) { return printable(cell(row, column)); });
 }

@@ -23,7 +23,9 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 
 # The manual page and the changelog go in compressed as Debian wants them: best compression, no name or
-# time in the header. The changelog's newest entry must be this very version.
+# time in the header. The changelog's newest entry must be this very version. The page is made from the
+# built program's own --help and --version, so it cannot say other than the program; only its files and
+# environment are written by hand (packaging/manual-files.roff).
 set(FETCH_PUBLISHER_GENERATED ${CMAKE_BINARY_DIR}/packaging)
 file(STRINGS packaging/changelog.Debian.in fetch_publisher_changelog_top LIMIT_COUNT 1)
 if(NOT fetch_publisher_changelog_top MATCHES "^fetch-publisher \\(${FETCH_PUBLISHER_DEBIAN_VERSION}\\) ")
@@ -31,7 +33,14 @@ if(NOT fetch_publisher_changelog_top MATCHES "^fetch-publisher \\(${FETCH_PUBLIS
         "add one for this version")
 endif()
 configure_file(packaging/changelog.Debian.in ${FETCH_PUBLISHER_GENERATED}/changelog.Debian @ONLY)
-configure_file(packaging/fetch-publisher.1.in ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 @ONLY)
+add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1
+    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:fetch-publisher>
+        -DFILES_PART=${PROJECT_SOURCE_DIR}/packaging/manual-files.roff
+        -DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in
+        -DOUTPUT=${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+    DEPENDS fetch-publisher ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+        ${PROJECT_SOURCE_DIR}/packaging/manual-files.roff ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in
+    VERBATIM)
 add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
     COMMAND gzip -9 -n -c ${FETCH_PUBLISHER_GENERATED}/changelog.Debian > ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
     DEPENDS ${FETCH_PUBLISHER_GENERATED}/changelog.Debian VERBATIM)

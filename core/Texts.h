@@ -212,6 +212,7 @@ inline const QString missingOption = QStringLiteral("falta %1");
 inline const QString badFormat = QStringLiteral("formato \"%1\" no válido: use %2");
 inline const QString badTarget =
     QStringLiteral("destino \"%1\" no válido: use root, avatar, graphics o sound");
+inline const QString outputNotWritten = QStringLiteral("fetch-publisher: no se pudo escribir la salida: %1");
 inline const QString versionLimitLine = QStringLiteral("VersionLimit: %1");
 inline const QString dryRunLimit = QStringLiteral("VersionLimit: %1 -> %2");
 inline const QString earlierSettled = QStringLiteral(

@@ -1,0 +1,1083 @@
+#include "tests/support/CuttingProxy.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// What one run of the executable left.
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray hex(const QString& text)
+{
+    return text.toUtf8().toHex();
+}
+
+// A text value as SQL, byte for byte, whatever it holds.
+QString sqlText(const QString& text)
+{
+    return text.isEmpty()
+               ? QStringLiteral("''")
+               : QStringLiteral("CONVERT(X'%1' USING utf8mb4)").arg(QString::fromLatin1(hex(text)));
+}
+
+// The mariadb client's batch-mode escapes undone.
+QString unescapeTsv(const QString& field)
+{
+    QString text;
+    for (qsizetype at = 0; at < field.size(); ++at) {
+        if (field[at] != u'\\' || at + 1 == field.size()) {
+            text += field[at];
+            continue;
+        }
+        const QChar next = field[++at];
+        text += next == u't'   ? QChar(u'\t')
+                : next == u'n' ? QChar(u'\n')
+                : next == u'r' ? QChar(u'\r')
+                : next == u'0' ? QChar(u'\0')
+                               : next;
+    }
+    return text;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
+}
+
+QString loginName()
+{
+    const passwd* account = getpwuid(geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString();
+}
+
+const QString header =
+    QStringLiteral("ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize");
+const QString inserted = QStringLiteral("Registro insertado correctamente en velkarisfile.\n"
+                                        "VersionLimit actualizado correctamente en velkarisver.\n");
+
+} // namespace
+
+// The command line as an operator's script runs it: the real executable, no display, a state and a
+// settings folder of its own, against the private server. Effects are read back through the
+// administrator's session, and the server's general query log tells what the tool sent.
+class CliTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void showAsJson_data() { contents(); }
+    void showAsJson();
+    void showAsTsv_data() { contents(); }
+    void showAsTsv();
+    void showAsTable_data() { contents(); }
+    void showAsTable();
+
+    void publishesForEachTarget_data();
+    void publishesForEachTarget();
+    void dryRunSendsNoWrite_data();
+    void dryRunSendsNoWrite();
+    void exitCodes_data();
+    void exitCodes();
+    void refusedValueNeverReachesTheServer_data();
+    void refusedValueNeverReachesTheServer();
+    void refusedWriteOnEachEngine_data();
+    void refusedWriteOnEachEngine();
+    void lostCommitIsSettledByTheNextRun_data();
+    void lostCommitIsSettledByTheNextRun();
+    void lostOutputFailsTheCommand_data();
+    void lostOutputFailsTheCommand();
+    void noDisplayNamesTheCommands_data();
+    void noDisplayNamesTheCommands();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void manualPageCarriesTheHelp();
+
+    void journalRecordsEachFrontEnd();
+    void journalThatCannotBeWritten_data();
+    void journalThatCannotBeWritten();
+
+private:
+    void contents();
+    void loadContents();
+    QProcessEnvironment environment() const;
+    Run run(const QStringList& arguments, const QProcessEnvironment& environment,
+            const QString& stdoutFile = {});
+    Run run(const QStringList& arguments) { return run(arguments, environment()); }
+    QString file(const QString& name, qsizetype size = 4096);
+    QString stateFolder() const { return work->filePath(QStringLiteral("state/fetch-publisher")); }
+    QString serverName() const { return QStringLiteral("127.0.0.1:%1/vkrs").arg(server.port()); }
+    std::vector<QStringList> entries()
+    {
+        return server.rows(
+            QStringLiteral("SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, "
+                           "FileSize FROM velkarisfile"));
+    }
+    QVariant limit()
+    {
+        return server.scalar(
+            QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = 701"));
+    }
+    // What the operator account sent, from the general query log: (command, text) pairs.
+    std::vector<QStringList> operatorStatements()
+    {
+        return server.rows(QStringLiteral("SELECT command_type, CONVERT(argument USING utf8mb4) FROM "
+                                          "mysql.general_log WHERE user_host LIKE 'vkop[%'"));
+    }
+    QList<QJsonObject> journalLines();
+
+    TestServer server;
+    std::unique_ptr<QTemporaryDir> work;
+    QString settingsFile;
+};
+
+void CliTest::initTestCase()
+{
+    // Every statement of every session, as the server received it.
+    server.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
+    server.exec(QStringLiteral("SET GLOBAL general_log = 1"));
+}
+
+void CliTest::cleanupTestCase()
+{
+    server.exec(QStringLiteral("SET GLOBAL general_log = 0"));
+    server.exec(QStringLiteral("TRUNCATE mysql.general_log"));
+}
+
+void CliTest::init()
+{
+    server.resetTables(100);
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'old.xfs', 1, 10)"));
+    server.exec(QStringLiteral("TRUNCATE mysql.general_log"));
+    work = std::make_unique<QTemporaryDir>();
+    QVERIFY(work->isValid());
+    QVERIFY(QDir(work->path()).mkpath(QStringLiteral("home")));
+    settingsFile = work->filePath(QStringLiteral("settings.conf"));
+    QFile settings(settingsFile);
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[connection]\nhost=127.0.0.1\nport=%1\npassword=%2\nconnect_timeout=2\n"
+                                  "read_timeout=10\nwrite_timeout=10\n")
+                       .arg(server.port())
+                       .arg(server.operatorSettings().password)
+                       .toUtf8());
+    settings.close();
+    QVERIFY(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+void CliTest::cleanup()
+{
+    server.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisver_frozen"));
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=InnoDB"));
+    work.reset();
+}
+
+QProcessEnvironment CliTest::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys()) {
+        if (name.startsWith(QLatin1String("FETCH_PUBLISHER_")) || name.startsWith(QLatin1String("XDG_")) ||
+            name == QLatin1String("DISPLAY") || name == QLatin1String("WAYLAND_DISPLAY") ||
+            name.startsWith(QLatin1String("QT_")))
+            environment.remove(name);
+    }
+    environment.insert(QStringLiteral("HOME"), work->filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), work->filePath(QStringLiteral("state")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settingsFile);
+    return environment;
+}
+
+Run CliTest::run(const QStringList& arguments, const QProcessEnvironment& environment,
+                 const QString& stdoutFile)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
+    Run result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish: ") + process.errorString();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString CliTest::file(const QString& name, qsizetype size)
+{
+    const QString path = work->filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(size, 'x'));
+    return path;
+}
+
+QList<QJsonObject> CliTest::journalLines()
+{
+    QList<QJsonObject> lines;
+    QFile journal(stateFolder() + QStringLiteral("/publish-log.jsonl"));
+    if (!journal.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray& line : journal.readAll().split('\n')) {
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).object();
+    }
+    return lines;
+}
+
+// What the server holds for a show: the fetch list (beyond the row init() adds) and velkarisver.
+void CliTest::contents()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("versionRows");
+
+    QTest::newRow("one entry") << QList<QStringList>{} << QStringLiteral("(701, 100)");
+    QTest::newRow("every target, extreme numbers")
+        << QList<QStringList>{{"701", "R", ".\\Avatar.xfs", "avatar.xfs", "-2147483648", "0"},
+                              {"701", "M", ".\\Graphics.xfs", "graphics.xfs", "2147483647", "2147483647"},
+                              {"701", "R", ".\\sound.xfs", "sound.xfs", "0", "1"},
+                              {"12", "R", ".\\", "other-application.xfs", "3", "4"}}
+        << QStringLiteral("(1, 11), (701, 77), (900, 99)");
+    QTest::newRow("text that needs care")
+        << QList<QStringList>{{"701", "R", ".\\", "tab\there \"quoted\" it's.xfs", "5", "6"},
+                              {"701", "R", ".\\new\\line", "line\nbreak\r\n.xfs", "7", "8"},
+                              {"701", "R", ".\\", "🎮 Ñandú \\t back\\slash.xfs", "9", "10"},
+                              {"701", "R", "", "", "11", "12"}}
+        << QStringLiteral("(701, -5)");
+    QTest::newRow("no row for 701") << QList<QStringList>{{"701", "R", ".\\", "x.xfs", "1", "2"}}
+                                    << QStringLiteral("(1, 11)");
+    QTest::newRow("empty velkarisver") << QList<QStringList>{} << QString();
+}
+
+void CliTest::loadContents()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, versionRows);
+    for (const QStringList& row : rows)
+        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (%1, %2, %3, %4, %5, %6)")
+                        .arg(row[0], sqlText(row[1]), sqlText(row[2]), sqlText(row[3]), row[4], row[5]));
+    server.exec(QStringLiteral("DELETE FROM velkarisver"));
+    if (!versionRows.isEmpty())
+        server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + versionRows);
+}
+
+void CliTest::showAsJson()
+{
+    loadContents();
+
+    const Run shown = run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")});
+
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(shown.err, QString());
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(shown.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + u'\n' + shown.out));
+    const QJsonObject object = document.object();
+    QCOMPARE(object.value(QStringLiteral("server")).toString(), serverName());
+    QCOMPARE(object.value(QStringLiteral("application_id")), QJsonValue(701));
+    const QVariant serverLimit = limit();
+    QCOMPARE(object.value(QStringLiteral("version_limit")),
+             serverLimit.isValid() ? QJsonValue(serverLimit.toInt()) : QJsonValue(QJsonValue::Null));
+
+    const QJsonArray shownRows = object.value(QStringLiteral("entries")).toArray();
+    const std::vector<QStringList> held = entries();
+    QCOMPARE(static_cast<std::size_t>(shownRows.size()), held.size());
+    const QStringList names{"ApplicationId", "Verb",        "LocalFileOrDir",
+                            "RemoteFile",    "FileVersion", "FileSize"};
+    for (std::size_t row = 0; row < held.size(); ++row) {
+        const QJsonObject entry = shownRows[static_cast<qsizetype>(row)].toObject();
+        QCOMPARE(entry.keys().size(), 6);
+        for (int column = 0; column < 6; ++column) {
+            const QJsonValue value = entry.value(names[column]);
+            const bool number = column == 0 || column >= 4;
+            QVERIFY2(number ? value.isDouble() : value.isString(), qPrintable(names[column]));
+            QCOMPARE(number ? QString::number(value.toInteger()) : value.toString(), held[row][column]);
+        }
+    }
+}
+
+void CliTest::showAsTsv()
+{
+    loadContents();
+
+    const Run shown = run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("tsv")});
+
+    QCOMPARE(shown.exitCode, 0);
+    const QVariant serverLimit = limit();
+    QCOMPARE(shown.err, serverLimit.isValid() ? QStringLiteral("VersionLimit: %1\n").arg(serverLimit.toInt())
+                                              : QStringLiteral("No se encontró el valor de VersionLimit.\n"));
+    QVERIFY(shown.out.endsWith(u'\n'));
+    const QStringList lines = shown.out.chopped(1).split(u'\n');
+    QCOMPARE(lines.constFirst(), header);
+    const std::vector<QStringList> held = entries();
+    QCOMPARE(static_cast<std::size_t>(lines.size() - 1), held.size());
+    for (std::size_t row = 0; row < held.size(); ++row) {
+        QStringList fields = lines[static_cast<qsizetype>(row) + 1].split(u'\t');
+        QCOMPARE(fields.size(), 6);
+        for (QString& field : fields)
+            field = unescapeTsv(field);
+        QCOMPARE(fields, held[row]);
+    }
+    // As the mariadb client writes it.
+    if (QByteArray(QTest::currentDataTag()) == "text that needs care") {
+        QVERIFY(lines.contains(QStringLiteral("701\tR\t.\\\\\ttab\\there \"quoted\" it's.xfs\t5\t6")));
+        QVERIFY(lines.contains(QStringLiteral("701\tR\t.\\\\new\\\\line\tline\\nbreak\\r\\n.xfs\t7\t8")));
+        QVERIFY(lines.contains(QStringLiteral("701\tR\t.\\\\\t🎮 Ñandú \\\\t back\\\\slash.xfs\t9\t10")));
+    }
+}
+
+void CliTest::showAsTable()
+{
+    loadContents();
+
+    const Run shown = run({QStringLiteral("show")});
+
+    QCOMPARE(shown.exitCode, 0);
+    const QVariant serverLimit = limit();
+    QCOMPARE(shown.err, serverLimit.isValid() ? QStringLiteral("VersionLimit: %1\n").arg(serverLimit.toInt())
+                                              : QStringLiteral("No se encontró el valor de VersionLimit.\n"));
+    QVERIFY(shown.out.endsWith(u'\n'));
+    const QStringList lines = shown.out.chopped(1).split(u'\n');
+    const std::vector<QStringList> held = entries();
+    QCOMPARE(static_cast<std::size_t>(lines.size() - 1), held.size()); // one line per row, whatever it holds
+    QCOMPARE(lines[0].simplified(),
+             QStringLiteral("ApplicationId Verb LocalFileOrDir RemoteFile FileVersion FileSize"));
+    for (const QString& line : lines)
+        QCOMPARE(line.size(), lines[0].size()); // aligned: the last column is right-aligned
+
+    // Control characters as their pictures; everything else as the server holds it.
+    for (std::size_t row = 0; row < held.size(); ++row) {
+        QString pictured = held[row][3];
+        pictured.replace(u'\t', QChar(0x2409)).replace(u'\n', QChar(0x240A)).replace(u'\r', QChar(0x240D));
+        const QString& line = lines[static_cast<qsizetype>(row) + 1];
+        QVERIFY2(line.contains(held[row][2] + u' '), qPrintable(line));
+        QVERIFY2(line.contains(pictured), qPrintable(line));
+        QVERIFY2(line.trimmed().startsWith(held[row][0] + u' '), qPrintable(line));
+        QVERIFY2(line.endsWith(u' ' + held[row][5]), qPrintable(line));
+    }
+    if (QByteArray(QTest::currentDataTag()) == "text that needs care")
+        QVERIFY(shown.out.contains(QStringLiteral("line␊break␍␊.xfs")));
+}
+
+void CliTest::publishesForEachTarget_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<int>("limitStored");
+
+    QTest::newRow("root, $FF") << "root"
+                               << "patch.xfs"
+                               << "$FF"
+                               << "0x10" << QStringList{"701", "R", ".\\", "patch.xfs", "255", "4096"} << 16;
+    QTest::newRow("avatar, 0x10") << "avatar"
+                                  << "patch.xfs"
+                                  << "0x10"
+                                  << "$FF"
+                                  << QStringList{"701", "R", ".\\Avatar.xfs", "patch.xfs", "16", "4096"}
+                                  << 255;
+    QTest::newRow("graphics, decimal")
+        << "graphics"
+        << "patch.xfs"
+        << "1205"
+        << "-7" << QStringList{"701", "M", ".\\Graphics.xfs", "patch.xfs", "1205", "4096"} << -7;
+    QTest::newRow("sound, 4-byte UTF-8 name")
+        << "sound"
+        << "sonido 🎮 ñ.xfs"
+        << "x7FFFFFFF"
+        << "100" << QStringList{"701", "R", ".\\sound.xfs", "sonido 🎮 ñ.xfs", "2147483647", "4096"} << 100;
+}
+
+void CliTest::publishesForEachTarget()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, fileName);
+    QFETCH(QString, version);
+    QFETCH(QString, limit);
+    QFETCH(QStringList, row);
+    QFETCH(int, limitStored);
+    const std::vector<QStringList> before = entries();
+
+    const Run published =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), target, QStringLiteral("--file"),
+             file(fileName), QStringLiteral("--version"), version, QStringLiteral("--limit"), limit});
+
+    QCOMPARE(published.err, QString());
+    QCOMPARE(published.out, inserted);
+    QCOMPARE(published.exitCode, 0);
+    std::vector<QStringList> expected = before;
+    expected.push_back(row);
+    QCOMPARE(entries(), expected);
+    QCOMPARE(this->limit().toInt(), limitStored);
+}
+
+void CliTest::dryRunSendsNoWrite_data()
+{
+    QTest::addColumn<QString>("versionRows");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("limit row") << "(701, 100)"
+                               << "patch.xfs"
+                               << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
+                               << "" << 0;
+    QTest::newRow("name with a tab and a newline")
+        << "(701, 100)"
+        << "we\tird\n.xfs"
+        << "701\tM\t.\\\\Graphics.xfs\twe\\tird\\n.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
+        << "" << 0;
+    QTest::newRow("no row for 701") << "(1, 11)"
+                                    << "patch.xfs"
+                                    << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\n"
+                                       "VersionLimit: (sin fila) -> 16\n"
+                                    << "Error al realizar la operación: la aplicación 701 no tiene fila en "
+                                       "velkarisver; no se publicó nada.\n"
+                                    << 1;
+}
+
+void CliTest::dryRunSendsNoWrite()
+{
+    QFETCH(QString, versionRows);
+    QFETCH(QString, fileName);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(int, exitCode);
+    server.exec(QStringLiteral("DELETE FROM velkarisver"));
+    server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + versionRows);
+    const std::vector<QStringList> before = entries();
+    const QVariant limitBefore = limit();
+
+    const Run dry =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("graphics"),
+             QStringLiteral("--file"), file(fileName), QStringLiteral("--version"), QStringLiteral("$FF"),
+             QStringLiteral("--limit"), QStringLiteral("0x10"), QStringLiteral("--dry-run")});
+
+    QCOMPARE(dry.out, header + u'\n' + out);
+    QCOMPARE(dry.err, err);
+    QCOMPARE(dry.exitCode, exitCode);
+    QCOMPARE(entries(), before);
+    QCOMPARE(limit(), limitBefore);
+    // It read the limit, and sent nothing that writes, not even a transaction.
+    const std::vector<QStringList> sent = operatorStatements();
+    bool readTheLimit = false;
+    const QRegularExpression writing(
+        QStringLiteral(
+            "^\\s*(INSERT|UPDATE|DELETE|REPLACE|START\\s+TRANSACTION|BEGIN|COMMIT|XA|LOCK|.*FOR\\s+UPDATE)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (const QStringList& statement : sent) {
+        QVERIFY2(!writing.match(statement[1]).hasMatch(), qPrintable(statement.join(u' ')));
+        readTheLimit |=
+            statement[0] == QLatin1String("Execute") && statement[1].contains(QLatin1String("velkarisver"));
+    }
+    QVERIFY2(readTheLimit, "the general log shows no read of the limit: the check above sees nothing");
+}
+
+void CliTest::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE: an existing 4096-byte file
+    QTest::addColumn<QString>("serverState");   // as is, "no row", "down"
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // as a regular expression
+
+    const QStringList publish{"publish",   "--target", "root",    "--file", "FILE",
+                              "--version", "1",        "--limit", "101"};
+    QTest::newRow("0: show") << QStringList{"show", "--format", "tsv"} << "as is" << 0
+                             << header + "\n701\tR\t.\\\\\told.xfs\t1\t10\n"
+                             << "^VersionLimit: 100\n$";
+    QTest::newRow("0: publish") << publish << "as is" << 0 << inserted << "^$";
+    QTest::newRow("0: history")
+        << QStringList{"history"} << "as is" << 0
+        << "time  front_end  user  server  outcome  RemoteFile  VersionLimit  message\n"
+        << "^$";
+    QTest::newRow("1: publish, no row for 701")
+        << publish << "no row" << 1 << ""
+        << "^Error al realizar la operación: la aplicación 701 no tiene fila en velkarisver; no se publicó "
+           "nada\\.\n$";
+    QTest::newRow("1: show, server down")
+        << QStringList{"show"} << "down" << 1 << ""
+        << "^Error al realizar la consulta: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n$";
+    QTest::newRow("1: publish, server down")
+        << publish << "down" << 1 << ""
+        << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n$";
+    QTest::newRow("1: dry run, server down")
+        << publish + QStringList{"--dry-run"} << "down" << 1 << ""
+        << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n$";
+}
+
+void CliTest::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, serverState);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
+                               file(QStringLiteral("patch.xfs")));
+    QProcessEnvironment environment = this->environment();
+    if (serverState == QLatin1String("no row"))
+        server.exec(QStringLiteral("DELETE FROM velkarisver"));
+    if (serverState == QLatin1String("down"))
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(TestServer::closedPort()));
+    const std::vector<QStringList> before = entries();
+
+    const Run result = run(arguments, environment);
+
+    QVERIFY2(QRegularExpression(err).match(result.err).hasMatch(), qPrintable(result.err));
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode != 0)
+        QCOMPARE(entries(), before);
+}
+
+void CliTest::refusedValueNeverReachesTheServer_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE: an existing file
+    QTest::addColumn<QString>("err");
+
+    const QString help = QStringLiteral(" (fetch-publisher --help)\n");
+    const auto publish = [](const QString& target, const QString& file, const QString& version) {
+        return QStringList{"publish",   "--target", target,    "--file", file,
+                           "--version", version,    "--limit", "101"};
+    };
+    QTest::newRow("unknown command") << QStringList{"bogus"}
+                                     << "fetch-publisher: comando desconocido \"bogus\"" + help;
+    QTest::newRow("missing option") << QStringList{"publish", "--target",  "root", "--file",
+                                                   "FILE",    "--version", "1"}
+                                    << "fetch-publisher: falta --limit" + help;
+    QTest::newRow("missing value") << QStringList{"show", "--format"}
+                                   << "fetch-publisher: falta el valor de --format" + help;
+    QTest::newRow("unknown option") << QStringList{"show", "--limit", "5"}
+                                    << "fetch-publisher: opción desconocida \"--limit\"" + help;
+    QTest::newRow("option before the command") << QStringList{"--format", "json", "show"}
+                                               << "fetch-publisher: opción desconocida \"--format\"" + help;
+    QTest::newRow("value to a switch") << QStringList{"publish", "--dry-run=yes"}
+                                       << "fetch-publisher: argumento de más \"--dry-run=yes\"" + help;
+    QTest::newRow("extra argument") << QStringList{"show", "now"}
+                                    << "fetch-publisher: argumento de más \"now\"" + help;
+    QTest::newRow("bad target")
+        << publish("music", "FILE", "1")
+        << "fetch-publisher: destino \"music\" no válido: use root, avatar, graphics o "
+           "sound" +
+               help;
+    QTest::newRow("bad number") << publish("root", "FILE", "12 KB")
+                                << "Error al realizar la operación: '12 KB' is not a valid integer value\n";
+    QTest::newRow("number beyond 32 bits")
+        << publish("root", "FILE", "0x100000000")
+        << "Error al realizar la operación: '0x100000000' is not a valid integer value\n";
+    QTest::newRow("bad limit") << QStringList{"publish",   "--target", "root",    "--file", "FILE",
+                                              "--version", "1",        "--limit", "1e3"}
+                               << "Error al realizar la operación: '1e3' is not a valid integer value\n";
+    QTest::newRow("missing file") << publish("root", "/nonexistent/patch.xfs", "1")
+                                  << "No se pudo obtener información del archivo.\n";
+    QTest::newRow("a folder for the file")
+        << publish("root", "/tmp", "1") << "No se pudo obtener información del archivo.\n";
+    QTest::newRow("show format") << QStringList{"show", "--format", "xml"}
+                                 << "fetch-publisher: formato \"xml\" no válido: use table|tsv|json" + help;
+    QTest::newRow("history format") << QStringList{"history", "--format", "tsv"}
+                                    << "fetch-publisher: formato \"tsv\" no válido: use table|json" + help;
+    QTest::newRow("settings file missing")
+        << QStringList{"--config", "/nonexistent/fetch-publisher.conf", "show"}
+        << "No se puede leer el archivo de configuración /nonexistent/fetch-publisher.conf: no existe. "
+           "Corrija la "
+           "ruta o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.\n";
+}
+
+void CliTest::refusedValueNeverReachesTheServer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
+                               file(QStringLiteral("patch.xfs")));
+    const std::vector<QStringList> before = entries();
+
+    const Run refused = run(arguments);
+
+    QCOMPARE(refused.err, err);
+    QCOMPARE(refused.out, QString());
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(entries(), before);
+    QCOMPARE(limit().toInt(), 100);
+    QCOMPARE(operatorStatements(), std::vector<QStringList>()); // not even a connection
+    QVERIFY(!QFile::exists(stateFolder()));
+}
+
+void CliTest::refusedWriteOnEachEngine_data()
+{
+    QTest::addColumn<QString>("engine"); // of velkarisfile
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<bool>("entryStays");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("InnoDB rolls the entry back")
+        << "InnoDB" << 1 << "Error al realizar la operación: limit frozen\n"
+        << false << "failed";
+    QTest::newRow("MyISAM keeps the entry") << "MyISAM" << 4
+                                            << "Error al realizar la operación: la entrada quedó escrita en "
+                                               "velkarisfile, pero VersionLimit no cambió: "
+                                               "limit frozen\n"
+                                            << true << "partly written";
+}
+
+void CliTest::refusedWriteOnEachEngine()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(bool, entryStays);
+    QFETCH(QString, outcome);
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=") + engine);
+    // The new limit is refused after the entry is written; rewriting the same value is not.
+    server.exec(QStringLiteral("CREATE TRIGGER velkarisver_frozen BEFORE UPDATE ON velkarisver FOR EACH ROW "
+                               "IF NEW.VersionLimit <> OLD.VersionLimit THEN "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'limit frozen'; END IF"));
+    const std::vector<QStringList> before = entries();
+
+    const Run refused =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+             QStringLiteral("--file"), file(QStringLiteral("frozen.xfs")), QStringLiteral("--version"),
+             QStringLiteral("3"), QStringLiteral("--limit"), QStringLiteral("101")});
+
+    QCOMPARE(refused.err, err);
+    QCOMPARE(refused.out, QString());
+    QCOMPARE(refused.exitCode, exitCode);
+    std::vector<QStringList> expected = before;
+    if (entryStays)
+        expected.push_back({"701", "R", ".\\", "frozen.xfs", "3", "4096"});
+    QCOMPARE(entries(), expected);
+    QCOMPARE(limit().toInt(), 100);
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 1);
+    QCOMPARE(journal[0].value(QStringLiteral("outcome")).toString(), outcome);
+    QCOMPARE(journal[0].value(QStringLiteral("message")).toString(),
+             err.sliced(QStringLiteral("Error al realizar la operación: ").size()).chopped(1));
+}
+
+void CliTest::lostCommitIsSettledByTheNextRun_data()
+{
+    QTest::addColumn<QStringList>("next"); // FILE: another file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // after the notice
+
+    QTest::newRow("publish: settled, not sent")
+        << QStringList{"publish", "--target", "root", "--file", "FILE", "--version", "8", "--limit", "102"}
+        << 5 << ""
+        << "Esta publicación no se envió: antes se comprobó la anterior (arriba). Vuelva a ejecutarla si aún "
+           "hace falta.\n";
+    QTest::newRow("show: settled, then shown")
+        << QStringList{"show", "--format", "tsv"} << 0
+        << header + "\n701\tR\t.\\\\\told.xfs\t1\t10\n701\tR\t.\\\\\tcut.xfs\t7\t4096\n"
+        << "VersionLimit: 101\n";
+}
+
+void CliTest::lostCommitIsSettledByTheNextRun()
+{
+    QFETCH(QStringList, next);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString pending = stateFolder() + QStringLiteral("/pending-publish.json");
+    {
+        // The server receives COMMIT, and its answer never comes back.
+        CuttingProxy proxy(server.port(), QByteArray("\x03"
+                                                     "COMMIT"));
+        QProcessEnvironment viaProxy = environment();
+        viaProxy.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(proxy.port()));
+        proxy.arm();
+
+        const Run lost =
+            run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                 QStringLiteral("--file"), file(QStringLiteral("cut.xfs")), QStringLiteral("--version"),
+                 QStringLiteral("7"), QStringLiteral("--limit"), QStringLiteral("101")},
+                viaProxy);
+
+        QVERIFY(proxy.cut());
+        QVERIFY2(lost.err.startsWith(QStringLiteral(
+                     "Error al realizar la operación: se perdió la conexión al confirmar la publicación (")),
+                 qPrintable(lost.err));
+        QCOMPARE(lost.out, QString());
+        QCOMPARE(lost.exitCode, 3);
+    }
+    QCOMPARE(entries().size(), 2u); // the server did commit it
+    QCOMPARE(limit().toInt(), 101);
+    QCOMPARE(modeOf(pending), 0600);
+    QFile record(pending);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QVERIFY(!record.readAll().contains(server.operatorSettings().password.toUtf8()));
+
+    next.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file(QStringLiteral("next.xfs")));
+    const Run settled = run(next);
+
+    const QString notice =
+        QStringLiteral("La publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
+                       "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\\) sí quedó guardada\\.\n");
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(notice + QRegularExpression::escape(err)))
+                 .match(settled.err)
+                 .hasMatch(),
+             qPrintable(settled.err));
+    QCOMPARE(settled.out, out);
+    QCOMPARE(settled.exitCode, exitCode);
+    QVERIFY(!QFile::exists(pending));
+    QCOMPARE(entries().size(), 2u); // an exit code of 5: nothing was sent
+    QCOMPARE(limit().toInt(), 101);
+
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(journal[0].value(QStringLiteral("outcome")).toString(), QStringLiteral("unknown"));
+    QVERIFY(!journal[0].contains(QStringLiteral("settles")));
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("published"));
+    QCOMPARE(journal[1].value(QStringLiteral("settles")), journal[0].value(QStringLiteral("time")));
+    QCOMPARE(journal[1].value(QStringLiteral("entry")), journal[0].value(QStringLiteral("entry")));
+    QCOMPARE(journal[1].value(QStringLiteral("message")).toString() + u'\n',
+             settled.err.left(settled.err.indexOf(u'\n') + 1));
+
+    // Settled: the same command now goes through.
+    if (exitCode == 5) {
+        const Run again = run(next);
+        QCOMPARE(again.err, QString());
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(entries().size(), 3u);
+        QCOMPARE(limit().toInt(), 102);
+    }
+}
+
+void CliTest::lostOutputFailsTheCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE: an existing file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("published");
+
+    const QStringList publish{"publish",   "--target", "root",    "--file", "FILE",
+                              "--version", "1",        "--limit", "101"};
+    QTest::newRow("show") << QStringList{"show", "--format", "tsv"} << 1 << false;
+    QTest::newRow("history") << QStringList{"history", "--format", "json"} << 1 << false;
+    QTest::newRow("help") << QStringList{"--help"} << 1 << false;
+    QTest::newRow("dry run") << publish + QStringList{"--dry-run"} << 1 << false;
+    // The server holds the publish: a failing code would invite a second one.
+    QTest::newRow("publish") << publish << 0 << true;
+}
+
+void CliTest::lostOutputFailsTheCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, published);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
+                               file(QStringLiteral("patch.xfs")));
+
+    const Run full = run(arguments, environment(), QStringLiteral("/dev/full"));
+
+    QVERIFY2(QRegularExpression(QStringLiteral("(^|\n)fetch-publisher: no se pudo escribir la salida: .+\n$"))
+                 .match(full.err)
+                 .hasMatch(),
+             qPrintable(full.err));
+    QCOMPARE(full.exitCode, exitCode);
+    QCOMPARE(entries().size(), published ? 2u : 1u);
+}
+
+void CliTest::noDisplayNamesTheCommands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("a settings file only") << QStringList{"--config", "SETTINGS"};
+}
+
+void CliTest::noDisplayNamesTheCommands()
+{
+    QFETCH(QStringList, arguments);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^SETTINGS$")), settingsFile);
+
+    const Run refused = run(arguments);
+
+    QCOMPARE(
+        refused.err,
+        QStringLiteral("fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
+                       "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish y history "
+                       "(fetch-publisher --help).\n"));
+    QCOMPARE(refused.out, QString());
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(operatorStatements(), std::vector<QStringList>());
+}
+
+void CliTest::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("help");
+    QTest::newRow("--help") << QStringList{"--help"} << true;
+    QTest::newRow("-h") << QStringList{"-h"} << true;
+    QTest::newRow("after a command") << QStringList{"publish", "--target", "root", "--help"} << true;
+    QTest::newRow("with a settings file") << QStringList{"--config", "/nonexistent", "--help"} << true;
+    QTest::newRow("--version") << QStringList{"--version"} << false;
+    QTest::newRow("-v") << QStringList{"-v"} << false;
+}
+
+void CliTest::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, help);
+
+    const Run shown = run(arguments);
+
+    QCOMPARE(shown.err, QString());
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(operatorStatements(), std::vector<QStringList>());
+    if (!help) {
+        QCOMPARE(shown.out, QStringLiteral("fetch-publisher 1.0.0\n"));
+        return;
+    }
+    QVERIFY(shown.out.startsWith(
+        QStringLiteral("Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n")));
+    const QStringList lines = shown.out.split(u'\n');
+    for (const QString& expected :
+         {QStringLiteral("  show [--format table|tsv|json]"),
+          QStringLiteral(
+              "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO "
+              "[--dry-run]"),
+          QStringLiteral("  history [--format table|json]"), QStringLiteral("  0  hecho"),
+          QStringLiteral("  1  falló y no se escribió nada"),
+          QStringLiteral("  2  uso o valor incorrecto, antes de enviar nada")})
+        QVERIFY2(lines.contains(expected), qPrintable(expected));
+    for (const QString& start :
+         {QStringLiteral("  3  no se sabe si la publicación quedó guardada"),
+          QStringLiteral("  4  quedó escrita solo una parte, que el mensaje nombra"),
+          QStringLiteral("  5  antes se comprobó una publicación anterior cuyo resultado se había perdido")})
+        QVERIFY2(shown.out.contains(u'\n' + start), qPrintable(start));
+    QCOMPARE(shown.out, run({QStringLiteral("--help")}).out);
+}
+
+// The manual page is made from --help at build time: every line of it is in the page as rendered.
+void CliTest::manualPageCarriesTheHelp()
+{
+    const Run help = run({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    QProcess groff;
+    groff.start(QStringLiteral("groff"),
+                {QStringLiteral("-k"), QStringLiteral("-man"), QStringLiteral("-Tutf8"),
+                 QStringLiteral("-rLL=300n"), QStringLiteral("-rHY=0"), QStringLiteral("-P-cbou"),
+                 QStringLiteral(FETCH_PUBLISHER_MANUAL)});
+    QVERIFY(groff.waitForFinished(30000));
+    QCOMPARE(groff.readAllStandardError(), QByteArray());
+    QCOMPARE(groff.exitCode(), 0);
+    QString page = QString::fromUtf8(groff.readAllStandardOutput());
+    page.replace(QChar(0x2212), u'-').replace(QChar(0x2010), u'-').replace(QChar(0x2019), u'\'');
+    page = page.simplified();
+    QVERIFY(page.contains(QStringLiteral("fetch-publisher 1.0.0")));
+    int checked = 0;
+    for (QString line : help.out.split(u'\n')) {
+        line = line.simplified();
+        if (line.isEmpty() || line.endsWith(u':'))
+            continue; // a heading
+        if (line.startsWith(QLatin1String("Uso: ")))
+            line = line.sliced(5);
+        QVERIFY2(page.contains(line), qPrintable(line));
+        ++checked;
+    }
+    QVERIFY(checked > 20);
+}
+
+void CliTest::journalRecordsEachFrontEnd()
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const Run published =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("graphics"),
+             QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+             QStringLiteral("0x10"), QStringLiteral("--limit"), QStringLiteral("101")});
+    QCOMPARE(published.exitCode, 0);
+    {
+        RecordingMessenger messenger;
+        ScriptedFileChooser chooser;
+        TestWindow window(server.operatorSettings(), messenger, chooser, stateFolder());
+        window.radio("sRadioButton2")->setChecked(true);
+        window.tick();
+        window.edit("filesxfs")->setText(QStringLiteral("window.xfs"));
+        window.edit("sEdit4")->setText(QStringLiteral("5"));
+        window.edit("FileSize")->setText(QStringLiteral("$20"));
+        window.edit("sEdit5")->setText(QStringLiteral("102"));
+        window.press("sButton4");
+        QCOMPARE(messenger.take().join(u'\n') + u'\n', inserted);
+    }
+    server.exec(QStringLiteral("DELETE FROM velkarisver"));
+    const Run failed =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+             QStringLiteral("--file"), file(QStringLiteral("late.xfs"), 7), QStringLiteral("--version"),
+             QStringLiteral("6"), QStringLiteral("--limit"), QStringLiteral("103")});
+    QCOMPARE(failed.exitCode, 1);
+    const QDateTime end = QDateTime::currentDateTimeUtc().addSecs(1);
+
+    const QString journalPath = stateFolder() + QStringLiteral("/publish-log.jsonl");
+    QCOMPARE(modeOf(stateFolder()), 0700);
+    QCOMPARE(modeOf(journalPath), 0600);
+    QFile journalFile(journalPath);
+    QVERIFY(journalFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = journalFile.readAll();
+    const QString password = server.operatorSettings().password;
+    QVERIFY(!password.isEmpty());
+    QVERIFY(!bytes.contains(password.toUtf8()));
+    QVERIFY(!QFile::exists(stateFolder() + QStringLiteral("/pending-publish.json")));
+
+    struct Expected {
+        const char* frontEnd;
+        QJsonObject entry;
+        QJsonValue limitBefore;
+        int limitAfter;
+        const char* outcome;
+        const char* message;
+    };
+    const auto entry = [](const char* verb, const char* local, const char* remote, int version, int size) {
+        return QJsonObject{{"ApplicationId", 701}, {"Verb", verb},           {"LocalFileOrDir", local},
+                           {"RemoteFile", remote}, {"FileVersion", version}, {"FileSize", size}};
+    };
+    const std::array<Expected, 3> expected{{
+        {"command line", entry("M", ".\\Graphics.xfs", "patch.xfs", 16, 4096), 100, 101, "published", ""},
+        {"window", entry("R", ".\\Avatar.xfs", "window.xfs", 5, 32), 101, 102, "published", ""},
+        {"command line", entry("R", ".\\sound.xfs", "late.xfs", 6, 7), QJsonValue::Null, 103, "failed",
+         "la aplicación 701 no tiene fila en velkarisver; no se publicó nada."},
+    }};
+    const QList<QJsonObject> lines = journalLines();
+    QCOMPARE(lines.size(), 3);
+    const QRegularExpression isoUtc(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{3})?Z$"));
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        const QJsonObject& line = lines[static_cast<qsizetype>(index)];
+        const Expected& want = expected[index];
+        const QStringList keys = line.keys();
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()),
+                 (QSet<QString>{"time", "user", "machine", "front_end", "server", "entry", "limit_before",
+                                "limit_after", "outcome", "message"}));
+        const QString time = line.value(QStringLiteral("time")).toString();
+        QVERIFY2(isoUtc.match(time).hasMatch(), qPrintable(time));
+        const QDateTime when = QDateTime::fromString(time, Qt::ISODateWithMs);
+        QVERIFY(when >= start && when <= end);
+        QCOMPARE(line.value(QStringLiteral("user")).toString(), loginName());
+        QCOMPARE(line.value(QStringLiteral("machine")).toString(), QSysInfo::machineHostName());
+        QCOMPARE(line.value(QStringLiteral("front_end")).toString(), QString::fromUtf8(want.frontEnd));
+        QCOMPARE(line.value(QStringLiteral("server")).toString(), serverName());
+        QCOMPARE(line.value(QStringLiteral("entry")).toObject(), want.entry);
+        QCOMPARE(line.value(QStringLiteral("limit_before")), want.limitBefore);
+        QCOMPARE(line.value(QStringLiteral("limit_after")), QJsonValue(want.limitAfter));
+        QCOMPARE(line.value(QStringLiteral("outcome")).toString(), QString::fromUtf8(want.outcome));
+        QCOMPARE(line.value(QStringLiteral("message")).toString(), QString::fromUtf8(want.message));
+    }
+
+    const Run asJson = run({QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(asJson.exitCode, 0);
+    QCOMPARE(asJson.err, QString());
+    const QJsonArray history = QJsonDocument::fromJson(asJson.out.toUtf8()).array();
+    QCOMPARE(history.size(), 3);
+    for (qsizetype index = 0; index < history.size(); ++index)
+        QCOMPARE(history[index].toObject(), lines[index]);
+
+    const Run asTable = run({QStringLiteral("history")});
+    QCOMPARE(asTable.exitCode, 0);
+    QCOMPARE(asTable.err, QString());
+    const QStringList rows = asTable.out.chopped(1).split(u'\n');
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].simplified(),
+             QStringLiteral("time front_end user server outcome RemoteFile VersionLimit message"));
+    const QString who = loginName() + u'@' + QSysInfo::machineHostName();
+    const std::array<QStringList, 3> cells{{
+        {"command line", who, serverName(), "published", "patch.xfs", "100 -> 101"},
+        {"window", who, serverName(), "published", "window.xfs", "101 -> 102"},
+        {"command line", who, serverName(), "failed", "late.xfs", "- -> 103",
+         "la aplicación 701 no tiene fila en velkarisver; no se publicó nada."},
+    }};
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        const QString& line = rows[static_cast<qsizetype>(row) + 1];
+        QVERIFY2(line.startsWith(lines[static_cast<qsizetype>(row)].value("time").toString().left(19) + u'Z'),
+                 qPrintable(line));
+        for (const QString& cell : cells[row])
+            QVERIFY2(line.contains(QStringLiteral("  ") + cell), qPrintable(line + u'|' + cell));
+    }
+}
+
+void CliTest::journalThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("state home is a file") << "file";
+    QTest::newRow("journal is a folder") << "folder";
+}
+
+void CliTest::journalThatCannotBeWritten()
+{
+    QFETCH(QString, obstacle);
+    QProcessEnvironment environment = this->environment();
+    QString folder = stateFolder();
+    QString err;
+    if (obstacle == QLatin1String("file")) {
+        const QString notAFolder = file(QStringLiteral("state-home"), 1);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), notAFolder);
+        folder = notAFolder + QStringLiteral("/fetch-publisher");
+        err = QRegularExpression::escape(
+            QStringLiteral(
+                "No se pudo guardar el registro de la publicación en curso (%1/pending-publish.json): no "
+                "se pudo crear la carpeta\n"
+                "No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): no se pudo "
+                "crear la carpeta\n")
+                .arg(folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/publish-log.jsonl")));
+        err = QRegularExpression::escape(
+                  QStringLiteral("No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): ")
+                      .arg(folder)) +
+              QStringLiteral(".+\n");
+    }
+
+    const Run published =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+             QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+             QStringLiteral("1"), QStringLiteral("--limit"), QStringLiteral("101")},
+            environment);
+
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(err)).match(published.err).hasMatch(),
+             qPrintable(published.err));
+    QCOMPARE(published.out, inserted);
+    QCOMPARE(published.exitCode, 0);
+    QCOMPARE(entries().size(), 2u);
+    QCOMPARE(limit().toInt(), 101);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/pending-publish.json")));
+}
+
+QTEST_MAIN(CliTest)
+#include "tst_cli.moc"
