@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -98,6 +100,20 @@ long peakRssKib()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss; // KiB on Linux
+}
+
+long residentKib()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        fail(QStringLiteral("cannot read /proc/self/statm"));
+    long sizePages = 0;
+    long residentPages = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &sizePages, &residentPages);
+    std::fclose(statm);
+    if (read != 2)
+        fail(QStringLiteral("cannot read /proc/self/statm"));
+    return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 double elapsedMs(const QElapsedTimer& clock)

@@ -57,6 +57,8 @@ ConnectionSettings operatorSettings(int port);
 qint64 countFetchEntries(const ConnectionSettings& settings);
 // Peak resident memory of this process so far (getrusage ru_maxrss), in KiB.
 long peakRssKib();
+// Resident memory of this process now (/proc/self/statm), in KiB.
+long residentKib();
 double elapsedMs(const QElapsedTimer& clock);
 // Shows the window and waits until the platform exposes it; throws when it never does.
 void showExposed(QWidget& window);
