@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -120,6 +121,16 @@ double elapsedMs(const QElapsedTimer& clock)
 {
     constexpr double nanosecondsPerMs = 1e6;
     return static_cast<double>(clock.nsecsElapsed()) / nanosecondsPerMs;
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    constexpr double msPerSecond = 1e3;
+    constexpr double nanosecondsPerMs = 1e6;
+    return static_cast<double>(now.tv_sec) * msPerSecond +
+           static_cast<double>(now.tv_nsec) / nanosecondsPerMs;
 }
 
 void showExposed(QWidget& window)

@@ -3,7 +3,9 @@
 // program as the floor) are run beside it by run.sh.
 //
 //   bench_fetchlist PORT tool
-//   prints: mode=tool rows=N load_ms=... jump_ms=... peak_rss_kib=... press_rss_kib=...
+//   prints: mode=tool rows=N load_ms=... jump_ms=... load_cpu_ms=... jump_cpu_ms=... peak_rss_kib=...
+//           press_rss_kib=...
+//   *_cpu_ms: this process's CPU time over the same intervals (the server's is not in it).
 //   press_rss_kib: resident memory when the button is pressed (Qt, the window, no list yet), so the peak
 //   splits into what any window costs and what the list adds.
 
@@ -29,6 +31,8 @@ struct Figures {
     qint64 rows = 0;
     double loadMs = 0;
     double jumpMs = 0;
+    double loadCpuMs = 0;
+    double jumpCpuMs = 0;
     long pressRssKib = 0;
 };
 
@@ -80,19 +84,22 @@ template <typename Load> Figures measure(QTableView& view, Load&& load)
     PaintCounter painted(*view.viewport());
     const long pressRssKib = Bench::residentKib();
     QElapsedTimer clock;
+    const double pressCpuMs = Bench::processCpuMs();
     clock.start();
     load();
     paintNow(view);
     const double loadMs = Bench::elapsedMs(clock);
+    const double loadedCpuMs = Bench::processCpuMs();
     expectPainted(painted, "after the load");
 
     clock.restart();
     view.scrollToBottom();
     paintNow(view);
     const double jumpMs = Bench::elapsedMs(clock);
+    const double jumpCpuMs = Bench::processCpuMs() - loadedCpuMs;
     expectPainted(painted, "after the jump");
     expectLastRowShown(view);
-    return {view.model()->rowCount(), loadMs, jumpMs, pressRssKib};
+    return {view.model()->rowCount(), loadMs, jumpMs, loadedCpuMs - pressCpuMs, jumpCpuMs, pressRssKib};
 }
 
 Figures runTool(const ConnectionSettings& settings)
@@ -132,9 +139,10 @@ int main(int argc, char* argv[])
         if (figures.rows != tableRows)
             throw std::runtime_error("the view shows " + std::to_string(figures.rows) +
                                      " rows, the table has " + std::to_string(tableRows));
-        std::printf("mode=%s rows=%lld load_ms=%.1f jump_ms=%.2f peak_rss_kib=%ld press_rss_kib=%ld\n", mode,
-                    static_cast<long long>(figures.rows), figures.loadMs, figures.jumpMs, peakKib,
-                    figures.pressRssKib);
+        std::printf("mode=%s rows=%lld load_ms=%.1f jump_ms=%.2f load_cpu_ms=%.1f jump_cpu_ms=%.2f "
+                    "peak_rss_kib=%ld press_rss_kib=%ld\n",
+                    mode, static_cast<long long>(figures.rows), figures.loadMs, figures.jumpMs,
+                    figures.loadCpuMs, figures.jumpCpuMs, peakKib, figures.pressRssKib);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_fetchlist: %s\n", error.what());

@@ -5,10 +5,10 @@
 //   bench_floor PORT [store|stream]
 //     store  (default) the whole result is first stored on the client (mysql_stmt_store_result)
 //     stream the rows are fetched as they arrive, none stored
-//   prints: mode=floor|floor-stream rows=N load_ms=... peak_rss_kib=...
+//   prints: mode=floor|floor-stream rows=N load_ms=... cpu_ms=... peak_rss_kib=...
 //
 // load_ms runs from before the connection until the last row is fetched, as the tool's load covers its
-// connection too.
+// connection too; cpu_ms is this process's CPU time, all of it.
 
 #include <mysql.h>
 
@@ -140,9 +140,15 @@ int main(int argc, char* argv[])
 
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("mode=%s rows=%llu load_ms=%.1f peak_rss_kib=%ld checksum=%llu\n",
+        const auto ms = [](const timeval& time) {
+            constexpr double msPerSecond = 1e3;
+            return static_cast<double>(time.tv_sec) * msPerSecond +
+                   static_cast<double>(time.tv_usec) / msPerSecond;
+        };
+        std::printf("mode=%s rows=%llu load_ms=%.1f cpu_ms=%.1f peak_rss_kib=%ld checksum=%llu\n",
                     mode == "store" ? "floor" : "floor-stream", static_cast<unsigned long long>(result.rows),
-                    elapsed.count(), usage.ru_maxrss, static_cast<unsigned long long>(result.checksum));
+                    elapsed.count(), ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss,
+                    static_cast<unsigned long long>(result.checksum));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_floor: %s\n", error.what());

@@ -6,7 +6,7 @@
 #
 #   bench/run.sh [SIZE...]            sizes: arguments, else $BENCH_SIZES, else "100000 1000000"
 #   BENCH_SIZES="1000 10000" bench/run.sh
-#   BENCH_REPS (3)                    repetitions of each fetch-list and show run, interleaved
+#   BENCH_REPS (5)                    repetitions of each fetch-list and show run, interleaved
 #   BENCH_STARTUP_RUNS (20)           runs of each start-up program, interleaved
 #
 # The report goes to standard output and to bench/results/latest.md.
@@ -25,7 +25,7 @@ results="$here/results"
 die() { echo "bench/run.sh: $*" >&2; exit 1; }
 
 read -r -a sizes <<<"${*:-${BENCH_SIZES:-100000 1000000}}"
-reps=${BENCH_REPS:-3}
+reps=${BENCH_REPS:-5}
 startup_runs=${BENCH_STARTUP_RUNS:-20}
 for number in "${sizes[@]}" "$reps" "$startup_runs"; do
     [[ $number =~ ^[1-9][0-9]{0,7}$ ]] || die "not a positive count: $number"
@@ -99,16 +99,18 @@ show_command=("$build/fetch-publisher" show --format tsv)
 client() { MYSQL_PWD="$password" "$@"; }
 as_tool() { FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port" FETCH_PUBLISHER_PASSWORD="$password" "$@"; }
 
-# timed NAME COMMAND...: whole-process wall time ($EPOCHREALTIME, around /usr/bin/time) and peak memory,
-# standard output to /dev/null, as one line of figures; standard error is kept in $work/stderr.
+# timed NAME COMMAND...: whole-process wall time ($EPOCHREALTIME, around /usr/bin/time), CPU time (user +
+# system, 10 ms steps) and peak memory, standard output to /dev/null, as one line of figures; standard error
+# is kept in $work/stderr.
 timed() {
-    local name=$1 start end
+    local name=$1 start end kib user system
     shift
     start=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+    /usr/bin/time -f '%M %U %S' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
         die "$name failed: $(cat "$work/stderr")"
     end=$EPOCHREALTIME
-    echo "mode=$name load_ms=$(elapsed_ms "$start" "$end") peak_rss_kib=$(tail -n 1 "$work/time")"
+    read -r kib user system < <(tail -n 1 "$work/time")
+    echo "mode=$name load_ms=$(elapsed_ms "$start" "$end") cpu_ms=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }') peak_rss_kib=$kib"
 }
 
 expect_rows() { # expect_rows N LINE: the line's rows= must be N
@@ -223,19 +225,29 @@ report() {
     echo
     echo "Tool: from the press until the rows are painted, connection included. Client: \`mariadb -B\` to"
     echo "/dev/null, the whole process. Floor: Connector/C alone, connection included, prepared statement with"
-    echo "the result stored (\`mysql_stmt_store_result\`), and streamed for comparison."
+    echo "the result stored (\`mysql_stmt_store_result\`), and streamed for comparison. CPU: the program's own"
+    echo "(not the server's), over the same interval; the tool's jump is timed the same way."
     echo
-    echo "| rows | tool ms | client ms | tool/client | floor ms (stored) | tool/floor | floor ms (streamed) | tool/streamed | tool jump ms |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| rows | tool ms | client ms | tool/client | tool CPU ms | client CPU ms | tool/client CPU | floor ms (stored) | tool/floor | floor ms (streamed) | tool/streamed | floor CPU ms (stored) | floor CPU ms (streamed) |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
         local f="$work/fetch-$n"
-        local tl cl fl sl tj
+        local tl cl fl sl tc cc fc sc
         tl=$(of "$f" tool load_ms) cl=$(of "$f" client load_ms) fl=$(of "$f" floor load_ms)
-        sl=$(of "$f" floor-stream load_ms) tj=$(of "$f" tool jump_ms)
-        echo "| $n | $tl | $cl | $(ratio "$tl" "$cl") | $fl | $(ratio "$tl" "$fl") | $sl | $(ratio "$tl" "$sl") | $tj |"
-        if [ "$n" = "$largest" ]; then
-            largest_time=$(ratio "$tl" "$cl") largest_jump=$tj
-        fi
+        sl=$(of "$f" floor-stream load_ms) tc=$(of "$f" tool load_cpu_ms) cc=$(of "$f" client cpu_ms)
+        fc=$(of "$f" floor cpu_ms) sc=$(of "$f" floor-stream cpu_ms)
+        echo "| $n | $tl | $cl | $(ratio "$tl" "$cl") | $tc | $cc | $(ratio "$tc" "$cc") | $fl | $(ratio "$tl" "$fl") |" \
+            "$sl | $(ratio "$tl" "$sl") | $fc | $sc |"
+        if [ "$n" = "$largest" ]; then largest_time=$(ratio "$tl" "$cl"); fi
+    done
+    echo
+    echo "| rows | jump ms | jump CPU ms |"
+    echo "|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local tj tjc
+        tj=$(of "$work/fetch-$n" tool jump_ms) tjc=$(of "$work/fetch-$n" tool jump_cpu_ms)
+        echo "| $n | $tj | $tjc |"
+        if [ "$n" = "$largest" ]; then largest_jump=$tj; fi
     done
     echo
     echo "| rows | tool peak MiB | of which before the press | client peak MiB | tool/client | floor peak MiB (stored) | floor peak MiB (streamed) |"
@@ -254,14 +266,15 @@ report() {
     echo "Both write the six columns to /dev/null; whole processes. Their outputs were checked byte for byte"
     echo "equal at each size, untimed."
     echo
-    echo "| rows | show ms | client ms | show/client | show peak MiB | client peak MiB | show/client |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| rows | show ms | client ms | show/client | show CPU ms | client CPU ms | show/client CPU | show peak MiB | client peak MiB | show/client |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
         local f="$work/fetch-$n"
-        local shl cl shm cm
-        shl=$(of "$f" show load_ms) cl=$(of "$f" client load_ms)
+        local shl cl shc cc shm cm
+        shl=$(of "$f" show load_ms) cl=$(of "$f" client load_ms) shc=$(of "$f" show cpu_ms) cc=$(of "$f" client cpu_ms)
         shm=$(of "$f" show peak_rss_kib) cm=$(of "$f" client peak_rss_kib)
-        echo "| $n | $shl | $cl | $(ratio "$shl" "$cl") | $(mib "$shm") | $(mib "$cm") | $(ratio "$shm" "$cm") |"
+        echo "| $n | $shl | $cl | $(ratio "$shl" "$cl") | $shc | $cc | $(ratio "$shc" "$cc") | $(mib "$shm") | $(mib "$cm") |" \
+            "$(ratio "$shm" "$cm") |"
         if [ "$n" = "$largest" ]; then
             largest_show_time=$(ratio "$shl" "$cl") largest_show_memory=$(ratio "$shm" "$cm")
         fi
