@@ -238,7 +238,7 @@ report() {
         fc=$(of "$f" floor cpu_ms) sc=$(of "$f" floor-stream cpu_ms)
         echo "| $n | $tl | $cl | $(ratio "$tl" "$cl") | $tc | $cc | $(ratio "$tc" "$cc") | $fl | $(ratio "$tl" "$fl") |" \
             "$sl | $(ratio "$tl" "$sl") | $fc | $sc |"
-        if [ "$n" = "$largest" ]; then largest_time=$(ratio "$tl" "$cl"); fi
+        if [ "$n" = "$largest" ]; then largest_time=$(ratio "$tl" "$cl") largest_cpu=$(ratio "$tc" "$cc"); fi
     done
     echo
     echo "| rows | jump ms | jump CPU ms |"
@@ -277,6 +277,7 @@ report() {
             "$(ratio "$shm" "$cm") |"
         if [ "$n" = "$largest" ]; then
             largest_show_time=$(ratio "$shl" "$cl") largest_show_memory=$(ratio "$shm" "$cm")
+            largest_show_cpu=$(ratio "$shc" "$cc")
         fi
     done
     echo
@@ -336,6 +337,9 @@ report() {
         echo "| round trips of the $publish publish + reload, across sizes | constant | $trips |" \
             "$([[ $trips =~ ^[0-9]+$ ]] && echo met || echo "NOT met") |"
     done
+    echo
+    echo "For reference, the same comparisons in CPU time, which the machine's load does not stretch: tool/client"
+    echo "$largest_cpu, show/client $largest_show_cpu."
 }
 
 mkdir -p "$results"
