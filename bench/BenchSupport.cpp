@@ -8,7 +8,10 @@
 #include <QWidget>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -100,10 +103,34 @@ long peakRssKib()
     return usage.ru_maxrss; // KiB on Linux
 }
 
+long residentKib()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        fail(QStringLiteral("cannot read /proc/self/statm"));
+    long sizePages = 0;
+    long residentPages = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &sizePages, &residentPages);
+    std::fclose(statm);
+    if (read != 2)
+        fail(QStringLiteral("cannot read /proc/self/statm"));
+    return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 double elapsedMs(const QElapsedTimer& clock)
 {
     constexpr double nanosecondsPerMs = 1e6;
     return static_cast<double>(clock.nsecsElapsed()) / nanosecondsPerMs;
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    constexpr double msPerSecond = 1e3;
+    constexpr double nanosecondsPerMs = 1e6;
+    return static_cast<double>(now.tv_sec) * msPerSecond +
+           static_cast<double>(now.tv_nsec) / nanosecondsPerMs;
 }
 
 void showExposed(QWidget& window)

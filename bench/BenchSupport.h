@@ -57,7 +57,12 @@ ConnectionSettings operatorSettings(int port);
 qint64 countFetchEntries(const ConnectionSettings& settings);
 // Peak resident memory of this process so far (getrusage ru_maxrss), in KiB.
 long peakRssKib();
+// Resident memory of this process now (/proc/self/statm), in KiB.
+long residentKib();
 double elapsedMs(const QElapsedTimer& clock);
+// CPU time of this process so far (every thread, user and system), in ms: beside a wall time, it tells the
+// program's own work from waiting for the server or for a core another process holds.
+double processCpuMs();
 // Shows the window and waits until the platform exposes it; throws when it never does.
 void showExposed(QWidget& window);
 // Throws with every message recorded when there is any.

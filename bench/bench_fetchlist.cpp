@@ -3,11 +3,15 @@
 // program as the floor) are run beside it by run.sh.
 //
 //   bench_fetchlist PORT tool
-//   prints: mode=... rows=N load_ms=... jump_ms=... peak_rss_kib=...
+//   prints: mode=tool rows=N load_ms=... jump_ms=... load_cpu_ms=... jump_cpu_ms=... peak_rss_kib=...
+//           press_rss_kib=...
+//   *_cpu_ms: this process's CPU time over the same intervals (the server's is not in it).
+//   press_rss_kib: resident memory when the button is pressed (Qt, the window, no list yet), so the peak
+//   splits into what any window costs and what the list adds.
 
-#include "tests/support/TestWindow.h"
 #include "bench/BenchSupport.h"
 #include "bench/Offscreen.h"
+#include "tests/support/TestWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,6 +31,9 @@ struct Figures {
     qint64 rows = 0;
     double loadMs = 0;
     double jumpMs = 0;
+    double loadCpuMs = 0;
+    double jumpCpuMs = 0;
+    long pressRssKib = 0;
 };
 
 // Counts paint events of the grid's viewport, where the rows are drawn: proof that a timing covers a paint.
@@ -75,20 +82,24 @@ void expectLastRowShown(const QTableView& view)
 template <typename Load> Figures measure(QTableView& view, Load&& load)
 {
     PaintCounter painted(*view.viewport());
+    const long pressRssKib = Bench::residentKib();
     QElapsedTimer clock;
+    const double pressCpuMs = Bench::processCpuMs();
     clock.start();
     load();
     paintNow(view);
     const double loadMs = Bench::elapsedMs(clock);
+    const double loadedCpuMs = Bench::processCpuMs();
     expectPainted(painted, "after the load");
 
     clock.restart();
     view.scrollToBottom();
     paintNow(view);
     const double jumpMs = Bench::elapsedMs(clock);
+    const double jumpCpuMs = Bench::processCpuMs() - loadedCpuMs;
     expectPainted(painted, "after the jump");
     expectLastRowShown(view);
-    return {view.model()->rowCount(), loadMs, jumpMs};
+    return {view.model()->rowCount(), loadMs, jumpMs, loadedCpuMs - pressCpuMs, jumpCpuMs, pressRssKib};
 }
 
 Figures runTool(const ConnectionSettings& settings)
@@ -128,8 +139,10 @@ int main(int argc, char* argv[])
         if (figures.rows != tableRows)
             throw std::runtime_error("the view shows " + std::to_string(figures.rows) +
                                      " rows, the table has " + std::to_string(tableRows));
-        std::printf("mode=%s rows=%lld load_ms=%.1f jump_ms=%.2f peak_rss_kib=%ld\n", mode,
-                    static_cast<long long>(figures.rows), figures.loadMs, figures.jumpMs, peakKib);
+        std::printf("mode=%s rows=%lld load_ms=%.1f jump_ms=%.2f load_cpu_ms=%.1f jump_cpu_ms=%.2f "
+                    "peak_rss_kib=%ld press_rss_kib=%ld\n",
+                    mode, static_cast<long long>(figures.rows), figures.loadMs, figures.jumpMs,
+                    figures.loadCpuMs, figures.jumpCpuMs, peakKib, figures.pressRssKib);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_fetchlist: %s\n", error.what());

@@ -1,15 +1,16 @@
-// Server round trips of one publish and the reload that follows it, read from the server's global status
+// Server round trips of a publish and the reload that follows it, read from the server's global status
 // through a root session of the benchmark's own. The window is connected first by "Obtener datos", as the
-// operator's would be, so the figures are the publish's alone.
+// operator's would be, so the figures are the publishes' alone. Two publishes in the same session: the
+// first also prepares the statements a publish needs, the second finds them prepared.
 //
 //   bench_publish PORT SOCKET
-//   prints: rows_before=N round_trips=... <status deltas>
+//   prints one line per publish: publish=first|second rows_before=N round_trips=... <status deltas>
 
-#include "core/Publication.h"
-#include "tests/support/TestWindow.h"
 #include "bench/BenchSupport.h"
 #include "bench/Offscreen.h"
+#include "core/Publication.h"
 #include "core/Texts.h"
+#include "tests/support/TestWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,11 +25,12 @@
 
 namespace {
 
-// Questions counts every command but COM_STMT_PREPARE, _RESET and _CLOSE; prepare and reset wait for an
-// answer too, close does not.
+// Questions counts every command but COM_STMT_PREPARE, _RESET, _CLOSE and COM_PING. Prepare, reset and
+// ping (counted in Com_admin_commands) wait for an answer too; close does not.
 constexpr std::array statusNames{
-    "Questions", "Com_stmt_prepare", "Com_stmt_execute", "Com_stmt_reset", "Com_stmt_fetch", "Com_stmt_close",
-    "Com_begin", "Com_commit",       "Com_rollback",     "Connections",    "Bytes_sent",     "Bytes_received",
+    "Questions",         "Com_stmt_prepare",   "Com_stmt_execute", "Com_stmt_reset", "Com_stmt_fetch",
+    "Com_stmt_close",    "Com_admin_commands", "Com_begin",        "Com_commit",     "Com_rollback",
+    "Com_show_warnings", "Connections",        "Bytes_sent",       "Bytes_received",
 };
 
 using Status = std::map<std::string, long long>;
@@ -54,11 +56,11 @@ Status operator-(Status later, const Status& earlier)
     return later;
 }
 
-void fillEntry(TestWindow& form, qint64 versionLimit)
+void fillEntry(TestWindow& form, const QString& remoteFile, qint64 versionLimit)
 {
     form.edit("sEdit2")->setText(QStringLiteral("R"));
     form.edit("sEdit3")->setText(QStringLiteral(".\\"));
-    form.edit("filesxfs")->setText(QStringLiteral("bench.xfs"));
+    form.edit("filesxfs")->setText(remoteFile);
     form.edit("sEdit4")->setText(QStringLiteral("1"));
     form.edit("FileSize")->setText(QStringLiteral("2"));
     form.edit("sEdit5")->setText(QString::number(versionLimit));
@@ -93,30 +95,36 @@ int main(int argc, char* argv[])
         Bench::expectNoMessages(messenger, "\"Obtener datos\"");
         if (form.edit("sEdit5")->text() != QString::number(versionLimit))
             throw std::runtime_error("the read showed a limit other than the table's");
-        fillEntry(form, versionLimit);
-        const long long rowsBefore = count();
 
         // Two readings back to back cost what the root session's own status query costs.
         const Status first = readStatus(administrator);
-        const Status before = readStatus(administrator);
-        form.press("sButton4");
-        const Status after = readStatus(administrator);
-        const Status own = before - first;
-        Status delta = (after - before) - own;
+        const Status second = readStatus(administrator);
+        const Status own = second - first;
 
-        const QStringList expected{Texts::inserted, Texts::limitUpdated};
-        if (messenger.messages != expected)
-            throw std::runtime_error("the publish showed: " +
-                                     messenger.messages.join(QStringLiteral(" | ")).toStdString());
-        const long long rowsAfter = count();
-        if (rowsAfter != rowsBefore + 1 || form.grid()->model()->rowCount() != rowsAfter)
-            throw std::runtime_error("the reload does not show the published row");
+        for (const char* publish : {"first", "second"}) {
+            fillEntry(form, QStringLiteral("bench-%1.xfs").arg(QString::fromLatin1(publish)), versionLimit);
+            messenger.messages.clear();
+            const long long rowsBefore = count();
+            const Status before = readStatus(administrator);
+            form.press("sButton4");
+            const Status after = readStatus(administrator);
+            Status delta = (after - before) - own;
 
-        const long long roundTrips = delta["Questions"] + delta["Com_stmt_prepare"] + delta["Com_stmt_reset"];
-        std::printf("rows_before=%lld round_trips=%lld", rowsBefore, roundTrips);
-        for (const auto& [name, value] : delta)
-            std::printf(" %s=%lld", QString::fromStdString(name).toLower().toStdString().c_str(), value);
-        std::printf("\n");
+            const QStringList expected{Texts::inserted, Texts::limitUpdated};
+            if (messenger.messages != expected)
+                throw std::runtime_error("the publish showed: " +
+                                         messenger.messages.join(QStringLiteral(" | ")).toStdString());
+            const long long rowsAfter = count();
+            if (rowsAfter != rowsBefore + 1 || form.grid()->model()->rowCount() != rowsAfter)
+                throw std::runtime_error("the reload does not show the published row");
+
+            const long long roundTrips = delta["Questions"] + delta["Com_stmt_prepare"] +
+                                         delta["Com_stmt_reset"] + delta["Com_admin_commands"];
+            std::printf("publish=%s rows_before=%lld round_trips=%lld", publish, rowsBefore, roundTrips);
+            for (const auto& [name, value] : delta)
+                std::printf(" %s=%lld", QString::fromStdString(name).toLower().toStdString().c_str(), value);
+            std::printf("\n");
+        }
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_publish: %s\n", error.what());

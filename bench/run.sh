@@ -2,15 +2,16 @@
 # The benchmarks in one command: installs what they need, builds Release into build-bench, starts a private
 # MariaDB in a temporary folder (stopped on exit), fills the fetch list at each size and prints every figure
 # beside the reference measured in the same run. Nothing here fails because the machine is slow: a run
-# fails only when a program finds a wrong result (row counts, messages, a window never painted).
+# fails only when a program finds a wrong result (row counts, output, messages, a window never painted).
 #
 #   bench/run.sh [SIZE...]            sizes: arguments, else $BENCH_SIZES, else "100000 1000000"
 #   BENCH_SIZES="1000 10000" bench/run.sh
-#   BENCH_REPS (3)                    repetitions of each fetch-list run, interleaved
+#   BENCH_REPS (5)                    repetitions of each fetch-list and show run, interleaved
 #   BENCH_STARTUP_RUNS (20)           runs of each start-up program, interleaved
 #
 # The report goes to standard output and to bench/results/latest.md.
 set -euo pipefail
+shopt -s inherit_errexit # a failure inside $(...) stops the run too
 export LC_ALL=C # decimal points in $EPOCHREALTIME and awk
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -24,7 +25,7 @@ results="$here/results"
 die() { echo "bench/run.sh: $*" >&2; exit 1; }
 
 read -r -a sizes <<<"${*:-${BENCH_SIZES:-100000 1000000}}"
-reps=${BENCH_REPS:-3}
+reps=${BENCH_REPS:-5}
 startup_runs=${BENCH_STARTUP_RUNS:-20}
 for number in "${sizes[@]}" "$reps" "$startup_runs"; do
     [[ $number =~ ^[1-9][0-9]{0,7}$ ]] || die "not a positive count: $number"
@@ -33,7 +34,8 @@ done
 "$root/scripts/install-deps.sh" python3 time >&2 # free ports for the server; peak memory
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFETCH_PUBLISHER_TESTS=OFF \
     -DFETCH_PUBLISHER_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target bench_fetchlist bench_publish bench_startup_tool bench_startup_bare >&2
+cmake --build "$build" -j2 --target fetch-publisher bench_fetchlist bench_publish bench_floor bench_startup_tool \
+    bench_startup_bare >&2
 
 work=$(mktemp -d)
 server="$work/server"
@@ -48,7 +50,9 @@ load_before=$(cut -d ' ' -f 1-3 /proc/loadavg) # other work on the machine shows
 port=$("$server_script" start "$server")
 socket="$server/mysqld.sock"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The command line reads no settings file of the user's and writes no state outside the work folder.
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 
 # The operator's password, from the one place it is written down; handed to the client by environment only.
 password=$(sed -n 's/^password[[:space:]]*=[[:space:]]*//p' "$settings_file" | head -n 1)
@@ -85,18 +89,67 @@ settle() {
 }
 
 select_sql="SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize FROM velkarisfile"
+version_limit=1204
 
-run_fetch() { # run_fetch tool|reference-text-model|client: one line of key=value figures
+# The mariadb client as the operator, over TCP, in batch mode (what -e gives a pipe anyway): the reference
+# for the grid and for show --format tsv alike. The tool's command line takes its settings from the
+# environment. Passwords travel in the environment only, never on a command line.
+client_command=(mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -uvkop vkrs -B -e "$select_sql")
+show_command=("$build/fetch-publisher" show --format tsv)
+client() { MYSQL_PWD="$password" "$@"; }
+as_tool() { FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port" FETCH_PUBLISHER_PASSWORD="$password" "$@"; }
+
+# timed NAME COMMAND...: whole-process wall time ($EPOCHREALTIME, around /usr/bin/time), CPU time (user +
+# system, 10 ms steps) and peak memory, standard output to /dev/null, as one line of figures; standard error
+# is kept in $work/stderr.
+timed() {
+    local name=$1 start end kib user system
+    shift
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M %U %S' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+        die "$name failed: $(cat "$work/stderr")"
+    end=$EPOCHREALTIME
+    read -r kib user system < <(tail -n 1 "$work/time")
+    echo "mode=$name load_ms=$(elapsed_ms "$start" "$end") cpu_ms=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }') peak_rss_kib=$kib"
+}
+
+expect_rows() { # expect_rows N LINE: the line's rows= must be N
+    [ "$(field rows <<<"$2")" = "$1" ] || die "expected $1 rows: $2"
+}
+
+run_fetch() { # run_fetch MODE ROWS: one line of key=value figures
+    local line
     case $1 in
-        client)
-            MYSQL_PWD="$password" /usr/bin/time -f '%e %M' -o "$work/time" \
-                mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -uvkop vkrs -e "$select_sql" >/dev/null
-            local seconds kib
-            read -r seconds kib <"$work/time"
-            echo "mode=client load_ms=$(awk -v s="$seconds" 'BEGIN { printf "%.0f", s * 1000 }') peak_rss_kib=$kib"
+        tool)
+            line=$("$bin/bench_fetchlist" "$port" tool) || die "bench_fetchlist failed"
+            expect_rows "$2" "$line"
             ;;
-        *) "$bin/bench_fetchlist" "$port" "$1" ;;
+        floor | floor-stream)
+            line=$(MYSQL_PWD="$password" "$bin/bench_floor" "$port" "$([ "$1" = floor ] && echo store || echo stream)") ||
+                die "bench_floor failed"
+            expect_rows "$2" "$line"
+            ;;
+        show)
+            line=$(as_tool timed show "${show_command[@]}")
+            # Its only words to the operator: the limit, on standard error.
+            [ "$(cat "$work/stderr")" = "VersionLimit: $version_limit" ] ||
+                die "show wrote to standard error: $(cat "$work/stderr")"
+            ;;
+        client) line=$(client timed client "${client_command[@]}") ;;
     esac
+    echo "$line"
+}
+
+# Untimed: show --format tsv must write what the client writes, byte for byte, a title line and every row.
+check_show_output() { # check_show_output ROWS
+    local ours theirs lines
+    ours=$(as_tool "${show_command[@]}" 2>/dev/null | tee "$work/show.tsv" | md5sum) ||
+        die "show --format tsv failed at $1 rows"
+    theirs=$(client "${client_command[@]}" | md5sum) || die "the client failed at $1 rows"
+    lines=$(wc -l <"$work/show.tsv")
+    rm "$work/show.tsv"
+    [ "$ours" = "$theirs" ] || die "show --format tsv differs from the client's output at $1 rows"
+    [ "$lines" -eq $(($1 + 1)) ] || die "show --format tsv wrote $lines lines for $1 rows"
 }
 
 field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; } # field NAME: its values, one per line
@@ -107,22 +160,28 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "NOT met" }'; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 
-root_sql -e "INSERT INTO velkarisver VALUES (701, 1204)"
+root_sql -e "INSERT INTO velkarisver VALUES (701, $version_limit)"
 
 publish_lines=()
-publish() { publish_lines+=("$("$bin/bench_publish" "$port" "$socket")"); }
+publish() {
+    local output
+    output=$("$bin/bench_publish" "$port" "$socket") || die "bench_publish failed"
+    mapfile -t -O "${#publish_lines[@]}" publish_lines <<<"$output"
+}
 publish # at 0 rows
 
-modes=(tool reference-text-model client)
+modes=(tool show floor floor-stream client)
 for n in "${sizes[@]}"; do
     echo "== $n rows: filling" >&2
     fill "$n"
     settle
+    [ "$(root_sql -N -e 'SELECT COUNT(*) FROM velkarisfile')" = "$n" ] || die "the fill did not leave $n rows"
+    check_show_output "$n"
     : >"$work/fetch-$n"
     for ((rep = 0; rep < reps; rep++)); do
         for ((i = 0; i < ${#modes[@]}; i++)); do # a different mode goes first in each repetition
             mode=${modes[(rep + i) % ${#modes[@]}]}
-            line=$(run_fetch "$mode")
+            line=$(run_fetch "$mode" "$n")
             echo "   $line" >&2
             echo "$line" >>"$work/fetch-$n"
         done
@@ -138,6 +197,7 @@ startup_command() { # tool, bare, or label (the bare window with one line of tex
         *) echo "$bin/bench_startup_$1" ;;
     esac
 }
+# shellcheck disable=SC2091 # runs the command startup_command prints
 for program in tool bare label; do $(startup_command $program); done # warm the page cache and font cache
 for ((run = 0; run < startup_runs; run++)); do
     for program in tool bare label; do
@@ -161,37 +221,86 @@ report() {
         echo "The machine was busy with other work: every figure is noisy, the ratios less so. Run again when idle."
     fi
     echo
-    echo "## Whole fetch list into the grid"
+    echo "## \"Obtener datos\": the whole fetch list into the grid"
     echo
-    echo "| rows | tool load ms | text-model load ms | client ms | tool/client time | tool peak MiB | text-model peak MiB | client peak MiB | tool/client memory | tool jump ms | text-model jump ms |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "Tool: from the press until the rows are painted, connection included. Client: \`mariadb -B\` to"
+    echo "/dev/null, the whole process. Floor: Connector/C alone, connection included, prepared statement with"
+    echo "the result stored (\`mysql_stmt_store_result\`), and streamed for comparison. CPU: the program's own"
+    echo "(not the server's), over the same interval; the tool's jump is timed the same way."
+    echo
+    echo "| rows | tool ms | client ms | tool/client | tool CPU ms | client CPU ms | tool/client CPU | floor ms (stored) | tool/floor | floor ms (streamed) | tool/streamed | floor CPU ms (stored) | floor CPU ms (streamed) |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
         local f="$work/fetch-$n"
-        local tl rl cl tm rm cm tj rj
-        tl=$(of "$f" tool load_ms) rl=$(of "$f" reference-text-model load_ms) cl=$(of "$f" client load_ms)
-        tm=$(of "$f" tool peak_rss_kib) rm=$(of "$f" reference-text-model peak_rss_kib) cm=$(of "$f" client peak_rss_kib)
-        tj=$(of "$f" tool jump_ms) rj=$(of "$f" reference-text-model jump_ms)
-        echo "| $(grep 'mode=tool ' "$f" | field rows | head -n 1) | $tl | $rl | $cl | $(ratio "$tl" "$cl") | $(mib "$tm") | $(mib "$rm") | $(mib "$cm") | $(ratio "$tm" "$cm") | $tj | $rj |"
+        local tl cl fl sl tc cc fc sc
+        tl=$(of "$f" tool load_ms) cl=$(of "$f" client load_ms) fl=$(of "$f" floor load_ms)
+        sl=$(of "$f" floor-stream load_ms) tc=$(of "$f" tool load_cpu_ms) cc=$(of "$f" client cpu_ms)
+        fc=$(of "$f" floor cpu_ms) sc=$(of "$f" floor-stream cpu_ms)
+        echo "| $n | $tl | $cl | $(ratio "$tl" "$cl") | $tc | $cc | $(ratio "$tc" "$cc") | $fl | $(ratio "$tl" "$fl") |" \
+            "$sl | $(ratio "$tl" "$sl") | $fc | $sc |"
+        if [ "$n" = "$largest" ]; then largest_time=$(ratio "$tl" "$cl") largest_cpu=$(ratio "$tc" "$cc"); fi
+    done
+    echo
+    echo "| rows | jump ms | jump CPU ms |"
+    echo "|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local tj tjc
+        tj=$(of "$work/fetch-$n" tool jump_ms) tjc=$(of "$work/fetch-$n" tool jump_cpu_ms)
+        echo "| $n | $tj | $tjc |"
+        if [ "$n" = "$largest" ]; then largest_jump=$tj; fi
+    done
+    echo
+    echo "| rows | tool peak MiB | of which before the press | client peak MiB | tool/client | floor peak MiB (stored) | floor peak MiB (streamed) |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local f="$work/fetch-$n"
+        local tm pm cm fm sm
+        tm=$(of "$f" tool peak_rss_kib) pm=$(of "$f" tool press_rss_kib) cm=$(of "$f" client peak_rss_kib)
+        fm=$(of "$f" floor peak_rss_kib) sm=$(of "$f" floor-stream peak_rss_kib)
+        echo "| $n | $(mib "$tm") | $(mib "$pm") | $(mib "$cm") | $(ratio "$tm" "$cm") | $(mib "$fm") | $(mib "$sm") |"
+        if [ "$n" = "$largest" ]; then largest_memory=$(ratio "$tm" "$cm"); fi
+    done
+    echo
+    echo "## \`fetch-publisher show --format tsv\` against \`mariadb -B\`"
+    echo
+    echo "Both write the six columns to /dev/null; whole processes. Their outputs were checked byte for byte"
+    echo "equal at each size, untimed."
+    echo
+    echo "| rows | show ms | client ms | show/client | show CPU ms | client CPU ms | show/client CPU | show peak MiB | client peak MiB | show/client |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local f="$work/fetch-$n"
+        local shl cl shc cc shm cm
+        shl=$(of "$f" show load_ms) cl=$(of "$f" client load_ms) shc=$(of "$f" show cpu_ms) cc=$(of "$f" client cpu_ms)
+        shm=$(of "$f" show peak_rss_kib) cm=$(of "$f" client peak_rss_kib)
+        echo "| $n | $shl | $cl | $(ratio "$shl" "$cl") | $shc | $cc | $(ratio "$shc" "$cc") | $(mib "$shm") | $(mib "$cm") |" \
+            "$(ratio "$shm" "$cm") |"
         if [ "$n" = "$largest" ]; then
-            largest_time=$(ratio "$tl" "$cl") largest_memory=$(ratio "$tm" "$cm") largest_jump=$tj
+            largest_show_time=$(ratio "$shl" "$cl") largest_show_memory=$(ratio "$shm" "$cm")
+            largest_show_cpu=$(ratio "$shc" "$cc")
         fi
     done
     echo
     echo "## Publish + reload: server round trips"
     echo
-    echo "| rows before | round trips | questions | prepare | execute | reset | close | begin | commit | rollback | connections | bytes sent | bytes received |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "Two publishes in one session, after \"Obtener datos\": the first also prepares its statements."
+    echo "Round trips are the commands that wait for an answer: ping, statements, prepares, executes, resets."
+    echo "Closing a statement gets no answer. Before the store used Connector/C directly (Qt's driver): 14."
+    echo
+    echo "| rows before | publish | round trips | ping | begin | prepare | execute | reset | commit | rollback | other statements | close (no answer) | new connections | bytes sent | bytes received |"
+    echo "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     local line
     for line in "${publish_lines[@]}"; do
-        printf '|'
-        for name in rows_before round_trips questions com_stmt_prepare com_stmt_execute com_stmt_reset \
-            com_stmt_close com_begin com_commit com_rollback connections bytes_sent bytes_received; do
-            printf ' %s |' "$(field "$name" <<<"$line")"
-        done
-        echo
+        local questions execute begin commit rollback
+        questions=$(field questions <<<"$line") execute=$(field com_stmt_execute <<<"$line")
+        begin=$(field com_begin <<<"$line") commit=$(field com_commit <<<"$line")
+        rollback=$(field com_rollback <<<"$line")
+        echo "| $(field rows_before <<<"$line") | $(field publish <<<"$line") | $(field round_trips <<<"$line") |" \
+            "$(field com_admin_commands <<<"$line") | $begin | $(field com_stmt_prepare <<<"$line") | $execute |" \
+            "$(field com_stmt_reset <<<"$line") | $commit | $rollback | $((questions - execute - begin - commit - rollback)) |" \
+            "$(field com_stmt_close <<<"$line") | $(field connections <<<"$line") | $(field bytes_sent <<<"$line") |" \
+            "$(field bytes_received <<<"$line") |"
     done
-    local trips
-    trips=$(printf '%s\n' "${publish_lines[@]}" | field round_trips | sort -u | wc -l)
     echo
     echo "## Start-up to the first exposed window ($startup_runs interleaved runs each)"
     echo
@@ -216,11 +325,21 @@ report() {
     fi
     echo "| figure | target | measured | |"
     echo "|---|---|---:|---|"
-    echo "| tool/client time | <= 0.5 | $largest_time | $(verdict "$largest_time" 0.5) |"
-    echo "| tool/client peak memory | <= 1.3 | $largest_memory | $(verdict "$largest_memory" 1.3) |"
-    echo "| jump to the last row | < 50 ms | $largest_jump ms | $(awk -v v="$largest_jump" 'BEGIN { print (v < 50) ? "met" : "NOT met" }') |"
+    echo "| \"Obtener datos\" tool/client time | <= 0.4 | $largest_time | $(verdict "$largest_time" 0.4) |"
+    echo "| \"Obtener datos\" tool/client peak memory | <= 0.6 | $largest_memory | $(verdict "$largest_memory" 0.6) |"
+    echo "| jump to the last row | <= 5 ms | $largest_jump ms | $(verdict "$largest_jump" 5) |"
+    echo "| show --format tsv / client time | <= 0.6 | $largest_show_time | $(verdict "$largest_show_time" 0.6) |"
+    echo "| show --format tsv / client peak memory | <= 0.2 | $largest_show_memory | $(verdict "$largest_show_memory" 0.2) |"
     echo "| start-up tool/bare | <= 1.2 | $(ratio "$tw" "$bw") | $(verdict "$(ratio "$tw" "$bw")" 1.2) |"
-    echo "| publish+reload round trips across sizes | constant | $(printf '%s\n' "${publish_lines[@]}" | field round_trips | sort -un | paste -sd/) | $([ "$trips" = 1 ] && echo met || echo "NOT met") |"
+    local publish trips
+    for publish in first second; do
+        trips=$(printf '%s\n' "${publish_lines[@]}" | grep "publish=$publish " | field round_trips | sort -un | paste -sd/)
+        echo "| round trips of the $publish publish + reload, across sizes | constant | $trips |" \
+            "$([[ $trips =~ ^[0-9]+$ ]] && echo met || echo "NOT met") |"
+    done
+    echo
+    echo "For reference, the same comparisons in CPU time, which the machine's load does not stretch: tool/client"
+    echo "$largest_cpu, show/client $largest_show_cpu."
 }
 
 mkdir -p "$results"
