@@ -23,17 +23,10 @@
 
 namespace {
 
-// The journal and the record of a publish in flight, shared by both front ends.
-struct StateFiles {
-    explicit StateFiles(const QProcessEnvironment& environment)
-        : directory(stateDirectory(environment))
-        , journal(QDir(directory).filePath(QStringLiteral("publish-log.jsonl")))
-        , pending(QDir(directory).filePath(QStringLiteral("pending-publish.json")))
-    {}
-    QString directory;
-    Journal journal;
-    PendingPublishFile pending;
-};
+Journal journalIn(const QString& stateDirectory)
+{
+    return Journal(QDir(stateDirectory).filePath(QStringLiteral("publish-log.jsonl")));
+}
 
 class ErrorStreamMessenger final : public Messenger {
 public:
@@ -65,9 +58,11 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 {
     const QCoreApplication application(argc, argv);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const StateFiles state(environment);
+    // The journal and the record of a publish in flight, shared by both front ends.
+    const QString state = stateDirectory(environment);
+    const Journal journal = journalIn(state);
     if (invocation.command == QLatin1String("history"))
-        return runHistory(invocation, state.journal, output);
+        return runHistory(invocation, journal, output);
 
     SettingsFile::Loaded loaded;
     try {
@@ -82,7 +77,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 
     FetchStore store(loaded.settings);
     ErrorStreamMessenger notices(output);
-    Publisher publisher(store, state.journal, state.pending, notices, QStringLiteral("command line"));
+    const PendingPublishFile pending(pendingPublishPath(state, loaded.settings));
+    Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
     if (invocation.command == QLatin1String("show"))
         return runShow(invocation, publisher, output);
     return runPublish(invocation, publisher, output);
@@ -102,9 +98,11 @@ int runWindow(int argc, char* argv[], const QString& configFile)
         return 1;
     }
 
-    const StateFiles state(environment);
+    const QString state = stateDirectory(environment);
+    const Journal journal = journalIn(state);
+    const PendingPublishFile pending(pendingPublishPath(state, loaded.settings));
     FetchStore store(loaded.settings);
-    Publisher publisher(store, state.journal, state.pending, messenger, QStringLiteral("window"));
+    Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
     Commands commands(publisher, messenger, fileChooser);
     TForm1 window(commands);

@@ -6,14 +6,14 @@
 #include "app/MessageBoxMessenger.h"
 #include "app/TForm1.h"
 #include "app/commands/Commands.h"
+#include "bench/Offscreen.h"
+#include "bench/StartupProbe.h"
 #include "core/Journal.h"
 #include "core/PendingPublish.h"
 #include "core/Publisher.h"
-#include "store/FetchStore.h"
-#include "bench/Offscreen.h"
-#include "bench/StartupProbe.h"
 #include "core/SettingsFile.h"
 #include "store/Error.h"
+#include "store/FetchStore.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -39,7 +39,7 @@ int main(int argc, char* argv[])
 
     const QString state = stateDirectory(QProcessEnvironment::systemEnvironment());
     const Journal journal(state + QStringLiteral("/publish-log.jsonl"));
-    const PendingPublishFile pending(state + QStringLiteral("/pending-publish.json"));
+    const PendingPublishFile pending(pendingPublishPath(state, settings));
     FetchStore store(settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;

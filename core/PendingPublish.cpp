@@ -2,13 +2,25 @@
 
 #include "core/Journal.h"
 #include "core/Texts.h"
+#include "store/ConnectionSettings.h"
 #include "store/Error.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+QString pendingPublishPath(const QString& stateDirectory, const ConnectionSettings& settings)
+{
+    const QByteArray server =
+        QStringLiteral("%1\n%2\n%3").arg(settings.host).arg(settings.port).arg(settings.database).toUtf8();
+    const QByteArray key = QCryptographicHash::hash(server, QCryptographicHash::Sha256).toHex().left(16);
+    return QDir(stateDirectory)
+        .filePath(QStringLiteral("pending-publish-%1.json").arg(QString::fromLatin1(key)));
+}
 
 PendingPublishFile::PendingPublishFile(QString path)
     : path_(std::move(path))

@@ -23,6 +23,12 @@ struct PendingPublish {
     std::int64_t identicalBefore = 0;
 };
 
+struct ConnectionSettings;
+
+// Where the record of a publish in flight lives for one server setting and database: one record each,
+// so a publish lost on one server neither blocks nor overwrites another's.
+QString pendingPublishPath(const QString& stateDirectory, const ConnectionSettings& settings);
+
 class PendingPublishFile {
 public:
     explicit PendingPublishFile(QString path);

@@ -201,10 +201,6 @@ void Publisher::settle(const PendingPublish& pending)
     const QString publication = Texts::pendingDescription.arg(
         pending.entry.remoteFile, QString::number(pending.limitAfter),
         pending.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
-    if (pending.database != store_.database()) {
-        notices_.show(Texts::pendingOtherDatabase.arg(publication, pending.server));
-        return;
-    }
     std::int64_t identicalNow = 0;
     std::optional<std::int32_t> limitNow;
     try {

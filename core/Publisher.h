@@ -62,7 +62,8 @@ private:
     };
     PublishResult write(const Publication& publication, const QDateTime& time);
     QString whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
-                       std::int64_t identicalBefore, Written written, const QString& reason, Outcome& outcome);
+                       std::int64_t identicalBefore, Written written, const QString& reason,
+                       Outcome& outcome);
     void settle(const PendingPublish& pending);
     JournalRecord recordOf(const Publication& publication) const;
     void journal(JournalRecord record, QStringList& problems) const;

@@ -50,7 +50,8 @@ inline const QString noApplicationRow =
     QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
 inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. La próxima "
-    "conexión lo comprobará en el servidor y se lo dirá: pulse \"Obtener datos\" antes de volver a "
+    "conexión lo comprobará en el servidor y se lo dirá (\"Obtener datos\" o fetch-publisher show) antes de "
+    "volver a "
     "publicar.");
 
 // A publish that failed after something was written on tables that cannot roll back: what stayed, as
@@ -67,14 +68,16 @@ inline const QString limitStayed = QStringLiteral(
     "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
 inline const QString bothStayed =
     QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
-inline const QString cannotVerify = QStringLiteral(
-    "%1. No se pudo comprobar qué quedó escrito (%2): pulse \"Obtener datos\" y compruébelo antes de "
-    "volver a publicar.");
+inline const QString cannotVerify =
+    QStringLiteral("%1. No se pudo comprobar qué quedó escrito (%2): compruébelo (\"Obtener datos\" o "
+                   "fetch-publisher show) antes de "
+                   "volver a publicar.");
 inline const QString noValue = QStringLiteral("(sin fila)");
 // A cluster node, or another session, wrote the same row at the same moment; the server undid this one.
 inline const QString publishConflict = QStringLiteral(
-    "otra escritura simultánea en el servidor chocó con esta publicación y el servidor la deshizo (%1); no se "
-    "publicó nada. Pulse \"Obtener datos\" y vuelva a publicar.");
+    "otra escritura simultánea en el servidor chocó con esta publicación y el servidor la deshizo (%1); no "
+    "se "
+    "publicó nada. Lea los datos de nuevo (\"Obtener datos\" o fetch-publisher show) y vuelva a publicar.");
 
 // A publish whose COMMIT went unanswered, settled at the next connection. %1 names it.
 inline const QString pendingDescription = QStringLiteral("\"%1\" con VersionLimit %2, del %3");
@@ -88,9 +91,6 @@ inline const QString pendingAmbiguous = QStringLiteral(
 inline const QString pendingCheckFailed = QStringLiteral(
     "No se pudo comprobar si la publicación anterior (%1) quedó guardada: %2. Se comprobará en la próxima "
     "conexión; no vuelva a publicarla antes.");
-inline const QString pendingOtherDatabase = QStringLiteral(
-    "La publicación anterior (%1) se hizo en %2, otra base de datos: se comprobará al conectar con ella; no "
-    "vuelva a publicarla antes.");
 inline const QString pendingUnreadable =
     QStringLiteral("No se puede leer el registro de la publicación pendiente %1: %2");
 inline const QString pendingDamaged = QStringLiteral("el contenido está dañado");
@@ -180,13 +180,15 @@ inline const QString commandLineHelp = QStringLiteral(
     "      Con table (por omisión) y tsv, el VersionLimit va a stderr; json lo incluye.\n"
     "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO [--dry-run]\n"
     "      Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten\n"
-    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y muestra\n"
+    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y "
+    "muestra\n"
     "      la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
     "  history [--format table|json]\n"
     "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos.\n"
     "\n"
     "Opciones:\n"
-    "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como FETCH_PUBLISHER_CONFIG)\n"
+    "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como "
+    "FETCH_PUBLISHER_CONFIG)\n"
     "  -h, --help         muestra esta ayuda\n"
     "  -v, --version      muestra la versión\n"
     "\n"

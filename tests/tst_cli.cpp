@@ -1,3 +1,4 @@
+#include "core/PendingPublish.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -718,28 +719,28 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const QString pending = stateFolder() + QStringLiteral("/pending-publish.json");
-    {
-        // The server receives COMMIT, and its answer never comes back.
-        CuttingProxy proxy(server.port(), QByteArray("\x03"
-                                                     "COMMIT"));
-        QProcessEnvironment viaProxy = environment();
-        viaProxy.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(proxy.port()));
-        proxy.arm();
+    // The server receives COMMIT, and its answer never comes back; the next run goes the same way.
+    CuttingProxy proxy(server.port(), QByteArray("\x03"
+                                                 "COMMIT"));
+    QProcessEnvironment viaProxy = environment();
+    viaProxy.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(proxy.port()));
+    ConnectionSettings throughProxy;
+    throughProxy.port = proxy.port();
+    const QString pending = pendingPublishPath(stateFolder(), throughProxy);
+    proxy.arm();
 
-        const Run lost =
-            run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
-                 QStringLiteral("--file"), file(QStringLiteral("cut.xfs")), QStringLiteral("--version"),
-                 QStringLiteral("7"), QStringLiteral("--limit"), QStringLiteral("101")},
-                viaProxy);
+    const Run lost =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+             QStringLiteral("--file"), file(QStringLiteral("cut.xfs")), QStringLiteral("--version"),
+             QStringLiteral("7"), QStringLiteral("--limit"), QStringLiteral("101")},
+            viaProxy);
 
-        QVERIFY(proxy.cut());
-        QVERIFY2(lost.err.startsWith(QStringLiteral(
-                     "Error al realizar la operación: se perdió la conexión al confirmar la publicación (")),
-                 qPrintable(lost.err));
-        QCOMPARE(lost.out, QString());
-        QCOMPARE(lost.exitCode, 3);
-    }
+    QVERIFY(proxy.cut());
+    QVERIFY2(lost.err.startsWith(QStringLiteral(
+                 "Error al realizar la operación: se perdió la conexión al confirmar la publicación (")),
+             qPrintable(lost.err));
+    QCOMPARE(lost.out, QString());
+    QCOMPARE(lost.exitCode, 3);
     QCOMPARE(entries().size(), 2u); // the server did commit it
     QCOMPARE(limit().toInt(), 101);
     QCOMPARE(modeOf(pending), 0600);
@@ -748,7 +749,7 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     QVERIFY(!record.readAll().contains(server.operatorSettings().password.toUtf8()));
 
     next.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file(QStringLiteral("next.xfs")));
-    const Run settled = run(next);
+    const Run settled = run(next, viaProxy);
 
     const QString notice =
         QStringLiteral("La publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
@@ -955,7 +956,7 @@ void CliTest::journalRecordsEachFrontEnd()
     const QString password = server.operatorSettings().password;
     QVERIFY(!password.isEmpty());
     QVERIFY(!bytes.contains(password.toUtf8()));
-    QVERIFY(!QFile::exists(stateFolder() + QStringLiteral("/pending-publish.json")));
+    QVERIFY(QDir(stateFolder()).entryList({QStringLiteral("pending-publish*")}).isEmpty());
 
     struct Expected {
         const char* frontEnd;
@@ -1051,11 +1052,11 @@ void CliTest::journalThatCannotBeWritten()
         folder = notAFolder + QStringLiteral("/fetch-publisher");
         err = QRegularExpression::escape(
             QStringLiteral(
-                "No se pudo guardar el registro de la publicación en curso (%1/pending-publish.json): no "
+                "No se pudo guardar el registro de la publicación en curso (%2): no "
                 "se pudo crear la carpeta\n"
                 "No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): no se pudo "
                 "crear la carpeta\n")
-                .arg(folder));
+                .arg(folder, pendingPublishPath(folder, server.operatorSettings())));
     } else {
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/publish-log.jsonl")));
         err = QRegularExpression::escape(
@@ -1076,7 +1077,7 @@ void CliTest::journalThatCannotBeWritten()
     QCOMPARE(published.exitCode, 0);
     QCOMPARE(entries().size(), 2u);
     QCOMPARE(limit().toInt(), 101);
-    QVERIFY(!QFile::exists(folder + QStringLiteral("/pending-publish.json")));
+    QVERIFY(QDir(folder).entryList({QStringLiteral("pending-publish*")}).isEmpty());
 }
 
 QTEST_MAIN(CliTest)

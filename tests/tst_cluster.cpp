@@ -222,10 +222,10 @@ void ClusterTest::concurrentPublishesThroughTwoNodes()
                     errors.contains(QStringLiteral("otra escritura simultánea en el servidor chocó con esta "
                                                    "publicación y el servidor la deshizo")),
                     qPrintable(errors));
-                QVERIFY2(
-                    errors.contains(QStringLiteral("no se publicó nada. Pulse \"Obtener datos\" y vuelva a "
-                                                   "publicar.")),
-                    qPrintable(errors));
+                QVERIFY2(errors.contains(
+                             QStringLiteral("no se publicó nada. Lea los datos de nuevo (\"Obtener datos\" o "
+                                            "fetch-publisher show) y vuelva a publicar.")),
+                         qPrintable(errors));
             }
         }
         QVERIFY(!published.isEmpty());
