@@ -4,20 +4,73 @@
 #include "tests/support/TestWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
+#include <set>
+
+namespace {
+
+// A fetch list of any length that computes its cells and notes which rows a view asked for.
+class CountingList final : public QAbstractTableModel {
+public:
+    explicit CountingList(int rows)
+        : rows_(rows)
+    {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        rowsAsked.insert(index.row());
+        return index.column() == 1 ? QVariant(QStringLiteral("R")) : QVariant(index.row());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        const QStringList titles{"ApplicationId", "Verb",        "LocalFileOrDir",
+                                 "RemoteFile",    "FileVersion", "FileSize"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    mutable std::set<int> rowsAsked;
+
+private:
+    int rows_;
+};
+
+// The list as the store titles it, one row per value given.
+std::unique_ptr<QStandardItemModel> listOf(const QList<QList<QVariant>>& rows)
+{
+    auto list = std::make_unique<QStandardItemModel>(static_cast<int>(rows.size()), 6);
+    list->setHorizontalHeaderLabels(
+        {"ApplicationId", "Verb", "LocalFileOrDir", "RemoteFile", "FileVersion", "FileSize"});
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < rows[row].size(); ++column)
+            list->setData(list->index(row, column), rows[row][column]);
+    }
+    return list;
+}
+
+} // namespace
 
 // The window as the operator first sees it, found by object name as a UI-automation tool would.
 class WindowTest : public QObject {
@@ -37,6 +90,11 @@ private slots:
     void controlsAsLaidOut_data();
     void controlsAsLaidOut();
     void tabOrder();
+    void gridScrollsButNeverEdits();
+    void numberColumnsShowInt32InFull_data();
+    void numberColumnsShowInt32InFull();
+    void columnTitlesShowInFull();
+    void gridAsksOnlyForTheRowsItShows();
     void frameSizeAndPlace();
     void startState();
     void skinColours();
@@ -84,7 +142,7 @@ void WindowTest::controlsAsLaidOut_data()
     row("FileSize", "QLineEdit", "", {400, 62, 75, 21});
     row("sLabel7", "QLabel", "Version Actual", {24, 109, 68, 13});
     row("sEdit5", "QLineEdit", "", {107, 105, 44, 21});
-    row("DBGrid1", "QTableView", "", {4, 128, 487, 152}, false);
+    row("DBGrid1", "QTableView", "", {4, 128, 487, 152});
     row("sButton2", "QPushButton", "ConectarDB", {9, 300, 75, 25});
     row("sButton3", "QPushButton", "Obtener datos", {91, 300, 75, 25});
     row("sButton4", "QPushButton", "Actualizar Nuevo fetch", {174, 300, 114, 24});
@@ -122,18 +180,125 @@ void WindowTest::controlsAsLaidOut()
 
 void WindowTest::tabOrder()
 {
-    const QStringList expected{"sButton1",      "sEdit1",        "sEdit2",        "sRadioButton1",
-                               "sRadioButton2", "sRadioButton3", "sRadioButton4", "sEdit3",
-                               "filesxfs",      "sEdit4",        "FileSize",      "sEdit5",
-                               "DBGrid1",       "sButton2",      "sButton3",      "sButton4"};
+    // The controls Tab stops at, in order (the disabled edits are skipped while disabled). The grid is read
+    // and scrolled with the mouse: never a stop.
+    const QStringList expected{"sButton1",      "sEdit1",        "sEdit2",   "sRadioButton1", "sRadioButton2",
+                               "sRadioButton3", "sRadioButton4", "sEdit3",   "filesxfs",      "sEdit4",
+                               "FileSize",      "sEdit5",        "sButton2", "sButton3",      "sButton4"};
     QStringList chain;
-    QWidget* widget = form->findChild<QWidget*>(expected.first());
+    QWidget* const first = form->findChild<QWidget*>(expected.first());
+    QWidget* widget = first;
     do {
-        if (expected.contains(widget->objectName()))
+        if (widget->parentWidget() == form && (widget->focusPolicy() & Qt::TabFocus))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget->objectName() != expected.first());
+    } while (widget != first);
     QCOMPARE(chain, expected);
+}
+
+void WindowTest::gridScrollsButNeverEdits()
+{
+    QList<QList<QVariant>> rows;
+    for (int row = 0; row < 40; ++row)
+        rows.append(
+            {701, QStringLiteral("R"), QStringLiteral(".\\"), QStringLiteral("patch.xfs"), row, 4096});
+    const auto list = listOf(rows);
+    form->showFetchList(*list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTableView* grid = testWindow->grid();
+    QVERIFY(grid->isEnabled());
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(grid->focusPolicy(), Qt::NoFocus);
+
+    QScrollBar* scrollBar = grid->verticalScrollBar();
+    QVERIFY(scrollBar->isVisible());
+    QCOMPARE(scrollBar->value(), 0);
+    const QPoint inside = grid->viewport()->rect().center();
+    QWheelEvent wheel(inside, grid->viewport()->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    QVERIFY2(scrollBar->value() > 0, "the wheel did not scroll the list");
+    grid->scrollToBottom();
+    QCOMPARE(scrollBar->value(), scrollBar->maximum());
+    const QRect lastRow = grid->visualRect(grid->model()->index(39, 0));
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());       // every column in sight
+    QCOMPARE(grid->horizontalHeader()->font(), form->font()); // titles in the skin's font
+    QVERIFY(grid->viewport()->rect().contains(lastRow));
+
+    // A double click and typing on a cell open no editor and select nothing.
+    const QModelIndex cell = grid->model()->index(39, 3);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClicks(grid, QStringLiteral("x"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->viewport()->findChildren<QLineEdit*>().isEmpty());
+    QVERIFY(!grid->selectionModel()->hasSelection());
+    QCOMPARE(list->item(39, 3)->text(), QStringLiteral("patch.xfs"));
+    QCOMPARE(QApplication::focusWidget(), testWindow->button("sButton1")); // the click took no focus
+}
+
+void WindowTest::numberColumnsShowInt32InFull_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("ApplicationId") << 0;
+    QTest::newRow("FileVersion") << 4;
+    QTest::newRow("FileSize") << 5;
+}
+
+void WindowTest::numberColumnsShowInt32InFull()
+{
+    QFETCH(int, column);
+    QList<QVariant> lowest(6, -2147483647 - 1);
+    QList<QVariant> highest(6, 2147483647);
+    lowest[1] = highest[1] = QStringLiteral("R");
+    const auto list = listOf({lowest, highest});
+    form->showFetchList(*list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTableView* grid = testWindow->grid();
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        QCOMPARE(cell.data().toString(),
+                 row == 0 ? QStringLiteral("-2147483648") : QStringLiteral("2147483647"));
+        // What the cell's text needs with the delegate's margins, and the grid line.
+        const int needed = grid->sizeHintForIndex(cell).width() + 1;
+        QVERIFY2(grid->columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(grid->columnWidth(column)).arg(needed)));
+    }
+}
+
+void WindowTest::columnTitlesShowInFull()
+{
+    const auto list = listOf({});
+    form->showFetchList(*list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QHeaderView* header = testWindow->grid()->horizontalHeader();
+    for (int column = 0; column < list->columnCount(); ++column) {
+        QStyleOptionHeader section;
+        section.initFrom(header);
+        section.rect = QRect(0, 0, header->sectionSize(column), header->height());
+        section.text = list->headerData(column, Qt::Horizontal).toString();
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header);
+        QVERIFY2(label.width() >= header->fontMetrics().horizontalAdvance(section.text),
+                 qPrintable(section.text));
+    }
+}
+
+void WindowTest::gridAsksOnlyForTheRowsItShows()
+{
+    // A million rows: the view stays lazy (fixed row heights, widths from the font), so showing the list
+    // and jumping to its end reads only the rows on screen.
+    CountingList list(1000000);
+    form->showFetchList(list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->showNewestEntry();
+    testWindow->grid()->viewport()->repaint();
+    QVERIFY(list.rowsAsked.contains(999999));
+    QVERIFY2(list.rowsAsked.size() < 40, qPrintable(QString::number(list.rowsAsked.size())));
+    form->showFetchList(*listOf({})); // unbinds the counting list before it goes
 }
 
 void WindowTest::frameSizeAndPlace()
