@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
@@ -75,6 +76,14 @@ TForm1::TForm1(WindowCommands& commands, QWidget* parent)
     connect(readButton_, &QPushButton::clicked, this, [this] { commands_.read(*this); });
     connect(publishButton_, &QPushButton::clicked, this, [this] { commands_.publish(*this); });
     connect(targetTimer_, &QTimer::timeout, this, [this] { commands_.applyTarget(*this); });
+    // Keys for the two presses an operator repeats most; the captions stay as they are.
+    const auto pressOnKey = [this](QKeySequence key, QPushButton* button, const char* name) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QString::fromLatin1(name));
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    };
+    pressOnKey(QKeySequence(Qt::Key_F5), readButton_, "readShortcut");
+    pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_O), chooseFileButton_, "chooseFileShortcut");
     // The timer would catch up within a second; applying the choice at once just feels better.
     for (QRadioButton* target : targetButtons_)
         connect(target, &QRadioButton::toggled, this, [this] { commands_.applyTarget(*this); });

@@ -1,4 +1,5 @@
 #include "app/MessageBoxMessenger.h"
+#include "app/WindowCommands.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestWindow.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -27,6 +29,17 @@
 #include <set>
 
 namespace {
+
+// Records the presses the window passes on, without running them (the timer's ticks are left out).
+class RecordingCommands final : public WindowCommands {
+public:
+    void connectDatabase(WindowView&) override { pressed << QStringLiteral("connect"); }
+    void read(WindowView&) override { pressed << QStringLiteral("read"); }
+    void chooseFile(WindowView&) override { pressed << QStringLiteral("chooseFile"); }
+    void publish(WindowView&) override { pressed << QStringLiteral("publish"); }
+    void applyTarget(WindowView&) override {}
+    QStringList pressed;
+};
 
 // A fetch list of any length that computes its cells and notes which rows a view asked for.
 class CountingList final : public QAbstractTableModel {
@@ -90,6 +103,13 @@ private slots:
     void controlsAsLaidOut_data();
     void controlsAsLaidOut();
     void tabOrder();
+    void firstFocusOnTheFirstInTabOrder();
+    void shortcutsPressTheirButtons_data();
+    void shortcutsPressTheirButtons();
+    void focusIsVisible_data();
+    void focusIsVisible();
+    void captionsHaveRoom_data();
+    void captionsHaveRoom();
     void gridScrollsButNeverEdits();
     void numberColumnsShowInt32InFull_data();
     void numberColumnsShowInt32InFull();
@@ -194,6 +214,88 @@ void WindowTest::tabOrder()
         widget = widget->nextInFocusChain();
     } while (widget != first);
     QCOMPARE(chain, expected);
+}
+
+void WindowTest::firstFocusOnTheFirstInTabOrder()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QCOMPARE(QApplication::focusWidget(), testWindow->button("sButton1"));
+}
+
+void WindowTest::shortcutsPressTheirButtons_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QStringList>("pressed");
+    QTest::newRow("F5: Obtener datos") << QKeySequence(Qt::Key_F5) << QStringList{"read"};
+    QTest::newRow("Ctrl+O: Seleccionar xfs")
+        << QKeySequence(Qt::CTRL | Qt::Key_O) << QStringList{"chooseFile"};
+    QTest::newRow("plain O types, presses nothing") << QKeySequence(Qt::Key_O) << QStringList{};
+}
+
+void WindowTest::shortcutsPressTheirButtons()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QStringList, pressed);
+    RecordingCommands commands;
+    TForm1 window(commands);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QLineEdit*>(QStringLiteral("filesxfs"))->setFocus(); // works from inside an edit too
+    QTest::keySequence(&window, key);
+    QCOMPARE(commands.pressed, pressed);
+    for (const char* name : {"sButton1", "sButton3"}) // captions unchanged: no mnemonic added
+        QVERIFY(!window.findChild<QPushButton*>(QString::fromLatin1(name))->text().contains(u'&'));
+}
+
+void WindowTest::focusIsVisible_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("button") << "sButton2";
+    QTest::newRow("radio button") << "sRadioButton1";
+    QTest::newRow("edit") << "filesxfs";
+}
+
+void WindowTest::focusIsVisible()
+{
+    QFETCH(QString, control);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    auto* widget = form->findChild<QWidget*>(control);
+    QVERIFY(!widget->hasFocus());
+    const QImage withoutFocus = widget->grab().toImage();
+    widget->setFocus(Qt::TabFocusReason);
+    QVERIFY(widget->hasFocus());
+    QVERIFY2(widget->grab().toImage() != withoutFocus, "the focused control looks the same as before");
+    QCOMPARE(widget->geometry(), form->findChild<QWidget*>(control)->geometry());
+}
+
+void WindowTest::captionsHaveRoom_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char* name : {"sButton1", "sButton2", "sButton3", "sButton4"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void WindowTest::captionsHaveRoom()
+{
+    QFETCH(QString, button);
+    auto* control = form->findChild<QPushButton*>(button);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QStyleOptionButton option;
+    option.initFrom(control);
+    option.text = control->text();
+    const QRect contents = control->style()->subElementRect(QStyle::SE_PushButtonContents, &option, control);
+    const int room = 2; // pixels between the frame and the caption, each side
+    QVERIFY2(contents.left() >= 1 + room && control->width() - 1 - contents.right() >= 1 + room,
+             qPrintable(QStringLiteral("contents %1..%2 of %3")
+                            .arg(contents.left())
+                            .arg(contents.right())
+                            .arg(control->width())));
+    const int captionWidth = control->fontMetrics().horizontalAdvance(control->text());
+    QVERIFY2(captionWidth <= contents.width(),
+             qPrintable(QStringLiteral("caption %1 px in %2 px").arg(captionWidth).arg(contents.width())));
 }
 
 void WindowTest::gridScrollsButNeverEdits()
