@@ -1,6 +1,7 @@
 // The executable: with a command it runs the command line on QCoreApplication, without one it opens the
 // window. Either way it owns the settings, the store and the seams the front ends report through.
 
+#include "app/DesktopSetup.h"
 #include "app/FileChooser.h"
 #include "app/MessageBoxMessenger.h"
 #include "app/TForm1.h"
@@ -98,8 +99,9 @@ int runCommandLine(int argc, char* argv[])
 
 int runWindow(int argc, char* argv[])
 {
-    const QApplication application(argc, argv);
+    QApplication application(argc, argv);
     nameApplication();
+    setUpDesktop(application);
     MessageBoxMessenger messenger;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     SettingsFile::Loaded loaded;

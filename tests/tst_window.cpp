@@ -1,3 +1,4 @@
+#include "app/DesktopSetup.h"
 #include "app/MessageBoxMessenger.h"
 #include "app/WindowCommands.h"
 #include "tests/support/ExpectedTexts.h"
@@ -8,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,6 +92,8 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt's own texts, the icon and the desktop file name, as the executable sets them up.
+    void initTestCase() { setUpDesktop(*qApp); }
     void init()
     {
         settings.host = QStringLiteral("db.example.test");
@@ -115,6 +119,8 @@ private slots:
     void numberColumnsShowInt32InFull();
     void columnTitlesShowInFull();
     void gridAsksOnlyForTheRowsItShows();
+    void windowIcon_data();
+    void windowIcon();
     void frameSizeAndPlace();
     void startState();
     void skinColours();
@@ -122,6 +128,7 @@ private slots:
     void messageBoxIsModalAndCloses();
     void fileDialogReturnsTheChosenName();
     void fileDialogCancelled();
+    void fileDialogSpeaksSpanish();
     void accessibleNamesMatchWhatTheOperatorSees_data();
     void accessibleNamesMatchWhatTheOperatorSees();
 
@@ -403,6 +410,46 @@ void WindowTest::gridAsksOnlyForTheRowsItShows()
     form->showFetchList(*listOf({})); // unbinds the counting list before it goes
 }
 
+void WindowTest::windowIcon_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("installed in the icon theme") << true;
+    QTest::newRow("not installed: the packaged pictures") << false;
+}
+
+void WindowTest::windowIcon()
+{
+    QFETCH(bool, installed);
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("fetch-publisher"));
+    QVERIFY(!form->windowIcon().isNull());
+
+    // An icon theme of one picture, a plain red square, as an installed icon.
+    QTemporaryDir icons;
+    QVERIFY(QDir().mkpath(icons.filePath(QStringLiteral("hicolor/48x48/apps"))));
+    QFile index(icons.filePath(QStringLiteral("hicolor/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QImage red(48, 48, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    if (installed)
+        QVERIFY(red.save(icons.filePath(QStringLiteral("hicolor/48x48/apps/fetch-publisher.png"))));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QImage shown =
+        applicationIcon().pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
+
+    const QImage packaged =
+        QImage(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/packaging/icons/fetch-publisher-48.png"))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!packaged.isNull());
+    QCOMPARE(shown, installed ? red : packaged);
+}
+
 void WindowTest::frameSizeAndPlace()
 {
     QCOMPARE(form->objectName(), QStringLiteral("Form1"));
@@ -469,6 +516,7 @@ void WindowTest::messageBoxIsModalAndCloses()
         shownTitle = box->windowTitle();
         wasModal = box->isModal();
         QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->button(QMessageBox::Ok)->text().remove(u'&'), QStringLiteral("Aceptar"));
         box->button(QMessageBox::Ok)->click();
     });
     MessageBoxMessenger real;
@@ -511,6 +559,25 @@ void WindowTest::fileDialogCancelled()
 {
     QStringList filters;
     QCOMPARE(chooseInRealDialog(QStringLiteral("/tmp/x.xfs"), false, filters), std::optional<QString>());
+}
+
+void WindowTest::fileDialogSpeaksSpanish()
+{
+    QStringList buttons;
+    QString typeLabel;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text().remove(u'&');
+        typeLabel = dialog->findChild<QLabel*>(QStringLiteral("fileTypeLabel"))->text().remove(u'&');
+        dialog->reject();
+    });
+    DialogFileChooser realChooser(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(realChooser.chooseXfsFile(), std::optional<QString>());
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Abrir", "Cancelar"}));
+    QCOMPARE(typeLabel, QStringLiteral("Ficheros de tipo:"));
 }
 
 void WindowTest::accessibleNamesMatchWhatTheOperatorSees_data()
