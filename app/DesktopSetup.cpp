@@ -2,14 +2,61 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QTranslator>
 
+#include <array>
+#include <map>
 #include <memory>
 
 namespace {
 
 const QString desktopName = QStringLiteral("fetch-publisher");
+
+// The pictures the package installs, built into the program. Qt's own icons read every picture as it is
+// added; this one reads a picture only when its size is first drawn. Decoding all seven cost more than the
+// rest of the window's set-up together, and a platform that shows no window icon (offscreen) needs none.
+class PackagedIconEngine final : public QIconEngine {
+public:
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int side : sides)
+            sizes.append({side, side});
+        return sizes;
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        // The smallest picture at least as large as asked, scaled down if need be; the largest otherwise.
+        const int wanted = std::min(size.width(), size.height());
+        int side = sides.back();
+        for (const int candidate : sides) {
+            if (candidate >= wanted) {
+                side = candidate;
+                break;
+            }
+        }
+        QPixmap& picture = read_[side];
+        if (picture.isNull()) {
+            QImageReader reader(QStringLiteral(":/fetch-publisher/icons/fetch-publisher-%1.png").arg(side),
+                                "png");
+            picture = QPixmap::fromImage(reader.read());
+        }
+        return side == wanted ? picture : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QIconEngine* clone() const override { return new PackagedIconEngine(*this); }
+
+private:
+    static constexpr std::array<int, 7> sides{16, 24, 32, 48, 64, 128, 256};
+    std::map<int, QPixmap> read_;
+};
 
 } // namespace
 
@@ -33,8 +80,5 @@ QIcon applicationIcon()
 {
     if (QIcon::hasThemeIcon(desktopName))
         return QIcon::fromTheme(desktopName);
-    QIcon packaged;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        packaged.addFile(QStringLiteral(":/fetch-publisher/icons/fetch-publisher-%1.png").arg(size));
-    return packaged;
+    return QIcon(new PackagedIconEngine); // the icon owns its engine
 }

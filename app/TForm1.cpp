@@ -163,6 +163,9 @@ void TForm1::createControls()
     serverLabel_->setObjectName(QStringLiteral("statusServer"));
     warningLabel_ = new QLabel(statusBar_);
     warningLabel_->setObjectName(QStringLiteral("statusWarning"));
+    // Like the grid's header, labels inside the styled status bar would get the application's font.
+    for (QLabel* label : {statusPanel, serverLabel_, warningLabel_})
+        label->setFont(font());
     statusBar_->addWidget(statusPanel);
     statusBar_->addWidget(serverLabel_);
     statusBar_->addWidget(warningLabel_, 1);

@@ -497,6 +497,7 @@ void WindowTest::statusBarNamesTheServerButNotThePassword()
     QVERIFY(panel);
     QCOMPARE(panel->width(), 50);
     QCOMPARE(panel->text(), Expected::statusPanel);
+    QCOMPARE(panel->font(), form->font()); // the skin's font, as everywhere in the window
     const QString server = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))
                                ->findChild<QLabel*>(QStringLiteral("statusServer"))
                                ->text();
