@@ -6,7 +6,9 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPainter>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 #include <array>
 #include <map>
@@ -58,13 +60,37 @@ private:
     std::map<int, QPixmap> read_;
 };
 
+// Gives the application its icon once the first window has been painted, then goes.
+class IconAfterFirstPaint final : public QObject {
+public:
+    explicit IconAfterFirstPaint(QApplication& application)
+        : QObject(&application)
+    {
+        application.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Queued: the paint under way is finished and shown first.
+            QTimer::singleShot(0, QCoreApplication::instance(),
+                               [] { QApplication::setWindowIcon(applicationIcon()); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void setUpDesktop(QApplication& application)
 {
     installQtSpanish(application);
     QGuiApplication::setDesktopFileName(desktopName);
-    QApplication::setWindowIcon(applicationIcon());
+    new IconAfterFirstPaint(application); // owned by the application until it has done its work
 }
 
 bool installQtSpanish(QCoreApplication& application)

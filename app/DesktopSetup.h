@@ -5,7 +5,10 @@ class QCoreApplication;
 class QIcon;
 
 // What the desktop and Qt's own dialogs take from the window's application: Qt's texts in Spanish, the
-// icon, and the desktop file that names the running window. Once, before the window exists.
+// desktop file that names the running window, and the icon. Once, before the window exists. The icon comes
+// right after the first window's first paint: finding it in the icon theme reads the theme's whole index
+// (hicolor's lists 650 folders, some 12 ms on X11) and X11 wants every size decoded, none of which the
+// first sight of the window needs.
 void setUpDesktop(QApplication& application);
 
 // Qt's own texts (file dialog, message box buttons, the edits' context menu) in Spanish, like the window's

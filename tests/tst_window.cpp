@@ -93,7 +93,11 @@ class WindowTest : public QObject {
 
 private slots:
     // Qt's own texts, the icon and the desktop file name, as the executable sets them up.
-    void initTestCase() { setUpDesktop(*qApp); }
+    void initTestCase()
+    {
+        setUpDesktop(*qApp);
+        QVERIFY(QApplication::windowIcon().isNull()); // looked up only once a window has been painted
+    }
     void init()
     {
         settings.host = QStringLiteral("db.example.test");
@@ -421,7 +425,9 @@ void WindowTest::windowIcon()
 {
     QFETCH(bool, installed);
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("fetch-publisher"));
-    QVERIFY(!form->windowIcon().isNull());
+    form->show(); // the icon is looked up once a window has been painted
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTRY_VERIFY(!form->windowIcon().isNull());
 
     // An icon theme of one picture, a plain red square, as an installed icon.
     QTemporaryDir icons;
