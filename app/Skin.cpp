@@ -8,7 +8,9 @@ namespace {
 constexpr int fontPixels = 11;
 
 // Focus shows as a light frame (edits, buttons) or light text (radio buttons), in the same width as the
-// frame it replaces, so nothing moves when it passes.
+// frame it replaces, so nothing moves when it passes. Button captions are a pixel smaller than the rest: at
+// 11 pixels in the fallback font "Seleccionar xfs" is as wide as its 75-pixel button, frame included, and
+// the buttons keep their places and sizes.
 const char* const styleSheet = R"(
 TForm1 { background-color: #3c4654; }
 QLabel, QRadioButton { color: silver; background: transparent; }
