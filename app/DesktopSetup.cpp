@@ -19,8 +19,8 @@ namespace {
 const QString desktopName = QStringLiteral("fetch-publisher");
 
 // The pictures the package installs, built into the program. Qt's own icons read every picture as it is
-// added; this one reads a picture only when its size is first drawn. Decoding all seven cost more than the
-// rest of the window's set-up together, and a platform that shows no window icon (offscreen) needs none.
+// added; this one reads a picture only when its size is first drawn. Decoding all seven took 13 million
+// instructions, a sixth of the start-up, and a platform that shows no window icon (offscreen) needs none.
 class PackagedIconEngine final : public QIconEngine {
 public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override

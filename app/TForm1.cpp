@@ -220,6 +220,7 @@ void TForm1::sizeListColumns()
     // A title needs its text and the frame the style draws around the label.
     QStyleOptionHeader section;
     section.initFrom(header);
+    section.rect = QRect(0, 0, 1000, 100); // any section: the header may not be laid out yet
     section.orientation = Qt::Horizontal;
     const int titleFrame = section.rect.width() -
                            header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header).width();
