@@ -2,6 +2,7 @@
 // window (with the settings file --config names, if any). Either way it owns the settings, the store and the
 // seams the front ends report through.
 
+#include "app/DesktopSetup.h"
 #include "app/FileChooser.h"
 #include "app/MessageBoxMessenger.h"
 #include "app/TForm1.h"
@@ -86,7 +87,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 
 int runWindow(int argc, char* argv[], const QString& configFile)
 {
-    const QApplication application(argc, argv);
+    QApplication application(argc, argv);
+    setUpDesktop(application);
     MessageBoxMessenger messenger;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     SettingsFile::Loaded loaded;

@@ -7,12 +7,18 @@ namespace {
 
 constexpr int fontPixels = 11;
 
+// Focus shows as a light frame (edits, buttons) or light text (radio buttons), in the same width as the
+// frame it replaces, so nothing moves when it passes. Button captions are a pixel smaller than the rest: at
+// 11 pixels in the fallback font "Seleccionar xfs" is as wide as its 75-pixel button, frame included, and
+// the buttons keep their places and sizes.
 const char* const styleSheet = R"(
 TForm1 { background-color: #3c4654; }
 QLabel, QRadioButton { color: silver; background: transparent; }
+QRadioButton:focus { color: white; }
 QRadioButton::indicator {
     width: 9px; height: 9px; border: 1px solid #8596ab; border-radius: 5px; background-color: black;
 }
+QRadioButton::indicator:focus { border-color: white; }
 QRadioButton::indicator:checked {
     background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
                                       stop: 0 silver, stop: 0.55 silver, stop: 0.65 black);
@@ -22,17 +28,30 @@ QLineEdit {
     border: 1px solid #6b7a8c; padding: 0 2px;
     selection-background-color: #4a6a8a;
 }
+QLineEdit:focus { border-color: #d6e4f2; }
 QPushButton {
     color: #e6ebf0; background-color: #56657a;
-    border: 1px solid #8596ab; border-radius: 2px; padding: 0;
+    border: 1px solid #8596ab; border-radius: 2px; padding: 0 2px; font-size: 10px;
 }
 QPushButton:hover { background-color: #657791; }
+QPushButton:focus { border-color: white; color: white; }
 QPushButton:pressed { background-color: #44526a; }
 QTableView {
     background-color: black; color: silver; gridline-color: #3a4350;
     border: 1px solid #6b7a8c;
 }
+QHeaderView { background-color: #2c3440; }
 QHeaderView::section { color: silver; background-color: #2c3440; border: 1px solid #4a5564; padding: 0 3px; }
+QTableCornerButton::section, QAbstractScrollArea::corner { background-color: #2c3440; border: 1px solid #4a5564; }
+QScrollBar { background-color: #2c3440; border: none; }
+QScrollBar:vertical { width: 12px; }
+QScrollBar:horizontal { height: 12px; }
+QScrollBar::handle { background-color: #56657a; border: 1px solid #8596ab; border-radius: 2px; }
+QScrollBar::handle:hover { background-color: #657791; }
+QScrollBar::handle:vertical { min-height: 16px; }
+QScrollBar::handle:horizontal { min-width: 16px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QStatusBar { background-color: #2c3440; }
 QStatusBar QLabel { color: silver; }
 QStatusBar::item { border: 1px solid #4a5564; }

@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 
@@ -73,6 +76,14 @@ TForm1::TForm1(WindowCommands& commands, QWidget* parent)
     connect(readButton_, &QPushButton::clicked, this, [this] { commands_.read(*this); });
     connect(publishButton_, &QPushButton::clicked, this, [this] { commands_.publish(*this); });
     connect(targetTimer_, &QTimer::timeout, this, [this] { commands_.applyTarget(*this); });
+    // Keys for the two presses an operator repeats most; the captions stay as they are.
+    const auto pressOnKey = [this](QKeySequence key, QPushButton* button, const char* name) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QString::fromLatin1(name));
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    };
+    pressOnKey(QKeySequence(Qt::Key_F5), readButton_, "readShortcut");
+    pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_O), chooseFileButton_, "chooseFileShortcut");
     // The timer would catch up within a second; applying the choice at once just feels better.
     for (QRadioButton* target : targetButtons_)
         connect(target, &QRadioButton::toggled, this, [this] { commands_.applyTarget(*this); });
@@ -121,14 +132,20 @@ void TForm1::createControls()
     fetchListView_ = new QTableView(this);
     fetchListView_->setObjectName(QStringLiteral("DBGrid1"));
     fetchListView_->setGeometry(4, 128, 487, 152);
-    fetchListView_->setEnabled(false); // a view only: no selection, scrolling or editing
     fetchListView_->setAccessibleName(Texts::gridName);
+    // A view to read and scroll, by wheel or scroll bar: nothing to select or edit, and no stop for Tab.
     fetchListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fetchListView_->setSelectionMode(QAbstractItemView::NoSelection);
+    fetchListView_->setFocusPolicy(Qt::NoFocus);
+    fetchListView_->setTabKeyNavigation(false);
     fetchListView_->setWordWrap(false);
+    fetchListView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights keep a million-row list lazy: nothing is measured per row.
     fetchListView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fetchListView_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     fetchListView_->verticalHeader()->hide();
+    // Qt gives a header inside a styled view the application's font, not its window's: titles in the skin's.
+    fetchListView_->horizontalHeader()->setFont(font());
 
     connectButton_ = place<QPushButton>(this, "sButton2", Texts::buttonConnect, {9, 300, 75, 25});
     readButton_ = place<QPushButton>(this, "sButton3", Texts::buttonRead, {91, 300, 75, 25});
@@ -146,6 +163,9 @@ void TForm1::createControls()
     serverLabel_->setObjectName(QStringLiteral("statusServer"));
     warningLabel_ = new QLabel(statusBar_);
     warningLabel_->setObjectName(QStringLiteral("statusWarning"));
+    // Like the grid's header, labels inside the styled status bar would get the application's font.
+    for (QLabel* label : {statusPanel, serverLabel_, warningLabel_})
+        label->setFont(font());
     statusBar_->addWidget(statusPanel);
     statusBar_->addWidget(serverLabel_);
     statusBar_->addWidget(warningLabel_, 1);
@@ -162,7 +182,7 @@ void TForm1::setTabOrder()
     for (QWidget* control : std::initializer_list<QWidget*>{
              chooseFileButton_, applicationIdEdit_, verbEdit_, targetButtons_[0], targetButtons_[1],
              targetButtons_[2], targetButtons_[3], localFileEdit_, remoteFileEdit_, fileVersionEdit_,
-             fileSizeEdit_, versionLimitEdit_, fetchListView_, connectButton_, readButton_, publishButton_}) {
+             fileSizeEdit_, versionLimitEdit_, connectButton_, readButton_, publishButton_}) {
         if (previous)
             QWidget::setTabOrder(previous, control);
         previous = control;
@@ -173,19 +193,45 @@ void TForm1::setTabOrder()
 
 void TForm1::sizeListColumns()
 {
-    // Widths from the titles and a typical value, never from the rows: the list may be huge.
-    const QStringList typicalValues{QStringLiteral("0000000"),         QStringLiteral("MM"),
-                                    QStringLiteral(".\\Graphics.xfs"), QStringLiteral("graphics_0000.xfs"),
-                                    QStringLiteral("0000000"),         QStringLiteral("000000000")};
+    // Widths from the titles and the widest value each column may hold, never from the rows: the list may be
+    // huge. The number columns (ApplicationId, FileVersion, FileSize) show any 32-bit value in full. The
+    // style measures a cell and a title as it draws them, margins and skin included.
+    const QString widestNumber = QStringLiteral("-2147483648");
+    const std::array<QString, 6> widestValues{widestNumber,
+                                              QStringLiteral("MM"),
+                                              QStringLiteral(".\\Graphics.xfs"),
+                                              QStringLiteral("graphics_0000.xfs"),
+                                              widestNumber,
+                                              widestNumber};
     QHeaderView* header = fetchListView_->horizontalHeader();
-    const int columns = std::min(listLink_->columnCount(), static_cast<int>(typicalValues.size()));
+    const auto cellWidth = [this](const QString& text) {
+        QStyleOptionViewItem cell;
+        cell.initFrom(fetchListView_);
+        cell.font = fetchListView_->font(); // the option carries its own font, the application's by default
+        cell.features = QStyleOptionViewItem::HasDisplay;
+        cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        cell.text = text;
+        const int gridLine = fetchListView_->showGrid() ? 1 : 0;
+        return fetchListView_->style()
+                   ->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, fetchListView_)
+                   .width() +
+               gridLine;
+    };
+    // A title needs its text and the frame the style draws around the label.
+    QStyleOptionHeader section;
+    section.initFrom(header);
+    section.rect = QRect(0, 0, 1000, 100); // any section: the header may not be laid out yet
+    section.orientation = Qt::Horizontal;
+    const int titleFrame = section.rect.width() -
+                           header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header).width();
+    const auto titleWidth = [header, titleFrame](const QString& title) {
+        return header->fontMetrics().horizontalAdvance(title) + titleFrame;
+    };
+    const int columns = std::min(listLink_->columnCount(), static_cast<int>(widestValues.size()));
     for (int column = 0; column < columns; ++column) {
         const QString title = listLink_->headerData(column, Qt::Horizontal).toString();
-        const int padding = 10;
         header->resizeSection(
-            column, std::max(header->fontMetrics().horizontalAdvance(title),
-                             fetchListView_->fontMetrics().horizontalAdvance(typicalValues[column])) +
-                        padding);
+            column, std::max(titleWidth(title), cellWidth(widestValues[static_cast<std::size_t>(column)])));
     }
 }
 

@@ -2,6 +2,7 @@
 // settings file, ending once the window is first exposed and painted. It must not connect. The driver times
 // whole runs of this program against bench_startup_bare.
 
+#include "app/DesktopSetup.h"
 #include "app/FileChooser.h"
 #include "app/MessageBoxMessenger.h"
 #include "app/TForm1.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     preferOffscreen();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fetch-publisher"));
+    setUpDesktop(application); // Qt's Spanish texts, the icon and the desktop file name, as main.cpp
 
     // The real messenger, as main.cpp has it; a settings error is printed instead, as a box would never
     // close.

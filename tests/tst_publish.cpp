@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -40,6 +41,8 @@ private slots:
     void noRowForTheApplicationWritesNothing();
     void refusedUpdateWritesNothing();
     void killedSessionCostsNoPress();
+    void newestEntryInSight_data();
+    void newestEntryInSight();
 
 private:
     void prepare(QRadioButton* target, const QString& fileVersion, const QString& fileSize,
@@ -214,6 +217,43 @@ void PublishTest::killedSessionCostsNoPress()
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QCOMPARE(entries(), 2);
     QCOMPARE(limit(), 101);
+}
+
+void PublishTest::newestEntryInSight_data()
+{
+    QTest::addColumn<bool>("listShownBefore");
+    QTest::newRow("list first read by the publish") << false;
+    QTest::newRow("list shown from its top before") << true;
+}
+
+void PublishTest::newestEntryInSight()
+{
+    QFETCH(bool, listShownBefore);
+    // Far more entries than the grid shows at once: the new one lands out of sight unless scrolled to.
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile SELECT 701, 'R', '.\\\\', CONCAT('old_', seq, '.xfs'), "
+                       "seq, 10 FROM seq_1_to_60"));
+    form->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form->window()));
+    QTableView* grid = form->grid();
+    if (listShownBefore) {
+        form->press("sButton3");
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+    }
+    prepare(form->radio("sRadioButton2"), QStringLiteral("1205"), QStringLiteral("4096"),
+            QStringLiteral("1205"));
+
+    form->press("sButton4");
+
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    const QAbstractItemModel* list = grid->model();
+    QCOMPARE(list->rowCount(), 62);
+    const QModelIndex newest = list->index(61, 3);
+    QCOMPARE(newest.data().toString(), QStringLiteral("patch.xfs"));
+    // In sight as the press returns, and still once the view has laid itself out and painted.
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(newest)));
+    QTest::qWait(50);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(newest)));
 }
 
 QTEST_MAIN(PublishTest)

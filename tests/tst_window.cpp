@@ -1,29 +1,103 @@
+#include "app/DesktopSetup.h"
 #include "app/MessageBoxMessenger.h"
+#include "app/WindowCommands.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
+#include <set>
+
+namespace {
+
+// Records the presses the window passes on, without running them (the timer's ticks are left out).
+class RecordingCommands final : public WindowCommands {
+public:
+    void connectDatabase(WindowView&) override { pressed << QStringLiteral("connect"); }
+    void read(WindowView&) override { pressed << QStringLiteral("read"); }
+    void chooseFile(WindowView&) override { pressed << QStringLiteral("chooseFile"); }
+    void publish(WindowView&) override { pressed << QStringLiteral("publish"); }
+    void applyTarget(WindowView&) override {}
+    QStringList pressed;
+};
+
+// A fetch list of any length that computes its cells and notes which rows a view asked for.
+class CountingList final : public QAbstractTableModel {
+public:
+    explicit CountingList(int rows)
+        : rows_(rows)
+    {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        rowsAsked.insert(index.row());
+        return index.column() == 1 ? QVariant(QStringLiteral("R")) : QVariant(index.row());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        const QStringList titles{"ApplicationId", "Verb",        "LocalFileOrDir",
+                                 "RemoteFile",    "FileVersion", "FileSize"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    mutable std::set<int> rowsAsked;
+
+private:
+    int rows_;
+};
+
+// The list as the store titles it, one row per value given.
+std::unique_ptr<QStandardItemModel> listOf(const QList<QList<QVariant>>& rows)
+{
+    auto list = std::make_unique<QStandardItemModel>(static_cast<int>(rows.size()), 6);
+    list->setHorizontalHeaderLabels(
+        {"ApplicationId", "Verb", "LocalFileOrDir", "RemoteFile", "FileVersion", "FileSize"});
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < rows[row].size(); ++column)
+            list->setData(list->index(row, column), rows[row][column]);
+    }
+    return list;
+}
+
+} // namespace
 
 // The window as the operator first sees it, found by object name as a UI-automation tool would.
 class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt's own texts, the icon and the desktop file name, as the executable sets them up.
+    void initTestCase()
+    {
+        setUpDesktop(*qApp);
+        QVERIFY(QApplication::windowIcon().isNull()); // looked up only once a window has been painted
+    }
     void init()
     {
         settings.host = QStringLiteral("db.example.test");
@@ -37,6 +111,20 @@ private slots:
     void controlsAsLaidOut_data();
     void controlsAsLaidOut();
     void tabOrder();
+    void firstFocusOnTheFirstInTabOrder();
+    void shortcutsPressTheirButtons_data();
+    void shortcutsPressTheirButtons();
+    void focusIsVisible_data();
+    void focusIsVisible();
+    void captionsHaveRoom_data();
+    void captionsHaveRoom();
+    void gridScrollsButNeverEdits();
+    void numberColumnsShowInt32InFull_data();
+    void numberColumnsShowInt32InFull();
+    void columnTitlesShowInFull();
+    void gridAsksOnlyForTheRowsItShows();
+    void windowIcon_data();
+    void windowIcon();
     void frameSizeAndPlace();
     void startState();
     void skinColours();
@@ -44,6 +132,7 @@ private slots:
     void messageBoxIsModalAndCloses();
     void fileDialogReturnsTheChosenName();
     void fileDialogCancelled();
+    void fileDialogSpeaksSpanish();
     void accessibleNamesMatchWhatTheOperatorSees_data();
     void accessibleNamesMatchWhatTheOperatorSees();
 
@@ -84,7 +173,7 @@ void WindowTest::controlsAsLaidOut_data()
     row("FileSize", "QLineEdit", "", {400, 62, 75, 21});
     row("sLabel7", "QLabel", "Version Actual", {24, 109, 68, 13});
     row("sEdit5", "QLineEdit", "", {107, 105, 44, 21});
-    row("DBGrid1", "QTableView", "", {4, 128, 487, 152}, false);
+    row("DBGrid1", "QTableView", "", {4, 128, 487, 152});
     row("sButton2", "QPushButton", "ConectarDB", {9, 300, 75, 25});
     row("sButton3", "QPushButton", "Obtener datos", {91, 300, 75, 25});
     row("sButton4", "QPushButton", "Actualizar Nuevo fetch", {174, 300, 114, 24});
@@ -122,18 +211,249 @@ void WindowTest::controlsAsLaidOut()
 
 void WindowTest::tabOrder()
 {
-    const QStringList expected{"sButton1",      "sEdit1",        "sEdit2",        "sRadioButton1",
-                               "sRadioButton2", "sRadioButton3", "sRadioButton4", "sEdit3",
-                               "filesxfs",      "sEdit4",        "FileSize",      "sEdit5",
-                               "DBGrid1",       "sButton2",      "sButton3",      "sButton4"};
+    // The controls Tab stops at, in order (the disabled edits are skipped while disabled). The grid is read
+    // and scrolled with the mouse: never a stop.
+    const QStringList expected{"sButton1",      "sEdit1",        "sEdit2",   "sRadioButton1", "sRadioButton2",
+                               "sRadioButton3", "sRadioButton4", "sEdit3",   "filesxfs",      "sEdit4",
+                               "FileSize",      "sEdit5",        "sButton2", "sButton3",      "sButton4"};
     QStringList chain;
-    QWidget* widget = form->findChild<QWidget*>(expected.first());
+    QWidget* const first = form->findChild<QWidget*>(expected.first());
+    QWidget* widget = first;
     do {
-        if (expected.contains(widget->objectName()))
+        if (widget->parentWidget() == form && (widget->focusPolicy() & Qt::TabFocus))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget->objectName() != expected.first());
+    } while (widget != first);
     QCOMPARE(chain, expected);
+}
+
+void WindowTest::firstFocusOnTheFirstInTabOrder()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QCOMPARE(QApplication::focusWidget(), testWindow->button("sButton1"));
+}
+
+void WindowTest::shortcutsPressTheirButtons_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QStringList>("pressed");
+    QTest::newRow("F5: Obtener datos") << QKeySequence(Qt::Key_F5) << QStringList{"read"};
+    QTest::newRow("Ctrl+O: Seleccionar xfs")
+        << QKeySequence(Qt::CTRL | Qt::Key_O) << QStringList{"chooseFile"};
+    QTest::newRow("plain O types, presses nothing") << QKeySequence(Qt::Key_O) << QStringList{};
+}
+
+void WindowTest::shortcutsPressTheirButtons()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QStringList, pressed);
+    RecordingCommands commands;
+    TForm1 window(commands);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QLineEdit*>(QStringLiteral("filesxfs"))->setFocus(); // works from inside an edit too
+    QTest::keySequence(&window, key);
+    QCOMPARE(commands.pressed, pressed);
+    for (const char* name : {"sButton1", "sButton3"}) // captions unchanged: no mnemonic added
+        QVERIFY(!window.findChild<QPushButton*>(QString::fromLatin1(name))->text().contains(u'&'));
+}
+
+void WindowTest::focusIsVisible_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("button") << "sButton2";
+    QTest::newRow("radio button") << "sRadioButton1";
+    QTest::newRow("edit") << "filesxfs";
+}
+
+void WindowTest::focusIsVisible()
+{
+    QFETCH(QString, control);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    auto* widget = form->findChild<QWidget*>(control);
+    QVERIFY(!widget->hasFocus());
+    const QImage withoutFocus = widget->grab().toImage();
+    widget->setFocus(Qt::TabFocusReason);
+    QVERIFY(widget->hasFocus());
+    QVERIFY2(widget->grab().toImage() != withoutFocus, "the focused control looks the same as before");
+    QCOMPARE(widget->geometry(), form->findChild<QWidget*>(control)->geometry());
+}
+
+void WindowTest::captionsHaveRoom_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char* name : {"sButton1", "sButton2", "sButton3", "sButton4"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void WindowTest::captionsHaveRoom()
+{
+    QFETCH(QString, button);
+    auto* control = form->findChild<QPushButton*>(button);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QStyleOptionButton option;
+    option.initFrom(control);
+    option.text = control->text();
+    const QRect contents = control->style()->subElementRect(QStyle::SE_PushButtonContents, &option, control);
+    const int room = 2; // pixels between the frame and the caption, each side
+    QVERIFY2(contents.left() >= 1 + room && control->width() - 1 - contents.right() >= 1 + room,
+             qPrintable(QStringLiteral("contents %1..%2 of %3")
+                            .arg(contents.left())
+                            .arg(contents.right())
+                            .arg(control->width())));
+    const int captionWidth = control->fontMetrics().horizontalAdvance(control->text());
+    QVERIFY2(captionWidth <= contents.width(),
+             qPrintable(QStringLiteral("caption %1 px in %2 px").arg(captionWidth).arg(contents.width())));
+}
+
+void WindowTest::gridScrollsButNeverEdits()
+{
+    QList<QList<QVariant>> rows;
+    for (int row = 0; row < 40; ++row)
+        rows.append(
+            {701, QStringLiteral("R"), QStringLiteral(".\\"), QStringLiteral("patch.xfs"), row, 4096});
+    const auto list = listOf(rows);
+    form->showFetchList(*list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTableView* grid = testWindow->grid();
+    QVERIFY(grid->isEnabled());
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(grid->focusPolicy(), Qt::NoFocus);
+
+    QScrollBar* scrollBar = grid->verticalScrollBar();
+    QVERIFY(scrollBar->isVisible());
+    QCOMPARE(scrollBar->value(), 0);
+    const QPoint inside = grid->viewport()->rect().center();
+    QWheelEvent wheel(inside, grid->viewport()->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    QVERIFY2(scrollBar->value() > 0, "the wheel did not scroll the list");
+    grid->scrollToBottom();
+    QCOMPARE(scrollBar->value(), scrollBar->maximum());
+    const QRect lastRow = grid->visualRect(grid->model()->index(39, 0));
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());       // every column in sight
+    QCOMPARE(grid->horizontalHeader()->font(), form->font()); // titles in the skin's font
+    QVERIFY(grid->viewport()->rect().contains(lastRow));
+
+    // A double click and typing on a cell open no editor and select nothing.
+    const QModelIndex cell = grid->model()->index(39, 3);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClicks(grid, QStringLiteral("x"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->viewport()->findChildren<QLineEdit*>().isEmpty());
+    QVERIFY(!grid->selectionModel()->hasSelection());
+    QCOMPARE(list->item(39, 3)->text(), QStringLiteral("patch.xfs"));
+    QCOMPARE(QApplication::focusWidget(), testWindow->button("sButton1")); // the click took no focus
+}
+
+void WindowTest::numberColumnsShowInt32InFull_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("ApplicationId") << 0;
+    QTest::newRow("FileVersion") << 4;
+    QTest::newRow("FileSize") << 5;
+}
+
+void WindowTest::numberColumnsShowInt32InFull()
+{
+    QFETCH(int, column);
+    QList<QVariant> lowest(6, -2147483647 - 1);
+    QList<QVariant> highest(6, 2147483647);
+    lowest[1] = highest[1] = QStringLiteral("R");
+    const auto list = listOf({lowest, highest});
+    form->showFetchList(*list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTableView* grid = testWindow->grid();
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        QCOMPARE(cell.data().toString(),
+                 row == 0 ? QStringLiteral("-2147483648") : QStringLiteral("2147483647"));
+        // What the cell's text needs with the delegate's margins, and the grid line.
+        const int needed = grid->sizeHintForIndex(cell).width() + 1;
+        QVERIFY2(grid->columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(grid->columnWidth(column)).arg(needed)));
+    }
+}
+
+void WindowTest::columnTitlesShowInFull()
+{
+    const auto list = listOf({});
+    form->showFetchList(*list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QHeaderView* header = testWindow->grid()->horizontalHeader();
+    for (int column = 0; column < list->columnCount(); ++column) {
+        QStyleOptionHeader section;
+        section.initFrom(header);
+        section.rect = QRect(0, 0, header->sectionSize(column), header->height());
+        section.text = list->headerData(column, Qt::Horizontal).toString();
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header);
+        QVERIFY2(label.width() >= header->fontMetrics().horizontalAdvance(section.text),
+                 qPrintable(section.text));
+    }
+}
+
+void WindowTest::gridAsksOnlyForTheRowsItShows()
+{
+    // A million rows: the view stays lazy (fixed row heights, widths from the font), so showing the list
+    // and jumping to its end reads only the rows on screen.
+    CountingList list(1000000);
+    form->showFetchList(list);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->showNewestEntry();
+    testWindow->grid()->viewport()->repaint();
+    QVERIFY(list.rowsAsked.contains(999999));
+    QVERIFY2(list.rowsAsked.size() < 40, qPrintable(QString::number(list.rowsAsked.size())));
+    form->showFetchList(*listOf({})); // unbinds the counting list before it goes
+}
+
+void WindowTest::windowIcon_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("installed in the icon theme") << true;
+    QTest::newRow("not installed: the packaged pictures") << false;
+}
+
+void WindowTest::windowIcon()
+{
+    QFETCH(bool, installed);
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("fetch-publisher"));
+    form->show(); // the icon is looked up once a window has been painted
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTRY_VERIFY(!form->windowIcon().isNull());
+
+    // An icon theme of one picture, a plain red square, as an installed icon.
+    QTemporaryDir icons;
+    QVERIFY(QDir().mkpath(icons.filePath(QStringLiteral("hicolor/48x48/apps"))));
+    QFile index(icons.filePath(QStringLiteral("hicolor/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QImage red(48, 48, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    if (installed)
+        QVERIFY(red.save(icons.filePath(QStringLiteral("hicolor/48x48/apps/fetch-publisher.png"))));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QImage shown =
+        applicationIcon().pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
+
+    const QImage packaged =
+        QImage(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/packaging/icons/fetch-publisher-48.png"))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!packaged.isNull());
+    QCOMPARE(shown, installed ? red : packaged);
 }
 
 void WindowTest::frameSizeAndPlace()
@@ -183,6 +503,7 @@ void WindowTest::statusBarNamesTheServerButNotThePassword()
     QVERIFY(panel);
     QCOMPARE(panel->width(), 50);
     QCOMPARE(panel->text(), Expected::statusPanel);
+    QCOMPARE(panel->font(), form->font()); // the skin's font, as everywhere in the window
     const QString server = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))
                                ->findChild<QLabel*>(QStringLiteral("statusServer"))
                                ->text();
@@ -202,6 +523,7 @@ void WindowTest::messageBoxIsModalAndCloses()
         shownTitle = box->windowTitle();
         wasModal = box->isModal();
         QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->button(QMessageBox::Ok)->text().remove(u'&'), QStringLiteral("Aceptar"));
         box->button(QMessageBox::Ok)->click();
     });
     MessageBoxMessenger real;
@@ -244,6 +566,25 @@ void WindowTest::fileDialogCancelled()
 {
     QStringList filters;
     QCOMPARE(chooseInRealDialog(QStringLiteral("/tmp/x.xfs"), false, filters), std::optional<QString>());
+}
+
+void WindowTest::fileDialogSpeaksSpanish()
+{
+    QStringList buttons;
+    QString typeLabel;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text().remove(u'&');
+        typeLabel = dialog->findChild<QLabel*>(QStringLiteral("fileTypeLabel"))->text().remove(u'&');
+        dialog->reject();
+    });
+    DialogFileChooser realChooser(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(realChooser.chooseXfsFile(), std::optional<QString>());
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Abrir", "Cancelar"}));
+    QCOMPARE(typeLabel, QStringLiteral("Ficheros de tipo:"));
 }
 
 void WindowTest::accessibleNamesMatchWhatTheOperatorSees_data()
