@@ -17,17 +17,20 @@ int numberSlot(int column)
     return column == 0 ? 0 : column - 3;
 }
 
-// Lengths are written as base-128 varints: one byte for any name shorter than 128 bytes.
-void appendText(std::string& out, std::string_view text)
+// Lengths are written as base-128 varints: one byte for any name shorter than 128 bytes. Writes at `out`,
+// which has room for the text and ten bytes more, and returns the end.
+char* putText(char* out, std::string_view text)
 {
-    std::size_t length = text.size();
-    while (length >= 0x80) {
-        out += static_cast<char>((length & 0x7f) | 0x80);
-        length >>= 7;
+    for (std::size_t rest = text.size();; rest >>= 7) {
+        *out++ = static_cast<char>((rest & 0x7f) | (rest >= 0x80 ? 0x80 : 0));
+        if (rest < 0x80)
+            break;
     }
-    out += static_cast<char>(length);
-    out.append(text);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
+
+constexpr std::size_t lengthRoom = 10;
 
 std::size_t readLength(const char*& at)
 {
@@ -65,29 +68,36 @@ void FetchList::Rows::append(std::span<const mariadb::Cell> cells)
             nullCells_.push_back(row * columns + static_cast<std::uint64_t>(column));
     }
 
-    scratch_.clear();
-    appendText(scratch_, cells[1].text);
-    appendText(scratch_, cells[2].text);
+    // The row's pair, as the table keeps it: both texts, length-prefixed.
+    const std::string_view verb = cells[1].text;
+    const std::string_view localFileOrDir = cells[2].text;
+    const std::string_view remoteFile = cells[3].text;
+    scratch_.resize(2 * lengthRoom + verb.size() + localFileOrDir.size());
+    const std::string_view key(
+        scratch_.data(),
+        static_cast<std::size_t>(putText(putText(scratch_.data(), verb), localFileOrDir) - scratch_.data()));
     std::uint16_t pair = pairInText;
-    if (const auto known = pairNumbers_.find(scratch_); known != pairNumbers_.end()) {
+    if (const auto known = pairNumbers_.find(key); known != pairNumbers_.end()) {
         pair = known->second;
     } else if (pairs_.size() < pairInText) {
         pair = static_cast<std::uint16_t>(pairs_.size());
-        pairs_.push_back(scratch_);
-        pairNumbers_.emplace(scratch_, pair);
+        pairs_.emplace_back(key);
+        pairNumbers_.emplace(pairs_.back(), pair);
     }
-    if (pair != pairInText)
-        scratch_.clear();
-    appendText(scratch_, cells[3].text);
 
-    // One copy per row into a buffer that doubles as it fills.
+    // Written straight into a buffer that doubles as it fills.
     const qsizetype at = text_.size();
-    const auto needed = at + static_cast<qsizetype>(scratch_.size());
-    if (needed > text_.capacity())
-        text_.reserve(std::max(needed, 2 * text_.capacity()));
-    text_.resize(needed);
-    std::memcpy(text_.data() + at, scratch_.data(), scratch_.size());
-    records_.append({{cells[0].number, cells[4].number, cells[5].number}, static_cast<std::uint32_t>(at), pair});
+    const std::size_t inlinePair = pair == pairInText ? key.size() : 0;
+    const auto room = at + static_cast<qsizetype>(inlinePair + lengthRoom + remoteFile.size());
+    if (room > text_.capacity())
+        text_.reserve(std::max(room, 2 * text_.capacity()));
+    text_.resize(room);
+    char* out = text_.data() + at;
+    std::memcpy(out, key.data(), inlinePair);
+    out = putText(out + inlinePair, remoteFile);
+    text_.resize(out - text_.constData());
+    records_.append(
+        {{cells[0].number, cells[4].number, cells[5].number}, static_cast<std::uint32_t>(at), pair});
 }
 
 FetchList::FetchList(QObject* parent)

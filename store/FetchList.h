@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,8 +42,11 @@ public:
         QList<Record> records_; // QList and QByteArray grow in place (realloc) without a second copy
         QByteArray text_;
         // Each pair as two length-prefixed texts; looked up by those bytes while rows are gathered.
+        struct TextHash : std::hash<std::string_view> {
+            using is_transparent = void; // found by a view of the bytes, no string made
+        };
         std::vector<std::string> pairs_;
-        std::unordered_map<std::string, std::uint16_t> pairNumbers_;
+        std::unordered_map<std::string, std::uint16_t, TextHash, std::equal_to<>> pairNumbers_;
         std::string scratch_;
         std::vector<std::uint64_t> nullCells_; // row * 6 + column, ascending
     };

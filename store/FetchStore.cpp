@@ -83,12 +83,15 @@ void FetchStore::connect()
             failure = error;
         }
         if (!failure && !galera_)
-            failure.emplace(mysql_errno(session_->handle()), QString::fromUtf8(mysql_error(session_->handle())));
+            failure.emplace(mysql_errno(session_->handle()),
+                            QString::fromUtf8(mysql_error(session_->handle())));
         dropSession();
-        // A server that let the check time out would keep a new session waiting as long: this command ends
-        // here, and the next one starts again from the top of the list.
+        // A killed session fails its check at once. One that failed slowly met a server that stopped
+        // answering, which would keep a new session waiting as long: this command ends here, and the next
+        // one starts again from the top of the list.
         const auto waited = std::chrono::steady_clock::now() - started;
-        if (failure && (transactionOpen_ || waited >= std::chrono::seconds(settings_.readTimeoutSeconds)))
+        const auto slow = std::chrono::milliseconds(500 * settings_.readTimeoutSeconds);
+        if (failure && (transactionOpen_ || waited >= slow))
             throw *failure;
     }
     openSession();
@@ -127,7 +130,8 @@ FetchStore::ServerState FetchStore::stateOf(mariadb::Session& session) const
     return state;
 }
 
-std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server, const ServerState& state) const
+std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server,
+                                                   const ServerState& state) const
 {
     using Reason = ServerRefusal::Reason;
     // One server is used as it is: its reads still work, and a write meets the server's own refusal.

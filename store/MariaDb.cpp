@@ -162,11 +162,11 @@ std::vector<Session::Warning> Session::warnings()
 }
 
 PreparedStatement::PreparedStatement(Session& session, QStringView namedText,
-                                     std::vector<bool> integerColumns)
+                                     const std::vector<bool>& integerColumns)
     : session_(session)
     , handle_(mysql_stmt_init(session.handle()))
     , positional_(toPositional(namedText))
-    , integerColumns_(std::move(integerColumns))
+    , integerColumns_(integerColumns.begin(), integerColumns.end())
 {
     if (!handle_)
         session.fail();
@@ -263,30 +263,38 @@ bool PreparedStatement::fetchNext()
         return false;
     if (status == 1)
         fail();
-    for (std::size_t column = 0; column < cells_.size(); ++column) {
-        if (status == MYSQL_DATA_TRUNCATED && errors_[column]) {
-            if (integerColumns_[column]) {
-                throw ValueOutOfRangeError(columnNames_[static_cast<qsizetype>(column)]);
-            }
-            // Longer than any value so far: grow the buffer and fetch this value again, whole.
-            std::vector<char>& text = texts_[column];
-            text.resize(lengths_[column]);
-            MYSQL_BIND& bind = resultBinds_[column];
-            bind.buffer = text.data();
-            bind.buffer_length = static_cast<unsigned long>(text.size());
-            if (mysql_stmt_fetch_column(handle_.get(), &bind, static_cast<unsigned>(column), 0) != 0)
-                fail();
-            startFetching();
-        }
+    if (status == MYSQL_DATA_TRUNCATED)
+        fetchTruncated();
+    const std::size_t columns = cells_.size();
+    for (std::size_t column = 0; column < columns; ++column) {
         Cell& cell = cells_[column];
         cell.isNull = nulls_[column] != 0;
-        cell.number = numbers_[column];
-        cell.text = integerColumns_[column]
-                        ? std::string_view()
-                        : std::string_view(texts_[column].data(),
-                                           std::min<std::size_t>(lengths_[column], texts_[column].size()));
+        if (integerColumns_[column])
+            cell.number = numbers_[column];
+        else
+            cell.text = std::string_view(texts_[column].data(),
+                                         std::min<std::size_t>(lengths_[column], texts_[column].size()));
     }
     return true;
+}
+
+void PreparedStatement::fetchTruncated()
+{
+    for (std::size_t column = 0; column < cells_.size(); ++column) {
+        if (!errors_[column])
+            continue;
+        if (integerColumns_[column])
+            throw ValueOutOfRangeError(columnNames_[static_cast<qsizetype>(column)]);
+        // Longer than any value so far: grow the buffer and fetch this value again, whole.
+        std::vector<char>& text = texts_[column];
+        text.resize(lengths_[column]);
+        MYSQL_BIND& bind = resultBinds_[column];
+        bind.buffer = text.data();
+        bind.buffer_length = static_cast<unsigned long>(text.size());
+        if (mysql_stmt_fetch_column(handle_.get(), &bind, static_cast<unsigned>(column), 0) != 0)
+            fail();
+        startFetching();
+    }
 }
 
 } // namespace mariadb

@@ -71,7 +71,7 @@ struct Cell {
 class PreparedStatement {
 public:
     // integerColumns: which result columns are read as 32-bit integers; the others are read as text.
-    PreparedStatement(Session& session, QStringView namedText, std::vector<bool> integerColumns = {});
+    PreparedStatement(Session& session, QStringView namedText, const std::vector<bool>& integerColumns = {});
 
     void bind(QStringView name, BoundValue value);
     // Runs the statement with the values bound. A statement with rows must then have them read by
@@ -103,13 +103,15 @@ private:
     // Reads and drops what is left of a result, so the statement can run again.
     void discardRows() { mysql_stmt_free_result(handle_.get()); }
     bool fetchNext();
+    // A value longer than its buffer, or a number that does not fit: the row is read again whole, or refused.
+    void fetchTruncated();
 
     Session& session_;
     std::unique_ptr<MYSQL_STMT, Close> handle_;
     PositionalStatement positional_;
     std::vector<BoundValue> values_;
     std::vector<QByteArray> textValues_; // UTF-8 of the text values, alive while bound
-    std::vector<bool> integerColumns_;
+    std::vector<char> integerColumns_;   // not vector<bool>: read for every cell of every row
     QStringList columnNames_;
 
     // Result buffers, one per column.
