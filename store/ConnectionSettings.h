@@ -14,7 +14,8 @@ struct ConnectionSettings {
     int connectTimeoutSeconds = 10;
     int readTimeoutSeconds = 30;
     int writeTimeoutSeconds = 30;
-    // TLS is off unless a CA file is given; with one, the server's certificate must verify against it and
+    // TLS is off unless a CA file or a fingerprint is given. With a CA file the server's certificate must
+    // verify against it and name the host; with a fingerprint it must be that very certificate. Either way
     // a server that does not encrypt is refused. The client certificate and key are for servers that ask.
     QString tlsCaFile;
     QString tlsCertFile;
