@@ -13,6 +13,7 @@
 #include "core/PendingPublish.h"
 #include "core/Publisher.h"
 #include "core/SettingsFile.h"
+#include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/FetchStore.h"
 
@@ -39,9 +40,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const QString state = stateDirectory(QProcessEnvironment::systemEnvironment());
+    const QString state = platform::stateFolder(QProcessEnvironment::systemEnvironment());
     const Journal journal(state + QStringLiteral("/publish-log.jsonl"));
-    const PendingPublishFile pending(pendingPublishPath(state, settings));
+    const PendingPublishes pending(state, settings);
     FetchStore store(settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;

@@ -118,7 +118,19 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
 
 void Output::data(const QByteArray& bytes) const
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
+    data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void Output::data(std::string_view bytes) const
+{
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        lostErrno_ = errno;
+}
+
+void Output::checkWritten() const
+{
+    if (std::ferror(out))
+        throw OutputLost{};
 }
 
 void Output::line(const QString& text) const
@@ -133,12 +145,16 @@ void Output::error(const QString& text) const
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), err);
 }
 
-int Output::finish(int exitCode, bool dataIsTheResult) const
+int Output::finish(int exitCode, Written written) const
 {
-    if (std::fflush(out) == 0 && !std::ferror(out))
+    if (std::fflush(out) != 0)
+        lostErrno_ = errno;
+    if (!std::ferror(out))
         return exitCode;
-    error(Texts::outputNotWritten.arg(qt_error_string(errno)));
-    return dataIsTheResult ? ExitCode::failed : exitCode;
+    if (lostErrno_ == EPIPE && written == Written::Result)
+        return exitCode;
+    error(Texts::outputNotWritten.arg(qt_error_string(lostErrno_)));
+    return written == Written::Result ? ExitCode::failed : exitCode;
 }
 
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output)

@@ -42,10 +42,11 @@ int dryRun(const Publication& publication, Publisher& publisher, const Output& o
                             tsvText(entry.localFileOrDir), tsvText(entry.remoteFile),
                             QString::number(entry.fileVersion), QString::number(entry.fileSize)}
                     .join(u'\t'));
-    output.line(Texts::dryRunLimit.arg(limit ? QString::number(*limit) : Texts::noValue)
-                    .arg(publication.versionLimit));
+    output.line(Texts::dryRunLimit.arg(limit ? QString::number(*limit) : Texts::noValue,
+                                       QString::number(publication.versionLimit)));
     if (!limit) {
-        output.error(Texts::publishFailed + Texts::noApplicationRow.arg(entry.applicationId));
+        output.error(Texts::publishFailed +
+                     Texts::noApplicationRow.arg(QString::number(entry.applicationId)));
         return output.finish(ExitCode::failed);
     }
     return output.finish(ExitCode::done);
@@ -91,6 +92,11 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
     for (const QString& problem : result.problems)
         output.error(problem);
     if (!result.outcome) {
+        // Each earlier publish was named above, with what became of it.
+        if (result.earlier.unchecked > 0) {
+            output.error(Texts::earlierUnchecked);
+            return ExitCode::earlierUnchecked;
+        }
         output.error(Texts::earlierSettled);
         return ExitCode::earlierSettled;
     }
@@ -101,5 +107,5 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
         output.error(Texts::publishFailed + result.message);
     }
     // What the server holds decides the code: an unprintable success message must not invite a retry.
-    return output.finish(exitCodeOf(*result.outcome), false);
+    return output.finish(exitCodeOf(*result.outcome), Output::Written::Report);
 }

@@ -2,9 +2,25 @@
 
 #include "core/Texts.h"
 #include "store/DatabaseError.h"
+#include "store/FetchList.h"
 #include "store/ServerAddress.h"
 
 #include <QStringList>
+
+QString visible(QString text)
+{
+    // Qt maps no control character to its picture (U+2400 to U+241F, U+2421 for DEL).
+    for (QChar& c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20)
+            c = QChar(char16_t(0x2400 + code));
+        else if (code == 0x7f)
+            c = QChar(char16_t(0x2421));
+        else if (code >= 0x80 && code < 0xa0)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
 
 namespace {
 
@@ -13,7 +29,9 @@ QString describe(const ServerRefusal& refusal)
     using Reason = ServerRefusal::Reason;
     switch (refusal.reason) {
     case Reason::Failed:
-        return refusal.detail;
+        return visible(refusal.detail);
+    case Reason::PinUnchecked:
+        return Texts::serverPinUnchecked.arg(visible(refusal.detail));
     case Reason::ReadOnly:
         return Texts::serverReadOnly;
     case Reason::NotPrimary:
@@ -25,6 +43,23 @@ QString describe(const ServerRefusal& refusal)
 }
 
 } // namespace
+
+QString describe(const TlsPinUncheckedError& error)
+{
+    using Reason = TlsPinUncheckedError::Reason;
+    const QString server = error.server().display();
+    switch (error.reason()) {
+    case Reason::NoConnection:
+        return Texts::pinNoConnection.arg(server, visible(error.detail()));
+    case Reason::NoAnswer:
+        return Texts::pinNoAnswer.arg(server);
+    case Reason::NoTls:
+        return Texts::pinNoTls.arg(server);
+    case Reason::HandshakeFailed:
+        return Texts::pinHandshakeFailed.arg(server, visible(error.detail()));
+    }
+    return visible(error.message());
+}
 
 QString describe(const ServerListError& error)
 {
@@ -55,8 +90,16 @@ QString describe(const ServerListError& error)
 
 QString describe(const std::exception& error)
 {
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&error))
+        return visible(database->message());
     if (const auto* pin = dynamic_cast<const TlsPinMismatchError*>(&error))
         return Texts::tlsPinMismatch.arg(pin->seenFingerprint());
+    if (const auto* unchecked = dynamic_cast<const TlsPinUncheckedError*>(&error))
+        return describe(*unchecked);
+    if (const auto* tooLarge = dynamic_cast<const ListTooLargeError*>(&error))
+        return (tooLarge->limit() == ListTooLargeError::Limit::Rows ? Texts::listTooManyRows
+                                                                    : Texts::listTooMuchText)
+            .arg(QString::number(tooLarge->maximum()));
     if (const auto* none = dynamic_cast<const NoServerError*>(&error)) {
         QStringList lines;
         for (const ServerRefusal& refusal : none->refusals())
@@ -64,7 +107,7 @@ QString describe(const std::exception& error)
         return Texts::noServerUsable.arg(lines.join(QStringLiteral("; ")));
     }
     if (const auto* range = dynamic_cast<const ValueOutOfRangeError*>(&error))
-        return Texts::valueOutOfRange.arg(range->column());
+        return Texts::valueOutOfRange.arg(visible(range->column()));
     if (const auto* list = dynamic_cast<const ServerListError*>(&error))
         return describe(*list);
     if (const auto* ours = dynamic_cast<const Error*>(&error))

@@ -5,8 +5,15 @@
 #include <exception>
 
 class ServerListError;
+class TlsPinUncheckedError;
+
+// Text from elsewhere (a server, the system) made safe to show on a terminal or in a box: control
+// characters become visible as their Unicode pictures (a newline as U+240A, ESC as U+241B), those without a
+// picture as U+FFFD, so such a text can neither move a terminal's cursor nor pass for a line of ours.
+QString visible(QString text);
 
 // What the operator reads for a failure: the server's or the client library's own words, or ours for what
 // the store only names.
 QString describe(const std::exception& error);
 QString describe(const ServerListError& error);
+QString describe(const TlsPinUncheckedError& error);

@@ -1,6 +1,7 @@
 #include "core/Journal.h"
 
 #include "core/Texts.h"
+#include "core/platform/Platform.h"
 #include "store/Error.h"
 
 #include <QDir>
@@ -8,8 +9,7 @@
 #include <QJsonDocument>
 #include <QSysInfo>
 
-#include <pwd.h>
-#include <unistd.h>
+#include <QLockFile>
 
 namespace {
 
@@ -102,64 +102,89 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
     return record;
 }
 
-QString stateDirectory(const QProcessEnvironment& environment)
+QString readyStateFolder(const QString& folder)
 {
-    // XDG: a relative XDG_STATE_HOME is to be ignored.
-    QString base = environment.value(QStringLiteral("XDG_STATE_HOME"));
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir(environment.value(QStringLiteral("HOME"), QDir::homePath()))
-                   .filePath(QStringLiteral(".local/state"));
-    return QDir(base).filePath(QStringLiteral("fetch-publisher"));
-}
-
-QString ensureStateDirectory(const QString& directory)
-{
-    if (QDir(directory).exists())
+    using Problem = platform::FolderCheck::Problem;
+    const platform::FolderCheck check = platform::prepareStateFolder(folder);
+    switch (check.problem) {
+    case Problem::None:
         return {};
-    if (!QDir().mkpath(directory))
-        return Texts::cannotCreateFolder;
-    QFile::setPermissions(directory, ownerOnly | QFileDevice::ExeOwner);
-    return {};
+    case Problem::CannotCreate:
+        return Texts::cannotCreateFolder.arg(check.detail);
+    case Problem::NotAFolder:
+        return Texts::stateFolderNotAFolder;
+    case Problem::IsLink:
+        return Texts::stateFolderIsLink;
+    case Problem::OwnedByAnother:
+        return Texts::stateFolderOwnedByAnother.arg(check.detail);
+    case Problem::OpenToOthers:
+        return Texts::stateFolderOpenToOthers;
+    }
+    return check.detail;
 }
 
 Journal::Journal(QString path)
     : path_(std::move(path))
 {}
 
-QString Journal::append(const JournalRecord& record) const
+Journal::Appended Journal::append(const JournalRecord& record) const
 {
-    if (const QString problem = ensureStateDirectory(QFileInfo(path_).path()); !problem.isEmpty())
-        return problem;
+    Appended appended;
+    if (appended.failure = readyStateFolder(QFileInfo(path_).path()); !appended.failure.isEmpty())
+        return appended;
+    // Both front ends may append at once; the check of the last line and the write go together.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        appended.failure = Texts::journalLocked;
+        return appended;
+    }
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
-        return file.errorString();
-    const QByteArray line = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n';
-    if (file.write(line) != line.size() || !file.flush())
-        return file.errorString();
-    return {};
+    if (!file.open(QIODevice::ReadWrite, ownerOnly)) {
+        appended.failure = file.errorString();
+        return appended;
+    }
+    const qint64 size = file.size();
+    QByteArray line = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n';
+    char last = '\n';
+    if (size > 0 && (!file.seek(size - 1) || !file.getChar(&last))) {
+        appended.failure = file.errorString();
+        return appended;
+    }
+    if (last != '\n') {
+        // What an earlier cut write left stays as it is, on its own line, for history to report.
+        line.prepend('\n');
+        appended.repairedTail = true;
+    }
+    if (!file.seek(size) || file.write(line) != line.size() || !file.flush()) {
+        appended.failure = file.errorString();
+        file.resize(size); // a part of a line would glue the next record onto it
+        appended.repairedTail = false;
+    }
+    return appended;
 }
 
-QList<JournalRecord> Journal::records() const
+Journal::Contents Journal::read() const
 {
-    QList<JournalRecord> records;
+    Contents contents;
     QFile file(path_);
     if (!file.exists())
-        return records;
+        return contents;
     if (!file.open(QIODevice::ReadOnly))
         throw Error(Texts::journalUnreadable.arg(path_, file.errorString()));
-    while (!file.atEnd()) {
-        const QJsonDocument line = QJsonDocument::fromJson(file.readLine());
-        if (const auto record = line.isObject() ? JournalRecord::fromJson(line.object()) : std::nullopt)
-            records << *record;
+    for (qsizetype lineNumber = 1; !file.atEnd(); ++lineNumber) {
+        const QByteArray line = file.readLine();
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (const auto record =
+                document.isObject() ? JournalRecord::fromJson(document.object()) : std::nullopt)
+            contents.records << *record;
+        else
+            contents.skippedLines << lineNumber;
     }
-    return records;
-}
-
-QString currentLogin()
-{
-    if (const passwd* account = getpwuid(geteuid()))
-        return QString::fromLocal8Bit(account->pw_name);
-    return QString::number(geteuid());
+    if (file.error() != QFileDevice::NoError)
+        throw Error(Texts::journalUnreadable.arg(path_, file.errorString()));
+    return contents;
 }
 
 QString machineName()

@@ -39,11 +39,9 @@ struct JournalRecord {
     static std::optional<JournalRecord> fromJson(const QJsonObject& object);
 };
 
-// $XDG_STATE_HOME/fetch-publisher (by default ~/.local/state/fetch-publisher): the journal and the record
-// of a publish in flight live there.
-QString stateDirectory(const QProcessEnvironment& environment);
-// Creates the state folder owner-only when missing; returns an error text, empty on success.
-QString ensureStateDirectory(const QString& directory);
+// Makes the state folder (the journal, the records of publishes in flight) ready: created owner-only when
+// missing, and refused when someone else could change it. Returns what stands in the way, empty when ready.
+QString readyStateFolder(const QString& folder);
 
 // The publish journal: one JSON object per line, appended, never rewritten.
 class Journal {
@@ -51,16 +49,25 @@ public:
     explicit Journal(QString path);
 
     const QString& path() const { return path_; }
-    // Returns the reason it could not be written, empty when it was.
-    QString append(const JournalRecord& record) const;
-    // Every record, oldest first; throws Error when the file exists but cannot be read. Lines that are not
-    // records are skipped.
-    QList<JournalRecord> records() const;
+
+    struct Appended {
+        QString failure;           // why the record is not in the journal; empty when it is
+        bool repairedTail = false; // the last line was cut short by an earlier failed write: this one starts
+                                   // on a line of its own
+    };
+    // One whole line or none: a write cut short is taken back.
+    Appended append(const JournalRecord& record) const;
+
+    struct Contents {
+        QList<JournalRecord> records;  // oldest first
+        QList<qsizetype> skippedLines; // 1-based numbers of lines that are not records
+    };
+    // Throws Error when the file exists but cannot be read.
+    Contents read() const;
 
 private:
     QString path_;
 };
 
-// Who and where, for a record.
-QString currentLogin();
+// Where, for a record.
 QString machineName();

@@ -3,12 +3,47 @@
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
+#include "core/platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchStore.h"
 
 #include <mysqld_error.h>
 
-Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPublishFile& pending,
+namespace {
+
+QString number(std::int64_t value)
+{
+    return QString::number(value);
+}
+
+QString limitText(const std::optional<std::int32_t>& limit)
+{
+    return limit ? QString::number(*limit) : Texts::noValue;
+}
+
+} // namespace
+
+// How far a publish got, for telling what the server holds when it fails.
+struct Publisher::Attempt {
+    Attempt(const Publication& what, QDateTime when)
+        : publication(what)
+        , time(std::move(when))
+    {}
+    const Publication& publication;
+    QDateTime time;
+    std::optional<FetchStore::Transaction> transaction;
+    std::optional<std::int32_t> limitBefore;
+    std::int64_t identicalBefore = 0;
+    bool transactional = false; // until the server says so, nothing counts as undone
+    std::optional<PendingPublishes::Held> record;
+    bool writeSent = false; // from the insert on, the server may hold part of the publish
+    bool commitSent = false;
+    // The statements the server carried out: they stay on tables that cannot roll back.
+    bool entryWritten = false;
+    bool limitWritten = false;
+};
+
+Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPublishes& pending,
                      Messenger& notices, QString frontEnd)
     : store_(store)
     , journal_(journal)
@@ -22,14 +57,16 @@ QString Publisher::serverDescription() const
     return store_.serverDescription();
 }
 
-bool Publisher::connect()
+EarlierPublishes Publisher::connect()
 {
     store_.connect();
-    const std::optional<PendingPublish> pending = pending_.load();
-    if (!pending)
-        return false;
-    settle(*pending);
-    return true;
+    EarlierPublishes earlier;
+    QStringList problems;
+    for (const PendingPublishes::Held& record : pending_.claimUnsettled(problems))
+        settle(record, earlier);
+    for (const QString& problem : std::as_const(problems))
+        notices_.show(problem);
+    return earlier;
 }
 
 std::optional<std::int32_t> Publisher::readVersionLimit()
@@ -59,7 +96,7 @@ PublishResult Publisher::publish(const Publication& publication)
     const QDateTime time = QDateTime::currentDateTimeUtc();
     PublishResult result;
     try {
-        if (connect())
+        if (result.earlier = connect(); result.earlier.any())
             return result;
         result = write(publication, time);
     } catch (const std::exception& error) { // no session: nothing was sent
@@ -77,166 +114,200 @@ PublishResult Publisher::publish(const Publication& publication)
 
 PublishResult Publisher::write(const Publication& publication, const QDateTime& time)
 {
-    const FetchEntry& entry = publication.entry;
-    const std::int32_t application = entry.applicationId;
+    Attempt attempt{publication, time};
+    try {
+        send(attempt);
+    } catch (const std::exception& error) {
+        return failed(attempt, error);
+    }
     PublishResult result;
-    std::int64_t identicalBefore = 0;
-    bool writeSent = false; // from the insert on, the server may hold part of the publish
-    bool commitSent = false;
-    Written written; // the statements the server carried out
-    const bool transactional = store_.tablesTransactional();
-    std::optional<FetchStore::Transaction> transaction;
-    try {
-        transaction.emplace(store_);
-        // Locks the row: publishes queue here, and the limit before is exact.
-        result.limitBefore = store_.lockVersionLimit(application);
-        // Tables that cannot roll back get every foreseeable failure (no row, no right to update it) tried
-        // before anything is written.
-        if (!result.limitBefore || (!transactional && store_.touchVersionLimit(application) == 0))
-            throw Error(Texts::noApplicationRow.arg(application));
-        identicalBefore = store_.countIdenticalEntries(entry);
-
-        writeSent = true;
-        try {
-            store_.insertFetchEntry(entry);
-        } catch (const WriteWarningError&) {
-            written.entry = true; // stored, though not as sent
-            throw;
-        }
-        written.entry = true;
-        int matched = 0;
-        try {
-            matched = store_.updateVersionLimit(application, publication.versionLimit);
-        } catch (const WriteWarningError&) {
-            written.limit = true;
-            throw;
-        }
-        written.limit = matched > 0;
-        if (matched == 0)
-            throw Error(Texts::applicationRowGone.arg(application));
-
-        PendingPublish pending{time,  frontEnd_,           store_.serverDescription(), store_.database(),
-                               entry, *result.limitBefore, publication.versionLimit,   identicalBefore};
-        if (const QString problem = pending_.save(pending); !problem.isEmpty())
-            result.problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
-        commitSent = true;
-        transaction->commit();
-        transaction.reset();
-        if (const QString problem = pending_.clear(); !problem.isEmpty())
-            result.problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
-        result.outcome = Outcome::Published;
-        return result;
-    } catch (const std::exception& error) {
-        const QString reason = describe(error);
-        const auto* database = dynamic_cast<const DatabaseError*>(&error);
-        const bool sessionLost = database && database->connectionLost();
-        if (commitSent && sessionLost) {
-            // The server may have committed before the answer was lost: the record written before the COMMIT
-            // stays, and the next connection settles it.
-            result.outcome = Outcome::Unknown;
-            result.message = Texts::commitOutcomeUnknown.arg(reason);
-            return result;
-        }
-        if (commitSent)
-            pending_.clear(); // the COMMIT was answered: its outcome is known here
-        bool undone = false;
-        try {
-            undone = transaction && transaction->rollback();
-        } catch (const std::exception&) {
-            // the session went with the rollback: the server discards what it can
-        }
-        transaction.reset();
-        // A lost session, a deadlock or a cluster conflict ends the transaction on the server's side.
-        const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
-        if (transactional && (sessionLost || conflict))
-            undone = true;
-        if (!writeSent || (transactional && undone)) {
-            result.outcome = Outcome::Failed;
-            result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
-            return result;
-        }
-        Outcome outcome = Outcome::Unknown;
-        result.message =
-            whatStayed(publication, result.limitBefore, identicalBefore, written, reason, outcome);
-        result.outcome = outcome;
-        return result;
-    }
+    result.outcome = Outcome::Published;
+    result.limitBefore = attempt.limitBefore;
+    forget(attempt, result.problems);
+    return result;
 }
 
-QString Publisher::whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
-                              std::int64_t identicalBefore, Written written, const QString& reason,
-                              Outcome& outcome)
+void Publisher::send(Attempt& attempt)
 {
-    std::int64_t identicalNow = 0;
-    std::optional<std::int32_t> limitNow;
+    const FetchEntry& entry = attempt.publication.entry;
+    const std::int32_t application = entry.applicationId;
+    attempt.transaction.emplace(store_);
+    // Locks the row: publishes queue here, and the limit before is exact.
+    attempt.limitBefore = store_.lockVersionLimit(application);
+    if (!attempt.limitBefore)
+        throw Error(Texts::noApplicationRow.arg(number(application)));
+    const FetchStore::IdenticalEntries identical = store_.countIdenticalEntries(entry);
+    attempt.identicalBefore = identical.count;
+    attempt.transactional = identical.tablesTransactional;
+    // Tables that cannot roll back get every foreseeable failure (no row, no right to update it) tried
+    // before anything is written.
+    if (!attempt.transactional && store_.touchVersionLimit(application) == 0)
+        throw Error(Texts::noApplicationRow.arg(number(application)));
+
+    // Written down before anything is written: whatever ends the session from here on, the next connection
+    // settles it. Without the record nothing is sent.
+    QString problem;
+    attempt.record =
+        pending_.save({attempt.time, frontEnd_, store_.serverDescription(), store_.database(), entry,
+                       *attempt.limitBefore, attempt.publication.versionLimit, attempt.identicalBefore},
+                      problem);
+    if (!attempt.record)
+        throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
+
+    attempt.writeSent = true;
     try {
-        identicalNow = store_.countIdenticalEntries(publication.entry);
-        limitNow = store_.readVersionLimit(publication.entry.applicationId);
-    } catch (const std::exception& error) {
-        outcome = Outcome::Unknown;
-        return Texts::cannotVerify.arg(reason, describe(error));
+        store_.insertFetchEntry(entry);
+    } catch (const WriteWarningError&) {
+        attempt.entryWritten = true; // stored, though not as sent
+        throw;
     }
-    // A statement the server carried out stays on tables without transactions, even when the server
-    // altered the value so it no longer compares equal.
-    const bool entryStayed = written.entry || identicalNow > identicalBefore;
-    const bool limitSet = limitNow == publication.versionLimit;
-    const bool limitChanged = written.limit || limitNow != limitBefore;
-    const QString limitShown = limitNow ? QString::number(*limitNow) : Texts::noValue;
+    attempt.entryWritten = true;
+    int matched = 0;
+    try {
+        matched = store_.updateVersionLimit(application, attempt.publication.versionLimit);
+    } catch (const WriteWarningError&) {
+        attempt.limitWritten = true;
+        throw;
+    }
+    attempt.limitWritten = matched > 0;
+    if (matched == 0)
+        throw Error(Texts::applicationRowGone.arg(number(application)));
+
+    attempt.commitSent = true;
+    attempt.transaction->commit();
+    attempt.transaction.reset();
+}
+
+PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
+{
+    PublishResult result;
+    result.limitBefore = attempt.limitBefore;
+    const QString reason = describe(error);
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    const bool sessionLost = database && database->connectionLost();
+    if (attempt.commitSent && sessionLost) {
+        // The server may have committed before the answer was lost: the record stays for the next connection.
+        attempt.transaction.reset();
+        attempt.record.reset();
+        result.outcome = Outcome::Unknown;
+        result.message = Texts::commitOutcomeUnknown.arg(reason);
+        return result;
+    }
+    bool undone = false;
+    try {
+        undone = attempt.transaction && attempt.transaction->rollback();
+    } catch (const std::exception&) {
+        // the session went with the rollback: what the server kept is read back below
+    }
+    attempt.transaction.reset();
+    // A deadlock or a cluster conflict: the server itself undid the transaction and says so.
+    const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
+    if (!attempt.writeSent || (attempt.transactional && (undone || conflict))) {
+        result.outcome = Outcome::Failed;
+        result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
+    } else {
+        result.outcome = readBack(attempt, reason, result.message);
+    }
+    if (*result.outcome == Outcome::Unknown)
+        attempt.record.reset(); // kept for the next connection to settle
+    else
+        forget(attempt, result.problems);
+    return result;
+}
+
+Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& message)
+{
+    const Publication& publication = attempt.publication;
+    ServerView now;
+    try {
+        // Whether a transaction the server was not seen to undo still holds anything is asked on a new
+        // session: closing the old one makes the server end it.
+        if (attempt.transactional)
+            store_.startOver();
+        now = lookAtServer(publication.entry);
+    } catch (const std::exception& error) {
+        message = Texts::cannotVerify.arg(reason, describe(error));
+        return Outcome::Unknown;
+    }
+    // On tables without transactions a statement the server carried out stays, even when the server altered
+    // the value so that it no longer compares equal; on tables with them only what the server shows counts.
+    const bool entryGrew = now.identical > attempt.identicalBefore;
+    const bool entryStayed = entryGrew || (!attempt.transactional && attempt.entryWritten);
+    const bool limitSet = now.limit == publication.versionLimit;
+    const bool limitChanged =
+        now.limit != attempt.limitBefore || (!attempt.transactional && attempt.limitWritten);
+    const QString limitNow = limitText(now.limit);
+    // Where identical entries were there before, "the entry" cannot be pointed at: the counts are named.
+    const bool amongOthers = attempt.identicalBefore > 0;
+    const QString identicalNow = number(now.identical);
+    const QString identicalBefore = number(attempt.identicalBefore);
     if (!entryStayed && !limitChanged) {
-        outcome = Outcome::Failed;
-        return Texts::nothingStayed.arg(reason);
+        message = Texts::nothingStayed.arg(reason);
+        return Outcome::Failed;
     }
-    outcome = Outcome::PartlyWritten;
     if (entryStayed && limitSet)
-        return Texts::bothStayed.arg(reason);
-    if (entryStayed && !limitChanged)
-        return Texts::entryStayed.arg(reason);
-    if (entryStayed)
-        return Texts::entryStayedLimitOther.arg(limitShown, reason);
-    return Texts::limitStayed.arg(limitShown, reason);
+        message = Texts::bothStayed.arg(reason);
+    else if (entryStayed && !limitChanged)
+        message = amongOthers && entryGrew
+                      ? Texts::entryStayedAmong.arg(identicalNow, identicalBefore, reason)
+                      : Texts::entryStayed.arg(reason);
+    else if (entryStayed)
+        message = amongOthers && entryGrew
+                      ? Texts::entryStayedAmongLimitOther.arg(identicalNow, identicalBefore, limitNow, reason)
+                      : Texts::entryStayedLimitOther.arg(limitNow, reason);
+    else
+        message = amongOthers ? Texts::limitStayedAmong.arg(limitNow, identicalNow, reason)
+                              : Texts::limitStayed.arg(limitNow, reason);
+    return Outcome::PartlyWritten;
 }
 
-void Publisher::settle(const PendingPublish& pending)
+Publisher::ServerView Publisher::lookAtServer(const FetchEntry& entry)
 {
+    ServerView view;
+    FetchStore::Transaction look(store_);
+    // Waits for a transaction the server may still be finishing: its lock is on this row.
+    view.limit = store_.lockVersionLimit(entry.applicationId);
+    view.identical = store_.countIdenticalEntries(entry).count;
+    look.rollback();
+    return view;
+}
+
+void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& earlier)
+{
+    const PendingPublish& pending = record.publish();
     const QString publication = Texts::pendingDescription.arg(
-        pending.entry.remoteFile, QString::number(pending.limitAfter),
+        pending.entry.remoteFile, number(pending.limitAfter),
         pending.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
-    std::int64_t identicalNow = 0;
-    std::optional<std::int32_t> limitNow;
+    ServerView now;
     try {
-        FetchStore::Transaction check(store_);
-        // Waits for a COMMIT the server may still be finishing: its lock is on this row.
-        limitNow = store_.lockVersionLimit(pending.entry.applicationId);
-        identicalNow = store_.countIdenticalEntries(pending.entry);
-        check.rollback();
+        now = lookAtServer(pending.entry);
     } catch (const std::exception& error) {
+        ++earlier.unchecked;
         notices_.show(Texts::pendingCheckFailed.arg(publication, describe(error)));
         return;
     }
 
-    JournalRecord record = recordOf({pending.entry, pending.limitAfter});
-    record.limitBefore = pending.limitBefore;
-    record.settles = pending.time;
-    if (identicalNow == pending.identicalBefore + 1 && limitNow == pending.limitAfter) {
-        record.outcome = Outcome::Published;
-        record.message = Texts::pendingSaved.arg(publication);
-    } else if (identicalNow == pending.identicalBefore && limitNow == pending.limitBefore) {
-        record.outcome = Outcome::Failed;
-        record.message = Texts::pendingNotSaved.arg(publication);
+    JournalRecord line = recordOf({pending.entry, pending.limitAfter});
+    line.limitBefore = pending.limitBefore;
+    line.settles = pending.time;
+    if (now.identical == pending.identicalBefore + 1 && now.limit == pending.limitAfter) {
+        line.outcome = Outcome::Published;
+        line.message = Texts::pendingSaved.arg(publication);
+    } else if (now.identical == pending.identicalBefore && now.limit == pending.limitBefore) {
+        line.outcome = Outcome::Failed;
+        line.message = Texts::pendingNotSaved.arg(publication);
     } else {
-        record.outcome = Outcome::Unknown;
-        record.message = Texts::pendingAmbiguous.arg(publication)
-                             .arg(identicalNow)
-                             .arg(pending.identicalBefore)
-                             .arg(limitNow ? QString::number(*limitNow) : Texts::noValue)
-                             .arg(pending.limitBefore)
-                             .arg(pending.limitAfter);
+        line.outcome = Outcome::Unknown;
+        line.message = Texts::pendingAmbiguous.arg(publication, number(now.identical),
+                                                   number(pending.identicalBefore), limitText(now.limit),
+                                                   number(pending.limitBefore), number(pending.limitAfter));
     }
+    ++earlier.settled;
     QStringList problems;
-    if (const QString problem = pending_.clear(); !problem.isEmpty())
-        problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
-    journal(record, problems);
-    notices_.show(record.message);
+    if (const QString problem = pending_.remove(record); !problem.isEmpty())
+        problems << Texts::pendingNotRemoved.arg(record.path(), problem);
+    journal(line, problems);
+    notices_.show(line.message);
     for (const QString& problem : std::as_const(problems))
         notices_.show(problem);
 }
@@ -245,7 +316,7 @@ JournalRecord Publisher::recordOf(const Publication& publication) const
 {
     JournalRecord record;
     record.time = QDateTime::currentDateTimeUtc();
-    record.user = currentLogin();
+    record.user = platform::currentLogin();
     record.machine = machineName();
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
@@ -254,8 +325,21 @@ JournalRecord Publisher::recordOf(const Publication& publication) const
     return record;
 }
 
-void Publisher::journal(JournalRecord record, QStringList& problems) const
+void Publisher::journal(const JournalRecord& record, QStringList& problems) const
 {
-    if (const QString problem = journal_.append(record); !problem.isEmpty())
-        problems << Texts::journalNotWritten.arg(journal_.path(), problem);
+    const Journal::Appended appended = journal_.append(record);
+    if (!appended.failure.isEmpty())
+        problems << Texts::journalNotWritten.arg(journal_.path(), appended.failure);
+    if (appended.repairedTail)
+        problems << Texts::journalTailRepaired.arg(journal_.path());
+}
+
+void Publisher::forget(Attempt& attempt, QStringList& problems) const
+{
+    if (!attempt.record)
+        return;
+    // Its outcome is known here; should the record stay, the next connection finds it and says so again.
+    if (const QString problem = pending_.remove(*attempt.record); !problem.isEmpty())
+        problems << Texts::pendingNotRemoved.arg(attempt.record->path(), problem);
+    attempt.record.reset();
 }

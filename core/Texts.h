@@ -66,6 +66,16 @@ inline const QString entryStayedLimitOther = QStringLiteral(
     "%2");
 inline const QString limitStayed = QStringLiteral(
     "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
+// The same where identical entries were there before: counts, never "the entry", which could be an older one.
+inline const QString entryStayedAmong = QStringLiteral(
+    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
+    "VersionLimit no cambió: %3");
+inline const QString entryStayedAmongLimitOther = QStringLiteral(
+    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
+    "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
+inline const QString limitStayedAmong = QStringLiteral(
+    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2 "
+    "iguales, como antes): %3");
 inline const QString bothStayed =
     QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
 inline const QString cannotVerify =
@@ -94,20 +104,52 @@ inline const QString pendingCheckFailed = QStringLiteral(
 inline const QString pendingUnreadable =
     QStringLiteral("No se puede leer el registro de la publicación pendiente %1: %2");
 inline const QString pendingDamaged = QStringLiteral("el contenido está dañado");
-inline const QString pendingNotWritten =
-    QStringLiteral("No se pudo guardar el registro de la publicación en curso (%1): %2");
+inline const QString pendingLockFailed = QStringLiteral("no se pudo bloquear el registro");
+inline const QString recordNotSaved = QStringLiteral(
+    "no se pudo guardar en %1 el registro de la publicación en curso (%2), y sin él no se envía nada; no se "
+    "publicó nada.");
+inline const QString pendingNotRemoved = QStringLiteral(
+    "No se pudo borrar el registro de la publicación %1 (%2); la próxima conexión volverá a comprobarla.");
 
 // The publish journal.
 inline const QString journalNotWritten =
     QStringLiteral("No se pudo escribir el historial de publicaciones (%1): %2");
 inline const QString journalUnreadable =
     QStringLiteral("No se puede leer el historial de publicaciones %1: %2");
-inline const QString cannotCreateFolder = QStringLiteral("no se pudo crear la carpeta");
+inline const QString cannotCreateFolder = QStringLiteral("no se pudo crear la carpeta: %1");
+inline const QString stateFolderNotAFolder = QStringLiteral("la carpeta de estado no es una carpeta");
+inline const QString stateFolderIsLink =
+    QStringLiteral("la carpeta de estado es un enlace; debe ser una carpeta de su cuenta");
+inline const QString stateFolderOwnedByAnother =
+    QStringLiteral("la carpeta de estado pertenece a otra cuenta (%1)");
+inline const QString stateFolderOpenToOthers = QStringLiteral(
+    "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (chmod 700)");
+inline const QString journalLocked =
+    QStringLiteral("otro proceso lo tiene bloqueado desde hace más de 5 segundos");
+inline const QString journalTailRepaired = QStringLiteral(
+    "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
+    "falló; se dejó como estaba y este registro se escribió en una línea nueva.");
+inline const QString journalLinesSkipped =
+    QStringLiteral("El historial de publicaciones %1 tiene %2 líneas que no son registros y no se muestran "
+                   "(líneas %3).");
 
 // The server's certificate is not the one pinned by its fingerprint; the login was never sent.
 inline const QString tlsPinMismatch = QStringLiteral(
     "el certificado del servidor no es el fijado en tls_fingerprint (el servidor mostró SHA-256 "
     "%1); no se envió nada.");
+
+// The pinned certificate could not be seen; nothing of the login was sent.
+inline const QString pinNoConnection = QStringLiteral(
+    "no se pudo conectar con %1 para comprobar el certificado fijado en tls_fingerprint (%2); no se envió "
+    "nada.");
+inline const QString pinNoAnswer = QStringLiteral(
+    "%1 no respondió dentro de connect_timeout, así que no se pudo comprobar el certificado fijado en "
+    "tls_fingerprint; no se envió nada.");
+inline const QString pinNoTls =
+    QStringLiteral("%1 no ofrece TLS, y tls_fingerprint lo exige; no se envió nada.");
+inline const QString pinHandshakeFailed = QStringLiteral(
+    "no se pudo completar el saludo TLS con %1 para comprobar el certificado fijado en tls_fingerprint (%2); "
+    "no se envió nada.");
 
 // Settings. Never a value of the password in any of them.
 inline const QString settingsFileUnreadable =
@@ -123,6 +165,28 @@ inline const QString settingsNameAnotherFile =
 inline const QString settingsFileWorldWritable = QStringLiteral(
     "El archivo de configuración %1 no se usa: cualquier usuario del sistema puede modificarlo. Quite ese "
     "permiso (chmod o-w) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFileGroupWritable = QStringLiteral(
+    "El archivo de configuración %1 no se usa: los miembros de su grupo pueden modificarlo. Quite ese "
+    "permiso (chmod g-w) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFileOwnedByAnother = QStringLiteral(
+    "El archivo de configuración %1 no se usa: pertenece a otra cuenta (%2), que podría cambiarlo. Use un "
+    "archivo de su cuenta o del administrador, o indique otro con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFolderWorldWritable = QStringLiteral(
+    "El archivo de configuración %1 no se usa: cualquier usuario del sistema puede cambiar la carpeta %2 y "
+    "poner otro archivo en su lugar. Quite ese permiso a la carpeta (chmod o-w) o indique otro archivo con "
+    "FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFolderOwnedByAnother = QStringLiteral(
+    "El archivo de configuración %1 no se usa: su carpeta %2 pertenece a otra cuenta (%3), que podría poner "
+    "otro archivo en su lugar. Indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFolderUnreachable = QStringLiteral("su cuenta no puede entrar en la carpeta %1");
+inline const QString settingsFileNotRegular = QStringLiteral("no es un archivo normal");
+inline const QString settingsNulInValue =
+    QStringLiteral("Configuración (%1): el valor de \"%2\" contiene un carácter nulo.");
+inline const QString clientCertificateWithoutVerification = QStringLiteral(
+    "un certificado de cliente solo se envía a un servidor verificado: indique también tls_ca_file o "
+    "tls_fingerprint");
+inline const QString clientKeyWithoutCertificate =
+    QStringLiteral("la clave privada va con su certificado: indique también tls_cert_file");
 inline const QString settingsPasswordWorldReadable = QStringLiteral(
     "El archivo de configuración %1 guarda la contraseña y cualquier usuario del sistema puede leerlo: "
     "quite ese permiso (chmod o-r).");
@@ -152,6 +216,13 @@ inline const QString serverNotPrimary =
     QStringLiteral("el nodo está fuera del componente primario del clúster (estado %1)");
 inline const QString serverNotReady =
     QStringLiteral("el nodo del clúster no está listo para escrituras (%1)");
+inline const QString serverPinUnchecked =
+    QStringLiteral("no se pudo comprobar su certificado fijado en tls_fingerprint (%1)");
+inline const QString listTooManyRows =
+    QStringLiteral("la lista de fetch tiene más de %1 filas, más de las que la ventana puede mostrar");
+inline const QString listTooMuchText =
+    QStringLiteral("los textos de la lista de fetch ocupan más de %1 bytes, más de los que la ventana puede "
+                   "guardar");
 inline const QString valueOutOfRange = QStringLiteral("la columna %1 tiene un valor que no cabe en 32 bits");
 
 // The host setting: one server or a comma-separated list.
@@ -200,7 +271,9 @@ inline const QString commandLineHelp = QStringLiteral(
     "     conexión lo comprueba y lo dice\n"
     "  4  quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)\n"
     "  5  antes se comprobó una publicación anterior cuyo resultado se había perdido (ver stderr); esta no\n"
-    "     se envió: vuelva a ejecutarla si aún hace falta\n");
+    "     se envió: vuelva a ejecutarla si aún hace falta\n"
+    "  6  no se pudo comprobar una publicación anterior cuyo resultado se había perdido (ver stderr); esta\n"
+    "     no se envió: no publique de nuevo hasta que la próxima conexión la compruebe\n");
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
@@ -217,6 +290,9 @@ inline const QString badTarget =
 inline const QString outputNotWritten = QStringLiteral("fetch-publisher: no se pudo escribir la salida: %1");
 inline const QString versionLimitLine = QStringLiteral("VersionLimit: %1");
 inline const QString dryRunLimit = QStringLiteral("VersionLimit: %1 -> %2");
+inline const QString earlierUnchecked = QStringLiteral(
+    "Esta publicación no se envió: no se pudo comprobar una anterior cuyo resultado se perdió (arriba). No "
+    "publique de nuevo hasta que se compruebe; la próxima conexión lo intentará otra vez.");
 inline const QString earlierSettled = QStringLiteral(
     "Esta publicación no se envió: antes se comprobó la anterior (arriba). Vuelva a ejecutarla si aún hace "
     "falta.");

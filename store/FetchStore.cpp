@@ -1,6 +1,7 @@
 #include "store/FetchStore.h"
 
 #include "store/DatabaseError.h"
+#include "store/FetchColumns.h"
 #include "store/Statements.h"
 
 #include <mysqld_error.h>
@@ -36,7 +37,7 @@ FetchStore::FetchStore(const ConnectionSettings& settings)
     : settings_(settings)
     , servers_(parseServerList(settings.host, settings.port))
 {
-    listQuery_.setObjectName(QStringLiteral("ZQuery2"));
+    fetchList_.setObjectName(QStringLiteral("ZQuery2"));
 }
 
 FetchStore::~FetchStore() = default;
@@ -176,7 +177,18 @@ bool FetchStore::openOn(const ServerAddress& server, std::vector<ServerRefusal>&
     } catch (const DatabaseError& error) {
         refusals.push_back({server, ServerRefusal::Reason::Failed, error.message(), error.code()});
         return false;
+    } catch (const TlsPinUncheckedError& error) {
+        if (servers_.size() == 1)
+            throw;
+        refusals.push_back({server, ServerRefusal::Reason::PinUnchecked, error.detail(), 0});
+        return false;
     }
+}
+
+void FetchStore::startOver()
+{
+    dropSession();
+    connect();
 }
 
 void FetchStore::dropSession()
@@ -191,36 +203,25 @@ void FetchStore::dropSession()
 
 mariadb::PreparedStatement& FetchStore::prepared(Query query)
 {
+    // Each query's text and which of its result columns are integers; in the order of Query.
+    struct Prepared {
+        const QString& text;
+        std::vector<bool> integerColumns;
+    };
+    static const std::array<Prepared, queryCount> queries{{
+        {Statements::readVersionLimit, {true}},
+        {Statements::listFetchEntries, FetchColumns::integerColumns()},
+        {Statements::insertFetchEntry, {}},
+        {Statements::updateVersionLimit, {}},
+        {Statements::lockVersionLimit, {true}},
+        {Statements::countIdenticalEntries, {true, true}},
+        {Statements::touchVersionLimit, {}},
+    }};
     auto& statement = statements_[static_cast<std::size_t>(query)];
-    if (statement)
-        return *statement;
-    switch (query) {
-    case Query::ReadVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::readVersionLimit,
-                                                                 std::vector<bool>{true});
-        break;
-    case Query::ListFetchEntries:
-        statement = std::make_unique<mariadb::PreparedStatement>(
-            *session_, Statements::listFetchEntries,
-            std::vector<bool>{true, false, false, false, true, true});
-        break;
-    case Query::InsertFetchEntry:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::insertFetchEntry);
-        break;
-    case Query::UpdateVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::updateVersionLimit);
-        break;
-    case Query::LockVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::lockVersionLimit,
-                                                                 std::vector<bool>{true});
-        break;
-    case Query::TouchVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::touchVersionLimit);
-        break;
-    case Query::CountIdenticalEntries:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::countIdenticalEntries,
-                                                                 std::vector<bool>{true});
-        break;
+    if (!statement) {
+        const Prepared& prepared = queries[static_cast<std::size_t>(query)];
+        statement =
+            std::make_unique<mariadb::PreparedStatement>(*session_, prepared.text, prepared.integerColumns);
     }
     return *statement;
 }
@@ -271,13 +272,13 @@ std::optional<std::int32_t> FetchStore::readVersionLimit(std::int32_t applicatio
 
 void FetchStore::listFetchEntries()
 {
-    listQuery_.clear();
+    fetchList_.clear();
     guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::ListFetchEntries);
         statement.execute();
         FetchList::Rows rows(statement.columnNames());
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) { rows.append(cells); });
-        listQuery_.show(std::move(rows));
+        fetchList_.show(std::move(rows));
     });
 }
 
@@ -304,7 +305,7 @@ void FetchStore::insertFetchEntry(const FetchEntry& entry)
 
 int FetchStore::updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit)
 {
-    listQuery_.clear();
+    fetchList_.clear();
     return guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::UpdateVersionLimit);
         statement.bind(u"VersionLimit", versionLimit);
@@ -336,19 +337,21 @@ std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicatio
     });
 }
 
-std::int64_t FetchStore::countIdenticalEntries(const FetchEntry& entry)
+FetchStore::IdenticalEntries FetchStore::countIdenticalEntries(const FetchEntry& entry)
 {
     return guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::CountIdenticalEntries);
         bindEntry(statement, entry);
         statement.execute();
-        return std::int64_t{firstNumber(statement).value_or(0)};
+        IdenticalEntries counted;
+        statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
+            counted.count = cells[0].number;
+            // Both tables must be known to roll back: a view, or an engine the server does not name, counts
+            // as one that cannot.
+            counted.tablesTransactional = !cells[1].isNull && cells[1].number == 2;
+        });
+        return counted;
     });
-}
-
-bool FetchStore::tablesTransactional()
-{
-    return guarded([&] { return tablesTransactional_.value_or(true); });
 }
 
 FetchStore::Transaction::Transaction(FetchStore& store)

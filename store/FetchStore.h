@@ -55,10 +55,13 @@ public:
     int touchVersionLimit(std::int32_t applicationId);
     // Inside a transaction: the application's limit, its row locked until the transaction ends.
     std::optional<std::int32_t> lockVersionLimit(std::int32_t applicationId);
-    // How many entries equal this one byte for byte.
-    std::int64_t countIdenticalEntries(const FetchEntry& entry);
-    // False when either table cannot roll back (MyISAM, Aria...); learned once per session.
-    bool tablesTransactional();
+    struct IdenticalEntries {
+        std::int64_t count = 0;           // entries equal to this one byte for byte
+        bool tablesTransactional = false; // both tables can roll back, as the server says at this moment
+    };
+    IdenticalEntries countIdenticalEntries(const FetchEntry& entry);
+    // Closes the session, so the server ends whatever it held, and opens a new one.
+    void startOver();
 
     // Statements between begin and commit take effect together on tables that can roll back; an
     // unfinished transaction rolls back when it goes out of scope.
@@ -79,7 +82,7 @@ public:
     };
 
     // What the list query holds: the fetch list after listFetchEntries(), nothing otherwise.
-    FetchList& fetchList() { return listQuery_; }
+    FetchList& fetchList() { return fetchList_; }
 
 private:
     enum class Query {
@@ -119,5 +122,5 @@ private:
     std::unique_ptr<mariadb::Session> session_;
     // Declared after the session they belong to, so they go before it.
     std::array<std::unique_ptr<mariadb::PreparedStatement>, queryCount> statements_;
-    FetchList listQuery_;
+    FetchList fetchList_;
 };

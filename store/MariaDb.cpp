@@ -5,7 +5,10 @@
 #include "store/ServerAddress.h"
 #include "store/TlsPin.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
@@ -18,6 +21,7 @@ constexpr const char* allowedAuthentication = "mysql_native_password,client_ed25
 // Text columns start with buffers of their declared size, within these bounds; longer values grow them.
 constexpr unsigned long smallestTextBuffer = 64;
 constexpr unsigned long largestFirstTextBuffer = 4096;
+constexpr unsigned long maximumPacketBytes = 64ul * 1024 * 1024;
 
 void setOption(MYSQL* handle, mysql_option option, const void* value)
 {
@@ -43,7 +47,8 @@ void setSeconds(MYSQL* handle, mysql_option option, int seconds)
     setOption(handle, option, &value);
 }
 
-void configureTls(MYSQL* handle, const ConnectionSettings& settings, const ServerAddress& server)
+void configureTls(MYSQL* handle, const ConnectionSettings& settings, const ServerAddress& server,
+                  const QDeadlineTimer& deadline)
 {
     if (!settings.tlsRequired())
         return;
@@ -54,7 +59,7 @@ void configureTls(MYSQL* handle, const ConnectionSettings& settings, const Serve
         setFlag(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, true); // the chain and the host name
     }
     if (!settings.tlsFingerprint.isEmpty()) {
-        const QByteArray pin = sha1PinFor(server, settings.tlsFingerprint, settings.connectTimeoutSeconds);
+        const QByteArray pin = sha1PinFor(server, settings.tlsFingerprint, deadline);
         setOption(handle, MARIADB_OPT_TLS_PEER_FP, pin.constData());
     }
     if (!settings.tlsCertFile.isEmpty())
@@ -74,8 +79,9 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     if (!handle_)
         throw std::bad_alloc();
     MYSQL* handle = handle_.get();
+    // One connect timeout for the whole try, the pin's own handshake included.
+    const QDeadlineTimer deadline{std::chrono::seconds(settings.connectTimeoutSeconds)};
 
-    setSeconds(handle, MYSQL_OPT_CONNECT_TIMEOUT, settings.connectTimeoutSeconds);
     setSeconds(handle, MYSQL_OPT_READ_TIMEOUT, settings.readTimeoutSeconds);
     setSeconds(handle, MYSQL_OPT_WRITE_TIMEOUT, settings.writeTimeoutSeconds);
     setOption(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -83,11 +89,17 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     const unsigned localInfile = 0;
     setOption(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     setOption(handle, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthentication);
+    // The list needs far less; a hostile server cannot make the library take in a 1 GiB packet.
+    const unsigned long maxPacket = maximumPacketBytes;
+    setOption(handle, MYSQL_OPT_MAX_ALLOWED_PACKET, &maxPacket);
     for (const QString& command : initCommands)
         setText(handle, MYSQL_INIT_COMMAND, command);
     // Skipped for a local socket: TLS is for the network.
     if (unixSocket.isEmpty())
-        configureTls(handle, settings, server);
+        configureTls(handle, settings, server, deadline);
+    const auto remainingMs = std::max<qint64>(deadline.remainingTime(), 0);
+    setSeconds(handle, MYSQL_OPT_CONNECT_TIMEOUT,
+               static_cast<int>(std::max<qint64>(1, (remainingMs + 999) / 1000)));
 
     const QByteArray host = unixSocket.isEmpty() ? server.host.toUtf8() : QByteArrayLiteral("localhost");
     const QByteArray user = settings.user.toUtf8();
@@ -280,6 +292,7 @@ bool PreparedStatement::fetchNext()
 
 void PreparedStatement::fetchTruncated()
 {
+    bool grown = false;
     for (std::size_t column = 0; column < cells_.size(); ++column) {
         if (!errors_[column])
             continue;
@@ -293,8 +306,12 @@ void PreparedStatement::fetchTruncated()
         bind.buffer_length = static_cast<unsigned long>(text.size());
         if (mysql_stmt_fetch_column(handle_.get(), &bind, static_cast<unsigned>(column), 0) != 0)
             fail();
-        startFetching();
+        grown = true;
     }
+    // Rebound once every long value of the row is in: binding anew resets what the library knows of the
+    // row's other columns, so a second long value would read as NULL.
+    if (grown)
+        startFetching();
 }
 
 } // namespace mariadb

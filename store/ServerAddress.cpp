@@ -68,6 +68,12 @@ ServerAddress parseItem(const QString& item, int defaultPort)
 
 } // namespace
 
+ServerListError::ServerListError(Reason reason, QString item)
+    : Error(QStringLiteral("the host setting cannot be read at item \"%1\"").arg(item))
+    , reason_(reason)
+    , item_(std::move(item))
+{}
+
 QString ServerAddress::display() const
 {
     return host.contains(u':') ? QStringLiteral("[%1]:%2").arg(host).arg(port)

@@ -31,15 +31,13 @@ public:
         BadName
     };
     // item: the item as written, or its position (from 1) for an empty one
-    ServerListError(Reason reason, QString item)
-        : Error(std::move(item))
-        , reason_(reason)
-    {}
+    ServerListError(Reason reason, QString item);
     Reason reason() const noexcept { return reason_; }
-    const QString& item() const noexcept { return message(); }
+    const QString& item() const noexcept { return item_; }
 
 private:
     Reason reason_;
+    QString item_;
 };
 
 // The host setting as a list tried in order: comma-separated items, each `name`, `name:port`,

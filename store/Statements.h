@@ -30,13 +30,17 @@ inline const QString lockVersionLimit = QStringLiteral(
     "SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE");
 
 // Entries byte for byte equal to one, whatever the columns' collation or character set: a publish adds
-// exactly one more of them.
-inline const QString countIdenticalEntries =
-    QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE ApplicationId = :ApplicationId "
-                   "AND BINARY CONVERT(Verb USING utf8mb4) = BINARY :Verb "
-                   "AND BINARY CONVERT(LocalFileOrDir USING utf8mb4) = BINARY :LocalFileOrDir "
-                   "AND BINARY CONVERT(RemoteFile USING utf8mb4) = BINARY :RemoteFile "
-                   "AND FileVersion = :FileVersion AND FileSize = :FileSize");
+// exactly one more of them. Beside it, how many of the two tables can roll back right now (2 for both): a
+// table's engine may change while a session lasts, and a view names none.
+inline const QString countIdenticalEntries = QStringLiteral(
+    "SELECT COUNT(*), (SELECT COUNT(*) FROM information_schema.TABLES t "
+    "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
+    "AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver') AND e.TRANSACTIONS = 'YES') "
+    "FROM velkarisfile WHERE ApplicationId = :ApplicationId "
+    "AND BINARY CONVERT(Verb USING utf8mb4) = BINARY :Verb "
+    "AND BINARY CONVERT(LocalFileOrDir USING utf8mb4) = BINARY :LocalFileOrDir "
+    "AND BINARY CONVERT(RemoteFile USING utf8mb4) = BINARY :RemoteFile "
+    "AND FileVersion = :FileVersion AND FileSize = :FileSize");
 
 // Whether the server can take writes, and which of the two tables cannot roll back (MyISAM, Aria...).
 inline const QString serverState = QStringLiteral(

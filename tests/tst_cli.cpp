@@ -156,6 +156,10 @@ private:
                                           "mysql.general_log WHERE user_host LIKE 'vkop[%'"));
     }
     QList<QJsonObject> journalLines();
+    QStringList pendingRecords() const
+    {
+        return QDir(stateFolder()).entryList({QStringLiteral("pending-*.json")}, QDir::Files);
+    }
 
     TestServer server;
     std::unique_ptr<QTemporaryDir> work;
@@ -724,9 +728,6 @@ void CliTest::lostCommitIsSettledByTheNextRun()
                                                  "COMMIT"));
     QProcessEnvironment viaProxy = environment();
     viaProxy.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(proxy.port()));
-    ConnectionSettings throughProxy;
-    throughProxy.port = proxy.port();
-    const QString pending = pendingPublishPath(stateFolder(), throughProxy);
     proxy.arm();
 
     const Run lost =
@@ -743,6 +744,9 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     QCOMPARE(lost.exitCode, 3);
     QCOMPARE(entries().size(), 2u); // the server did commit it
     QCOMPARE(limit().toInt(), 101);
+    const QStringList records = pendingRecords();
+    QCOMPARE(records.size(), 1);
+    const QString pending = stateFolder() + u'/' + records.first();
     QCOMPARE(modeOf(pending), 0600);
     QFile record(pending);
     QVERIFY(record.open(QIODevice::ReadOnly));
@@ -760,7 +764,7 @@ void CliTest::lostCommitIsSettledByTheNextRun()
              qPrintable(settled.err));
     QCOMPARE(settled.out, out);
     QCOMPARE(settled.exitCode, exitCode);
-    QVERIFY(!QFile::exists(pending));
+    QVERIFY(pendingRecords().isEmpty());
     QCOMPARE(entries().size(), 2u); // an exit code of 5: nothing was sent
     QCOMPARE(limit().toInt(), 101);
 
@@ -1050,13 +1054,19 @@ void CliTest::journalThatCannotBeWritten()
         const QString notAFolder = file(QStringLiteral("state-home"), 1);
         environment.insert(QStringLiteral("XDG_STATE_HOME"), notAFolder);
         folder = notAFolder + QStringLiteral("/fetch-publisher");
-        err = QRegularExpression::escape(
-            QStringLiteral(
-                "No se pudo guardar el registro de la publicación en curso (%2): no "
-                "se pudo crear la carpeta\n"
-                "No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): no se pudo "
-                "crear la carpeta\n")
-                .arg(folder, pendingPublishPath(folder, server.operatorSettings())));
+        // Without the record of the publish in flight nothing is sent: a lost answer could never be settled.
+        const QString noFolder = QStringLiteral("no se pudo crear la carpeta: .+");
+        err =
+            QRegularExpression::escape(
+                QStringLiteral("No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): ")
+                    .arg(folder)) +
+            noFolder + u'\n' +
+            QRegularExpression::escape(
+                QStringLiteral("Error al realizar la operación: no se pudo guardar en %1 el registro de la "
+                               "publicación en curso (")
+                    .arg(folder)) +
+            noFolder +
+            QRegularExpression::escape(QStringLiteral("), y sin él no se envía nada; no se publicó nada.\n"));
     } else {
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/publish-log.jsonl")));
         err = QRegularExpression::escape(
@@ -1073,11 +1083,12 @@ void CliTest::journalThatCannotBeWritten()
 
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(err)).match(published.err).hasMatch(),
              qPrintable(published.err));
-    QCOMPARE(published.out, inserted);
-    QCOMPARE(published.exitCode, 0);
-    QCOMPARE(entries().size(), 2u);
-    QCOMPARE(limit().toInt(), 101);
-    QVERIFY(QDir(folder).entryList({QStringLiteral("pending-publish*")}).isEmpty());
+    const bool sent = obstacle == QLatin1String("folder");
+    QCOMPARE(published.out, sent ? inserted : QString());
+    QCOMPARE(published.exitCode, sent ? 0 : 1);
+    QCOMPARE(entries().size(), sent ? 2u : 1u);
+    QCOMPARE(limit().toInt(), sent ? 101 : 100);
+    QVERIFY(QDir(folder).entryList({QStringLiteral("pending-*")}).isEmpty());
 }
 
 QTEST_MAIN(CliTest)

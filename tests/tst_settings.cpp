@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Where the connection settings come from and how their text is read: defaults, the system file, the user's
 // file, a named file instead of both, and the environment over all.
 class SettingsTest : public QObject {
@@ -22,6 +26,7 @@ private slots:
     void serverLists_data();
     void serverLists();
     void userFileOverridesTheSystemFileKeyByKey();
+    void laterFileNeverTurnsTlsOff();
     void namedFileReplacesBoth();
     void environmentOverridesEveryFile();
     void sourcesFollowTheExecutableAndTheUsersConfigFolder();
@@ -128,8 +133,11 @@ void SettingsTest::valuesAreTakenAsWritten_data()
     row("quoted with blanks outside", "password =  \"ab\"  ", "password", QStringLiteral("ab"));
     row("quotes only at both ends", "password=\"ab", "password", QStringLiteral("\"ab"));
     row("a lone quote", "password=\"", "password", QStringLiteral("\""));
-    row("empty quoted value", "user=\"\"", "user", QString());
-    row("empty value", "user=", "user", QString());
+    row("a trailing quote without an opening one", "password=ab\"", "password", QStringLiteral("ab\""));
+    // An empty value sets nothing: the default, or an earlier file's value, stays.
+    row("empty quoted value", "user=\"\"", "user", QStringLiteral("vkop"));
+    row("empty value", "user=", "user", QStringLiteral("vkop"));
+    row("semicolon in a TLS path", "tls_ca_file=/a;b.pem", "tls_ca_file", QStringLiteral("/a;b.pem"));
     row("UTF-8", "password=contraseña€", "password", QStringLiteral("contraseña€"));
     row("number in quotes", "port=\"3307\"", "port", QStringLiteral("3307"));
     row("host list kept as written", "host=db1:3307, [::1]", "host", QStringLiteral("db1:3307, [::1]"));
@@ -188,14 +196,23 @@ void SettingsTest::mistakesNameTheirPlace_data()
         "Valor no válido para \"port\" en la configuración (%1, línea 2): 33o6");
     row("zero timeout", "[connection]\nconnect_timeout=0\n",
         "Valor no válido para \"connect_timeout\" en la configuración (%1, línea 2): 0");
-    row("semicolon in a TLS path", "[connection]\ntls_ca_file=\"/a;SSL_KEY=/b\"\n",
-        "Valor no válido para \"tls_ca_file\" en la configuración (%1, línea 2): /a;SSL_KEY=/b");
+    row("NUL in the password", QByteArray("[connection]\npassword=hun\0ter2\n", 31),
+        "Configuración (%1, línea 2): el valor de \"password\" contiene un carácter nulo.");
+    row("client certificate without CA or pin", "[connection]\ntls_cert_file=/etc/client.pem\n",
+        "Valor no válido para \"tls_cert_file\" en la configuración (%1, línea 2): un certificado de cliente "
+        "solo se envía a un servidor verificado: indique también tls_ca_file o tls_fingerprint");
+    row("client key without its certificate", "[connection]\ntls_ca_file=/ca.pem\ntls_key_file=/k.pem\n",
+        "Valor no válido para \"tls_key_file\" en la configuración (%1, línea 3): la clave privada va con su "
+        "certificado: indique también tls_cert_file");
     const char* badFingerprint =
         "Valor no válido para \"tls_fingerprint\" en la configuración (%1, línea 2): se esperan las 64 "
         "cifras "
         "hexadecimales del SHA-256 del certificado del servidor, con o sin \":\" entre cada par";
     row("fingerprint too short", "[connection]\ntls_fingerprint=AB:CD:EF\n", badFingerprint);
     row("fingerprint not hex", "[connection]\ntls_fingerprint=" + QByteArray("0123456789abcdeg").repeated(4),
+        badFingerprint);
+    row("fingerprint of other scripts' digits",
+        "[connection]\ntls_fingerprint=" + QStringLiteral("\u0661\u0662").repeated(32).toUtf8(),
         badFingerprint);
     row("fingerprint with a misplaced colon",
         "[connection]\ntls_fingerprint=abc:" + QByteArray("0123456789abcdef").repeated(4).mid(3),
@@ -322,6 +339,28 @@ void SettingsTest::userFileOverridesTheSystemFileKeyByKey()
     QCOMPARE(SettingsFile::load({{}, {system}, missing, {}}).filesRead, QStringList{system});
 }
 
+void SettingsTest::laterFileNeverTurnsTlsOff()
+{
+    // The shipped file, copied as the user's: its empty TLS lines must not undo what the system file set.
+    const QString fingerprint = QStringLiteral("ab").repeated(32);
+    const QString system = write(QStringLiteral("[connection]\ntls_ca_file=/etc/ssl/game-ca.pem\n"
+                                                "tls_fingerprint=%1\ntls_cert_file=/etc/ssl/op.pem\n")
+                                     .arg(fingerprint)
+                                     .toUtf8());
+    QFile shipped(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/config/fetch-publisher.conf"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray template_ = shipped.readAll();
+    QVERIFY(template_.contains("\ntls_ca_file=\n") && template_.contains("\ntls_fingerprint=\n"));
+    const QString user = write(template_);
+
+    const ConnectionSettings settings = SettingsFile::load({{}, {system}, user, {}}).settings;
+
+    QCOMPARE(settings.tlsCaFile, QStringLiteral("/etc/ssl/game-ca.pem"));
+    QCOMPARE(settings.tlsFingerprint, fingerprint);
+    QCOMPARE(settings.tlsCertFile, QStringLiteral("/etc/ssl/op.pem"));
+    QVERIFY(settings.tlsRequired());
+}
+
 void SettingsTest::namedFileReplacesBoth()
 {
     const QString system = write("[connection]\nhost=sys-db\nuser=shared\n");
@@ -438,6 +477,25 @@ void SettingsTest::filesThatCannotBeUsedStopTheStart_data()
                                                     << "mode 666" << worldWritable;
     QTest::newRow("named file writable by everyone") << "option"
                                                      << "mode 666" << worldWritable;
+    QTest::newRow("user file writable by its group")
+        << "user"
+        << "mode 620"
+        << QStringLiteral("El archivo de configuración %1 no se usa: los miembros de su grupo pueden "
+                          "modificarlo. Quite ese permiso (chmod g-w) o indique otro archivo con "
+                          "FETCH_PUBLISHER_CONFIG o --config.");
+    QTest::newRow("system file of another account")
+        << "system"
+        << "owned by nobody"
+        << QStringLiteral("El archivo de configuración %1 no se usa: pertenece a otra cuenta (nobody), que "
+                          "podría cambiarlo. Use un archivo de su cuenta o del administrador, o indique otro "
+                          "con FETCH_PUBLISHER_CONFIG o --config.");
+    QTest::newRow("own file in a folder everyone may change")
+        << "user"
+        << "folder 777"
+        << QStringLiteral(
+               "El archivo de configuración %1 no se usa: cualquier usuario del sistema puede "
+               "cambiar la carpeta %2 y poner otro archivo en su lugar. Quite ese permiso a la "
+               "carpeta (chmod o-w) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
 }
 
 void SettingsTest::filesThatCannotBeUsedStopTheStart()
@@ -462,6 +520,22 @@ void SettingsTest::filesThatCannotBeUsedStopTheStart()
         QVERIFY(QDir().mkdir(path));
     } else if (problem == u"dangling link") {
         QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")), path));
+    } else if (problem == u"mode 620") {
+        path = write(contents, ownerOnly | QFileDevice::WriteGroup);
+    } else if (problem == u"owned by nobody") {
+        path = write(contents);
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody || ::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+            QSKIP("only the administrator can give a file to another account");
+    } else if (problem == u"folder 777") {
+        const QString open = folder.filePath(QStringLiteral("open-%1").arg(files));
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        path = open + QStringLiteral("/settings.conf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+        QVERIFY(file.setPermissions(ownerOnly));
+        message = message.arg(QStringLiteral("%1"), open);
     }
 
     SettingsFile::Sources sources{{}, {good}, {}, {}};

@@ -7,7 +7,7 @@ TestWindow::TestWindow(const ConnectionSettings& settings, Messenger& messenger,
     : stateDirectory_(stateDirectory.isEmpty() ? ownState_.path() : stateDirectory)
     , store_(settings)
     , journal_(QDir(stateDirectory_).filePath(QStringLiteral("publish-log.jsonl")))
-    , pending_(pendingPublishPath(stateDirectory_, settings))
+    , pending_(stateDirectory_, settings)
     , publisher_(store_, journal_, pending_, messenger, QStringLiteral("window"))
     , commands_(publisher_, messenger, fileChooser)
     , window_(commands_)

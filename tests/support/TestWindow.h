@@ -26,7 +26,7 @@ public:
     TForm1& window() { return window_; }
     FetchStore& store() { return store_; }
     const Journal& journal() const { return journal_; }
-    const PendingPublishFile& pending() const { return pending_; }
+    const PendingPublishes& pending() const { return pending_; }
 
     template <typename Control = QWidget> Control* find(const char* objectName)
     {
@@ -46,7 +46,7 @@ private:
     QString stateDirectory_;
     FetchStore store_;
     Journal journal_;
-    PendingPublishFile pending_;
+    PendingPublishes pending_;
     Publisher publisher_;
     Commands commands_;
     TForm1 window_;
