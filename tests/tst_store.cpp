@@ -1,4 +1,5 @@
 #include "store/DatabaseError.h"
+#include "store/FetchColumns.h"
 #include "store/FetchStore.h"
 #include "store/ServerAddress.h"
 #include "tests/support/TestServer.h"
@@ -241,38 +242,55 @@ void StoreTest::transactionRollsBackUnlessCommitted()
 
 void StoreTest::listHoldsWhatTheServerHolds_data()
 {
-    QTest::addColumn<QString>("remoteFileColumn");
+    QTest::addColumn<QString>("textColumns");     // LocalFileOrDir and RemoteFile
     QTest::addColumn<QStringList>("remoteFiles"); // one row each
+    QTest::addColumn<QStringList>("localFiles");  // the same rows' LocalFileOrDir; .\ where none is given
 
     const QString varchar = QStringLiteral("VARCHAR(255) NOT NULL");
-    QTest::newRow("empty") << varchar << QStringList();
-    QTest::newRow("one row") << varchar << QStringList{"a.xfs"};
+    const QString text = QStringLiteral("TEXT NOT NULL");
+    QTest::newRow("empty") << varchar << QStringList() << QStringList();
+    QTest::newRow("one row") << varchar << QStringList{"a.xfs"} << QStringList();
     QTest::newRow("tabs, quotes, 4-byte UTF-8")
-        << varchar << QStringList{"tab\there.xfs", "it's \"quoted\".xfs", "🎮 Ñandú.xfs", "", "line\nbreak"};
+        << varchar << QStringList{"tab\there.xfs", "it's \"quoted\".xfs", "🎮 Ñandú.xfs", "", "line\nbreak"}
+        << QStringList();
     QTest::newRow("longer than any value before it")
-        << QStringLiteral("TEXT NOT NULL")
+        << text
         << QStringList{"short.xfs", QString(5000, u'x'), "short again.xfs",
-                       QStringLiteral("🎮").repeated(16000)};
+                       QStringLiteral("🎮").repeated(16000)}
+        << QStringList();
+    QTest::newRow("two long values in one row")
+        << text << QStringList{"short.xfs", QString(5000, u'r'), "after.xfs"}
+        << QStringList{".\\", QString(5000, u'l'), ".\\Avatar.xfs"};
+    // A length is kept in one byte below 128 and in two below 16384.
+    QTest::newRow("lengths at the edges of their prefix")
+        << text
+        << QStringList{QString(127, u'a'), QString(128, u'b'), QString(129, u'c'), QString(16383, u'd'),
+                       QString(16384, u'e')}
+        << QStringList{QString(128, u'p'), QString(127, u'q'), QString(128, u'p'), QString(16384, u'r'),
+                       QString(16383, u's')};
 }
 
 void StoreTest::listHoldsWhatTheServerHolds()
 {
-    QFETCH(QString, remoteFileColumn);
+    QFETCH(QString, textColumns);
     QFETCH(QStringList, remoteFiles);
-    server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile ") + remoteFileColumn);
-    const auto restoreColumn = qScopeGuard([&] {
+    QFETCH(QStringList, localFiles);
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY LocalFileOrDir %1, MODIFY RemoteFile %1")
+                    .arg(textColumns));
+    const auto restoreColumns = qScopeGuard([&] {
         server.exec(QStringLiteral("DELETE FROM velkarisfile"));
-        server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(255) NOT NULL"));
+        server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY LocalFileOrDir VARCHAR(255) NOT NULL, "
+                                   "MODIFY RemoteFile VARCHAR(255) NOT NULL"));
     });
+    const auto quoted = [](QString text) {
+        return text.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+            .replace(QStringLiteral("'"), QStringLiteral("\\'"));
+    };
     for (int row = 0; row < remoteFiles.size(); ++row) {
-        const QString quoted = QString(remoteFiles[row])
-                                   .replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-                                   .replace(QStringLiteral("'"), QStringLiteral("\\'"));
-        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (%1, 'R', '.\\\\', '%2', %3, %4)")
-                        .arg(row + 1)
-                        .arg(quoted)
-                        .arg(-row)
-                        .arg(2147483647 - row));
+        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (%1, 'R', '%2', '%3', %4, %5)")
+                        .arg(QString::number(row + 1), quoted(localFiles.value(row, QStringLiteral(".\\"))),
+                             quoted(remoteFiles[row]), QString::number(-row),
+                             QString::number(2147483647 - row)));
     }
 
     store->listFetchEntries();
@@ -300,7 +318,7 @@ void StoreTest::streamedRowsAreTheListedRows()
                               [&](std::span<const mariadb::Cell> cells) {
                                   QStringList row;
                                   for (std::size_t column = 0; column < cells.size(); ++column) {
-                                      const bool number = column == 0 || column >= 4;
+                                      const bool number = FetchColumns::integer(column);
                                       row << (number
                                                   ? QString::number(cells[column].number)
                                                   : QString::fromUtf8(cells[column].text.data(),
