@@ -6,6 +6,7 @@
 #include "tests/support/TestWindow.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,26 @@ void TruthfulTest::publishPaths_data()
                                << Expect::Published << QString();
         // The connection drops as the limit's statement goes out: after the entry on tables without
         // transactions, which keep it.
+        // Trailing blanks past the column's length are cut with a note even in strict mode: the entry is
+        // stored, though not as sent.
+        *row("blanks cut from the end")
+            << profile << QString() << QStringLiteral("a.xfs") + QString(300, u' ')
+            << (legacy ? Expect::EntryOnly : Expect::NothingWritten)
+            << Expected::publishFailed + (legacy
+                                              ? QStringLiteral("la entrada quedó escrita en velkarisfile, "
+                                                               "pero VersionLimit no cambió: Data truncated")
+                                              : QStringLiteral("Data truncated for column 'RemoteFile'"));
+        // A node leaving the cluster (1047) drops the session before ROLLBACK is answered: only a new session
+        // can tell what the server kept.
+        *row("session dropped before the rollback")
+            << profile << QStringLiteral("1047") << QStringLiteral("a.xfs") << Expect::NothingWritten
+            << Expected::publishFailed +
+                   // Without transactions the write-nothing check meets the refusal before anything is
+                   // written.
+                   (legacy ? QStringLiteral("WSREP has not yet prepared node for application use")
+                           : QStringLiteral(
+                                 "WSREP has not yet prepared node for application use; se comprobó en "
+                                 "el servidor que no quedó nada escrito."));
         *row("connection lost at the limit")
             << profile << QStringLiteral("lost") << QStringLiteral("a.xfs")
             << (legacy ? Expect::EntryOnly : Expect::NothingWritten)
@@ -127,6 +148,17 @@ void TruthfulTest::publishPaths_data()
                                  "la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: ")
                            : QStringLiteral("Lost connection"));
     }
+    // Tables whose engine the tool cannot learn, or that change engine while a session lasts, count as tables
+    // that cannot roll back.
+    const QString entryOnly =
+        Expected::publishFailed +
+        QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: ");
+    QTest::newRow("normal: velkarisfile a view over MyISAM, lost at the limit")
+        << QStringLiteral("normal") << QStringLiteral("view, lost") << QStringLiteral("a.xfs")
+        << Expect::EntryOnly << entryOnly;
+    QTest::newRow("normal: MyISAM since the session opened, lost at the limit")
+        << QStringLiteral("normal") << QStringLiteral("engine changed, lost") << QStringLiteral("a.xfs")
+        << Expect::EntryOnly << entryOnly;
 }
 
 void TruthfulTest::publishPaths()
@@ -145,10 +177,33 @@ void TruthfulTest::publishPaths()
         admin.exec(QStringLiteral("UPDATE velkarisver SET ApplicationId = 702"));
     if (fault == QLatin1String("no update"))
         admin.exec(QStringLiteral("REVOKE UPDATE ON vkrs.velkarisver FROM 'vkop'@'127.0.0.1'"));
+    if (fault == QLatin1String("warning"))
+        admin.exec(
+            QStringLiteral("CREATE TRIGGER velkarisfile_fault BEFORE INSERT ON velkarisfile FOR EACH ROW "
+                           "SIGNAL SQLSTATE '01000' SET MESSAGE_TEXT = 'the entry was noted'"));
+    if (fault == QLatin1String("1047"))
+        admin.exec(
+            QStringLiteral("CREATE TRIGGER velkarisver_fault BEFORE UPDATE ON velkarisver FOR EACH ROW "
+                           "SIGNAL SQLSTATE '08S01' SET MYSQL_ERRNO = 1047, MESSAGE_TEXT = 'WSREP has not "
+                           "yet prepared node for application use'"));
+    if (fault == QLatin1String("view, lost")) {
+        admin.exec(QStringLiteral("RENAME TABLE velkarisfile TO velkarisfile_rows"));
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile_rows ENGINE=MyISAM"));
+        admin.exec(QStringLiteral("CREATE VIEW velkarisfile AS SELECT * FROM velkarisfile_rows"));
+    }
+    const auto restore = qScopeGuard([&] {
+        admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisver_fault"));
+        if (fault == QLatin1String("view, lost")) {
+            admin.exec(QStringLiteral("DROP VIEW velkarisfile"));
+            admin.exec(QStringLiteral("RENAME TABLE velkarisfile_rows TO velkarisfile"));
+        }
+        if (fault.endsWith(QLatin1String(", lost")))
+            admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=InnoDB"));
+    });
 
     ConnectionSettings settings = admin.operatorSettings();
     std::optional<CuttingProxy> proxy;
-    if (fault == QLatin1String("lost")) {
+    if (fault.endsWith(QLatin1String("lost"))) {
         proxy.emplace(settings.port, QByteArray("SET VersionLimit = ? WHERE"),
                       CuttingProxy::Moment::BeforeTheServerHasIt);
         settings.port = proxy->port();
@@ -160,6 +215,11 @@ void TruthfulTest::publishPaths()
         form.press("sButton3");
         messenger.take();
         admin.killOperatorSessions();
+    }
+    if (fault == QLatin1String("engine changed, lost")) {
+        form.press("sButton3"); // the session learns InnoDB
+        messenger.take();
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=MyISAM"));
     }
     form.radio("sRadioButton2")->setChecked(true);
     form.tick();
