@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
-// A loopback TCP relay to a server that, once armed, cuts the connection at the client's packet holding a
-// chosen statement, after the server has it (the answer never comes back: the client cannot tell whether
-// the server ran it) or before. Runs on a thread of its own, since the client blocks the test's thread.
+// A loopback TCP relay to a server that, once armed, cuts the first connection whose client sends a packet
+// holding a chosen statement, after the server has it (the answer never comes back: the client cannot tell
+// whether the server ran it) or before. Runs on threads of its own, since the client blocks the test's
+// thread.
 class CuttingProxy {
 public:
     // Where the cut falls: after the packet reached the server (it acts on it, the client never hears),
@@ -35,4 +37,5 @@ private:
     std::atomic<bool> cut_{false};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+    std::vector<std::thread> sessions_; // one relay each, joined when the proxy goes
 };
