@@ -139,7 +139,8 @@ Journal::Appended Journal::append(const JournalRecord& record) const
         return appended;
     }
     QFile file(path_);
-    if (!file.open(QIODevice::ReadWrite, ownerOnly)) {
+    // Unbuffered: a write cut short is known at once, and nothing is left waiting to be written after it.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, ownerOnly)) {
         appended.failure = file.errorString();
         return appended;
     }
@@ -155,7 +156,13 @@ Journal::Appended Journal::append(const JournalRecord& record) const
         line.prepend('\n');
         appended.repairedTail = true;
     }
-    if (!file.seek(size) || file.write(line) != line.size() || !file.flush()) {
+    // A write cut short is tried on, so the failure that stopped it is the one named.
+    qint64 written = file.seek(size) ? 0 : -1;
+    while (written >= 0 && written < line.size()) {
+        const qint64 more = file.write(line.constData() + written, line.size() - written);
+        written = more > 0 ? written + more : -1;
+    }
+    if (written < 0) {
         appended.failure = file.errorString();
         file.resize(size); // a part of a line would glue the next record onto it
         appended.repairedTail = false;

@@ -4,6 +4,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStringDecoder>
 #include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +123,13 @@ private slots:
     void lostCommitIsSettledByTheNextRun();
     void lostOutputFailsTheCommand_data();
     void lostOutputFailsTheCommand();
+    void readerGoneEndsAListingQuietly_data();
+    void readerGoneEndsAListingQuietly();
+    void earlierPublishesAreSettled_data();
+    void earlierPublishesAreSettled();
+    void serverTextCannotDriveTheTerminal();
+    void jsonIsValidUtf8WhateverTheColumnHolds();
+    void userFileBehindAFolderItCannotEnter();
     void noDisplayNamesTheCommands_data();
     void noDisplayNamesTheCommands();
     void helpAndVersion_data();
@@ -127,6 +139,8 @@ private slots:
     void journalRecordsEachFrontEnd();
     void journalThatCannotBeWritten_data();
     void journalThatCannotBeWritten();
+    void journalKeepsWholeLines_data();
+    void journalKeepsWholeLines();
 
 private:
     void contents();
@@ -135,6 +149,8 @@ private:
     Run run(const QStringList& arguments, const QProcessEnvironment& environment,
             const QString& stdoutFile = {});
     Run run(const QStringList& arguments) { return run(arguments, environment()); }
+    // The executable started by bash after the given shell commands (ulimit, a pipe), as a script would.
+    Run runAfter(const QString& shell, const QStringList& arguments, const QProcessEnvironment& environment);
     QString file(const QString& name, qsizetype size = 4096);
     QString stateFolder() const { return work->filePath(QStringLiteral("state/fetch-publisher")); }
     QString serverName() const { return QStringLiteral("127.0.0.1:%1/vkrs").arg(server.port()); }
@@ -236,6 +252,28 @@ Run CliTest::run(const QStringList& arguments, const QProcessEnvironment& enviro
         process.kill();
         process.waitForFinished();
         result.err = QStringLiteral("did not finish: ") + process.errorString();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+Run CliTest::runAfter(const QString& shell, const QStringList& arguments,
+                      const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("/bin/bash"),
+                  QStringList{QStringLiteral("-c"), shell, QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} +
+                      arguments);
+    Run result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish");
         return result;
     }
     result.exitCode = process.exitCode();
@@ -822,6 +860,317 @@ void CliTest::lostOutputFailsTheCommand()
     QCOMPARE(entries().size(), published ? 2u : 1u);
 }
 
+void CliTest::readerGoneEndsAListingQuietly_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE: an existing file
+    QTest::addColumn<QString>("err");           // a regular expression
+
+    QTest::newRow("show, a long list") << QStringList{"show", "--format", "json"} << "^$";
+    QTest::newRow("show as a table") << QStringList{"show"} << "^VersionLimit: 100\n$";
+    QTest::newRow("history") << QStringList{"history"} << "^$";
+    QTest::newRow("help") << QStringList{"--help"} << "^$";
+    // What the server holds decides publish's code; the lost lines are said.
+    QTest::newRow("publish") << QStringList{"publish",   "--target", "root",    "--file", "FILE",
+                                            "--version", "1",        "--limit", "101"}
+                             << "^fetch-publisher: no se pudo escribir la salida: .+\n$";
+}
+
+void CliTest::readerGoneEndsAListingQuietly()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
+                               file(QStringLiteral("patch.xfs")));
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile SELECT 701, 'R', '.\\\\', CONCAT('f', seq, '.xfs'), seq, "
+                       "seq FROM seq_1_to_20000"));
+
+    // The reader has gone before the first line is written, as `| head -n 0` leaves it.
+    const Run gone = runAfter(QStringLiteral("set -o pipefail; (sleep 0.3; exec \"$0\" \"$@\") | true"),
+                              arguments, environment());
+
+    QVERIFY2(QRegularExpression(err).match(gone.err).hasMatch(), qPrintable(gone.err));
+    QCOMPARE(gone.exitCode, 0);
+}
+
+void CliTest::earlierPublishesAreSettled_data()
+{
+    QTest::addColumn<QString>("serverAfter");    // what the server holds when the next run checks
+    QTest::addColumn<bool>("lockHeld");          // another session holds the limit's row meanwhile
+    QTest::addColumn<int>("exitCode");           // of the publish that follows
+    QTest::addColumn<QString>("notice");         // after the publication's description
+    QTest::addColumn<QString>("journalOutcome"); // of the settled line; empty: none
+    QTest::addColumn<bool>("recordKept");
+
+    // The lost publish added a "Graphics_%1.xfs" entry and moved the limit from 100 to 101.
+    QTest::newRow("it went through") << "entry, 101" << false << 5 << ") sí quedó guardada."
+                                     << "published" << false;
+    QTest::newRow("it did not") << "nothing, 100" << false << 5
+                                << ") no quedó guardada; puede publicarla de nuevo."
+                                << "failed" << false;
+    QTest::newRow("limit moved, no entry added")
+        << "nothing, 101" << false << 5
+        << ") quedó guardada: hay 0 entradas iguales (antes había 0) y VersionLimit vale 101 (antes 100; la "
+           "publicación lo ponía en 101). Compruébelo antes de volver a publicar."
+        << "unknown" << false;
+    QTest::newRow("the check cannot run")
+        << "entry, 101" << true << 6 << ") quedó guardada: Lock wait timeout exceeded"
+        << "" << true;
+}
+
+void CliTest::earlierPublishesAreSettled()
+{
+    QFETCH(QString, serverAfter);
+    QFETCH(bool, lockHeld);
+    QFETCH(int, exitCode);
+    QFETCH(QString, notice);
+    QFETCH(QString, journalOutcome);
+    QFETCH(bool, recordKept);
+    // The record a lost publish leaves behind; a name with "%1" in it must come out as it is.
+    const QString lost = QStringLiteral("Graphics_%1.xfs");
+    QVERIFY(QDir().mkpath(stateFolder()));
+    QVERIFY(QFile::setPermissions(stateFolder(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QJsonObject entry{
+        {"ApplicationId", 701}, {"Verb", "M"},         {"LocalFileOrDir", ".\\Graphics.xfs"},
+        {"RemoteFile", lost},   {"FileVersion", 1205}, {"FileSize", 4096}};
+    const QJsonObject record{{"time", "2026-12-01T10:00:00.000Z"},
+                             {"front_end", "command line"},
+                             {"server", serverName()},
+                             {"entry", entry},
+                             {"limit_before", 100},
+                             {"limit_after", 101},
+                             {"outcome", "failed"},
+                             {"message", ""},
+                             {"database", "vkrs"},
+                             {"identical_before", 0}};
+    // Named as the tool names a record for the settings in use (host 127.0.0.1, this port, vkrs).
+    const QByteArray key =
+        QCryptographicHash::hash(QStringLiteral("127.0.0.1\n%1\nvkrs").arg(server.port()).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    const QString recordPath =
+        stateFolder() +
+        QStringLiteral("/pending-%1-20261201T100000000-1-1.json").arg(QString::fromLatin1(key));
+    QFile recordFile(recordPath);
+    QVERIFY(recordFile.open(QIODevice::WriteOnly));
+    recordFile.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    recordFile.close();
+    if (serverAfter.startsWith(QLatin1String("entry")))
+        server.exec(QStringLiteral(
+                        "INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', '%1', 1205, 4096)")
+                        .arg(lost));
+    server.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = %1").arg(serverAfter.section(u' ', 1)));
+    if (lockHeld) {
+        server.exec(QStringLiteral("START TRANSACTION"));
+        server.exec(QStringLiteral("SELECT VersionLimit FROM velkarisver FOR UPDATE"));
+    }
+    const std::vector<QStringList> before = entries();
+    QFile settings(settingsFile); // a short lock wait
+    QVERIFY(settings.open(QIODevice::Append));
+    settings.write("[connection]\n");
+    settings.close();
+
+    const Run next =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+             QStringLiteral("--file"), file(QStringLiteral("next.xfs")), QStringLiteral("--version"),
+             QStringLiteral("2"), QStringLiteral("--limit"), QStringLiteral("102")});
+    if (lockHeld)
+        server.exec(QStringLiteral("ROLLBACK"));
+
+    const QString description =
+        QStringLiteral("(\"Graphics_%1.xfs\" con VersionLimit 101, del 2026-12-01 10:00:00 UTC");
+    const QString lines = next.err;
+    QVERIFY2(lines.contains(description + notice), qPrintable(lines));
+    QCOMPARE(next.exitCode, exitCode);
+    QVERIFY2(lines.endsWith(exitCode == 5 ? QStringLiteral("Vuelva a ejecutarla si aún hace falta.\n")
+                                          : QStringLiteral("la próxima conexión lo intentará otra vez.\n")),
+             qPrintable(lines));
+    QCOMPARE(entries(), before); // this one was not sent
+    QCOMPARE(QFile::exists(recordPath), recordKept);
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), journalOutcome.isEmpty() ? 0 : 1);
+    if (!journalOutcome.isEmpty()) {
+        QCOMPARE(journal[0].value(QStringLiteral("outcome")).toString(), journalOutcome);
+        QCOMPARE(journal[0].value(QStringLiteral("settles")).toString(),
+                 QStringLiteral("2026-12-01T10:00:00.000Z"));
+    }
+}
+
+void CliTest::serverTextCannotDriveTheTerminal()
+{
+    // A server that greets with an error whose text would retitle the terminal and clear it.
+    QTcpServer hostile;
+    QVERIFY(hostile.listen(QHostAddress::LocalHost));
+    const QByteArray text = "Access denied \x1b]0;owned\x07\x1b[2J\x9b"
+                            "31m for you";
+    const QByteArray payload = QByteArray("\xff\x15\x04#28000", 9) + text; // error 1045, SQL state 28000
+    QByteArray packet(4, '\0');                                            // 3-byte length, sequence 0
+    packet[0] = static_cast<char>(payload.size() & 0xff);
+    packet[1] = static_cast<char>(payload.size() >> 8);
+    packet += payload;
+    connect(&hostile, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* client = hostile.nextPendingConnection();
+        client->write(packet);
+        client->flush();
+    });
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(hostile.serverPort()));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), {QStringLiteral("show")});
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000);
+
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("Access denied ␛]0;owned␇␛[2J").toUtf8()), err.constData());
+    for (const QChar c : QString::fromUtf8(err).chopped(1)) // but the line's end
+        QVERIFY2(c.category() != QChar::Other_Control, err.toHex().constData());
+}
+
+void CliTest::jsonIsValidUtf8WhateverTheColumnHolds()
+{
+    // A binary column hands over bytes that are not UTF-8, and control characters C0 and C1.
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARBINARY(255) NOT NULL"));
+    const auto restore = qScopeGuard([&] {
+        server.exec(QStringLiteral("DELETE FROM velkarisfile"));
+        server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(255) NOT NULL"));
+    });
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', X'41FF421BC29B432E78', 1, 2)"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                  {QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")});
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray out = process.readAllStandardOutput();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(out);
+    QVERIFY2(!utf8.hasError(), out.toHex().constData());
+    QVERIFY2(!out.contains('\x1b') && !out.contains("\xc2\x9b"), out.toHex().constData());
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + decoded));
+    const QJsonArray rows = document.object().value(QStringLiteral("entries")).toArray();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].toObject().value(QStringLiteral("RemoteFile")).toString(),
+             QStringLiteral("A\uFFFDB\x1b\u009bC.x"));
+}
+
+void CliTest::userFileBehindAFolderItCannotEnter()
+{
+    // An operator's own settings must never be passed over for the defaults because a folder on the way is
+    // closed to them: seen as another account, with the executable where the system file is not.
+    if (geteuid() != 0)
+        QSKIP("needs the administrator to run the tool as another account");
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const QTemporaryDir open(QStringLiteral("/tmp/fetch-publisher-open-XXXXXX"));
+    QVERIFY(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7755)));
+    const QString executable = open.filePath(QStringLiteral("fetch-publisher"));
+    QVERIFY(QFile::copy(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), executable));
+    const QString closed = open.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(closed + QStringLiteral("/.config/fetch-publisher")));
+    QVERIFY(QFile::setPermissions(closed,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = this->environment();
+    environment.remove(QStringLiteral("FETCH_PUBLISHER_CONFIG"));
+    environment.insert(QStringLiteral("HOME"), closed);
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                   QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                   executable, QStringLiteral("show")});
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral(
+                 "No se puede leer el archivo de configuración %1/.config/fetch-publisher/"
+                 "fetch-publisher.conf: su cuenta no puede entrar en la carpeta %1. Pida al "
+                 "administrador que añada su cuenta al grupo fetch-publisher, o indique otro archivo con "
+                 "FETCH_PUBLISHER_CONFIG o --config.\n")
+                 .arg(closed));
+    QCOMPARE(process.exitCode(), 2);
+}
+
+void CliTest::journalKeepsWholeLines_data()
+{
+    QTest::addColumn<QString>("damage"); // what an earlier failed write left, or the limit this run meets
+    QTest::newRow("a torn last line") << "torn";
+    QTest::newRow("the file size limit") << "size limit";
+}
+
+void CliTest::journalKeepsWholeLines()
+{
+    QFETCH(QString, damage);
+    const QString journalPath = stateFolder() + QStringLiteral("/publish-log.jsonl");
+    QVERIFY(QDir().mkpath(stateFolder()));
+    QVERIFY(QFile::setPermissions(stateFolder(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // A whole line the history shows, then (torn) the start of a record whose write failed.
+    const QByteArray earlier = QByteArrayLiteral(
+        "{\"time\":\"2026-12-01T10:00:00.000Z\",\"user\":\"op\",\"machine\":\"m\",\"front_end\":\"window\","
+        "\"server\":\"s\",\"entry\":{\"ApplicationId\":701,\"Verb\":\"R\",\"LocalFileOrDir\":\".\\\\\","
+        "\"RemoteFile\":\"old.xfs\",\"FileVersion\":1,\"FileSize\":10},\"limit_before\":99,\"limit_after\":"
+        "100,"
+        "\"outcome\":\"published\",\"message\":\"\"}\n");
+    QByteArray contents = earlier;
+    if (damage == QLatin1String("torn"))
+        contents += "{\"time\":\"2026-12-02T1";
+    else
+        contents =
+            contents.repeated(3) + QByteArray(1000 - 3 * earlier.size(), ' ') + '\n'; // just under 1 KiB
+    QFile journal(journalPath);
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(contents);
+    journal.close();
+
+    const QStringList publish{
+        QStringLiteral("publish"), QStringLiteral("--target"),        QStringLiteral("root"),
+        QStringLiteral("--file"),  file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+        QStringLiteral("1"),       QStringLiteral("--limit"),         QStringLiteral("101")};
+    const Run published =
+        damage == QLatin1String("torn")
+            ? run(publish)
+            : runAfter(QStringLiteral("ulimit -f 1; exec \"$0\" \"$@\""), publish, environment());
+
+    QCOMPARE(published.exitCode, 0); // the journal is beside the point: the publish went through
+    QCOMPARE(published.out, inserted);
+    QFile after(journalPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray written = after.readAll();
+    QVERIFY(written.endsWith('\n')); // never a part of a line for the next record to be glued onto
+    if (damage == QLatin1String("torn")) {
+        QCOMPARE(published.err,
+                 QStringLiteral("La última línea del historial de publicaciones (%1) estaba cortada por "
+                                "una escritura anterior que falló; se dejó como estaba y este registro "
+                                "se escribió en una línea nueva.\n")
+                     .arg(journalPath));
+        QCOMPARE(written.count('\n'), 3);
+        QCOMPARE(journalLines().size(), 3);
+        const Run history = run({QStringLiteral("history")});
+        QCOMPARE(history.exitCode, 0);
+        QCOMPARE(history.err,
+                 QStringLiteral("El historial de publicaciones %1 tiene 1 líneas que no son registros y no "
+                                "se muestran (líneas 2).\n")
+                     .arg(journalPath));
+        QCOMPARE(history.out.count(u'\n'), 3); // the titles and two records
+    } else {
+        QVERIFY2(
+            published.err.startsWith(
+                QStringLiteral("No se pudo escribir el historial de publicaciones (%1): ").arg(journalPath)),
+            qPrintable(published.err));
+        QCOMPARE(written, contents); // taken back whole
+    }
+}
+
 void CliTest::noDisplayNamesTheCommands_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -1042,6 +1391,7 @@ void CliTest::journalThatCannotBeWritten_data()
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("state home is a file") << "file";
     QTest::newRow("journal is a folder") << "folder";
+    QTest::newRow("state folder open to others") << "open";
 }
 
 void CliTest::journalThatCannotBeWritten()
@@ -1066,6 +1416,23 @@ void CliTest::journalThatCannotBeWritten()
                                "publicación en curso (")
                     .arg(folder)) +
             noFolder +
+            QRegularExpression::escape(QStringLiteral("), y sin él no se envía nada; no se publicó nada.\n"));
+    } else if (obstacle == QLatin1String("open")) {
+        // Anyone could plant or remove the records of publishes in flight there: nothing is written.
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        const QString openToOthers = QRegularExpression::escape(QStringLiteral(
+            "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (chmod 700)"));
+        err =
+            QRegularExpression::escape(
+                QStringLiteral("No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): ")
+                    .arg(folder)) +
+            openToOthers + u'\n' +
+            QRegularExpression::escape(
+                QStringLiteral("Error al realizar la operación: no se pudo guardar en %1 el "
+                               "registro de la publicación en curso (")
+                    .arg(folder)) +
+            openToOthers +
             QRegularExpression::escape(QStringLiteral("), y sin él no se envía nada; no se publicó nada.\n"));
     } else {
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/publish-log.jsonl")));
