@@ -21,7 +21,7 @@ constexpr const char* allowedAuthentication = "mysql_native_password,client_ed25
 // Text columns start with buffers of their declared size, within these bounds; longer values grow them.
 constexpr unsigned long smallestTextBuffer = 64;
 constexpr unsigned long largestFirstTextBuffer = 4096;
-constexpr unsigned long maximumPacketBytes = 64ul * 1024 * 1024;
+constexpr std::size_t maximumPacketBytes = std::size_t{64} * 1024 * 1024;
 
 void setOption(MYSQL* handle, mysql_option option, const void* value)
 {
@@ -90,7 +90,7 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     setOption(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     setOption(handle, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthentication);
     // The list needs far less; a hostile server cannot make the library take in a 1 GiB packet.
-    const unsigned long maxPacket = maximumPacketBytes;
+    const std::size_t maxPacket = maximumPacketBytes; // the library reads a size_t
     setOption(handle, MYSQL_OPT_MAX_ALLOWED_PACKET, &maxPacket);
     for (const QString& command : initCommands)
         setText(handle, MYSQL_INIT_COMMAND, command);
@@ -141,7 +141,9 @@ std::vector<QStringList> Session::rows(const QByteArray& statement)
                                                                           &mysql_free_result);
     std::vector<QStringList> rows;
     if (!result) {
-        if (mysql_field_count(handle()) > 0)
+        // No rows because the statement has none, or because reading them failed (a lost connection leaves
+        // no field count behind).
+        if (mysql_field_count(handle()) > 0 || mysql_errno(handle()) != 0)
             fail();
         return rows;
     }

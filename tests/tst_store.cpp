@@ -28,6 +28,8 @@ private slots:
 
     void readsTheLimitOfTheApplication_data();
     void readsTheLimitOfTheApplication();
+    void nullLimitIsNoLimit();
+    void sessionRefusesPacketsPastItsLimit();
     void listsEveryRowWithItsColumns();
     void listsAnEmptyTableWithItsTitles();
     void insertsTextUnchanged_data();
@@ -77,6 +79,40 @@ void StoreTest::readsTheLimitOfTheApplication()
     QCOMPARE(limit.has_value(), expected.isValid());
     if (limit)
         QCOMPARE(qint64(*limit), expected.toLongLong());
+}
+
+void StoreTest::nullLimitIsNoLimit()
+{
+    // Read twice on one session: the second read must not show what the first left in the buffer.
+    server.exec(QStringLiteral("ALTER TABLE velkarisver MODIFY VersionLimit INT NULL"));
+    const auto restore = qScopeGuard([&] {
+        server.resetTables();
+        server.exec(QStringLiteral("ALTER TABLE velkarisver MODIFY VersionLimit INT NOT NULL"));
+    });
+    QCOMPARE(store->readVersionLimit(701), std::optional<std::int32_t>(100));
+    server.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = NULL"));
+
+    QCOMPARE(store->readVersionLimit(701), std::optional<std::int32_t>());
+}
+
+void StoreTest::sessionRefusesPacketsPastItsLimit()
+{
+    // A server, hostile or not, cannot make the tool take in a packet past 64 MiB.
+    server.exec(QStringLiteral("SET GLOBAL max_allowed_packet = 128 * 1024 * 1024"));
+    const auto restore =
+        qScopeGuard([&] { server.exec(QStringLiteral("SET GLOBAL max_allowed_packet = DEFAULT")); });
+    mariadb::Session session(server.operatorSettings(),
+                             ServerAddress{QStringLiteral("127.0.0.1"), server.port()});
+    QCOMPARE(session.rows("SELECT LENGTH(REPEAT('x', 60 * 1024 * 1024))").front().front(),
+             QStringLiteral("62914560"));
+
+    try {
+        session.rows("SELECT REPEAT('x', 70 * 1024 * 1024)");
+        QFAIL("a 70 MiB row was taken in");
+    } catch (const DatabaseError& error) {
+        // The library drops the connection at a packet past its limit.
+        QVERIFY2(error.connectionLost(), qPrintable(error.message()));
+    }
 }
 
 void StoreTest::listsEveryRowWithItsColumns()

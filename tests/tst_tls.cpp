@@ -1,10 +1,13 @@
+#include "tests/support/CuttingProxy.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +25,7 @@ private slots:
     void sessionIsEncryptedOnlyWithTheRightServer_data();
     void sessionIsEncryptedOnlyWithTheRightServer();
     void clientCertificateWhenTheServerAsks();
+    void eachServerTriedWithinOneConnectTimeout();
 
 private:
     void openssl(const QStringList& arguments);
@@ -117,30 +121,51 @@ void TlsTest::sessionIsEncryptedOnlyWithTheRightServer_data()
     QTest::addColumn<QString>("certificate"); // what the server shows; "none": it offers no TLS
     QTest::addColumn<QString>("authority");   // tls_ca_file, empty for none
     QTest::addColumn<QString>("pinned");      // the certificate whose fingerprint is pinned, empty for none
-    QTest::addColumn<QString>("refusal");     // empty: the read works
+    QTest::addColumn<QString>("refusal");     // empty: the read works; %1: the server as host:port
+    QTest::addColumn<int>("dropped");         // connections refused first, the pin's own handshake among them
 
     // Rows are grouped by certificate: the server restarts only between groups.
     QTest::newRow("the right name") << "server"
-                                    << "ca" << QString() << QString();
+                                    << "ca" << QString() << QString() << 0;
     QTest::newRow("another authority")
         << "server"
         << "other" << QString()
         << "Error al realizar la consulta: TLS/SSL error: self-signed certificate "
-           "in certificate chain";
+           "in certificate chain"
+        << 0;
     QTest::newRow("another fingerprint")
         << "server" << QString() << "elsewhere"
         << "Error al realizar la consulta: el certificado del servidor no es el fijado en tls_fingerprint "
-           "(el servidor mostró SHA-256 ";
+           "(el servidor mostró SHA-256 "
+        << 0;
+    // A pin is all of its digits: agreeing on the first half is another certificate.
+    QTest::newRow("a pin that differs only in its second half")
+        << "server" << QString() << "server, second half changed"
+        << "Error al realizar la consulta: el certificado del servidor no es el fijado en tls_fingerprint "
+           "(el servidor mostró SHA-256 "
+        << 0;
+    // The pin's own handshake never completes; the library's would, to an unchecked certificate.
+    QTest::newRow("pin cannot be checked") << "server" << QString() << "elsewhere"
+                                           << "Error al realizar la consulta: no se pudo conectar con %1 "
+                                              "para comprobar el certificado fijado en "
+                                              "tls_fingerprint ("
+                                           << 1;
     QTest::newRow("another name, same authority")
         << "elsewhere"
         << "ca" << QString()
-        << "Error al realizar la consulta: TLS/SSL error: Validation of SSL server certificate failed";
-    QTest::newRow("pinned fingerprint, no authority") << "elsewhere" << QString() << "elsewhere" << QString();
+        << "Error al realizar la consulta: TLS/SSL error: Validation of SSL server certificate failed" << 0;
+    QTest::newRow("pinned fingerprint, no authority")
+        << "elsewhere" << QString() << "elsewhere" << QString() << 0;
     QTest::newRow("server without TLS")
         << "none"
         << "ca" << QString()
         << "Error al realizar la consulta: TLS/SSL error: SSL is required, but the "
-           "server does not support it";
+           "server does not support it"
+        << 0;
+    QTest::newRow("server without TLS, pinned")
+        << "none" << QString() << "server"
+        << "Error al realizar la consulta: %1 no ofrece TLS, y tls_fingerprint lo exige; no se envió nada."
+        << 0;
 }
 
 void TlsTest::sessionIsEncryptedOnlyWithTheRightServer()
@@ -149,13 +174,27 @@ void TlsTest::sessionIsEncryptedOnlyWithTheRightServer()
     QFETCH(QString, authority);
     QFETCH(QString, pinned);
     QFETCH(QString, refusal);
+    QFETCH(int, dropped);
     serve(certificate);
 
     ConnectionSettings settings = server->operatorSettings();
+    CuttingProxy proxy(settings.port, QByteArray());
+    if (dropped > 0) {
+        proxy.dropNextConnections(dropped);
+        settings.port = proxy.port();
+    }
+    refusal = refusal.arg(QStringLiteral("127.0.0.1:%1").arg(settings.port));
     if (!authority.isEmpty())
         settings.tlsCaFile = file(authority + ".pem");
-    if (!pinned.isEmpty())
+    if (pinned == QLatin1String("server, second half changed")) {
+        const QString digits = sha256Of(QStringLiteral("server")).remove(u':');
+        QString changed = digits.left(32);
+        for (const QChar digit : digits.mid(32))
+            changed += digit == u'0' ? u'1' : u'0';
+        settings.tlsFingerprint = changed;
+    } else if (!pinned.isEmpty()) {
         settings.tlsFingerprint = sha256Of(pinned).remove(u':');
+    }
     if (!refusal.isEmpty())
         settings.password =
             QStringLiteral("not-the-password"); // refused before the login, never "Access denied"
@@ -167,6 +206,36 @@ void TlsTest::sessionIsEncryptedOnlyWithTheRightServer()
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith(refusal), qPrintable(shown[0]));
     }
+}
+
+void TlsTest::eachServerTriedWithinOneConnectTimeout()
+{
+    // Two listeners that never answer, pinned: each costs one connect timeout in all, its certificate
+    // check included, and the message names both.
+    QTcpServer first;
+    QTcpServer second;
+    QVERIFY(first.listen(QHostAddress::LocalHost) && second.listen(QHostAddress::LocalHost));
+    ConnectionSettings settings = server->operatorSettings();
+    settings.host =
+        QStringLiteral("127.0.0.1:%1, 127.0.0.1:%2").arg(first.serverPort()).arg(second.serverPort());
+    settings.tlsFingerprint = sha256Of(QStringLiteral("server")).remove(u':');
+    settings.connectTimeoutSeconds = 2;
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    const QStringList shown = readWith(settings);
+
+    const qint64 tookMs = elapsed.elapsed();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(
+        shown[0].startsWith(QStringLiteral("Error al realizar la consulta: no se pudo usar ningún servidor "
+                                           "de la lista: 127.0.0.1:%1: no se pudo comprobar su certificado")
+                                .arg(first.serverPort())),
+        qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(QStringLiteral("127.0.0.1:%1: ").arg(second.serverPort())),
+             qPrintable(shown[0]));
+    // Twice the timeout would be one more try per server; a margin for a busy machine beside it.
+    QVERIFY2(tookMs < 2 * 2000 + 1500, qPrintable(QString::number(tookMs)));
 }
 
 void TlsTest::clientCertificateWhenTheServerAsks()

@@ -69,6 +69,10 @@ void CuttingProxy::run()
         if (::poll(&waiting, 1, pollIntervalMs) <= 0)
             continue;
         const int client = ::accept(listener_, nullptr, nullptr);
+        if (client >= 0 && toDrop_.fetch_sub(1) > 0) {
+            ::close(client);
+            continue;
+        }
         if (client >= 0)
             sessions_.emplace_back([this, client] { relay(client); }); // several tools may share the proxy
     }

@@ -22,6 +22,8 @@ public:
 
     int port() const { return port_; }
     void arm() { armed_ = true; }
+    // The next count connections are closed as soon as they are accepted, before a byte is relayed.
+    void dropNextConnections(int count) { toDrop_ = count; }
     bool cut() const { return cut_; }
 
 private:
@@ -36,6 +38,7 @@ private:
     std::atomic<bool> armed_{false};
     std::atomic<bool> cut_{false};
     std::atomic<bool> stopping_{false};
+    std::atomic<int> toDrop_{0};
     std::thread thread_;
     std::vector<std::thread> sessions_; // one relay each, joined when the proxy goes
 };
