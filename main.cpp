@@ -81,6 +81,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
     if (invocation.command == QLatin1String("show"))
         return runShow(invocation, publisher, output);
+    if (invocation.command == QLatin1String("undo"))
+        return runUndo(invocation, publisher, output);
     return runPublish(invocation, publisher, output);
 }
 
@@ -105,7 +107,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
     FetchStore store(loaded.settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
-    Commands commands(publisher, messenger, fileChooser);
+    Commands commands(publisher, messenger, messenger, fileChooser);
     TForm1 window(commands);
     window.showServer(publisher.serverDescription());
     for (const QString& warning : std::as_const(loaded.warnings))

@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     FetchStore store(settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
-    Commands commands(publisher, messenger, fileChooser);
+    Commands commands(publisher, messenger, messenger, fileChooser);
     TForm1 Form1(commands);
     Form1.showServer(publisher.serverDescription());
     // Compared with a never-shown bare widget: Qt adds implied hints (the system menu) to the flags given.

@@ -88,6 +88,9 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
             options << valueOption(name);
+        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit"})
+            options << QCommandLineOption(QString::fromLatin1(name));
+    } else if (command == QLatin1String("undo")) {
         options << QCommandLineOption(QStringLiteral("dry-run"));
     } else {
         throw UsageError{Texts::unknownCommand.arg(command)};
@@ -104,12 +107,16 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
             formatOf(parser, {QStringLiteral("table"), QStringLiteral("tsv"), QStringLiteral("json")});
     else if (command == QLatin1String("history"))
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
+    else if (command == QLatin1String("undo"))
+        invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
     else {
         invocation.target = required(parser, "target");
         invocation.file = required(parser, "file");
         invocation.fileVersion = required(parser, "version");
         invocation.versionLimit = required(parser, "limit");
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
+        invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));
     }
     return invocation;
 }
@@ -141,7 +148,8 @@ void Output::line(const QString& text) const
 void Output::error(const QString& text) const
 {
     const QByteArray bytes = (text + u'\n').toUtf8();
-    std::fflush(out); // keeps the order of lines when both go to one terminal
+    if (std::fflush(out) != 0) // keeps the order of lines when both go to one terminal
+        lostErrno_ = errno;
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), err);
 }
 

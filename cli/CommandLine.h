@@ -50,13 +50,15 @@ private:
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before the command
-    QString command;    // show, publish or history; empty: the window
+    QString command;    // show, publish, undo or history; empty: the window
     QString format;
     QString target;
     QString file;
     QString fileVersion;
     QString versionLimit;
     bool dryRun = false;
+    bool allowDuplicate = false;
+    bool allowLowerLimit = false;
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -65,4 +67,5 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);

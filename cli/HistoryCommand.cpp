@@ -49,8 +49,12 @@ int runHistory(const Invocation& invocation, const Journal& journal, const Outpu
                 return record.server;
             case 4:
                 return outcomeName(record.outcome);
-            case 5:
-                return record.entry.remoteFile;
+            case 5: {
+                QStringList names;
+                for (const FetchEntry& entry : record.entries)
+                    names << entry.remoteFile;
+                return names.join(QStringLiteral(", "));
+            }
             case 6:
                 return (record.limitBefore ? QString::number(*record.limitBefore) : QStringLiteral("-")) +
                        QStringLiteral(" -> ") + QString::number(record.limitAfter);

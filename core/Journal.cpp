@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSysInfo>
 
@@ -42,11 +43,11 @@ QString isoTime(const QDateTime& time)
 
 } // namespace
 
-QString outcomeName(Outcome outcome)
+QString outcomeName(Outcome outcome, Action action)
 {
     switch (outcome) {
     case Outcome::Published:
-        return QStringLiteral("published");
+        return action == Action::Undo ? QStringLiteral("undone") : QStringLiteral("published");
     case Outcome::Failed:
         return QStringLiteral("failed");
     case Outcome::Unknown:
@@ -57,6 +58,13 @@ QString outcomeName(Outcome outcome)
     return {};
 }
 
+namespace {
+
+const QString actionRelease = QStringLiteral("release");
+const QString actionUndo = QStringLiteral("undo");
+
+} // namespace
+
 QJsonObject JournalRecord::toJson() const
 {
     QJsonObject object{
@@ -65,14 +73,28 @@ QJsonObject JournalRecord::toJson() const
         {QStringLiteral("machine"), machine},
         {QStringLiteral("front_end"), frontEnd},
         {QStringLiteral("server"), server},
-        {QStringLiteral("entry"), entryJson(entry)},
         {QStringLiteral("limit_before"), limitBefore ? QJsonValue(*limitBefore) : QJsonValue()},
         {QStringLiteral("limit_after"), limitAfter},
-        {QStringLiteral("outcome"), outcomeName(outcome)},
+        {QStringLiteral("outcome"), outcomeName(outcome, action)},
         {QStringLiteral("message"), message},
     };
+    // A publish keeps the shape of the lines before releases and undos existed: one "entry", no action.
+    if (action == Action::Release)
+        object.insert(QStringLiteral("action"), actionRelease);
+    if (action == Action::Undo)
+        object.insert(QStringLiteral("action"), actionUndo);
+    if (action == Action::Publish && entries.size() == 1) {
+        object.insert(QStringLiteral("entry"), entryJson(entries.front()));
+    } else {
+        QJsonArray all;
+        for (const FetchEntry& entry : entries)
+            all.append(entryJson(entry));
+        object.insert(QStringLiteral("entries"), all);
+    }
     if (settles.isValid())
         object.insert(QStringLiteral("settles"), isoTime(settles));
+    if (undoes.isValid())
+        object.insert(QStringLiteral("undoes"), isoTime(undoes));
     return object;
 }
 
@@ -80,25 +102,36 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
 {
     JournalRecord record;
     record.time = QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
-    if (!record.time.isValid() || !object.value(QStringLiteral("entry")).isObject())
+    const QJsonValue entry = object.value(QStringLiteral("entry"));
+    const QJsonValue entries = object.value(QStringLiteral("entries"));
+    if (!record.time.isValid() || !(entry.isObject() || entries.isArray()))
         return std::nullopt;
+    if (entry.isObject())
+        record.entries << entryFrom(entry.toObject());
+    for (const QJsonValue& each : entries.toArray())
+        record.entries << entryFrom(each.toObject());
+    const QString action = object.value(QStringLiteral("action")).toString();
+    record.action = action == actionRelease ? Action::Release
+                    : action == actionUndo  ? Action::Undo
+                                            : Action::Publish;
     record.user = object.value(QStringLiteral("user")).toString();
     record.machine = object.value(QStringLiteral("machine")).toString();
     record.frontEnd = object.value(QStringLiteral("front_end")).toString();
     record.server = object.value(QStringLiteral("server")).toString();
-    record.entry = entryFrom(object.value(QStringLiteral("entry")).toObject());
     if (object.value(QStringLiteral("limit_before")).isDouble())
         record.limitBefore = object.value(QStringLiteral("limit_before")).toInt();
     record.limitAfter = object.value(QStringLiteral("limit_after")).toInt();
     const QString outcome = object.value(QStringLiteral("outcome")).toString();
     for (const Outcome known :
          {Outcome::Published, Outcome::Failed, Outcome::Unknown, Outcome::PartlyWritten}) {
-        if (outcome == outcomeName(known))
+        if (outcome == outcomeName(known, record.action))
             record.outcome = known;
     }
     record.message = object.value(QStringLiteral("message")).toString();
     record.settles =
         QDateTime::fromString(object.value(QStringLiteral("settles")).toString(), Qt::ISODateWithMs);
+    record.undoes =
+        QDateTime::fromString(object.value(QStringLiteral("undoes")).toString(), Qt::ISODateWithMs);
     return record;
 }
 

@@ -11,29 +11,41 @@
 #include <cstdint>
 #include <optional>
 
-// How a publish ended, as the journal and the command line's exit code tell it.
+// What a change does to the server: one entry and the limit, several entries and the limit at once, or an
+// earlier one of those taken back.
+enum class Action { Publish, Release, Undo };
+
+// How a change ended, as the journal and the command line's exit code tell it.
 enum class Outcome {
-    Published,     // the entry and the limit are on the server
+    Published,     // the whole change is on the server (for an undo: it was taken back)
     Failed,        // nothing was written
     Unknown,       // the connection was lost at COMMIT: it may or may not be there
     PartlyWritten, // tables without transactions kept part of it, named in the message
 };
 
-QString outcomeName(Outcome outcome);
+// As the journal writes it: "published", "failed", "unknown", "partly written"; an undo that went through
+// is "undone".
+QString outcomeName(Outcome outcome, Action action = Action::Publish);
 
-// One line of the journal: one publish, or the settled outcome of an earlier one.
+// One line of the journal: one change, or the settled outcome of an earlier one.
 struct JournalRecord {
     QDateTime time; // UTC
     QString user;
     QString machine;
     QString frontEnd; // "window" or "command line"
     QString server;   // host:port/database, never the password
-    FetchEntry entry;
+    Action action = Action::Publish;
+    // What was added (a publish: one; a release: all of them) or, for an undo, taken back.
+    QList<FetchEntry> entries;
     std::optional<std::int32_t> limitBefore;
     std::int32_t limitAfter = 0;
     Outcome outcome = Outcome::Failed;
     QString message;   // what the operator was told on failure
-    QDateTime settles; // for a settled outcome: the time of the publish it settles
+    QDateTime settles; // for a settled outcome: the time of the change it settles
+    QDateTime undoes;  // for an undo: the time of the change it takes back
+
+    // The time that names the change this line is about: its own, or that of the change it settles.
+    QDateTime changeTime() const { return settles.isValid() ? settles : time; }
 
     QJsonObject toJson() const;
     static std::optional<JournalRecord> fromJson(const QJsonObject& object);

@@ -1,6 +1,5 @@
 #include "core/PendingPublish.h"
 
-#include "core/Journal.h"
 #include "core/Texts.h"
 #include "store/ConnectionSettings.h"
 
@@ -8,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
@@ -30,17 +30,24 @@ std::unique_ptr<QLockFile> tryLock(const QString& recordPath)
 
 QByteArray toJson(const PendingPublish& publish)
 {
-    // The journal's record shape, plus what the check needs.
+    // The journal's record shape, plus the database and, beside each distinct entry, the counts before and
+    // after.
     JournalRecord record;
     record.time = publish.time;
     record.frontEnd = publish.frontEnd;
     record.server = publish.server;
-    record.entry = publish.entry;
+    record.action = publish.action;
+    record.undoes = publish.undoes;
+    QJsonArray counts;
+    for (const PendingPublish::Counted& counted : publish.entries) {
+        record.entries << counted.entry;
+        counts.append(QJsonArray{static_cast<qint64>(counted.before), static_cast<qint64>(counted.after)});
+    }
     record.limitBefore = publish.limitBefore;
     record.limitAfter = publish.limitAfter;
     QJsonObject object = record.toJson();
     object.insert(QStringLiteral("database"), publish.database);
-    object.insert(QStringLiteral("identical_before"), static_cast<qint64>(publish.identicalBefore));
+    object.insert(QStringLiteral("counts"), counts);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -50,19 +57,48 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
     const auto record = document.isObject() ? JournalRecord::fromJson(document.object()) : std::nullopt;
     if (!record || !record->limitBefore)
         return std::nullopt;
+    const QJsonObject object = document.object();
     PendingPublish publish;
     publish.time = record->time;
     publish.frontEnd = record->frontEnd;
     publish.server = record->server;
-    publish.database = document.object().value(QStringLiteral("database")).toString();
-    publish.entry = record->entry;
+    publish.database = object.value(QStringLiteral("database")).toString();
+    publish.action = record->action;
+    publish.undoes = record->undoes;
     publish.limitBefore = *record->limitBefore;
     publish.limitAfter = record->limitAfter;
-    publish.identicalBefore = document.object().value(QStringLiteral("identical_before")).toInteger();
+    const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
+    for (qsizetype index = 0; index < record->entries.size(); ++index) {
+        PendingPublish::Counted counted{record->entries[index], 0, 0};
+        if (index < counts.size()) {
+            counted.before = counts[index].toArray().at(0).toInteger();
+            counted.after = counts[index].toArray().at(1).toInteger();
+        } else if (object.contains(QStringLiteral("identical_before"))) {
+            // Written by a version that knew only single publishes: one entry more than before.
+            counted.before = object.value(QStringLiteral("identical_before")).toInteger();
+            counted.after = counted.before + 1;
+        } else {
+            return std::nullopt;
+        }
+        publish.entries.push_back(counted);
+    }
+    if (publish.entries.empty())
+        return std::nullopt;
     return publish;
 }
 
 } // namespace
+
+QList<FetchEntry> PendingPublish::journalEntries() const
+{
+    QList<FetchEntry> all;
+    for (const Counted& counted : entries) {
+        for (std::int64_t times = std::max(counted.after - counted.before, counted.before - counted.after);
+             times > 0; --times)
+            all << counted.entry;
+    }
+    return all;
+}
 
 PendingPublishes::Held::Held(QString path, PendingPublish publish, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path))

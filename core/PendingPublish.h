@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Journal.h"
 #include "store/FetchEntry.h"
 
 #include <QDateTime>
@@ -14,19 +15,30 @@
 class QLockFile;
 struct ConnectionSettings;
 
-// A publish whose COMMIT was sent but whose answer may never arrive. It is written down before the
-// COMMIT and removed once the answer comes, so whatever ends the session (a lost connection, a killed
-// process), the next connection from either front end finds it and settles it on the server.
+// A change (a publish, a release, an undo) whose outcome may never be heard of. It is written down before
+// anything is written and removed once the outcome is known, so whatever ends the session (a lost
+// connection, a killed process), the next connection from either front end finds it and settles it on the
+// server, by comparing what the server holds with the states before and after.
 struct PendingPublish {
     QDateTime time;
     QString frontEnd;
     QString server;
     QString database;
-    FetchEntry entry;
+    Action action = Action::Publish;
+    QDateTime undoes; // for an undo: the change it takes back
+    // Each distinct entry the change adds or removes, and how many equal to it the server holds before and
+    // should hold after.
+    struct Counted {
+        FetchEntry entry;
+        std::int64_t before = 0;
+        std::int64_t after = 0;
+    };
+    std::vector<Counted> entries;
     std::int32_t limitBefore = 0;
     std::int32_t limitAfter = 0;
-    // Entries equal to this one before the publish: it adds exactly one more.
-    std::int64_t identicalBefore = 0;
+
+    // Every entry as the journal lists it, each as many times as the change adds or removes it.
+    QList<FetchEntry> journalEntries() const;
 };
 
 // The records of publishes in flight for one server setting and database, one file per publish in the

@@ -9,6 +9,10 @@
 
 #include <mysqld_error.h>
 
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
 namespace {
 
 QString number(std::int64_t value)
@@ -21,26 +25,128 @@ QString limitText(const std::optional<std::int32_t>& limit)
     return limit ? QString::number(*limit) : Texts::noValue;
 }
 
+bool sameEntry(const FetchEntry& one, const FetchEntry& other)
+{
+    return one.applicationId == other.applicationId && one.verb == other.verb &&
+           one.localFileOrDir == other.localFileOrDir && one.remoteFile == other.remoteFile &&
+           one.fileVersion == other.fileVersion && one.fileSize == other.fileSize;
+}
+
+// Each distinct entry of a change once, in the order first named, with how many times the change names it.
+std::vector<std::pair<FetchEntry, std::int64_t>> distinct(const QList<FetchEntry>& entries)
+{
+    std::vector<std::pair<FetchEntry, std::int64_t>> counted;
+    for (const FetchEntry& entry : entries) {
+        const auto known = std::find_if(counted.begin(), counted.end(),
+                                        [&](const auto& each) { return sameEntry(each.first, entry); });
+        if (known == counted.end())
+            counted.emplace_back(entry, 1);
+        else
+            ++known->second;
+    }
+    return counted;
+}
+
+QStringList remoteFiles(const QList<FetchEntry>& entries)
+{
+    QStringList names;
+    for (const FetchEntry& entry : entries)
+        names << entry.remoteFile;
+    return names;
+}
+
+// The hazards of adding these entries (each with how many times the change names it and how many equal
+// ones the server holds) and moving the limit from limitBefore, each named in named.
+Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>>& entries,
+                  std::int32_t limitBefore, std::int32_t versionLimit, QStringList& named)
+{
+    Hazards found;
+    for (const auto& [entry, times, identical] : entries) {
+        if (identical > 0)
+            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, number(identical));
+        if (times > 1)
+            named << Texts::hazardRepeatedEntry.arg(entry.remoteFile, number(times));
+        found.duplicateEntry = found.duplicateEntry || identical > 0 || times > 1;
+    }
+    if (versionLimit < limitBefore) {
+        found.lowerLimit = true;
+        named << Texts::hazardLowerLimit.arg(number(limitBefore), number(versionLimit));
+    }
+    return found;
+}
+
+// Refused before anything was written, for a reason the operator can act on.
+class Refusal : public Error {
+public:
+    Refusal(QString message, Hazards hazards = {})
+        : Error(std::move(message))
+        , hazards_(hazards)
+    {}
+    const Hazards& hazards() const { return hazards_; }
+
+private:
+    Hazards hazards_;
+};
+
 } // namespace
 
-// How far a publish got, for telling what the server holds when it fails.
+QString describeUndo(const Change& undo)
+{
+    QStringList entries;
+    for (const FetchEntry& entry : undo.entries)
+        entries << Texts::undoEntry.arg(entry.remoteFile, number(entry.fileVersion), number(entry.fileSize));
+    return Texts::undoWhat.arg(entries.join(QStringLiteral(", ")), limitText(undo.requiredLimit),
+                               number(undo.versionLimit));
+}
+
+Change Change::of(const Publication& publication)
+{
+    return {Action::Publish, {publication.entry}, publication.versionLimit, std::nullopt, {}};
+}
+
+Change Change::of(const Release& release)
+{
+    return {Action::Release, release.entries, release.versionLimit, std::nullopt, {}};
+}
+
+// How far a change got, for telling what the server holds when it fails.
 struct Publisher::Attempt {
-    Attempt(const Publication& what, QDateTime when)
-        : publication(what)
+    Attempt(const Change& what, QDateTime when)
+        : change(what)
         , time(std::move(when))
-    {}
-    const Publication& publication;
+    {
+        for (const auto& [entry, times] : distinct(change.entries))
+            counted.push_back({entry, times, 0, 0});
+    }
+    const Change& change;
     QDateTime time;
+    struct Counted {
+        FetchEntry entry;
+        std::int64_t times = 0;   // how often the change adds or takes it back
+        std::int64_t before = 0;  // equal entries on the server before
+        std::int64_t written = 0; // statements on it the server carried out
+    };
+    std::vector<Counted> counted;
     std::optional<FetchStore::Transaction> transaction;
     std::optional<std::int32_t> limitBefore;
-    std::int64_t identicalBefore = 0;
     bool transactional = false; // until the server says so, nothing counts as undone
     std::optional<PendingPublishes::Held> record;
-    bool writeSent = false; // from the insert on, the server may hold part of the publish
+    bool writeSent = false; // from the first write on, the server may hold part of the change
     bool commitSent = false;
-    // The statements the server carried out: they stay on tables that cannot roll back.
-    bool entryWritten = false;
-    bool limitWritten = false;
+    bool limitWritten = false; // carried out by the server: it stays on tables that cannot roll back
+
+    bool undo() const { return change.action == Action::Undo; }
+    std::int64_t after(const Counted& entry) const
+    {
+        return undo() ? entry.before - entry.times : entry.before + entry.times;
+    }
+    std::vector<PendingPublish::Counted> expected() const
+    {
+        std::vector<PendingPublish::Counted> all;
+        for (const Counted& entry : counted)
+            all.push_back({entry.entry, entry.before, after(entry)});
+        return all;
+    }
 };
 
 Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPublishes& pending,
@@ -90,20 +196,23 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
     store_.streamFetchEntries(onColumns, onRow);
 }
 
-PublishResult Publisher::publish(const Publication& publication)
+PublishResult Publisher::apply(const Change& change, const Hazards& allowed)
 {
-    // One time for the journal's line and the record of a publish in flight, which the settled line names.
+    // One time for the journal's line and the record of a change in flight, which the settled line names.
     const QDateTime time = QDateTime::currentDateTimeUtc();
     PublishResult result;
     try {
         if (result.earlier = connect(); result.earlier.any())
             return result;
-        result = write(publication, time);
+        result = write(change, allowed, time);
     } catch (const std::exception& error) { // no session: nothing was sent
         result.outcome = Outcome::Failed;
         result.message = describe(error);
     }
-    JournalRecord record = recordOf(publication);
+    // A change refused for what the operator may still allow was never tried: the journal has nothing of it.
+    if (result.refusedHazards.any())
+        return result;
+    JournalRecord record = recordOf(change);
     record.time = time;
     record.limitBefore = result.limitBefore;
     record.outcome = *result.outcome;
@@ -112,11 +221,40 @@ PublishResult Publisher::publish(const Publication& publication)
     return result;
 }
 
-PublishResult Publisher::write(const Publication& publication, const QDateTime& time)
+Preview Publisher::preview(const Change& change)
 {
-    Attempt attempt{publication, time};
+    Preview preview;
+    preview.earlier = connect();
+    preview.limit = readVersionLimit();
+    bool anyMissing = false;
+    std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> counted;
+    for (const auto& [entry, times] : distinct(change.entries)) {
+        const std::int64_t identical = store_.countIdenticalEntries(entry).count;
+        counted.emplace_back(entry, times, identical);
+        anyMissing = anyMissing || identical < times;
+    }
+    if (change.action != Action::Undo) {
+        QStringList named;
+        preview.hazards = hazardsOf(counted, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()),
+                                    change.versionLimit, named);
+        if (preview.hazards.any())
+            preview.hazardsMessage =
+                Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; ")));
+        return preview;
+    }
+    if (preview.limit != change.requiredLimit)
+        preview.blocker =
+            Texts::undoLimitMoved.arg(limitText(change.requiredLimit), limitText(preview.limit));
+    else if (anyMissing)
+        preview.blocker = Texts::undoEntryGone;
+    return preview;
+}
+
+PublishResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time)
+{
+    Attempt attempt{change, time};
     try {
-        send(attempt);
+        send(attempt, allowed);
     } catch (const std::exception& error) {
         return failed(attempt, error);
     }
@@ -127,55 +265,92 @@ PublishResult Publisher::write(const Publication& publication, const QDateTime& 
     return result;
 }
 
-void Publisher::send(Attempt& attempt)
+void Publisher::send(Attempt& attempt, const Hazards& allowed)
 {
-    const FetchEntry& entry = attempt.publication.entry;
-    const std::int32_t application = entry.applicationId;
+    const Change& change = attempt.change;
     attempt.transaction.emplace(store_);
-    // Locks the row: publishes queue here, and the limit before is exact.
-    attempt.limitBefore = store_.lockVersionLimit(application);
-    if (!attempt.limitBefore)
-        throw Error(Texts::noApplicationRow.arg(number(application)));
-    const FetchStore::IdenticalEntries identical = store_.countIdenticalEntries(entry);
-    attempt.identicalBefore = identical.count;
-    attempt.transactional = identical.tablesTransactional;
-    // Tables that cannot roll back get every foreseeable failure (no row, no right to update it) tried
-    // before anything is written.
-    if (!attempt.transactional && store_.touchVersionLimit(application) == 0)
-        throw Error(Texts::noApplicationRow.arg(number(application)));
+    checkBeforeWriting(attempt, allowed);
 
     // Written down before anything is written: whatever ends the session from here on, the next connection
     // settles it. Without the record nothing is sent.
     QString problem;
     attempt.record =
-        pending_.save({attempt.time, frontEnd_, store_.serverDescription(), store_.database(), entry,
-                       *attempt.limitBefore, attempt.publication.versionLimit, attempt.identicalBefore},
+        pending_.save({attempt.time, frontEnd_, store_.serverDescription(), store_.database(), change.action,
+                       change.undoes, attempt.expected(), *attempt.limitBefore, change.versionLimit},
                       problem);
     if (!attempt.record)
         throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
 
     attempt.writeSent = true;
-    try {
-        store_.insertFetchEntry(entry);
-    } catch (const WriteWarningError&) {
-        attempt.entryWritten = true; // stored, though not as sent
-        throw;
+    for (const FetchEntry& entry : change.entries) {
+        Attempt::Counted& counted =
+            *std::find_if(attempt.counted.begin(), attempt.counted.end(),
+                          [&](const auto& each) { return sameEntry(each.entry, entry); });
+        try {
+            if (attempt.undo() && store_.deleteOneEntry(entry) == 0)
+                throw Error(Texts::undoEntryGone);
+            if (!attempt.undo())
+                store_.insertFetchEntry(entry);
+        } catch (const WriteWarningError&) {
+            ++counted.written; // carried out, though not as sent
+            throw;
+        }
+        ++counted.written;
     }
-    attempt.entryWritten = true;
     int matched = 0;
     try {
-        matched = store_.updateVersionLimit(application, attempt.publication.versionLimit);
+        matched = store_.updateVersionLimit(applicationId, change.versionLimit);
     } catch (const WriteWarningError&) {
         attempt.limitWritten = true;
         throw;
     }
     attempt.limitWritten = matched > 0;
     if (matched == 0)
-        throw Error(Texts::applicationRowGone.arg(number(application)));
+        throw Error(Texts::applicationRowGone.arg(number(applicationId)));
 
     attempt.commitSent = true;
     attempt.transaction->commit();
     attempt.transaction.reset();
+}
+
+void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
+{
+    const Change& change = attempt.change;
+    // Locks the row: changes queue here, and the limit before is exact.
+    attempt.limitBefore = store_.lockVersionLimit(applicationId);
+    if (!attempt.limitBefore)
+        throw Error(Texts::noApplicationRow.arg(number(applicationId)));
+    bool transactional = true;
+    for (Attempt::Counted& counted : attempt.counted) {
+        const FetchStore::IdenticalEntries identical = store_.countIdenticalEntries(counted.entry);
+        counted.before = identical.count;
+        transactional = transactional && identical.tablesTransactional;
+    }
+    attempt.transactional = transactional;
+
+    if (attempt.undo()) {
+        // Only while nothing came after it: the limit it set is still there, and so are its entries.
+        if (attempt.limitBefore != change.requiredLimit)
+            throw Refusal(
+                Texts::undoLimitMoved.arg(limitText(change.requiredLimit), limitText(attempt.limitBefore)));
+        for (const Attempt::Counted& counted : attempt.counted) {
+            if (counted.before < counted.times)
+                throw Refusal(Texts::undoEntryGone);
+        }
+    } else {
+        std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> counted;
+        for (const Attempt::Counted& each : attempt.counted)
+            counted.emplace_back(each.entry, each.times, each.before);
+        QStringList named;
+        const Hazards found = hazardsOf(counted, *attempt.limitBefore, change.versionLimit, named);
+        if (!found.allowedBy(allowed))
+            throw Refusal(
+                Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; "))), found);
+    }
+    // Tables that cannot roll back get every foreseeable failure (no row, no right to update it) tried
+    // before anything is written.
+    if (!attempt.transactional && store_.touchVersionLimit(applicationId) == 0)
+        throw Error(Texts::noApplicationRow.arg(number(applicationId)));
 }
 
 PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
@@ -183,6 +358,8 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
     PublishResult result;
     result.limitBefore = attempt.limitBefore;
     const QString reason = describe(error);
+    if (const auto* refusal = dynamic_cast<const Refusal*>(&error))
+        result.refusedHazards = refusal->hazards();
     const auto* database = dynamic_cast<const DatabaseError*>(&error);
     const bool sessionLost = database && database->connectionLost();
     if (attempt.commitSent && sessionLost) {
@@ -217,57 +394,83 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
 
 Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& message)
 {
-    const Publication& publication = attempt.publication;
+    const Change& change = attempt.change;
     ServerView now;
     try {
         // Whether a transaction the server was not seen to undo still holds anything is asked on a new
         // session: closing the old one makes the server end it.
         if (attempt.transactional)
             store_.startOver();
-        now = lookAtServer(publication.entry);
+        now = lookAtServer(attempt.expected());
     } catch (const std::exception& error) {
         message = Texts::cannotVerify.arg(reason, describe(error));
         return Outcome::Unknown;
     }
     // On tables without transactions a statement the server carried out stays, even when the server altered
     // the value so that it no longer compares equal; on tables with them only what the server shows counts.
-    const bool entryGrew = now.identical > attempt.identicalBefore;
-    const bool entryStayed = entryGrew || (!attempt.transactional && attempt.entryWritten);
-    const bool limitSet = now.limit == publication.versionLimit;
+    QList<FetchEntry> stayed;
+    std::int64_t identicalNow = 0;
+    std::int64_t identicalBefore = 0;
+    bool counted = false;
+    for (std::size_t index = 0; index < attempt.counted.size(); ++index) {
+        const Attempt::Counted& entry = attempt.counted[index];
+        const bool moved = now.identical[index] != entry.before;
+        if (moved || (!attempt.transactional && entry.written > 0))
+            stayed << entry.entry;
+        identicalNow = now.identical[index];
+        identicalBefore = entry.before;
+        counted = counted || moved;
+    }
+    const bool limitSet = now.limit == change.versionLimit;
     const bool limitChanged =
         now.limit != attempt.limitBefore || (!attempt.transactional && attempt.limitWritten);
     const QString limitNow = limitText(now.limit);
-    // Where identical entries were there before, "the entry" cannot be pointed at: the counts are named.
-    const bool amongOthers = attempt.identicalBefore > 0;
-    const QString identicalNow = number(now.identical);
-    const QString identicalBefore = number(attempt.identicalBefore);
-    if (!entryStayed && !limitChanged) {
+    if (stayed.isEmpty() && !limitChanged) {
         message = Texts::nothingStayed.arg(reason);
         return Outcome::Failed;
     }
-    if (entryStayed && limitSet)
+    const bool whole = stayed.size() == static_cast<qsizetype>(attempt.counted.size());
+    if (whole && limitSet) {
         message = Texts::bothStayed.arg(reason);
-    else if (entryStayed && !limitChanged)
-        message = amongOthers && entryGrew
-                      ? Texts::entryStayedAmong.arg(identicalNow, identicalBefore, reason)
-                      : Texts::entryStayed.arg(reason);
-    else if (entryStayed)
-        message = amongOthers && entryGrew
-                      ? Texts::entryStayedAmongLimitOther.arg(identicalNow, identicalBefore, limitNow, reason)
-                      : Texts::entryStayedLimitOther.arg(limitNow, reason);
-    else
-        message = amongOthers ? Texts::limitStayedAmong.arg(limitNow, identicalNow, reason)
-                              : Texts::limitStayed.arg(limitNow, reason);
+    } else if (attempt.undo()) {
+        const QString restored = number(change.versionLimit);
+        message = !stayed.isEmpty() && !limitChanged ? Texts::undoEntriesGoneLimitKept.arg(limitNow, reason)
+                  : !stayed.isEmpty() ? Texts::undoEntriesGoneLimitOther.arg(restored, limitNow, reason)
+                                      : Texts::undoLimitBackEntriesKept.arg(limitNow, reason);
+    } else if (attempt.counted.size() > 1) {
+        const QString ofAll = Texts::entriesOf.arg(number(stayed.size()), number(attempt.counted.size()),
+                                                   remoteFiles(stayed).join(QStringLiteral(", ")));
+        message = !stayed.isEmpty() && !limitChanged ? Texts::someEntriesStayed.arg(ofAll, reason)
+                  : !stayed.isEmpty()
+                      ? Texts::someEntriesStayedLimitOther.arg(ofAll, limitNow, reason)
+                      : Texts::limitStayedNoEntries.arg(limitNow, number(attempt.counted.size()), reason);
+    } else {
+        // Where identical entries were there before, "the entry" cannot be pointed at: the counts are named.
+        const bool amongOthers = identicalBefore > 0;
+        const QString equalNow = number(identicalNow);
+        const QString equalBefore = number(identicalBefore);
+        if (!stayed.isEmpty() && !limitChanged)
+            message = amongOthers && counted ? Texts::entryStayedAmong.arg(equalNow, equalBefore, reason)
+                                             : Texts::entryStayed.arg(reason);
+        else if (!stayed.isEmpty())
+            message = amongOthers && counted
+                          ? Texts::entryStayedAmongLimitOther.arg(equalNow, equalBefore, limitNow, reason)
+                          : Texts::entryStayedLimitOther.arg(limitNow, reason);
+        else
+            message = amongOthers ? Texts::limitStayedAmong.arg(limitNow, equalNow, reason)
+                                  : Texts::limitStayed.arg(limitNow, reason);
+    }
     return Outcome::PartlyWritten;
 }
 
-Publisher::ServerView Publisher::lookAtServer(const FetchEntry& entry)
+Publisher::ServerView Publisher::lookAtServer(const std::vector<PendingPublish::Counted>& entries)
 {
     ServerView view;
     FetchStore::Transaction look(store_);
     // Waits for a transaction the server may still be finishing: its lock is on this row.
-    view.limit = store_.lockVersionLimit(entry.applicationId);
-    view.identical = store_.countIdenticalEntries(entry).count;
+    view.limit = store_.lockVersionLimit(applicationId);
+    for (const PendingPublish::Counted& counted : entries)
+        view.identical.push_back(store_.countIdenticalEntries(counted.entry).count);
     look.rollback();
     return view;
 }
@@ -275,32 +478,63 @@ Publisher::ServerView Publisher::lookAtServer(const FetchEntry& entry)
 void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& earlier)
 {
     const PendingPublish& pending = record.publish();
-    const QString publication = Texts::pendingDescription.arg(
-        pending.entry.remoteFile, number(pending.limitAfter),
+    const bool undo = pending.action == Action::Undo;
+    const QString first = pending.entries.front().entry.remoteFile;
+    const QString named =
+        pending.entries.size() == 1
+            ? first
+            : Texts::andMore.arg(first, number(static_cast<qint64>(pending.entries.size()) - 1));
+    const QString change = Texts::pendingDescription.arg(
+        named, number(pending.limitAfter),
         pending.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
     ServerView now;
     try {
-        now = lookAtServer(pending.entry);
+        now = lookAtServer(pending.entries);
     } catch (const std::exception& error) {
         ++earlier.unchecked;
-        notices_.show(Texts::pendingCheckFailed.arg(publication, describe(error)));
+        notices_.show(
+            (undo ? Texts::pendingUndoCheckFailed : Texts::pendingCheckFailed).arg(change, describe(error)));
         return;
     }
 
-    JournalRecord line = recordOf({pending.entry, pending.limitAfter});
+    JournalRecord line;
+    line.time = QDateTime::currentDateTimeUtc();
+    line.user = platform::currentLogin();
+    line.machine = machineName();
+    line.frontEnd = frontEnd_;
+    line.server = store_.serverDescription();
+    line.action = pending.action;
+    line.entries = pending.journalEntries();
     line.limitBefore = pending.limitBefore;
+    line.limitAfter = pending.limitAfter;
     line.settles = pending.time;
-    if (now.identical == pending.identicalBefore + 1 && now.limit == pending.limitAfter) {
+    line.undoes = pending.undoes;
+    bool allAfter = now.limit == pending.limitAfter;
+    bool allBefore = now.limit == pending.limitBefore;
+    QStringList counts;
+    for (std::size_t index = 0; index < pending.entries.size(); ++index) {
+        const PendingPublish::Counted& counted = pending.entries[index];
+        allAfter = allAfter && now.identical[index] == counted.after;
+        allBefore = allBefore && now.identical[index] == counted.before;
+        counts << Texts::identicalCount.arg(counted.entry.remoteFile, number(now.identical[index]),
+                                            number(counted.before));
+    }
+    if (allAfter) {
         line.outcome = Outcome::Published;
-        line.message = Texts::pendingSaved.arg(publication);
-    } else if (now.identical == pending.identicalBefore && now.limit == pending.limitBefore) {
+        line.message = (undo ? Texts::pendingUndoSaved : Texts::pendingSaved).arg(change);
+    } else if (allBefore) {
         line.outcome = Outcome::Failed;
-        line.message = Texts::pendingNotSaved.arg(publication);
+        line.message = (undo ? Texts::pendingUndoNotSaved : Texts::pendingNotSaved).arg(change);
     } else {
         line.outcome = Outcome::Unknown;
-        line.message = Texts::pendingAmbiguous.arg(publication, number(now.identical),
-                                                   number(pending.identicalBefore), limitText(now.limit),
-                                                   number(pending.limitBefore), number(pending.limitAfter));
+        line.message =
+            pending.entries.size() == 1 && !undo
+                ? Texts::pendingAmbiguous.arg(change, number(now.identical.front()),
+                                              number(pending.entries.front().before), limitText(now.limit),
+                                              number(pending.limitBefore), number(pending.limitAfter))
+                : Texts::pendingAmbiguousMany.arg(change, counts.join(QStringLiteral("; ")),
+                                                  limitText(now.limit), number(pending.limitBefore),
+                                                  number(pending.limitAfter));
     }
     ++earlier.settled;
     QStringList problems;
@@ -312,7 +546,36 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         notices_.show(problem);
 }
 
-JournalRecord Publisher::recordOf(const Publication& publication) const
+std::optional<Change> Publisher::lastChangeToUndo(QString& why) const
+{
+    const Journal::Contents contents = journal_.read();
+    // The changes that went through, in the order they did, and those taken back since.
+    std::vector<const JournalRecord*> done;
+    QList<QDateTime> undone;
+    for (const JournalRecord& record : contents.records) {
+        if (!store_.describesOneOfMine(record.server) || record.outcome != Outcome::Published)
+            continue;
+        if (record.action == Action::Undo)
+            undone << record.undoes;
+        else
+            done.push_back(&record);
+    }
+    for (auto last = done.rbegin(); last != done.rend(); ++last) {
+        const JournalRecord& record = **last;
+        if (undone.contains(record.changeTime()))
+            continue;
+        if (!record.limitBefore) {
+            why = Texts::undoNoLimitBefore.arg(record.changeTime().toUTC().toString(Qt::ISODate));
+            return std::nullopt;
+        }
+        return Change{Action::Undo, record.entries, *record.limitBefore, record.limitAfter,
+                      record.changeTime()};
+    }
+    why = Texts::undoNothing.arg(store_.serverDescription(), journal_.path());
+    return std::nullopt;
+}
+
+JournalRecord Publisher::recordOf(const Change& change) const
 {
     JournalRecord record;
     record.time = QDateTime::currentDateTimeUtc();
@@ -320,8 +583,10 @@ JournalRecord Publisher::recordOf(const Publication& publication) const
     record.machine = machineName();
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
-    record.entry = publication.entry;
-    record.limitAfter = publication.versionLimit;
+    record.action = change.action;
+    record.entries = change.entries;
+    record.limitAfter = change.versionLimit;
+    record.undoes = change.undoes;
     return record;
 }
 

@@ -89,6 +89,55 @@ inline const QString publishConflict = QStringLiteral(
     "se "
     "publicó nada. Lea los datos de nuevo (\"Obtener datos\" o fetch-publisher show) y vuelva a publicar.");
 
+// What a release kept on tables without transactions, when only some of its entries stayed.
+inline const QString entriesOf = QStringLiteral("%1 de sus %2 entradas (%3)");
+inline const QString someEntriesStayed =
+    QStringLiteral("quedaron escritas en velkarisfile %1, pero VersionLimit no cambió: %2");
+inline const QString someEntriesStayedLimitOther = QStringLiteral(
+    "quedaron escritas en velkarisfile %1, pero VersionLimit no tomó el valor publicado (ahora vale %2): %3");
+inline const QString limitStayedNoEntries =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna de las %2 entradas en "
+                   "velkarisfile: %3");
+
+// Hazards: what a slip does, asked before it is done. %1 of hazardsFound is the server.
+inline const QString hazardDuplicateEntry =
+    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2 iguales)");
+inline const QString hazardRepeatedEntry =
+    QStringLiteral("la entrada \"%1\" aparece %2 veces en la publicación");
+inline const QString hazardLowerLimit =
+    QStringLiteral("el nuevo VersionLimit es menor que el actual (%1 → %2)");
+inline const QString hazardsFound = QStringLiteral("en %1, %2");
+inline const QString hazardsQuestion = QStringLiteral("Atención: %1.\n\n¿Publicar de todos modos?");
+inline const QString hazardsRefused =
+    QStringLiteral("no se publicó nada: %1. Si es lo que quiere, repita la orden con %2.");
+inline const QString hazardsAllowed = QStringLiteral("Atención: %1 (permitido).");
+
+// Undo: the last change of this account taken back, while nothing came after it.
+inline const QString undoFailed = QStringLiteral("Error al deshacer: ");
+inline const QString undoHint = QStringLiteral("Ctrl+Z deshace esta publicación.");
+inline const QString undoEntry = QStringLiteral("\"%1\" (FileVersion %2, FileSize %3)");
+inline const QString undoWhat = QStringLiteral("%1; VersionLimit %2 → %3");
+inline const QString undoQuestion = QStringLiteral(
+    "¿Deshacer la última publicación en %2?\n%1\nSe borrará de velkarisfile una entrada igual a cada una de "
+    "las nombradas y VersionLimit volverá al valor que tenía antes.");
+inline const QString undone = QStringLiteral("Publicación deshecha: %1.");
+inline const QString undoWouldTakeBack = QStringLiteral("Se desharía: %1.");
+inline const QString undoNothing = QStringLiteral("no hay nada que deshacer en %1: el historial %2 no tiene "
+                                                  "ninguna publicación suya que quedara guardada y no "
+                                                  "se haya deshecho ya.");
+inline const QString undoNoLimitBefore = QStringLiteral(
+    "la última publicación (%1) no se puede deshacer: no se sabe qué VersionLimit había antes de ella.");
+inline const QString undoLimitMoved =
+    QStringLiteral("no se deshizo nada: VersionLimit ya no es %1 sino %2, así que algo se publicó después.");
+inline const QString undoEntryGone = QStringLiteral(
+    "no se deshizo nada: alguna de sus entradas ya no está en velkarisfile, así que algo cambió después.");
+inline const QString undoEntriesGoneLimitKept =
+    QStringLiteral("se borró de velkarisfile lo publicado, pero VersionLimit no volvió atrás (vale %1): %2");
+inline const QString undoEntriesGoneLimitOther = QStringLiteral(
+    "se borró de velkarisfile lo publicado, pero VersionLimit no volvió a %1 (ahora vale %2): %3");
+inline const QString undoLimitBackEntriesKept =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero lo publicado sigue en velkarisfile: %2");
+
 // A publish whose COMMIT went unanswered, settled at the next connection. %1 names it.
 inline const QString pendingDescription = QStringLiteral("\"%1\" con VersionLimit %2, del %3");
 inline const QString pendingSaved = QStringLiteral("La publicación anterior (%1) sí quedó guardada.");
@@ -98,6 +147,17 @@ inline const QString pendingAmbiguous = QStringLiteral(
     "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 entradas iguales (antes había "
     "%3) y VersionLimit vale %4 (antes %5; la publicación lo ponía en %6). Compruébelo antes de volver a "
     "publicar.");
+inline const QString andMore = QStringLiteral("\"%1\" y %2 más");
+inline const QString identicalCount = QStringLiteral("\"%1\": %2 iguales (antes %3)");
+inline const QString pendingAmbiguousMany =
+    QStringLiteral("No se puede saber si el cambio anterior (%1) quedó guardado: %2; VersionLimit vale %3 "
+                   "(antes %4; el cambio "
+                   "lo ponía en %5). Compruébelo antes de volver a publicar.");
+inline const QString pendingUndoSaved = QStringLiteral("La anulación anterior (%1) sí se hizo.");
+inline const QString pendingUndoNotSaved =
+    QStringLiteral("La anulación anterior (%1) no se hizo; puede intentarla de nuevo.");
+inline const QString pendingUndoCheckFailed = QStringLiteral(
+    "No se pudo comprobar si la anulación anterior (%1) se hizo: %2. Se comprobará en la próxima conexión.");
 inline const QString pendingCheckFailed = QStringLiteral(
     "No se pudo comprobar si la publicación anterior (%1) quedó guardada: %2. Se comprobará en la próxima "
     "conexión; no vuelva a publicarla antes.");
@@ -290,6 +350,7 @@ inline const QString badTarget =
 inline const QString outputNotWritten = QStringLiteral("fetch-publisher: no se pudo escribir la salida: %1");
 inline const QString versionLimitLine = QStringLiteral("VersionLimit: %1");
 inline const QString dryRunLimit = QStringLiteral("VersionLimit: %1 -> %2");
+inline const QString nothingWritten = QStringLiteral("No se escribió nada.");
 inline const QString earlierUnchecked = QStringLiteral(
     "Esta publicación no se envió: no se pudo comprobar una anterior cuyo resultado se perdió (arriba). No "
     "publique de nuevo hasta que se compruebe; la próxima conexión lo intentará otra vez.");

@@ -52,6 +52,13 @@ QString FetchStore::serverDescription() const
     return server().display() + u'/' + settings_.database;
 }
 
+bool FetchStore::describesOneOfMine(const QString& description) const
+{
+    return std::any_of(servers_.cbegin(), servers_.cend(), [&](const ServerAddress& server) {
+        return server.display() + u'/' + settings_.database == description;
+    });
+}
+
 template <typename Operation> decltype(auto) FetchStore::guarded(Operation&& operation)
 {
     if (!session_) {
@@ -216,6 +223,7 @@ mariadb::PreparedStatement& FetchStore::prepared(Query query)
         {Statements::lockVersionLimit, {true}},
         {Statements::countIdenticalEntries, {true, true}},
         {Statements::touchVersionLimit, {}},
+        {Statements::deleteOneEntry, {}},
     }};
     auto& statement = statements_[static_cast<std::size_t>(query)];
     if (!statement) {
@@ -300,6 +308,18 @@ void FetchStore::insertFetchEntry(const FetchEntry& entry)
         bindEntry(statement, entry);
         statement.execute();
         throwOnWarnings();
+    });
+}
+
+int FetchStore::deleteOneEntry(const FetchEntry& entry)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::DeleteOneEntry);
+        bindEntry(statement, entry);
+        statement.execute();
+        const auto deleted = static_cast<int>(statement.affectedRows());
+        throwOnWarnings();
+        return deleted;
     });
 }
 

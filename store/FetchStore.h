@@ -35,6 +35,8 @@ public:
     ServerAddress server() const;
     // "host:port/database" of that server: what the operator may see, never the password.
     QString serverDescription() const;
+    // Whether a description names one of the servers of the list, with this database.
+    bool describesOneOfMine(const QString& description) const;
     const QString& database() const { return settings_.database; }
 
     // The limit of the given application, or nothing when it has no row.
@@ -48,6 +50,8 @@ public:
     // Writes throw WriteWarningError when the server stored something else than what was sent (a value
     // cut or replaced): the caller's transaction must then not be committed.
     void insertFetchEntry(const FetchEntry& entry);
+    // Deletes one entry equal to this one byte for byte; returns the rows deleted, 0 when there was none.
+    int deleteOneEntry(const FetchEntry& entry);
     // Returns the rows matched: 0 when the application has no row. Empties fetchList() first.
     int updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit);
     // Rewrites the application's limit with itself: the rows matched, 0 when it has none; throws when the
@@ -92,9 +96,10 @@ private:
         UpdateVersionLimit,
         LockVersionLimit,
         CountIdenticalEntries,
-        TouchVersionLimit
+        TouchVersionLimit,
+        DeleteOneEntry
     };
-    static constexpr std::size_t queryCount = 7;
+    static constexpr std::size_t queryCount = 8;
 
     // What a server says of itself: whether it takes writes, and whether both tables can roll back.
     struct ServerState {

@@ -31,16 +31,25 @@ inline const QString lockVersionLimit = QStringLiteral(
 
 // Entries byte for byte equal to one, whatever the columns' collation or character set: a publish adds
 // exactly one more of them. Beside it, how many of the two tables can roll back right now (2 for both): a
-// table's engine may change while a session lasts, and a view names none.
+// table's engine may change while a session lasts, and a view names none. CAST(... AS BINARY) rather than
+// the BINARY operator, which MySQL 8.0 deprecates with a warning.
 inline const QString countIdenticalEntries = QStringLiteral(
     "SELECT COUNT(*), (SELECT COUNT(*) FROM information_schema.TABLES t "
     "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
     "AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver') AND e.TRANSACTIONS = 'YES') "
     "FROM velkarisfile WHERE ApplicationId = :ApplicationId "
-    "AND BINARY CONVERT(Verb USING utf8mb4) = BINARY :Verb "
-    "AND BINARY CONVERT(LocalFileOrDir USING utf8mb4) = BINARY :LocalFileOrDir "
-    "AND BINARY CONVERT(RemoteFile USING utf8mb4) = BINARY :RemoteFile "
+    "AND CAST(CONVERT(Verb USING utf8mb4) AS BINARY) = CAST(:Verb AS BINARY) "
+    "AND CAST(CONVERT(LocalFileOrDir USING utf8mb4) AS BINARY) = CAST(:LocalFileOrDir AS BINARY) "
+    "AND CAST(CONVERT(RemoteFile USING utf8mb4) AS BINARY) = CAST(:RemoteFile AS BINARY) "
     "AND FileVersion = :FileVersion AND FileSize = :FileSize");
+
+// Takes back one entry byte for byte equal to one that was published, whichever of its equals it is.
+inline const QString deleteOneEntry = QStringLiteral(
+    "DELETE FROM velkarisfile WHERE ApplicationId = :ApplicationId "
+    "AND CAST(CONVERT(Verb USING utf8mb4) AS BINARY) = CAST(:Verb AS BINARY) "
+    "AND CAST(CONVERT(LocalFileOrDir USING utf8mb4) AS BINARY) = CAST(:LocalFileOrDir AS BINARY) "
+    "AND CAST(CONVERT(RemoteFile USING utf8mb4) AS BINARY) = CAST(:RemoteFile AS BINARY) "
+    "AND FileVersion = :FileVersion AND FileSize = :FileSize LIMIT 1");
 
 // Whether the server can take writes, and which of the two tables cannot roll back (MyISAM, Aria...).
 inline const QString serverState = QStringLiteral(

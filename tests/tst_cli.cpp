@@ -477,6 +477,7 @@ void CliTest::publishesForEachTarget()
     QFETCH(QString, limit);
     QFETCH(QStringList, row);
     QFETCH(int, limitStored);
+    server.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = -2147483648")); // any limit is higher
     const std::vector<QStringList> before = entries();
 
     const Run published =
@@ -496,37 +497,61 @@ void CliTest::dryRunSendsNoWrite_data()
 {
     QTest::addColumn<QString>("versionRows");
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("alreadyThere"); // the same entry is on the server
     QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("err"); // %1: the server
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("limit row") << "(701, 100)"
-                               << "patch.xfs"
-                               << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
-                               << "" << 0;
+    const QString nothing = QStringLiteral("No se escribió nada.\n");
+    QTest::newRow("limit row") << "(701, 10)"
+                               << "patch.xfs" << false
+                               << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
+                               << nothing << 0;
     QTest::newRow("name with a tab and a newline")
-        << "(701, 100)"
-        << "we\tird\n.xfs"
-        << "701\tM\t.\\\\Graphics.xfs\twe\\tird\\n.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
-        << "" << 0;
+        << "(701, 10)"
+        << "we\tird\n.xfs" << false
+        << "701\tM\t.\\\\Graphics.xfs\twe\\tird\\n.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
+        << nothing << 0;
     QTest::newRow("no row for 701") << "(1, 11)"
-                                    << "patch.xfs"
+                                    << "patch.xfs" << false
                                     << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\n"
                                        "VersionLimit: (sin fila) -> 16\n"
                                     << "Error al realizar la operación: la aplicación 701 no tiene fila en "
-                                       "velkarisver; no se publicó nada.\n"
+                                       "velkarisver; no se publicó nada.\n" +
+                                           nothing
                                     << 1;
+    // A dry run meets the hazards a publish would, and says so the same way.
+    QTest::newRow("a lower limit")
+        << "(701, 100)"
+        << "patch.xfs" << false
+        << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
+        << "Error al realizar la operación: no se publicó nada: en %1, el nuevo VersionLimit es menor que el "
+           "actual (100 → 16). Si es lo que quiere, repita la orden con --allow-lower-limit.\n" +
+               nothing
+        << 2;
+    QTest::newRow("the same entry again")
+        << "(701, 10)"
+        << "patch.xfs" << true << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
+        << "Error al realizar la operación: no se publicó nada: en %1, la entrada \"patch.xfs\" ya está en "
+           "velkarisfile (hay 1 iguales). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
+               nothing
+        << 2;
 }
 
 void CliTest::dryRunSendsNoWrite()
 {
     QFETCH(QString, versionRows);
     QFETCH(QString, fileName);
+    QFETCH(bool, alreadyThere);
     QFETCH(QString, out);
     QFETCH(QString, err);
     QFETCH(int, exitCode);
     server.exec(QStringLiteral("DELETE FROM velkarisver"));
     server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + versionRows);
+    if (alreadyThere)
+        server.exec(QStringLiteral(
+            "INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'patch.xfs', 255, 4096)"));
+    server.exec(QStringLiteral("TRUNCATE mysql.general_log"));
     const std::vector<QStringList> before = entries();
     const QVariant limitBefore = limit();
 
@@ -536,7 +561,7 @@ void CliTest::dryRunSendsNoWrite()
              QStringLiteral("--limit"), QStringLiteral("0x10"), QStringLiteral("--dry-run")});
 
     QCOMPARE(dry.out, header + u'\n' + out);
-    QCOMPARE(dry.err, err);
+    QCOMPARE(dry.err, err.contains(QLatin1String("%1")) ? err.arg(serverName()) : err);
     QCOMPARE(dry.exitCode, exitCode);
     QCOMPARE(entries(), before);
     QCOMPARE(limit(), limitBefore);

@@ -268,9 +268,10 @@ QProcess* TruthfulTest::startPublish(const QString& profile, const QString& remo
     if (file.open(QIODevice::WriteOnly))
         file.write("xfs");
     file.close();
+    // Whichever goes second lowers the limit the first set: allowed, as both scripts mean to publish.
     return startCommandLine({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("avatar"),
                              QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("7"),
-                             QStringLiteral("--limit"), limit},
+                             QStringLiteral("--limit"), limit, QStringLiteral("--allow-lower-limit")},
                             server(profile).operatorSettings(),
                             files.filePath(QStringLiteral("state-") + remoteFile),
                             files.filePath(QStringLiteral("config")), this);

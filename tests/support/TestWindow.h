@@ -14,13 +14,13 @@
 #include <QTemporaryDir>
 
 class FileChooser;
-class Messenger;
+class RecordingMessenger;
 
 // The window wired as the executable wires it, with the test's messenger and file chooser and a state
 // folder of its own. Controls are found by their object names, as automation finds them.
 class TestWindow {
 public:
-    TestWindow(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
+    TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
                const QString& stateDirectory = {});
 
     TForm1& window() { return window_; }
