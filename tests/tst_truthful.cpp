@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,8 @@ private slots:
 
     void publishPaths_data();
     void publishPaths();
+    void undoTakesBackOnlyWhatNothingFollowed_data();
+    void undoTakesBackOnlyWhatNothingFollowed();
     void concurrentPublishesEndWhole_data();
     void concurrentPublishesEndWhole();
 
@@ -258,6 +261,139 @@ void TruthfulTest::publishPaths()
         QCOMPARE(added.size(), expect == Expect::EntryOnly ? 1u : 0u);
         QCOMPARE(limit, 100);
         break;
+    }
+}
+
+void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("since");  // what happens between the publish and the undo
+    QTest::addColumn<bool>("answer");    // to the question
+    QTest::addColumn<bool>("entryGone"); // what the server holds afterwards
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("message"); // how the last message starts
+
+    const QString undone = QStringLiteral("Publicación deshecha: \"patch.xfs\" (FileVersion 9, FileSize 9); "
+                                          "VersionLimit 101 → 100.");
+    const QString failed = QStringLiteral("Error al deshacer: ");
+    for (const QString& profile : {QStringLiteral("normal"), QStringLiteral("legacy")}) {
+        const bool legacy = profile == QLatin1String("legacy");
+        const auto row = [&](const char* name) {
+            return &QTest::newRow(qPrintable(profile + QStringLiteral(": ") + QLatin1String(name)));
+        };
+        *row("nothing") << profile << QString() << true << true << 100 << undone;
+        *row("answered no") << profile << QString() << false << false << 101 << QString();
+        *row("another publish came after")
+            << profile << QStringLiteral("limit 102") << true << false << 102
+            << failed +
+                   QStringLiteral("no se deshizo nada: VersionLimit ya no es 101 sino 102, así que algo se "
+                                  "publicó después.");
+        *row("its entry removed by hand")
+            << profile << QStringLiteral("entry deleted") << true << true << 101
+            << failed + QStringLiteral("no se deshizo nada: alguna de sus entradas ya "
+                                       "no está en velkarisfile");
+        *row("no DELETE grant") << profile << QStringLiteral("no delete") << true << false << 101
+                                << failed + QStringLiteral("DELETE command denied to user 'vkop'@");
+        *row("connection lost at the delete")
+            << profile << QStringLiteral("lost at DELETE") << true << false << 101
+            << failed + (legacy ? QStringLiteral(
+                                      "Lost connection to server during query; se comprobó en el servidor "
+                                      "que no quedó nada escrito.")
+                                : QStringLiteral("Lost connection to server during query"));
+        // Without transactions the entry's removal stays; with them, nothing does.
+        *row("connection lost at the limit")
+            << profile << QStringLiteral("lost at UPDATE") << true << legacy << 101
+            << failed + (legacy ? QStringLiteral(
+                                      "se borró de velkarisfile lo publicado, pero VersionLimit no volvió "
+                                      "atrás (vale 101): Lost connection")
+                                : QStringLiteral("Lost connection to server during query"));
+    }
+}
+
+void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, since);
+    QFETCH(bool, answer);
+    QFETCH(bool, entryGone);
+    QFETCH(int, limit);
+    QFETCH(QString, message);
+    TestServer& admin = server(profile);
+    admin.resetTables(100);
+    admin.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+    if (since != QLatin1String("no delete"))
+        admin.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto restore = qScopeGuard(
+        [&] { admin.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
+    ConnectionSettings settings = admin.operatorSettings();
+    std::optional<CuttingProxy> proxy;
+    if (since.startsWith(QLatin1String("lost at "))) {
+        // The statement's text goes out when it is prepared, on the undo's own session (see below).
+        proxy.emplace(settings.port,
+                      since.endsWith(QLatin1String("DELETE")) ? QByteArray("DELETE FROM velkarisfile")
+                                                              : QByteArray("SET VersionLimit = ? WHERE"),
+                      CuttingProxy::Moment::BeforeTheServerHasIt);
+        settings.port = proxy->port();
+    }
+    messenger.take();
+    TestWindow form(settings, messenger, chooser);
+    form.radio("sRadioButton1")->setChecked(true);
+    form.tick();
+    form.edit("filesxfs")->setText(QStringLiteral("patch.xfs"));
+    form.edit("sEdit4")->setText(QStringLiteral("9"));
+    form.edit("FileSize")->setText(QStringLiteral("9"));
+    form.edit("sEdit5")->setText(QStringLiteral("101"));
+    form.press("sButton4");
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    if (since == QLatin1String("limit 102"))
+        admin.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 102"));
+    if (since == QLatin1String("entry deleted"))
+        admin.exec(QStringLiteral("DELETE FROM velkarisfile WHERE RemoteFile = 'patch.xfs'"));
+    if (proxy) {
+        admin.killOperatorSessions(); // a new session prepares its statements anew
+        proxy->arm();
+    }
+    messenger.answers = {answer};
+
+    form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+
+    const QStringList asked = messenger.takeQuestions();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].startsWith(QStringLiteral("¿Deshacer la última publicación en %1?\n\"patch.xfs\" "
+                                                "(FileVersion 9, FileSize 9); VersionLimit 101 → 100\n")
+                                     .arg(form.store().serverDescription())),
+             qPrintable(asked[0]));
+    const QStringList shown = messenger.take();
+    if (message.isEmpty()) {
+        QCOMPARE(shown, QStringList());
+    } else {
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.last().startsWith(message) || shown.first().startsWith(message),
+                 qPrintable(shown.join(u'|')));
+    }
+    if (since != QLatin1String("entry deleted"))
+        QCOMPARE(
+            admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'patch.xfs'"))
+                .toInt(),
+            entryGone ? 0 : 1);
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'kept.xfs'"))
+                 .toInt(),
+             1);
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), limit);
+    const QList<JournalRecord> journal = form.journal().read().records;
+    if (message ==
+        QStringLiteral(
+            "Publicación deshecha: \"patch.xfs\" (FileVersion 9, FileSize 9); VersionLimit 101 → 100.")) {
+        QCOMPARE(journal.size(), 2);
+        QCOMPARE(journal[1].action, Action::Undo);
+        QCOMPARE(outcomeName(journal[1].outcome, journal[1].action), QStringLiteral("undone"));
+        QCOMPARE(journal[1].undoes, journal[0].time);
+        // Taken back once: there is nothing more to undo.
+        form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+        QCOMPARE(messenger.takeQuestions(), QStringList());
+        QVERIFY2(messenger.take().value(0).startsWith(
+                     QStringLiteral("Error al deshacer: no hay nada que deshacer")),
+                 "a second undo finds nothing");
     }
 }
 
