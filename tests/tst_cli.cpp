@@ -136,6 +136,7 @@ private slots:
     void helpAndVersion();
     void manualPageCarriesTheHelp();
 
+    void undoFromTheCommandLine();
     void journalRecordsEachFrontEnd();
     void journalThatCannotBeWritten_data();
     void journalThatCannotBeWritten();
@@ -1409,6 +1410,48 @@ void CliTest::journalRecordsEachFrontEnd()
         for (const QString& cell : cells[row])
             QVERIFY2(line.contains(QStringLiteral("  ") + cell), qPrintable(line + u'|' + cell));
     }
+}
+
+void CliTest::undoFromTheCommandLine()
+{
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto restore = qScopeGuard(
+        [&] { server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
+    const QString patch = file(QStringLiteral("patch.xfs"));
+    QCOMPARE(run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+                  QStringLiteral("--file"), patch, QStringLiteral("--version"), QStringLiteral("7"),
+                  QStringLiteral("--limit"), QStringLiteral("101")})
+                 .exitCode,
+             0);
+    const QString what =
+        QStringLiteral("\"patch.xfs\" (FileVersion 7, FileSize 4096); VersionLimit 101 → 100");
+    server.exec(QStringLiteral("TRUNCATE mysql.general_log"));
+
+    const Run dry = run({QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
+    QCOMPARE(dry.err, QStringLiteral("No se escribió nada.\n"));
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(entries().size(), 2u);
+    for (const QStringList& statement : operatorStatements())
+        QVERIFY2(!statement[1].contains(QLatin1String("DELETE")), qPrintable(statement[1]));
+
+    const Run undone = run({QStringLiteral("undo")});
+    QCOMPARE(undone.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));
+    QCOMPARE(undone.err, QString());
+    QCOMPARE(undone.exitCode, 0);
+    QCOMPARE(entries().size(), 1u);
+    QCOMPARE(limit().toInt(), 100);
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(journal[1].value(QStringLiteral("action")).toString(), QStringLiteral("undo"));
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("undone"));
+    QCOMPARE(journal[1].value(QStringLiteral("undoes")), journal[0].value(QStringLiteral("time")));
+
+    const Run again = run({QStringLiteral("undo")});
+    QVERIFY2(again.err.startsWith(
+                 QStringLiteral("Error al deshacer: no hay nada que deshacer en %1").arg(serverName())),
+             qPrintable(again.err));
+    QCOMPARE(again.exitCode, 1);
 }
 
 void CliTest::journalThatCannotBeWritten_data()
