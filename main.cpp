@@ -82,7 +82,9 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
     if (invocation.command == QLatin1String("show"))
         return runShow(invocation, publisher, output);
-    return runPublish(invocation, publisher, output);
+    if (invocation.command == QLatin1String("verify"))
+        return runVerify(invocation, publisher, loaded.download, output);
+    return runPublish(invocation, publisher, loaded.download, output);
 }
 
 int runWindow(int argc, char* argv[], const QString& configFile)

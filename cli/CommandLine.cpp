@@ -83,12 +83,14 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     const QString& command = invocation.command;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     QList<QCommandLineOption> options{help};
-    if (command == QLatin1String("show") || command == QLatin1String("history")) {
+    if (command == QLatin1String("show") || command == QLatin1String("history") ||
+        command == QLatin1String("verify")) {
         options << valueOption("format");
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
             options << valueOption(name);
-        options << QCommandLineOption(QStringLiteral("dry-run"));
+        options << QCommandLineOption(QStringLiteral("dry-run"))
+                << QCommandLineOption(QStringLiteral("skip-download-check"));
     } else {
         throw UsageError{Texts::unknownCommand.arg(command)};
     }
@@ -102,7 +104,7 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     if (command == QLatin1String("show"))
         invocation.format =
             formatOf(parser, {QStringLiteral("table"), QStringLiteral("tsv"), QStringLiteral("json")});
-    else if (command == QLatin1String("history"))
+    else if (command == QLatin1String("history") || command == QLatin1String("verify"))
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
     else {
         invocation.target = required(parser, "target");
@@ -110,6 +112,7 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
         invocation.fileVersion = required(parser, "version");
         invocation.versionLimit = required(parser, "limit");
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        invocation.skipDownloadCheck = parser.isSet(QStringLiteral("skip-download-check"));
     }
     return invocation;
 }

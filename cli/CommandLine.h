@@ -8,6 +8,7 @@
 
 class Journal;
 class Publisher;
+struct DownloadSettings;
 
 // What each run of the command line ends with; documented in --help, the manual page and the README.
 namespace ExitCode {
@@ -35,13 +36,14 @@ struct Output {
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before the command
-    QString command;    // show, publish or history; empty: the window
+    QString command;    // show, publish, verify or history; empty: the window
     QString format;
     QString target;
     QString file;
     QString fileVersion;
     QString versionLimit;
     bool dryRun = false;
+    bool skipDownloadCheck = false;
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -49,5 +51,8 @@ struct Invocation {
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output);
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
-int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output);
+int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+              const Output& output);
 int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);

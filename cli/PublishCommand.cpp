@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Table.h"
+#include "core/DownloadCheck.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Targets.h"
@@ -8,6 +9,8 @@
 #include "store/Error.h"
 
 #include <QFileInfo>
+
+#include <variant>
 
 namespace {
 
@@ -26,7 +29,36 @@ int exitCodeOf(Outcome outcome)
     return ExitCode::failed;
 }
 
-int dryRun(const Publication& publication, Publisher& publisher, const Output& output)
+// The download server must hold the entry's file with its size before anything is written (the database
+// is not even reached otherwise). Returns what the journal records, or the exit code to stop with.
+std::variant<DownloadCheckState, int> checkDownload(const Invocation& invocation, const FetchEntry& entry,
+                                                    const DownloadSettings& download, const Output& output)
+{
+    if (!download.enabled())
+        return DownloadCheckState::NotRun;
+    if (invocation.skipDownloadCheck) {
+        output.error(Texts::downloadSkipped);
+        return DownloadCheckState::Skipped;
+    }
+    try {
+        DownloadCheck check(download);
+        const DownloadAnswer answer = check.check(entry.remoteFile, entry.fileSize);
+        const QString described = describeDownload(entry.remoteFile, entry.fileSize, answer);
+        if (!answer.right()) {
+            output.error(Texts::publishFailed + Texts::downloadRefused.arg(described));
+            return ExitCode::failed;
+        }
+        output.error(Texts::downloadChecked.arg(described));
+        return DownloadCheckState::Passed;
+    } catch (const Error& error) { // the settings cannot be used
+        output.error(error.message());
+        return ExitCode::badUsage;
+    }
+}
+
+// Shows everything a publish would check and write: a failed download check still lets the operator see
+// the entry and the limit, and ends with the code the publish would.
+int dryRun(const Publication& publication, Publisher& publisher, int downloadExitCode, const Output& output)
 {
     std::optional<std::int32_t> limit;
     try {
@@ -48,12 +80,13 @@ int dryRun(const Publication& publication, Publisher& publisher, const Output& o
         output.error(Texts::publishFailed + Texts::noApplicationRow.arg(entry.applicationId));
         return output.finish(ExitCode::failed);
     }
-    return output.finish(ExitCode::done);
+    return output.finish(downloadExitCode);
 }
 
 } // namespace
 
-int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output)
+int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output)
 {
     // Everything is checked before anything is sent.
     const std::optional<Target> target = targetNamed(invocation.target);
@@ -84,10 +117,16 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
         output.error(error.message());
         return ExitCode::badUsage;
     }
+    const auto downloadCheck = checkDownload(invocation, publication.entry, download, output);
+    const int* stop = std::get_if<int>(&downloadCheck);
+    if (stop && *stop == ExitCode::badUsage)
+        return *stop;
     if (invocation.dryRun)
-        return dryRun(publication, publisher, output);
+        return dryRun(publication, publisher, stop ? *stop : ExitCode::done, output);
+    if (stop)
+        return *stop;
 
-    const PublishResult result = publisher.publish(publication);
+    const PublishResult result = publisher.publish(publication, std::get<DownloadCheckState>(downloadCheck));
     for (const QString& problem : result.problems)
         output.error(problem);
     if (!result.outcome) {

@@ -73,6 +73,10 @@ QJsonObject JournalRecord::toJson() const
     };
     if (settles.isValid())
         object.insert(QStringLiteral("settles"), isoTime(settles));
+    if (downloadCheck != DownloadCheckState::NotRun)
+        object.insert(QStringLiteral("download_check"), downloadCheck == DownloadCheckState::Passed
+                                                            ? QStringLiteral("passed")
+                                                            : QStringLiteral("skipped"));
     return object;
 }
 
@@ -99,6 +103,11 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
     record.message = object.value(QStringLiteral("message")).toString();
     record.settles =
         QDateTime::fromString(object.value(QStringLiteral("settles")).toString(), Qt::ISODateWithMs);
+    const QString downloadCheck = object.value(QStringLiteral("download_check")).toString();
+    if (downloadCheck == u"passed")
+        record.downloadCheck = DownloadCheckState::Passed;
+    else if (downloadCheck == u"skipped")
+        record.downloadCheck = DownloadCheckState::Skipped;
     return record;
 }
 

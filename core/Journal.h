@@ -21,6 +21,10 @@ enum class Outcome {
 
 QString outcomeName(Outcome outcome);
 
+// Whether the file was asked on the download server before the publish: "download_check" in the journal,
+// absent when no download_url is set.
+enum class DownloadCheckState { NotRun, Passed, Skipped };
+
 // One line of the journal: one publish, or the settled outcome of an earlier one.
 struct JournalRecord {
     QDateTime time; // UTC
@@ -34,6 +38,7 @@ struct JournalRecord {
     Outcome outcome = Outcome::Failed;
     QString message;   // what the operator was told on failure
     QDateTime settles; // for a settled outcome: the time of the publish it settles
+    DownloadCheckState downloadCheck = DownloadCheckState::NotRun;
 
     QJsonObject toJson() const;
     static std::optional<JournalRecord> fromJson(const QJsonObject& object);

@@ -53,7 +53,7 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
     store_.streamFetchEntries(onColumns, onRow);
 }
 
-PublishResult Publisher::publish(const Publication& publication)
+PublishResult Publisher::publish(const Publication& publication, DownloadCheckState downloadCheck)
 {
     // One time for the journal's line and the record of a publish in flight, which the settled line names.
     const QDateTime time = QDateTime::currentDateTimeUtc();
@@ -71,6 +71,7 @@ PublishResult Publisher::publish(const Publication& publication)
     record.limitBefore = result.limitBefore;
     record.outcome = *result.outcome;
     record.message = result.message;
+    record.downloadCheck = downloadCheck;
     journal(record, result.problems);
     return result;
 }

@@ -53,7 +53,9 @@ public:
                          const std::function<void(std::span<const mariadb::Cell>)>& onRow);
     QString serverDescription() const;
 
-    PublishResult publish(const Publication& publication);
+    // downloadCheck goes to the journal's line.
+    PublishResult publish(const Publication& publication,
+                          DownloadCheckState downloadCheck = DownloadCheckState::NotRun);
 
 private:
     struct Written {

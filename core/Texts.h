@@ -168,6 +168,53 @@ inline const QString badServerNoName = QStringLiteral("falta el nombre del servi
 inline const QString badServerName =
     QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
 
+// The download server the game's clients fetch RemoteFile from. A problem names the file, the URL asked
+// and what the server answered.
+inline const QString downloadProblem = QStringLiteral("\"%1\" (%2): %3");
+inline const QString downloadProblemNotAsked = QStringLiteral("\"%1\": %2");
+inline const QString downloadRight = QStringLiteral("respondió 200 con %1 bytes");
+inline const QString downloadStatus = QStringLiteral("respondió %1");
+inline const QString downloadOtherSize =
+    QStringLiteral("respondió 200 con %1 bytes, y la entrada dice %2 bytes");
+inline const QString downloadNoLength = QStringLiteral(
+    "respondió 200 sin Content-Length, así que no se puede comprobar el tamaño (la entrada dice %1 bytes)");
+inline const QString downloadNoAnswer = QStringLiteral("no respondió en %1 s");
+inline const QString downloadTls = QStringLiteral("error de TLS: %1");
+inline const QString downloadTooManyRedirects = QStringLiteral("redirige más de %1 veces (la última, a %2)");
+inline const QString downloadRedirectLoop = QStringLiteral("redirige en círculo (vuelve a %1)");
+inline const QString downloadBadRedirect =
+    QStringLiteral("redirige a %1, que no se sigue: solo http y https, y nunca de https a http");
+inline const QString downloadNetwork = QStringLiteral("no se pudo preguntar: %1");
+inline const QString downloadRedirectedTo = QStringLiteral("%1, tras redirigir a %2");
+inline const QString downloadBadName = QStringLiteral(
+    "no se preguntó: el nombre no es el de un archivo de la carpeta de download_url (está vacío, es \".\" o "
+    "\"..\", o lleva \"/\" o \"\\\")");
+inline const QString downloadCaUnusable = QStringLiteral("No se puede usar download_ca_file %1: %2");
+inline const QString downloadCaUnreadable =
+    QStringLiteral("no se puede leer o no contiene ningún certificado PEM");
+inline const QString badDownloadUrl = QStringLiteral(
+    "se espera una URL http:// o https:// con nombre de servidor, sin usuario ni contraseña y sin \"?\" ni "
+    "\"#\"");
+inline const QString downloadRefused = QStringLiteral(
+    "el servidor de descargas no tiene el archivo como lo dice la entrada: %1. No se publicó nada: suba el "
+    "archivo, o publique de todos modos con --skip-download-check.");
+inline const QString downloadChecked = QStringLiteral("Servidor de descargas: %1");
+inline const QString downloadSkipped =
+    QStringLiteral("No se comprobó el archivo en el servidor de descargas (--skip-download-check).");
+inline const QString downloadReachable = QStringLiteral("el servidor de descargas %1 responde (%2)");
+inline const QString downloadUnreachable =
+    QStringLiteral("no se puede llegar al servidor de descargas %1: %2");
+inline const QString verifyNeedsUrl = QStringLiteral(
+    "verify necesita download_url en la configuración: la URL de la que los clientes del juego descargan "
+    "los archivos");
+inline const QString verifyNullCell =
+    QStringLiteral("no se preguntó: la entrada no tiene RemoteFile o FileSize (NULL)");
+inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2 entradas…");
+inline const QString verifyAllRight =
+    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): todas tienen su archivo con su tamaño.");
+inline const QString verifySomeWrong =
+    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
+
 // The command line. Data goes to stdout, everything else to stderr.
 inline const QString commandLineHelp = QStringLiteral(
     "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
