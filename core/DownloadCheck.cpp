@@ -206,7 +206,7 @@ private:
         } else if (status.isValid()) {
             answer.status = status.toInt();
             answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            const QVariant location = reply->header(QNetworkRequest::LocationHeader);
+            const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
             if (isRedirect(answer.status) && location.isValid()) {
                 if (redirect(pending, reply->url().resolved(location.toUrl())))
                     return;
