@@ -114,6 +114,14 @@ QString describeDownload(const QString& remoteFile, std::int64_t expectedSize, c
     return Texts::downloadProblem.arg(remoteFile, shown(answer.url), answer.text(expectedSize));
 }
 
+QString describeProbe(const DownloadAnswer& answer)
+{
+    if (answer.answered())
+        return Texts::downloadReachable.arg(
+            shown(answer.url), (QString::number(answer.status) + u' ' + answer.reason).trimmed());
+    return Texts::downloadUnreachable.arg(shown(answer.url), answer.text(-1));
+}
+
 // The files of one call in flight, a bounded number at a time, on a local event loop.
 class DownloadCheck::Batch {
 public:

@@ -50,6 +50,8 @@ struct DownloadAnswer {
 
 // "<file>" (<URL>): <answer>, for messages.
 QString describeDownload(const QString& remoteFile, std::int64_t expectedSize, const DownloadAnswer& answer);
+// What DownloadCheck::probe found, for a report: the server answers (with its status), or why not.
+QString describeProbe(const DownloadAnswer& answer);
 
 // Asks the download server, with an HTTP HEAD per file, whether it holds each file with the size the fetch
 // list gives. Runs synchronously for the caller, on a local event loop: the thread needs a

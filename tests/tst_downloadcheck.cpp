@@ -362,12 +362,22 @@ void DownloadCheckTest::probeTellsWhetherTheServerAnswers_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<bool>("reachable");
     QTest::addColumn<DownloadAnswer::Kind>("kind");
+    QTest::addColumn<QString>("described"); // {url}: the server's base URL
 
-    QTest::newRow("http, the folder is forbidden") << "http" << true << Kind::Status;
-    QTest::newRow("https") << "https" << true << Kind::Status;
-    QTest::newRow("https, another name") << "https elsewhere" << false << Kind::Tls;
-    QTest::newRow("nothing listening") << "closed" << false << Kind::Network;
-    QTest::newRow("never answers") << "silent" << false << Kind::NoAnswer;
+    QTest::newRow("http, the folder is forbidden")
+        << "http" << true << Kind::Status << "el servidor de descargas {url} responde (403 Forbidden)";
+    QTest::newRow("https") << "https" << true << Kind::Status
+                           << "el servidor de descargas {url} responde (403 Forbidden)";
+    QTest::newRow("https, another name") << "https elsewhere" << false << Kind::Tls
+                                         << "no se puede llegar al servidor de descargas {url}: error de "
+                                            "TLS: SSL handshake failed: The host name "
+                                            "did not match any of the valid hosts for this certificate";
+    QTest::newRow("nothing listening")
+        << "closed" << false << Kind::Network
+        << "no se puede llegar al servidor de descargas {url}: no se pudo preguntar: Connection refused";
+    QTest::newRow("never answers")
+        << "silent" << false << Kind::NoAnswer
+        << "no se puede llegar al servidor de descargas {url}: no respondió en 1 s";
 }
 
 void DownloadCheckTest::probeTellsWhetherTheServerAnswers()
@@ -375,10 +385,12 @@ void DownloadCheckTest::probeTellsWhetherTheServerAnswers()
     QFETCH(QString, server);
     QFETCH(bool, reachable);
     QFETCH(DownloadAnswer::Kind, kind);
-    DownloadCheck check(settings(server, true, 1));
+    QFETCH(QString, described);
+    DownloadCheck check(settings(server, true, server == u"silent" ? 1 : 10));
 
     const DownloadAnswer answer = check.probe();
 
+    QCOMPARE(describeProbe(answer), described.replace(QStringLiteral("{url}"), baseUrl(server)));
     QCOMPARE(answer.kind, kind);
     QCOMPARE(answer.answered(), reachable);
     QCOMPARE(answer.url, QUrl(baseUrl(server)));

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,12 +45,17 @@ private slots:
     void verifyListsEveryWrongEntry();
     void verifyRefusals_data();
     void verifyRefusals();
+    void verifyShowsProgressOnlyOnATerminal_data();
+    void verifyShowsProgressOnlyOnATerminal();
 
 private:
     // download: "served" (the test's server), "none" (no download_url), "closed" (nothing listens),
-    // "bad authority" (an unusable download_ca_file)
+    // "bad authority" (an unusable download_ca_file), "silent" (a listener that never answers, and 1 s to
+    // wait)
     void writeSettings(const QString& download);
-    Run run(const QStringList& arguments, const QString& serverState = {});
+    // On a terminal: through script(1), which gives the program a pseudo-terminal and copies what it writes
+    // there (standard output and error alike) to its own standard output.
+    Run run(const QStringList& arguments, const QString& serverState = {}, bool terminal = false);
     QString file(const QString& name, qsizetype size = 4096);
     std::vector<QStringList> entries()
     {
@@ -66,6 +72,7 @@ private:
     QList<QJsonObject> journalLines();
 
     TestServer server;
+    QTcpServer silent; // never accepts: the kernel completes the connections, and nothing answers
     QTemporaryDir served;
     std::unique_ptr<DownloadServer> downloads;
     std::unique_ptr<QTemporaryDir> work;
@@ -84,6 +91,7 @@ void DownloadCliTest::initTestCase()
         QVERIFY(file.resize(size));
     }
     downloads = std::make_unique<DownloadServer>(served.path());
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
 }
 
 void DownloadCliTest::cleanupTestCase()
@@ -109,13 +117,16 @@ void DownloadCliTest::cleanup()
 
 void DownloadCliTest::writeSettings(const QString& download)
 {
-    QString text = QStringLiteral("[connection]\nhost=127.0.0.1\nport=%1\npassword=%2\nconnect_timeout=5\n")
+    QString text = QStringLiteral("[connection]\nhost=127.0.0.1\nport=%1\npassword=%2\nconnect_timeout=%3\n")
                        .arg(server.port())
-                       .arg(server.operatorSettings().password);
+                       .arg(server.operatorSettings().password)
+                       .arg(download == u"silent" ? 1 : 5);
     if (download == u"served")
         text += QStringLiteral("download_url=%1\n").arg(downloads->url());
     else if (download == u"closed")
         text += QStringLiteral("download_url=http://127.0.0.1:%1/files\n").arg(TestServer::closedPort());
+    else if (download == u"silent")
+        text += QStringLiteral("download_url=http://127.0.0.1:%1/\n").arg(silent.serverPort());
     else if (download == u"bad authority")
         text +=
             QStringLiteral("download_url=%1\ndownload_ca_file=/nonexistent/ca.pem\n").arg(downloads->url());
@@ -126,7 +137,7 @@ void DownloadCliTest::writeSettings(const QString& download)
     QVERIFY(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
-Run DownloadCliTest::run(const QStringList& arguments, const QString& serverState)
+Run DownloadCliTest::run(const QStringList& arguments, const QString& serverState, bool terminal)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : environment.keys()) {
@@ -144,7 +155,14 @@ Run DownloadCliTest::run(const QStringList& arguments, const QString& serverStat
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
+    if (terminal)
+        process.start(
+            QStringLiteral("script"),
+            {QStringLiteral("-qefc"),
+             QStringList{QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)}.join(u' ') + u' ' + arguments.join(u' '),
+             QStringLiteral("/dev/null")});
+    else
+        process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
     Run result;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -435,6 +453,47 @@ void DownloadCliTest::verifyRefusals()
     QCOMPARE(result.exitCode, exitCode);
     if (exitCode == 2)
         QCOMPARE(operatorStatements(), std::vector<QStringList>());
+}
+
+void DownloadCliTest::verifyShowsProgressOnlyOnATerminal_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("a terminal") << true;
+}
+
+void DownloadCliTest::verifyShowsProgressOnlyOnATerminal()
+{
+    QFETCH(bool, terminal);
+    // Thirteen files a server never answers, six at a time, a second each: three seconds in all.
+    for (int version = 1; version <= 13; ++version)
+        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'f%1.xfs', %1, 1)")
+                        .arg(version));
+    writeSettings(QStringLiteral("silent"));
+
+    const Run result = run({QStringLiteral("verify")}, {}, terminal);
+
+    QCOMPARE(result.exitCode, 1);
+    const QString summary =
+        QStringLiteral("13 entradas comprobadas en http://127.0.0.1:%1/ (").arg(silent.serverPort());
+    const QString lastLine = result.err.isEmpty() ? result.out.trimmed().section(u'\n', -1) : result.err;
+    QVERIFY2(lastLine.trimmed().startsWith(summary) &&
+                 lastLine.trimmed().endsWith(QStringLiteral("): 13 sin su archivo o con otro tamaño.")),
+             qPrintable(lastLine));
+    if (terminal) {
+        // Rewritten in place, then wiped before the table.
+        QVERIFY2(QRegularExpression(QStringLiteral("\rComprobadas \\d+ de 13 entradas…"))
+                     .match(result.out)
+                     .hasMatch(),
+                 qPrintable(result.out));
+        QVERIFY2(result.out.contains(QRegularExpression(QStringLiteral("\r +\r"))), qPrintable(result.out));
+        QVERIFY(
+            !result.out.contains(QRegularExpression(QStringLiteral("…\r?\n")))); // never a line of its own
+    } else {
+        QCOMPARE(result.err.count(u'\n'), 1); // the summary alone
+        QVERIFY(!result.err.contains(u'\r'));
+        QCOMPARE(result.out.count(QStringLiteral("no respondió en 1 s")), 13);
+    }
 }
 
 QTEST_MAIN(DownloadCliTest)
