@@ -83,7 +83,9 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
         return runShow(invocation, publisher, output);
     if (invocation.command == QLatin1String("undo"))
         return runUndo(invocation, publisher, output);
-    return runPublish(invocation, publisher, output);
+    if (invocation.command == QLatin1String("verify"))
+        return runVerify(invocation, publisher, loaded.download, output);
+    return runPublish(invocation, publisher, loaded.download, output);
 }
 
 int runWindow(int argc, char* argv[], const QString& configFile)

@@ -83,12 +83,13 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     const QString& command = invocation.command;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     QList<QCommandLineOption> options{help};
-    if (command == QLatin1String("show") || command == QLatin1String("history")) {
+    if (command == QLatin1String("show") || command == QLatin1String("history") ||
+        command == QLatin1String("verify")) {
         options << valueOption("format");
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
             options << valueOption(name);
-        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit"})
+        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
             options << QCommandLineOption(QString::fromLatin1(name));
     } else if (command == QLatin1String("undo")) {
         options << QCommandLineOption(QStringLiteral("dry-run"));
@@ -105,7 +106,7 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     if (command == QLatin1String("show"))
         invocation.format =
             formatOf(parser, {QStringLiteral("table"), QStringLiteral("tsv"), QStringLiteral("json")});
-    else if (command == QLatin1String("history"))
+    else if (command == QLatin1String("history") || command == QLatin1String("verify"))
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
     else if (command == QLatin1String("undo"))
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
@@ -117,6 +118,7 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
         invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
         invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));
+        invocation.skipDownloadCheck = parser.isSet(QStringLiteral("skip-download-check"));
     }
     return invocation;
 }

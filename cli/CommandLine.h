@@ -9,6 +9,7 @@
 
 class Journal;
 class Publisher;
+struct DownloadSettings;
 
 // What each run of the command line ends with; documented in --help, the manual page and the README.
 namespace ExitCode {
@@ -50,7 +51,7 @@ private:
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before the command
-    QString command;    // show, publish, undo or history; empty: the window
+    QString command;    // show, publish, undo, verify or history; empty: the window
     QString format;
     QString target;
     QString file;
@@ -59,6 +60,7 @@ struct Invocation {
     bool dryRun = false;
     bool allowDuplicate = false;
     bool allowLowerLimit = false;
+    bool skipDownloadCheck = false;
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -66,6 +68,9 @@ struct Invocation {
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output);
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
-int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output);
 int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+              const Output& output);
 int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);

@@ -1,5 +1,6 @@
 #include "cli/Changes.h"
 #include "cli/CommandLine.h"
+#include "core/DownloadCheck.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Targets.h"
@@ -9,7 +10,41 @@
 
 #include <QFileInfo>
 
-int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output)
+#include <variant>
+
+namespace {
+
+// The download server must hold the entry's file with its size before anything is written (the database
+// is not even reached otherwise). Returns what the journal records, or the exit code to stop with.
+std::variant<DownloadCheckState, int> checkDownload(const Invocation& invocation, const FetchEntry& entry,
+                                                    const DownloadSettings& download, const Output& output)
+{
+    if (!download.enabled())
+        return DownloadCheckState::NotRun;
+    if (invocation.skipDownloadCheck) {
+        output.error(Texts::downloadSkipped);
+        return DownloadCheckState::Skipped;
+    }
+    try {
+        DownloadCheck check(download);
+        const DownloadAnswer answer = check.check(entry.remoteFile, entry.fileSize);
+        const QString described = describeDownload(entry.remoteFile, entry.fileSize, answer);
+        if (!answer.right()) {
+            output.error(Texts::publishFailed + Texts::downloadRefused.arg(described));
+            return ExitCode::failed;
+        }
+        output.error(Texts::downloadChecked.arg(described));
+        return DownloadCheckState::Passed;
+    } catch (const Error& error) { // the settings cannot be used
+        output.error(error.message());
+        return ExitCode::badUsage;
+    }
+}
+
+} // namespace
+
+int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output)
 {
     // Everything is checked before anything is sent.
     const std::optional<Target> target = targetNamed(invocation.target);
@@ -40,9 +75,19 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
         output.error(error.message());
         return ExitCode::badUsage;
     }
-    const Change change = Change::of(publication);
+    const auto downloadCheck = checkDownload(invocation, publication.entry, download, output);
+    const int* stop = std::get_if<int>(&downloadCheck);
+    if (stop && *stop == ExitCode::badUsage)
+        return *stop;
+    Change change = Change::of(publication);
     const Hazards allowed{invocation.allowDuplicate, invocation.allowLowerLimit};
-    if (invocation.dryRun)
-        return dryRun(change, allowed, publisher, output);
+    if (invocation.dryRun) {
+        // Everything is shown even when the download check failed; the code is the first thing that fails.
+        const int checked = dryRun(change, allowed, publisher, output);
+        return checked != ExitCode::done || !stop ? checked : *stop;
+    }
+    if (stop)
+        return *stop;
+    change.downloadCheck = std::get<DownloadCheckState>(downloadCheck);
     return sendChange(change, allowed, {Texts::inserted, Texts::limitUpdated}, publisher, output);
 }

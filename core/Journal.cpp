@@ -95,6 +95,10 @@ QJsonObject JournalRecord::toJson() const
         object.insert(QStringLiteral("settles"), isoTime(settles));
     if (undoes.isValid())
         object.insert(QStringLiteral("undoes"), isoTime(undoes));
+    if (downloadCheck != DownloadCheckState::NotRun)
+        object.insert(QStringLiteral("download_check"), downloadCheck == DownloadCheckState::Passed
+                                                            ? QStringLiteral("passed")
+                                                            : QStringLiteral("skipped"));
     return object;
 }
 
@@ -132,6 +136,11 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
         QDateTime::fromString(object.value(QStringLiteral("settles")).toString(), Qt::ISODateWithMs);
     record.undoes =
         QDateTime::fromString(object.value(QStringLiteral("undoes")).toString(), Qt::ISODateWithMs);
+    const QString downloadCheck = object.value(QStringLiteral("download_check")).toString();
+    if (downloadCheck == u"passed")
+        record.downloadCheck = DownloadCheckState::Passed;
+    else if (downloadCheck == u"skipped")
+        record.downloadCheck = DownloadCheckState::Skipped;
     return record;
 }
 

@@ -27,6 +27,10 @@ enum class Outcome {
 // is "undone".
 QString outcomeName(Outcome outcome, Action action = Action::Publish);
 
+// Whether the files were asked on the download server before the change: "download_check" in the journal,
+// absent when no download_url is set.
+enum class DownloadCheckState { NotRun, Passed, Skipped };
+
 // One line of the journal: one change, or the settled outcome of an earlier one.
 struct JournalRecord {
     QDateTime time; // UTC
@@ -43,6 +47,7 @@ struct JournalRecord {
     QString message;   // what the operator was told on failure
     QDateTime settles; // for a settled outcome: the time of the change it settles
     QDateTime undoes;  // for an undo: the time of the change it takes back
+    DownloadCheckState downloadCheck = DownloadCheckState::NotRun;
 
     // The time that names the change this line is about: its own, or that of the change it settles.
     QDateTime changeTime() const { return settles.isValid() ? settles : time; }

@@ -27,12 +27,6 @@ struct Publication {
     std::int32_t versionLimit = 0;
 };
 
-// A game patch: several entries and one limit, written together or not at all.
-struct Release {
-    QList<FetchEntry> entries;
-    std::int32_t versionLimit = 0;
-};
-
 // What can be done by a slip and is asked before it is: an entry the server already holds (or that a release
 // names twice), and a limit lower than the current one.
 struct Hazards {

@@ -101,12 +101,15 @@ QString describeUndo(const Change& undo)
 
 Change Change::of(const Publication& publication)
 {
-    return {Action::Publish, {publication.entry}, publication.versionLimit, std::nullopt, {}};
+    return {Action::Publish, {publication.entry}, publication.versionLimit, std::nullopt, {}, {}};
 }
 
 Change Change::of(const Release& release)
 {
-    return {Action::Release, release.entries, release.versionLimit, std::nullopt, {}};
+    QList<FetchEntry> entries;
+    for (const ReleaseEntry& each : release.entries)
+        entries << each.entry;
+    return {Action::Release, entries, release.versionLimit, std::nullopt, {}, {}};
 }
 
 // How far a change got, for telling what the server holds when it fails.
@@ -587,6 +590,7 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.entries = change.entries;
     record.limitAfter = change.versionLimit;
     record.undoes = change.undoes;
+    record.downloadCheck = change.downloadCheck;
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Journal.h"
 #include "core/PendingPublish.h"
 #include "core/Publication.h"
+#include "core/ReleaseManifest.h"
 #include "store/MariaDb.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ struct Change {
     // An undo goes only while the limit is still what the change it takes back set.
     std::optional<std::int32_t> requiredLimit;
     QDateTime undoes;
+    DownloadCheckState downloadCheck = DownloadCheckState::NotRun; // for the journal's line
 
     static Change of(const Publication& publication);
     static Change of(const Release& release);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include <algorithm>
 #include <iterator>
@@ -35,6 +36,8 @@ constexpr Key keys[] = {
     {"tls_cert_file", nullptr},
     {"tls_key_file", nullptr},
     {"tls_fingerprint", nullptr},
+    {"download_url", "FETCH_PUBLISHER_DOWNLOAD_URL"},
+    {"download_ca_file", nullptr},
 };
 
 const QString passwordKey = QStringLiteral("password");
@@ -235,6 +238,21 @@ public:
         field = digits.toLower();
     }
 
+    // http or https, to a named server; no user or password (messages show the URL), no query or fragment
+    // (a file's name is put after it).
+    void url(const char* key, QString& field) const
+    {
+        text(key, field);
+        field = field.trimmed();
+        if (field.isEmpty())
+            return;
+        const QUrl url(field, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() ||
+            !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+            refuse(key, Texts::badDownloadUrl);
+    }
+
     // The store reads the list when it connects; reading it here reports a mistake at start, with its origin.
     void checkServerList(const char* key, const QString& hosts, int defaultPort) const
     {
@@ -300,6 +318,16 @@ ConnectionSettings resolve(const Values& values)
     return settings;
 }
 
+DownloadSettings resolveDownload(const Values& values, const ConnectionSettings& connection)
+{
+    const Resolver resolver(values);
+    DownloadSettings settings;
+    resolver.url("download_url", settings.url);
+    resolver.text("download_ca_file", settings.caFile);
+    settings.timeoutSeconds = connection.connectTimeoutSeconds;
+    return settings;
+}
+
 } // namespace
 
 namespace SettingsFile {
@@ -328,6 +356,7 @@ Loaded load(const Sources& sources)
         readFile(file, values, loaded);
     applyEnvironment(sources.environment, values);
     loaded.settings = resolve(values);
+    loaded.download = resolveDownload(values, loaded.settings);
     return loaded;
 }
 

@@ -299,6 +299,77 @@ inline const QString badServerNoName = QStringLiteral("falta el nombre del servi
 inline const QString badServerName =
     QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
 
+// The download server the game's clients fetch RemoteFile from. A problem names the file, the URL asked
+// and what the server answered.
+inline const QString downloadProblem = QStringLiteral("\"%1\" (%2): %3");
+inline const QString downloadProblemNotAsked = QStringLiteral("\"%1\": %2");
+inline const QString downloadRight = QStringLiteral("respondió 200 con %1 bytes");
+inline const QString downloadStatus = QStringLiteral("respondió %1");
+inline const QString downloadOtherSize =
+    QStringLiteral("respondió 200 con %1 bytes, y la entrada dice %2 bytes");
+inline const QString downloadNoLength = QStringLiteral(
+    "respondió 200 sin Content-Length, así que no se puede comprobar el tamaño (la entrada dice %1 bytes)");
+inline const QString downloadNoAnswer = QStringLiteral("no respondió en %1 s");
+inline const QString downloadTls = QStringLiteral("error de TLS: %1");
+inline const QString downloadTooManyRedirects = QStringLiteral("redirige más de %1 veces (la última, a %2)");
+inline const QString downloadRedirectLoop = QStringLiteral("redirige en círculo (vuelve a %1)");
+inline const QString downloadBadRedirect =
+    QStringLiteral("redirige a %1, que no se sigue: solo http y https, y nunca de https a http");
+inline const QString downloadNetwork = QStringLiteral("no se pudo preguntar: %1");
+inline const QString downloadRedirectedTo = QStringLiteral("%1, tras redirigir a %2");
+inline const QString downloadBadName = QStringLiteral(
+    "no se preguntó: el nombre no es el de un archivo de la carpeta de download_url (está vacío, es \".\" o "
+    "\"..\", o lleva \"/\" o \"\\\")");
+inline const QString downloadCaUnusable = QStringLiteral("No se puede usar download_ca_file %1: %2");
+inline const QString downloadCaUnreadable =
+    QStringLiteral("no se puede leer o no contiene ningún certificado PEM");
+inline const QString badDownloadUrl = QStringLiteral(
+    "se espera una URL http:// o https:// con nombre de servidor, sin usuario ni contraseña y sin \"?\" ni "
+    "\"#\"");
+inline const QString downloadRefused = QStringLiteral(
+    "el servidor de descargas no tiene el archivo como lo dice la entrada: %1. No se publicó nada: suba el "
+    "archivo, o publique de todos modos con --skip-download-check.");
+inline const QString downloadChecked = QStringLiteral("Servidor de descargas: %1");
+inline const QString downloadSkipped =
+    QStringLiteral("No se comprobó el archivo en el servidor de descargas (--skip-download-check).");
+inline const QString downloadReachable = QStringLiteral("el servidor de descargas %1 responde (%2)");
+inline const QString downloadUnreachable =
+    QStringLiteral("no se puede llegar al servidor de descargas %1: %2");
+inline const QString verifyNeedsUrl = QStringLiteral(
+    "verify necesita download_url en la configuración: la URL de la que los clientes del juego descargan "
+    "los archivos");
+inline const QString verifyNullCell =
+    QStringLiteral("no se preguntó: la entrada no tiene RemoteFile o FileSize (NULL)");
+inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2 entradas…");
+inline const QString verifyAllRight =
+    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): todas tienen su archivo con su tamaño.");
+inline const QString verifySomeWrong =
+    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
+
+// A release manifest. Every error names the manifest, the entry (its number from 1, and its file when
+// known) and the field.
+inline const QString manifestUnreadable = QStringLiteral("No se puede leer el manifiesto %1: %2");
+inline const QString manifestNotJson =
+    QStringLiteral("Manifiesto %1: no es JSON válido (%2, en el byte %3).");
+inline const QString manifestNotObject =
+    QStringLiteral("Manifiesto %1: se espera un objeto {\"limit\": …, \"entries\": […]}.");
+inline const QString manifestField = QStringLiteral("Manifiesto %1, campo \"%2\": %3");
+inline const QString manifestEntry = QStringLiteral("Manifiesto %1, entrada %2: %3");
+inline const QString manifestEntryOf = QStringLiteral("Manifiesto %1, entrada %2 (%3): %4");
+inline const QString manifestEntryField = QStringLiteral("Manifiesto %1, entrada %2, campo \"%3\": %4");
+inline const QString manifestEntryOfFile = QStringLiteral("Manifiesto %1, entrada %2 (%3), campo \"%4\": %5");
+inline const QString manifestMissing = QStringLiteral("falta");
+inline const QString manifestUnknownField = QStringLiteral("campo desconocido; se admiten %1");
+inline const QString manifestExpectsNumber = QStringLiteral("se espera un número entero o un texto");
+inline const QString manifestExpectsText = QStringLiteral("se espera un texto");
+inline const QString manifestExpectsList = QStringLiteral("se espera una lista de entradas");
+inline const QString manifestExpectsObject =
+    QStringLiteral("se espera un objeto {\"target\": …, \"file\": …, \"version\": …}");
+inline const QString manifestNoEntries = QStringLiteral("la lista está vacía");
+inline const QString manifestNoSuchFile = QStringLiteral("no existe el archivo %1");
+inline const QString manifestFolder = QStringLiteral("%1 es una carpeta, no un archivo");
+inline const QString manifestRepeated = QStringLiteral("es igual que la entrada %1");
+
 // The command line. Data goes to stdout, everything else to stderr.
 inline const QString commandLineHelp = QStringLiteral(
     "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
@@ -309,11 +380,24 @@ inline const QString commandLineHelp = QStringLiteral(
     "  show [--format table|tsv|json]\n"
     "      Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.\n"
     "      Con table (por omisión) y tsv, el VersionLimit va a stderr; json lo incluye.\n"
-    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO [--dry-run]\n"
+    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO [--dry-run] "
+    "[--skip-download-check]\n"
     "      Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten\n"
     "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y "
     "muestra\n"
     "      la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
+    "      Con download_url en la configuración, antes de escribir nada pide al servidor de descargas\n"
+    "      <download_url>/<RemoteFile> (HEAD) y no publica (código 1) si no responde 200 con el tamaño del\n"
+    "      archivo; --dry-run también lo pide. --skip-download-check publica sin pedirlo y el historial lo\n"
+    "      anota.\n"
+    "  verify [--format table|json]\n"
+    "      Pide al servidor de descargas (download_url) el archivo de cada entrada de la lista de fetch, 6 "
+    "a\n"
+    "      la vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas "
+    "están\n"
+    "      bien y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance "
+    "en\n"
+    "      stderr.\n"
     "  history [--format table|json]\n"
     "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos.\n"
     "\n"
@@ -337,7 +421,7 @@ inline const QString commandLineHelp = QStringLiteral(
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
-    "Sin pantalla funcionan: fetch-publisher show, publish y history (fetch-publisher --help).");
+    "Sin pantalla funcionan: fetch-publisher show, publish, verify y history (fetch-publisher --help).");
 inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
 inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
 inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");

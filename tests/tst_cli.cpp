@@ -1211,11 +1211,11 @@ void CliTest::noDisplayNamesTheCommands()
 
     const Run refused = run(arguments);
 
-    QCOMPARE(
-        refused.err,
-        QStringLiteral("fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
-                       "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish y history "
-                       "(fetch-publisher --help).\n"));
+    QCOMPARE(refused.err,
+             QStringLiteral(
+                 "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
+                 "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish, verify y history "
+                 "(fetch-publisher --help).\n"));
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());
@@ -1254,9 +1254,9 @@ void CliTest::helpAndVersion()
          {QStringLiteral("  show [--format table|tsv|json]"),
           QStringLiteral(
               "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO "
-              "[--dry-run]"),
-          QStringLiteral("  history [--format table|json]"), QStringLiteral("  0  hecho"),
-          QStringLiteral("  1  falló y no se escribió nada"),
+              "[--dry-run] [--skip-download-check]"),
+          QStringLiteral("  verify [--format table|json]"), QStringLiteral("  history [--format table|json]"),
+          QStringLiteral("  0  hecho"), QStringLiteral("  1  falló y no se escribió nada"),
           QStringLiteral("  2  uso o valor incorrecto, antes de enviar nada")})
         QVERIFY2(lines.contains(expected), qPrintable(expected));
     for (const QString& start :

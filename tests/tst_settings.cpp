@@ -23,6 +23,8 @@ private slots:
     void valuesAreTakenAsWritten();
     void mistakesNameTheirPlace_data();
     void mistakesNameTheirPlace();
+    void downloadSettings_data();
+    void downloadSettings();
     void serverLists_data();
     void serverLists();
     void userFileOverridesTheSystemFileKeyByKey();
@@ -83,6 +85,10 @@ void SettingsTest::shippedFileHoldsTheDocumentedValues()
         QCOMPARE(settings.readTimeoutSeconds, 30);
         QCOMPARE(settings.writeTimeoutSeconds, 30);
         QVERIFY(!settings.tlsRequired());
+    }
+    for (const DownloadSettings& download : {shipped.download, defaults.download}) {
+        QVERIFY(!download.enabled());
+        QCOMPARE(download.caFile, QString());
     }
     QVERIFY(!shipped.settings.password.isEmpty());
     QVERIFY(defaults.settings.password.isEmpty()); // the program itself knows no password
@@ -223,6 +229,22 @@ void SettingsTest::mistakesNameTheirPlace_data()
         "Valor no válido para \"host\" en la configuración (%1, línea 3): servidor \"[::1\" no válido: falta "
         "el "
         "\"]\" que cierra la dirección IPv6");
+    const char* badUrl =
+        "Valor no válido para \"download_url\" en la configuración (%1, línea 3): se espera una "
+        "URL http:// o https:// con nombre de servidor, sin usuario ni contraseña y sin \"?\" ni "
+        "\"#\"";
+    row("download URL without a scheme",
+        "[connection]\npassword=hunter2\ndownload_url=files.example.test/patch\n", badUrl);
+    row("download URL over ftp", "[connection]\npassword=hunter2\ndownload_url=ftp://files.example.test/\n",
+        badUrl);
+    row("download URL without a server", "[connection]\npassword=hunter2\ndownload_url=http:///patch/\n",
+        badUrl);
+    row("download URL with a password",
+        "[connection]\npassword=hunter2\ndownload_url=https://u:hunter2@h.test/\n", badUrl);
+    row("download URL with a query",
+        "[connection]\npassword=hunter2\ndownload_url=https://h.test/get?file=\n", badUrl);
+    row("download URL with a fragment",
+        "[connection]\npassword=hunter2\ndownload_url=https://h.test/files#x\n", badUrl);
     row("password not UTF-8", "[connection]\npassword=hunter2\xff\n",
         "Configuración (%1, línea 2): el texto no está en UTF-8.");
     row("password with a cut UTF-8 sequence", "[connection]\npassword=hunter2\xc3\n",
@@ -249,6 +271,50 @@ void SettingsTest::mistakesNameTheirPlace()
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     const QString file = write(contents);
     QCOMPARE(failureOf({file, {}, {}, environment}), QString(message).replace(QStringLiteral("%1"), file));
+}
+
+void SettingsTest::downloadSettings_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("variable"); // FETCH_PUBLISHER_DOWNLOAD_URL, when not empty
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("caFile");
+    QTest::addColumn<int>("timeout");
+
+    QTest::newRow("none") << QByteArray("[connection]\n") << QString() << QString() << QString() << 10;
+    QTest::newRow("empty") << QByteArray("[connection]\ndownload_url=\n") << QString() << QString()
+                           << QString() << 10;
+    QTest::newRow("http, the connect timeout")
+        << QByteArray("[connection]\ndownload_url=http://files.example.test/patch\nconnect_timeout=3\n")
+        << QString() << "http://files.example.test/patch" << QString() << 3;
+    QTest::newRow("https, port, encoded folder and an authority")
+        << QByteArray("[connection]\ndownload_url = HTTPS://Files.Example.test:8443/game%20files/ \n"
+                      "download_ca_file=/etc/ssl/internal;ca.pem\n")
+        << QString() << "HTTPS://Files.Example.test:8443/game%20files/"
+        << "/etc/ssl/internal;ca.pem" << 10;
+    QTest::newRow("from the environment")
+        << QByteArray("[connection]\ndownload_url=http://files.example.test/\n")
+        << "https://cdn.example.test/v2"
+        << "https://cdn.example.test/v2" << QString() << 10;
+}
+
+void SettingsTest::downloadSettings()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, variable);
+    QFETCH(QString, url);
+    QFETCH(QString, caFile);
+    QFETCH(int, timeout);
+    QProcessEnvironment environment;
+    if (!variable.isEmpty())
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_DOWNLOAD_URL"), variable);
+
+    const DownloadSettings download = loadFile(write(contents), environment).download;
+
+    QCOMPARE(download.url, url);
+    QCOMPARE(download.caFile, caFile);
+    QCOMPARE(download.timeoutSeconds, timeout);
+    QCOMPARE(download.enabled(), !url.isEmpty());
 }
 
 void SettingsTest::serverLists_data()
