@@ -15,8 +15,15 @@
 
 QString pendingPublishPath(const QString& stateDirectory, const ConnectionSettings& settings)
 {
+    // A socket is another server than the host and port, which it leaves unused.
     const QByteArray server =
-        QStringLiteral("%1\n%2\n%3").arg(settings.host).arg(settings.port).arg(settings.database).toUtf8();
+        settings.socket.isEmpty()
+            ? QStringLiteral("%1\n%2\n%3")
+                  .arg(settings.host)
+                  .arg(settings.port)
+                  .arg(settings.database)
+                  .toUtf8()
+            : QStringLiteral("socket\n%1\n%2").arg(settings.socket, settings.database).toUtf8();
     const QByteArray key = QCryptographicHash::hash(server, QCryptographicHash::Sha256).toHex().left(16);
     return QDir(stateDirectory)
         .filePath(QStringLiteral("pending-publish-%1.json").arg(QString::fromLatin1(key)));

@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "store/Error.h"
 #include "store/ServerAddress.h"
+#include "store/ServerPublicKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,8 @@ constexpr Key keys[] = {
     {"tls_cert_file", nullptr},
     {"tls_key_file", nullptr},
     {"tls_fingerprint", nullptr},
+    {"server_public_key_file", nullptr},
+    {"socket", nullptr},
 };
 
 const QString passwordKey = QStringLiteral("password");
@@ -232,6 +235,25 @@ public:
         }
     }
 
+    // Read again at each login; checked here so a bad file stops the tool at start, named.
+    void checkPublicKey(const char* key, const QString& path) const
+    {
+        if (path.isEmpty())
+            return;
+        try {
+            readServerPublicKey(path);
+        } catch (const PublicKeyFileError& error) {
+            refuse(key, describe(error));
+        }
+    }
+
+    // With a socket the session never leaves the machine, so TLS settings would only seem to protect it.
+    void checkSocket(const char* key, const ConnectionSettings& settings) const
+    {
+        if (!settings.socket.isEmpty() && settings.tlsRequired())
+            refuse(key, Texts::socketWithTls);
+    }
+
 private:
     const Value* find(const char* key) const
     {
@@ -272,7 +294,11 @@ ConnectionSettings resolve(const Values& values)
     resolver.path("tls_cert_file", settings.tlsCertFile);
     resolver.path("tls_key_file", settings.tlsKeyFile);
     resolver.fingerprint("tls_fingerprint", settings.tlsFingerprint);
+    resolver.path("server_public_key_file", settings.serverPublicKeyFile);
+    resolver.path("socket", settings.socket);
     resolver.checkServerList("host", settings.host, settings.port);
+    resolver.checkPublicKey("server_public_key_file", settings.serverPublicKeyFile);
+    resolver.checkSocket("socket", settings);
     return settings;
 }
 

@@ -8,7 +8,8 @@ namespace Texts {
 inline const QString applicationTitle = QStringLiteral("Fetch Publisher");
 inline const QString windowCaption = QStringLiteral("Fetch Publisher - velkarisfile");
 inline const QString statusPanel = QStringLiteral("vkrs");
-inline const QString statusServer = QStringLiteral("Servidor: %1"); // host:port/database, never the password
+// host:port/database, or socket/database; never the password
+inline const QString statusServer = QStringLiteral("Servidor: %1");
 
 // Controls
 inline const QString targetRoot = QStringLiteral("Carperta Raiz");
@@ -104,6 +105,14 @@ inline const QString journalUnreadable =
     QStringLiteral("No se puede leer el historial de publicaciones %1: %2");
 inline const QString cannotCreateFolder = QStringLiteral("no se pudo crear la carpeta");
 
+// The server wants the whole password (a SHA-2 login) and this session can neither carry it inside verified
+// TLS nor encrypt it with a pinned key: none of it was sent.
+inline const QString unprotectedPassword = QStringLiteral(
+    "el servidor pide la contraseña completa (caching_sha2_password o sha256_password) y esta conexión no "
+    "puede protegerla, así que no se envió. Active TLS verificado con tls_ca_file o tls_fingerprint, o fije "
+    "la clave pública RSA del servidor con server_public_key_file; o bien configure la cuenta en el servidor "
+    "con mysql_native_password.");
+
 // The server's certificate is not the one pinned by its fingerprint; the login was never sent.
 inline const QString tlsPinMismatch = QStringLiteral(
     "el certificado del servidor no es el fijado en tls_fingerprint (el servidor mostró SHA-256 "
@@ -144,6 +153,17 @@ inline const QString badFingerprint = QStringLiteral(
     "se esperan las 64 cifras hexadecimales del SHA-256 del certificado del servidor, con o sin \":\" "
     "entre cada par");
 
+// server_public_key_file. %1 is the file.
+inline const QString publicKeyUnreadable = QStringLiteral("no se puede leer el archivo %1: %2");
+inline const QString publicKeyNotRsa = QStringLiteral(
+    "el archivo %1 no contiene una clave pública RSA en formato PEM (-----BEGIN PUBLIC KEY-----)");
+inline const QString publicKeyLibraryAsksServer = QStringLiteral(
+    "la biblioteca cliente instalada (Connector/C %2) no usaría el archivo %1: pediría la clave al servidor. "
+    "Use TLS verificado (tls_ca_file o tls_fingerprint) o Connector/C 3.3.20 o posterior de la serie 3.3");
+inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
+inline const QString socketWithTls =
+    QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");
+
 // No server of the list could be used: one line per server, and why.
 inline const QString noServerUsable = QStringLiteral("no se pudo usar ningún servidor de la lista: %1");
 inline const QString serverRefused = QStringLiteral("%1: %2");
@@ -152,6 +172,8 @@ inline const QString serverNotPrimary =
     QStringLiteral("el nodo está fuera del componente primario del clúster (estado %1)");
 inline const QString serverNotReady =
     QStringLiteral("el nodo del clúster no está listo para escrituras (%1)");
+inline const QString serverStateUnreadable =
+    QStringLiteral("respondió a la consulta de su estado con el error %1 (%2); no se le envió nada más");
 inline const QString valueOutOfRange = QStringLiteral("la columna %1 tiene un valor que no cabe en 32 bits");
 
 // The host setting: one server or a comma-separated list.

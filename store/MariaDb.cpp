@@ -3,7 +3,12 @@
 #include "store/ConnectionSettings.h"
 #include "store/DatabaseError.h"
 #include "store/ServerAddress.h"
+#include "store/ServerPublicKey.h"
 #include "store/TlsPin.h"
+
+#include <QTemporaryFile>
+
+#include <errmsg.h>
 
 #include <algorithm>
 #include <mutex>
@@ -13,8 +18,20 @@ namespace mariadb {
 
 namespace {
 
-// Only challenge-response logins: a hostile or misconfigured server cannot ask for the password in clear.
-constexpr const char* allowedAuthentication = "mysql_native_password,client_ed25519";
+// Never a login that hands the password over as it is (mysql_clear_password, dialog). The SHA-2 logins send
+// a scramble first, and the whole password only inside TLS, over a local socket, or encrypted with the key
+// file the session names (see keyFileFor). MySQL 8 greets with caching_sha2_password whatever the account
+// uses, so refusing it would refuse every login there.
+constexpr const char* allowedAuthentication =
+    "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password";
+// An empty file that cannot be missing: named as the server's key, it ends a login that wants the whole
+// password over plain TCP before any of it is sent (no key in it), where a missing file would have the
+// library ask the server for its key and encrypt with whatever came back.
+#ifdef Q_OS_WIN
+constexpr const char* holdsNoKey = "NUL";
+#else
+constexpr const char* holdsNoKey = "/dev/null";
+#endif
 // Text columns start with buffers of their declared size, within these bounds; longer values grow them.
 constexpr unsigned long smallestTextBuffer = 64;
 constexpr unsigned long largestFirstTextBuffer = 4096;
@@ -63,10 +80,24 @@ void configureTls(MYSQL* handle, const ConnectionSettings& settings, const Serve
         setText(handle, MYSQL_OPT_SSL_KEY, settings.tlsKeyFile);
 }
 
+// The key file the library gets: a private copy of the operator's pinned key, as checked, so it cannot
+// change or vanish before the library reads it; or none that holds a key. Empty while nothing is pinned.
+std::unique_ptr<QTemporaryFile> pinnedKeyCopy(const ConnectionSettings& settings)
+{
+    if (settings.serverPublicKeyFile.isEmpty())
+        return nullptr;
+    const QByteArray pem = readServerPublicKey(settings.serverPublicKeyFile);
+    auto copy = std::make_unique<QTemporaryFile>();
+    if (!copy->open() || copy->write(pem) != pem.size() || !copy->flush())
+        throw PublicKeyFileError(PublicKeyFileError::Reason::Unreadable, settings.serverPublicKeyFile,
+                                 copy->errorString());
+    return copy;
+}
+
 } // namespace
 
 Session::Session(const ConnectionSettings& settings, const ServerAddress& server,
-                 const QStringList& initCommands, const QString& unixSocket)
+                 const QStringList& initCommands)
 {
     static std::once_flag libraryStarted;
     std::call_once(libraryStarted, [] { mysql_library_init(0, nullptr, nullptr); });
@@ -83,23 +114,42 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     const unsigned localInfile = 0;
     setOption(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     setOption(handle, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthentication);
+    const std::unique_ptr<QTemporaryFile> pinnedKey = pinnedKeyCopy(settings);
+    if (pinnedKey)
+        setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
+    else
+        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
     for (const QString& command : initCommands)
         setText(handle, MYSQL_INIT_COMMAND, command);
-    // Skipped for a local socket: TLS is for the network.
-    if (unixSocket.isEmpty())
+    // The server named is the one used: "localhost" would otherwise mean the library's default socket.
+    const bool local = !server.socket.isEmpty();
+#ifdef Q_OS_WIN
+    const unsigned protocol = local ? MYSQL_PROTOCOL_PIPE : MYSQL_PROTOCOL_TCP;
+#else
+    const unsigned protocol = local ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
+#endif
+    setOption(handle, MYSQL_OPT_PROTOCOL, &protocol);
+    // A local socket never leaves the machine: TLS is for the network.
+    if (!local)
         configureTls(handle, settings, server);
 
-    const QByteArray host = unixSocket.isEmpty() ? server.host.toUtf8() : QByteArrayLiteral("localhost");
+    const QByteArray host = local ? QByteArrayLiteral("localhost") : server.host.toUtf8();
     const QByteArray user = settings.user.toUtf8();
     const QByteArray password = settings.password.toUtf8();
     const QByteArray database = settings.database.toUtf8();
-    const QByteArray socket = unixSocket.toUtf8();
+    const QByteArray socket = server.socket.toUtf8();
     // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts.
     if (!mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
                             database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(server.port),
-                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS))
+                            static_cast<unsigned>(server.port), local ? socket.constData() : nullptr,
+                            CLIENT_FOUND_ROWS)) {
+        // What a SHA-2 login reports when the key file holds no key. It cannot be that with a pinned key,
+        // nor inside TLS, where the library reads no key.
+        const bool insideTls = !local && settings.tlsRequired();
+        if (mysql_errno(handle) == CR_UNKNOWN_ERROR && !pinnedKey && !insideTls)
+            throw UnprotectedPasswordError();
         fail();
+    }
 }
 
 void Session::fail() const

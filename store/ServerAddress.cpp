@@ -70,6 +70,8 @@ ServerAddress parseItem(const QString& item, int defaultPort)
 
 QString ServerAddress::display() const
 {
+    if (!socket.isEmpty())
+        return socket;
     return host.contains(u':') ? QStringLiteral("[%1]:%2").arg(host).arg(port)
                                : QStringLiteral("%1:%2").arg(host).arg(port);
 }

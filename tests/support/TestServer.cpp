@@ -146,8 +146,8 @@ void TestServer::reconnect()
     root.user = QStringLiteral("root");
     root.connectTimeoutSeconds = 10;
     try {
-        admin_ = std::make_unique<mariadb::Session>(root, ServerAddress{}, QStringList{},
-                                                    directory_ + QStringLiteral("/mysqld.sock"));
+        admin_ = std::make_unique<mariadb::Session>(
+            root, ServerAddress::localSocket(directory_ + QStringLiteral("/mysqld.sock")));
     } catch (const Error& error) {
         fail(QStringLiteral("administrator session on ") + directory_, error.message());
     }
