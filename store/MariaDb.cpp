@@ -19,9 +19,9 @@ namespace mariadb {
 namespace {
 
 // Never a login that hands the password over as it is (mysql_clear_password, dialog). The SHA-2 logins send
-// a scramble first, and the whole password only inside TLS, over a local socket, or encrypted with the key
-// file the session names (see keyFileFor). MySQL 8 greets with caching_sha2_password whatever the account
-// uses, so refusing it would refuse every login there.
+// a scramble first, and the whole password only inside verified TLS, over a local socket, or encrypted with
+// the key file the session names (see holdsNoKey). MySQL 8 greets with caching_sha2_password whatever the
+// account uses, so refusing it would refuse every login there.
 constexpr const char* allowedAuthentication =
     "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password";
 // An empty file that cannot be missing: named as the server's key, it ends a login that wants the whole
@@ -114,15 +114,17 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     const unsigned localInfile = 0;
     setOption(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     setOption(handle, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthentication);
-    const std::unique_ptr<QTemporaryFile> pinnedKey = pinnedKeyCopy(settings);
-    if (pinnedKey)
-        setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
-    else
-        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
     for (const QString& command : initCommands)
         setText(handle, MYSQL_INIT_COMMAND, command);
     // The server named is the one used: "localhost" would otherwise mean the library's default socket.
     const bool local = !server.socket.isEmpty();
+    // Inside verified TLS the server has proved who it is, and so has the key it sends.
+    const bool insideTls = !local && settings.tlsRequired();
+    const std::unique_ptr<QTemporaryFile> pinnedKey = pinnedKeyCopy(settings);
+    if (pinnedKey)
+        setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
+    else if (!insideTls)
+        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
 #ifdef Q_OS_WIN
     const unsigned protocol = local ? MYSQL_PROTOCOL_PIPE : MYSQL_PROTOCOL_TCP;
 #else
@@ -143,9 +145,7 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
                             database.isEmpty() ? nullptr : database.constData(),
                             static_cast<unsigned>(server.port), local ? socket.constData() : nullptr,
                             CLIENT_FOUND_ROWS)) {
-        // What a SHA-2 login reports when the key file holds no key. It cannot be that with a pinned key,
-        // nor inside TLS, where the library reads no key.
-        const bool insideTls = !local && settings.tlsRequired();
+        // What a SHA-2 login reports when the key file holds no key.
         if (mysql_errno(handle) == CR_UNKNOWN_ERROR && !pinnedKey && !insideTls)
             throw UnprotectedPasswordError();
         fail();

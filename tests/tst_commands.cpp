@@ -186,20 +186,12 @@ void CommandsTest::killedSessionCostsNoPress()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vkop'"))
             .toInt(),
         1);
-    const int connections =
-        server
-            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                   "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
-            .toInt();
+    const qint64 connections = server.statusCounter(QStringLiteral("Connections"));
     form->press("sButton3");
     QVERIFY(messenger.take().isEmpty());
     QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
     QCOMPARE(gridRows(), 1);
-    QCOMPARE(server
-                 .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                        "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
-                 .toInt(),
-             connections);
+    QCOMPARE(server.statusCounter(QStringLiteral("Connections")), connections);
 }
 
 void CommandsTest::targetChoiceFillsVerbAndPath_data()
