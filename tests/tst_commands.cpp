@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +38,7 @@ private slots:
     void readShowsLimitAndList();
     void readOverwritesTypedLimit();
     void readWithServerUnreachable();
+    void readPassesOverAClosedFirstServer();
     void killedSessionCostsNoPress_data();
     void killedSessionCostsNoPress();
 
@@ -159,6 +161,21 @@ void CommandsTest::readWithServerUnreachable()
         qPrintable(shown[0]));
     QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("typed"));
     QCOMPARE(form->grid()->model(), nullptr);
+}
+
+void CommandsTest::readPassesOverAClosedFirstServer()
+{
+    ConnectionSettings list = server.operatorSettings();
+    const QString used = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    list.host = QStringLiteral("127.0.0.1:%1,%2").arg(TestServer::closedPort()).arg(used);
+    form = makeForm(list);
+
+    form->press("sButton3");
+
+    QCOMPARE(messenger.take(), QStringList());
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(form->find<QLabel>("statusServer")->text(), QStringLiteral("Servidor: %1/vkrs").arg(used));
 }
 
 void CommandsTest::killedSessionCostsNoPress_data()
