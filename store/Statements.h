@@ -31,12 +31,13 @@ inline const QString lockVersionLimit = QStringLiteral(
 
 // Entries byte for byte equal to one, whatever the columns' collation or character set: a publish adds
 // exactly one more of them.
-inline const QString countIdenticalEntries =
-    QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE ApplicationId = :ApplicationId "
-                   "AND BINARY CONVERT(Verb USING utf8mb4) = BINARY :Verb "
-                   "AND BINARY CONVERT(LocalFileOrDir USING utf8mb4) = BINARY :LocalFileOrDir "
-                   "AND BINARY CONVERT(RemoteFile USING utf8mb4) = BINARY :RemoteFile "
-                   "AND FileVersion = :FileVersion AND FileSize = :FileSize");
+// (CAST AS BINARY rather than the BINARY operator, which MySQL 8.0.27 deprecated.)
+inline const QString countIdenticalEntries = QStringLiteral(
+    "SELECT COUNT(*) FROM velkarisfile WHERE ApplicationId = :ApplicationId "
+    "AND CAST(CONVERT(Verb USING utf8mb4) AS BINARY) = CAST(:Verb AS BINARY) "
+    "AND CAST(CONVERT(LocalFileOrDir USING utf8mb4) AS BINARY) = CAST(:LocalFileOrDir AS BINARY) "
+    "AND CAST(CONVERT(RemoteFile USING utf8mb4) AS BINARY) = CAST(:RemoteFile AS BINARY) "
+    "AND FileVersion = :FileVersion AND FileSize = :FileSize");
 
 // Whether the server takes writes, and whether it is a Galera node. SHOW is what every server answers: MySQL
 // 8 has no information_schema.GLOBAL_VARIABLES, and knows no wsrep_* variable without Galera.
