@@ -80,8 +80,8 @@ void configureTls(MYSQL* handle, const ConnectionSettings& settings, const Serve
         setText(handle, MYSQL_OPT_SSL_KEY, settings.tlsKeyFile);
 }
 
-// The key file the library gets: a private copy of the operator's pinned key, as checked, so it cannot
-// change or vanish before the library reads it; or none that holds a key. Empty while nothing is pinned.
+// The operator's pinned key as the library gets it: a private copy of what was checked, so it cannot change
+// or vanish before the library reads it. Null while no key is pinned.
 std::unique_ptr<QTemporaryFile> pinnedKeyCopy(const ConnectionSettings& settings)
 {
     if (settings.serverPublicKeyFile.isEmpty())
@@ -116,7 +116,6 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     setOption(handle, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthentication);
     for (const QString& command : initCommands)
         setText(handle, MYSQL_INIT_COMMAND, command);
-    // The server named is the one used: "localhost" would otherwise mean the library's default socket.
     const bool local = !server.socket.isEmpty();
     // Inside verified TLS the server has proved who it is, and so has the key it sends.
     const bool insideTls = !local && settings.tlsRequired();
@@ -125,6 +124,7 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
         setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
     else if (!insideTls)
         setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
+        // The server named is the one used: "localhost" would otherwise mean the library's default socket.
 #ifdef Q_OS_WIN
     const unsigned protocol = local ? MYSQL_PROTOCOL_PIPE : MYSQL_PROTOCOL_TCP;
 #else
