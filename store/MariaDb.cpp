@@ -117,14 +117,7 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     for (const QString& command : initCommands)
         setText(handle, MYSQL_INIT_COMMAND, command);
     const bool local = !server.socket.isEmpty();
-    // Inside verified TLS the server has proved who it is, and so has the key it sends.
-    const bool insideTls = !local && settings.tlsRequired();
-    const std::unique_ptr<QTemporaryFile> pinnedKey = pinnedKeyCopy(settings);
-    if (pinnedKey)
-        setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
-    else if (!insideTls)
-        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
-        // The server named is the one used: "localhost" would otherwise mean the library's default socket.
+    // The server named is the one used: "localhost" would otherwise mean the library's default socket.
 #ifdef Q_OS_WIN
     const unsigned protocol = local ? MYSQL_PROTOCOL_PIPE : MYSQL_PROTOCOL_TCP;
 #else
@@ -140,11 +133,24 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     const QByteArray password = settings.password.toUtf8();
     const QByteArray database = settings.database.toUtf8();
     const QByteArray socket = server.socket.toUtf8();
-    // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts.
-    if (!mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(server.port), local ? socket.constData() : nullptr,
-                            CLIENT_FOUND_ROWS)) {
+    // Inside verified TLS the server has proved who it is, and so has the key it sends. Set last: the
+    // library frees this option only below.
+    const bool insideTls = !local && settings.tlsRequired();
+    const std::unique_ptr<QTemporaryFile> pinnedKey = pinnedKeyCopy(settings);
+    if (pinnedKey)
+        setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
+    else if (!insideTls)
+        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
+    // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts. Options
+    // are remembered: a failed connect would otherwise drop them, and leak the key file's name (below).
+    const bool connected =
+        mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
+                           database.isEmpty() ? nullptr : database.constData(),
+                           static_cast<unsigned>(server.port), local ? socket.constData() : nullptr,
+                           CLIENT_FOUND_ROWS | CLIENT_REMEMBER_OPTIONS) != nullptr;
+    // The library never frees its copy of this option (mysql_close leaves it); the login is done with it.
+    mysql_optionsv(handle, MYSQL_SERVER_PUBLIC_KEY, nullptr);
+    if (!connected) {
         // What a SHA-2 login reports when the key file holds no key.
         if (mysql_errno(handle) == CR_UNKNOWN_ERROR && !pinnedKey && !insideTls)
             throw UnprotectedPasswordError();
