@@ -81,6 +81,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
     if (invocation.command == QLatin1String("show"))
         return runShow(invocation, publisher, output);
+    if (invocation.command == QLatin1String("release"))
+        return runRelease(invocation, publisher, loaded.download, output);
     if (invocation.command == QLatin1String("undo"))
         return runUndo(invocation, publisher, output);
     if (invocation.command == QLatin1String("verify"))

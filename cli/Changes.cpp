@@ -2,9 +2,11 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Table.h"
+#include "core/DownloadCheck.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
+#include "store/Error.h"
 
 namespace {
 
@@ -49,6 +51,44 @@ int exitCodeOf(Outcome outcome)
         return ExitCode::partlyWritten;
     }
     return ExitCode::failed;
+}
+
+std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& entries, bool skip,
+                                                     const DownloadSettings& download, const QString& prefix,
+                                                     const Output& output)
+{
+    if (!download.enabled())
+        return DownloadCheckState::NotRun;
+    if (skip) {
+        output.error(Texts::downloadSkipped);
+        return DownloadCheckState::Skipped;
+    }
+    try {
+        DownloadCheck check(download);
+        QStringList refused;
+        QStringList passed;
+        check.checkAll(
+            entries.size(),
+            [&](std::int64_t index) -> DownloadCheck::File {
+                const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
+                return std::pair{entry.remoteFile, std::int64_t{entry.fileSize}};
+            },
+            [&](std::int64_t index, const DownloadAnswer& answer) {
+                const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
+                (answer.right() ? passed : refused)
+                    << describeDownload(entry.remoteFile, entry.fileSize, answer);
+            });
+        for (const QString& described : std::as_const(refused))
+            output.error(prefix + Texts::downloadRefused.arg(described));
+        if (!refused.isEmpty())
+            return ExitCode::failed;
+        for (const QString& described : std::as_const(passed))
+            output.error(Texts::downloadChecked.arg(described));
+        return DownloadCheckState::Passed;
+    } catch (const Error& error) { // the settings cannot be used
+        output.error(error.message());
+        return ExitCode::badUsage;
+    }
 }
 
 QString optionsAllowing(const Hazards& hazards)

@@ -6,7 +6,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <variant>
+
 struct Change;
+struct DownloadSettings;
 struct Output;
 struct PublishResult;
 class Publisher;
@@ -15,6 +18,12 @@ class Publisher;
 // the report of a change that was sent.
 
 int exitCodeOf(Outcome outcome);
+
+// The download server must hold every entry's file with its size before anything is written (the database
+// is not even reached otherwise). Returns what the journal records, or the exit code to stop with.
+std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& entries, bool skip,
+                                                     const DownloadSettings& download, const QString& prefix,
+                                                     const Output& output);
 
 // The options that allow each hazard, as the operator types them.
 QString optionsAllowing(const Hazards& hazards);

@@ -91,6 +91,9 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
             options << valueOption(name);
         for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
             options << QCommandLineOption(QString::fromLatin1(name));
+    } else if (command == QLatin1String("release")) {
+        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
+            options << QCommandLineOption(QString::fromLatin1(name));
     } else if (command == QLatin1String("undo")) {
         options << QCommandLineOption(QStringLiteral("dry-run"));
     } else {
@@ -100,8 +103,14 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     parseOrThrow(parser, arguments, options);
     if (parser.isSet(help))
         throw HelpAsked{};
-    if (!parser.positionalArguments().isEmpty())
-        throw UsageError{Texts::unexpectedArgument.arg(parser.positionalArguments().constFirst())};
+    QStringList positional = parser.positionalArguments();
+    if (command == QLatin1String("release")) {
+        if (positional.isEmpty())
+            throw UsageError{Texts::missingOption.arg(QStringLiteral("MANIFIESTO"))};
+        invocation.manifest = positional.takeFirst();
+    }
+    if (!positional.isEmpty())
+        throw UsageError{Texts::unexpectedArgument.arg(positional.constFirst())};
 
     if (command == QLatin1String("show"))
         invocation.format =
@@ -110,7 +119,12 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
     else if (command == QLatin1String("undo"))
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
-    else {
+    else if (command == QLatin1String("release")) {
+        invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
+        invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));
+        invocation.skipDownloadCheck = parser.isSet(QStringLiteral("skip-download-check"));
+    } else {
         invocation.target = required(parser, "target");
         invocation.file = required(parser, "file");
         invocation.fileVersion = required(parser, "version");

@@ -51,12 +51,13 @@ private:
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before the command
-    QString command;    // show, publish, undo, verify or history; empty: the window
+    QString command;    // show, publish, release, undo, verify or history; empty: the window
     QString format;
     QString target;
     QString file;
     QString fileVersion;
     QString versionLimit;
+    QString manifest; // release
     bool dryRun = false;
     bool allowDuplicate = false;
     bool allowLowerLimit = false;
@@ -69,6 +70,8 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output);
+int runRelease(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
                const Output& output);
 int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,

@@ -1,6 +1,5 @@
 #include "cli/Changes.h"
 #include "cli/CommandLine.h"
-#include "core/DownloadCheck.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Targets.h"
@@ -9,39 +8,6 @@
 #include "store/Error.h"
 
 #include <QFileInfo>
-
-#include <variant>
-
-namespace {
-
-// The download server must hold the entry's file with its size before anything is written (the database
-// is not even reached otherwise). Returns what the journal records, or the exit code to stop with.
-std::variant<DownloadCheckState, int> checkDownload(const Invocation& invocation, const FetchEntry& entry,
-                                                    const DownloadSettings& download, const Output& output)
-{
-    if (!download.enabled())
-        return DownloadCheckState::NotRun;
-    if (invocation.skipDownloadCheck) {
-        output.error(Texts::downloadSkipped);
-        return DownloadCheckState::Skipped;
-    }
-    try {
-        DownloadCheck check(download);
-        const DownloadAnswer answer = check.check(entry.remoteFile, entry.fileSize);
-        const QString described = describeDownload(entry.remoteFile, entry.fileSize, answer);
-        if (!answer.right()) {
-            output.error(Texts::publishFailed + Texts::downloadRefused.arg(described));
-            return ExitCode::failed;
-        }
-        output.error(Texts::downloadChecked.arg(described));
-        return DownloadCheckState::Passed;
-    } catch (const Error& error) { // the settings cannot be used
-        output.error(error.message());
-        return ExitCode::badUsage;
-    }
-}
-
-} // namespace
 
 int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
                const Output& output)
@@ -75,7 +41,8 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
         output.error(error.message());
         return ExitCode::badUsage;
     }
-    const auto downloadCheck = checkDownload(invocation, publication.entry, download, output);
+    const auto downloadCheck = checkDownloads({publication.entry}, invocation.skipDownloadCheck, download,
+                                              Texts::publishFailed, output);
     const int* stop = std::get_if<int>(&downloadCheck);
     if (stop && *stop == ExitCode::badUsage)
         return *stop;

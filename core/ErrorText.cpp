@@ -4,6 +4,7 @@
 #include "store/DatabaseError.h"
 #include "store/FetchList.h"
 #include "store/ServerAddress.h"
+#include "store/ServerPublicKey.h"
 
 #include <QStringList>
 
@@ -38,6 +39,10 @@ QString describe(const ServerRefusal& refusal)
         return Texts::serverNotPrimary.arg(refusal.detail);
     case Reason::NotReady:
         return Texts::serverNotReady.arg(refusal.detail);
+    case Reason::StateUnreadable:
+        return Texts::serverStateUnreadable.arg(QString::number(refusal.code), refusal.detail);
+    case Reason::UnprotectedPassword:
+        return Texts::unprotectedPassword;
     }
     return refusal.detail;
 }
@@ -88,6 +93,20 @@ QString describe(const ServerListError& error)
     return error.item();
 }
 
+QString describe(const PublicKeyFileError& error)
+{
+    using Reason = PublicKeyFileError::Reason;
+    switch (error.reason()) {
+    case Reason::Unreadable:
+        return Texts::publicKeyUnreadable.arg(error.path(), error.detail());
+    case Reason::NotRsaPublicKey:
+        return Texts::publicKeyNotRsa.arg(error.path());
+    case Reason::LibraryAsksServer:
+        return Texts::publicKeyLibraryAsksServer.arg(error.path(), error.detail());
+    }
+    return error.path();
+}
+
 QString describe(const std::exception& error)
 {
     if (const auto* database = dynamic_cast<const DatabaseError*>(&error))
@@ -101,6 +120,11 @@ QString describe(const std::exception& error)
                                                                     : Texts::listTooMuchText)
             .arg(QString::number(tooLarge->maximum()));
     if (const auto* none = dynamic_cast<const NoServerError*>(&error)) {
+        // One server, and so no list to speak of: that server and why.
+        if (none->refusals().size() == 1) {
+            const ServerRefusal& refusal = none->refusals().front();
+            return Texts::serverRefused.arg(refusal.server.display(), describe(refusal));
+        }
         QStringList lines;
         for (const ServerRefusal& refusal : none->refusals())
             lines << Texts::serverRefused.arg(refusal.server.display(), describe(refusal));
@@ -110,6 +134,10 @@ QString describe(const std::exception& error)
         return Texts::valueOutOfRange.arg(visible(range->column()));
     if (const auto* list = dynamic_cast<const ServerListError*>(&error))
         return describe(*list);
+    if (dynamic_cast<const UnprotectedPasswordError*>(&error))
+        return Texts::unprotectedPassword;
+    if (const auto* key = dynamic_cast<const PublicKeyFileError*>(&error))
+        return Texts::publicKeyAtConnect.arg(describe(*key));
     if (const auto* ours = dynamic_cast<const Error*>(&error))
         return ours->message();
     return QString::fromLocal8Bit(error.what());

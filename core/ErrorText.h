@@ -4,6 +4,7 @@
 
 #include <exception>
 
+class PublicKeyFileError;
 class ServerListError;
 class TlsPinUncheckedError;
 
@@ -17,3 +18,5 @@ QString visible(QString text);
 QString describe(const std::exception& error);
 QString describe(const ServerListError& error);
 QString describe(const TlsPinUncheckedError& error);
+// Why a server_public_key_file cannot be used; names the file.
+QString describe(const PublicKeyFileError& error);

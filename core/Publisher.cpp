@@ -485,7 +485,7 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
     const QString first = pending.entries.front().entry.remoteFile;
     const QString named =
         pending.entries.size() == 1
-            ? first
+            ? Texts::quoted.arg(first)
             : Texts::andMore.arg(first, number(static_cast<qint64>(pending.entries.size()) - 1));
     const QString change = Texts::pendingDescription.arg(
         named, number(pending.limitAfter),

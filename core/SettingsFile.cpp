@@ -5,6 +5,7 @@
 #include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/ServerAddress.h"
+#include "store/ServerPublicKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,8 @@ constexpr Key keys[] = {
     {"tls_fingerprint", nullptr},
     {"download_url", "FETCH_PUBLISHER_DOWNLOAD_URL"},
     {"download_ca_file", nullptr},
+    {"server_public_key_file", nullptr},
+    {"socket", nullptr},
 };
 
 const QString passwordKey = QStringLiteral("password");
@@ -272,6 +275,25 @@ public:
             refuse("tls_key_file", Texts::clientKeyWithoutCertificate);
     }
 
+    // Read again at each login; checked here so a bad file stops the tool at start, named.
+    void checkPublicKey(const char* key, const QString& path) const
+    {
+        if (path.isEmpty())
+            return;
+        try {
+            readServerPublicKey(path);
+        } catch (const PublicKeyFileError& error) {
+            refuse(key, describe(error));
+        }
+    }
+
+    // With a socket the session never leaves the machine, so TLS settings would only seem to protect it.
+    void checkSocket(const char* key, const ConnectionSettings& settings) const
+    {
+        if (!settings.socket.isEmpty() && settings.tlsRequired())
+            refuse(key, Texts::socketWithTls);
+    }
+
 private:
     const Value* find(const char* key) const
     {
@@ -314,7 +336,11 @@ ConnectionSettings resolve(const Values& values)
     resolver.text("tls_key_file", settings.tlsKeyFile);
     resolver.fingerprint("tls_fingerprint", settings.tlsFingerprint);
     resolver.checkClientCertificate(settings);
+    resolver.text("server_public_key_file", settings.serverPublicKeyFile);
+    resolver.text("socket", settings.socket);
     resolver.checkServerList("host", settings.host, settings.port);
+    resolver.checkPublicKey("server_public_key_file", settings.serverPublicKeyFile);
+    resolver.checkSocket("socket", settings);
     return settings;
 }
 

@@ -8,7 +8,8 @@ namespace Texts {
 inline const QString applicationTitle = QStringLiteral("Fetch Publisher");
 inline const QString windowCaption = QStringLiteral("Fetch Publisher - velkarisfile");
 inline const QString statusPanel = QStringLiteral("vkrs");
-inline const QString statusServer = QStringLiteral("Servidor: %1"); // host:port/database, never the password
+// host:port/database, or socket/database; never the password
+inline const QString statusServer = QStringLiteral("Servidor: %1");
 
 // Controls
 inline const QString targetRoot = QStringLiteral("Carperta Raiz");
@@ -139,7 +140,7 @@ inline const QString undoLimitBackEntriesKept =
     QStringLiteral("VersionLimit cambió (ahora vale %1), pero lo publicado sigue en velkarisfile: %2");
 
 // A publish whose COMMIT went unanswered, settled at the next connection. %1 names it.
-inline const QString pendingDescription = QStringLiteral("\"%1\" con VersionLimit %2, del %3");
+inline const QString pendingDescription = QStringLiteral("%1 con VersionLimit %2, del %3");
 inline const QString pendingSaved = QStringLiteral("La publicación anterior (%1) sí quedó guardada.");
 inline const QString pendingNotSaved =
     QStringLiteral("La publicación anterior (%1) no quedó guardada; puede publicarla de nuevo.");
@@ -147,6 +148,7 @@ inline const QString pendingAmbiguous = QStringLiteral(
     "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 entradas iguales (antes había "
     "%3) y VersionLimit vale %4 (antes %5; la publicación lo ponía en %6). Compruébelo antes de volver a "
     "publicar.");
+inline const QString quoted = QStringLiteral("\"%1\"");
 inline const QString andMore = QStringLiteral("\"%1\" y %2 más");
 inline const QString identicalCount = QStringLiteral("\"%1\": %2 iguales (antes %3)");
 inline const QString pendingAmbiguousMany =
@@ -192,6 +194,14 @@ inline const QString journalTailRepaired = QStringLiteral(
 inline const QString journalLinesSkipped =
     QStringLiteral("El historial de publicaciones %1 tiene %2 líneas que no son registros y no se muestran "
                    "(líneas %3).");
+
+// The server wants the whole password (a SHA-2 login) and this session can neither carry it inside verified
+// TLS nor encrypt it with a pinned key: none of it was sent.
+inline const QString unprotectedPassword = QStringLiteral(
+    "el servidor pide la contraseña completa (caching_sha2_password o sha256_password) y esta conexión no "
+    "puede protegerla, así que no se envió. Active TLS verificado con tls_ca_file o tls_fingerprint, o fije "
+    "la clave pública RSA del servidor con server_public_key_file; o bien configure la cuenta en el servidor "
+    "con mysql_native_password.");
 
 // The server's certificate is not the one pinned by its fingerprint; the login was never sent.
 inline const QString tlsPinMismatch = QStringLiteral(
@@ -268,6 +278,17 @@ inline const QString badFingerprint = QStringLiteral(
     "se esperan las 64 cifras hexadecimales del SHA-256 del certificado del servidor, con o sin \":\" "
     "entre cada par");
 
+// server_public_key_file. %1 is the file.
+inline const QString publicKeyUnreadable = QStringLiteral("no se puede leer el archivo %1: %2");
+inline const QString publicKeyNotRsa = QStringLiteral(
+    "el archivo %1 no contiene una clave pública RSA en formato PEM (-----BEGIN PUBLIC KEY-----)");
+inline const QString publicKeyLibraryAsksServer = QStringLiteral(
+    "la biblioteca cliente instalada (Connector/C %2) no usaría el archivo %1: pediría la clave al servidor. "
+    "Use TLS verificado (tls_ca_file o tls_fingerprint) o Connector/C 3.3.20 o posterior de la serie 3.3");
+inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
+inline const QString socketWithTls =
+    QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");
+
 // No server of the list could be used: one line per server, and why.
 inline const QString noServerUsable = QStringLiteral("no se pudo usar ningún servidor de la lista: %1");
 inline const QString serverRefused = QStringLiteral("%1: %2");
@@ -283,6 +304,8 @@ inline const QString listTooManyRows =
 inline const QString listTooMuchText =
     QStringLiteral("los textos de la lista de fetch ocupan más de %1 bytes, más de los que la ventana puede "
                    "guardar");
+inline const QString serverStateUnreadable =
+    QStringLiteral("respondió a la consulta de su estado con el error %1 (%2); no se le envió nada más");
 inline const QString valueOutOfRange = QStringLiteral("la columna %1 tiene un valor que no cabe en 32 bits");
 
 // The host setting: one server or a comma-separated list.
@@ -380,24 +403,30 @@ inline const QString commandLineHelp = QStringLiteral(
     "  show [--format table|tsv|json]\n"
     "      Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.\n"
     "      Con table (por omisión) y tsv, el VersionLimit va a stderr; json lo incluye.\n"
-    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO [--dry-run] "
-    "[--skip-download-check]\n"
+    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO\n"
+    "          [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]\n"
     "      Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten\n"
-    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y "
-    "muestra\n"
-    "      la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
+    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y\n"
+    "      muestra la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
+    "      No publica (código 2) una entrada igual a otra que ya esté en la lista, ni un VersionLimit\n"
+    "      menor que el actual, salvo con --allow-duplicate o --allow-lower-limit.\n"
     "      Con download_url en la configuración, antes de escribir nada pide al servidor de descargas\n"
     "      <download_url>/<RemoteFile> (HEAD) y no publica (código 1) si no responde 200 con el tamaño del\n"
     "      archivo; --dry-run también lo pide. --skip-download-check publica sin pedirlo y el historial lo\n"
     "      anota.\n"
+    "  release MANIFIESTO [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]\n"
+    "      Publica todas las entradas de un manifiesto JSON y su VersionLimit en una sola vez, todo o nada,\n"
+    "      con las mismas comprobaciones que publish para cada entrada.\n"
+    "  undo [--dry-run]\n"
+    "      Deshace la última publicación (o release) de esta cuenta en este servidor, según el historial:\n"
+    "      borra una entrada igual a cada una de las publicadas y devuelve VersionLimit a su valor\n"
+    "      anterior, solo si nada cambió después. Necesita el permiso DELETE en velkarisfile.\n"
     "  verify [--format table|json]\n"
     "      Pide al servidor de descargas (download_url) el archivo de cada entrada de la lista de fetch, 6 "
     "a\n"
-    "      la vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas "
-    "están\n"
-    "      bien y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance "
-    "en\n"
-    "      stderr.\n"
+    "      la vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas\n"
+    "      están bien y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el\n"
+    "      avance en stderr.\n"
     "  history [--format table|json]\n"
     "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos.\n"
     "\n"
@@ -410,14 +439,14 @@ inline const QString commandLineHelp = QStringLiteral(
     "Códigos de salida:\n"
     "  0  hecho\n"
     "  1  falló y no se escribió nada\n"
-    "  2  uso o valor incorrecto, antes de enviar nada\n"
-    "  3  no se sabe si la publicación quedó guardada (se perdió la conexión al confirmarla); la próxima\n"
+    "  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada\n"
+    "  3  no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima\n"
     "     conexión lo comprueba y lo dice\n"
     "  4  quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)\n"
-    "  5  antes se comprobó una publicación anterior cuyo resultado se había perdido (ver stderr); esta no\n"
-    "     se envió: vuelva a ejecutarla si aún hace falta\n"
-    "  6  no se pudo comprobar una publicación anterior cuyo resultado se había perdido (ver stderr); esta\n"
-    "     no se envió: no publique de nuevo hasta que la próxima conexión la compruebe\n");
+    "  5  antes se comprobó un cambio anterior cuyo resultado se había perdido (ver stderr); este no\n"
+    "     se envió: vuelva a ejecutarlo si aún hace falta\n"
+    "  6  no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este\n"
+    "     no se envió: no publique de nuevo hasta que la próxima conexión lo compruebe\n");
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "

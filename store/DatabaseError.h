@@ -66,14 +66,26 @@ private:
     QString detail_;
 };
 
+// The server asked for the whole password (caching_sha2_password without a cached login, or
+// sha256_password) on a session that could neither carry it inside TLS nor encrypt it with a pinned key: the
+// login ended before any of it left.
+class UnprotectedPasswordError : public Error {
+public:
+    UnprotectedPasswordError()
+        : Error(QStringLiteral("the server asked for the whole password on an unprotected session"))
+    {}
+};
+
 // Why one server of the list was not used.
 struct ServerRefusal {
     enum class Reason {
-        Failed,       // could not connect or log in: detail is the library's or server's text
-        ReadOnly,     // a standby: read_only is ON
-        NotPrimary,   // a Galera node outside the Primary component: detail is its cluster status
-        NotReady,     // a Galera node that is not ready (wsrep_ready OFF) or rejects writes
-        PinUnchecked, // its pinned certificate could not be checked: detail is the system's words
+        Failed,              // could not connect or log in: detail is the library's or server's text
+        ReadOnly,            // a standby: read_only is ON
+        NotPrimary,          // a Galera node outside the Primary component: detail is its cluster status
+        NotReady,            // a Galera node that is not ready (wsrep_ready OFF) or rejects writes
+        StateUnreadable,     // the server answered a question about its state with an error: code, detail
+        UnprotectedPassword, // see UnprotectedPasswordError
+        PinUnchecked,        // its pinned certificate could not be checked: detail is the system's words
     };
     ServerAddress server;
     Reason reason;

@@ -35,7 +35,9 @@ bool isOn(const QString& value)
 
 FetchStore::FetchStore(const ConnectionSettings& settings)
     : settings_(settings)
-    , servers_(parseServerList(settings.host, settings.port))
+    , servers_(settings.socket.isEmpty()
+                   ? parseServerList(settings.host, settings.port)
+                   : std::vector<ServerAddress>{ServerAddress::localSocket(settings.socket)})
 {
     fetchList_.setObjectName(QStringLiteral("ZQuery2"));
 }
@@ -117,25 +119,38 @@ void FetchStore::openSession()
     // With one server there is nothing to compare: its own refusal, as the library words it.
     if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::Failed)
         throw DatabaseError(refusals.front().code, refusals.front().detail);
+    if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::UnprotectedPassword)
+        throw UnprotectedPasswordError();
     throw NoServerError(std::move(refusals));
 }
 
 FetchStore::ServerState FetchStore::stateOf(mariadb::Session& session) const
 {
     QHash<QString, QString> values;
-    for (const QStringList& row : session.rows(Statements::serverState.toUtf8()))
-        values.insert(row.value(0), row.value(1));
+    const auto read = [&](const QString& statement) {
+        for (const QStringList& row : session.rows(statement.toUtf8()))
+            values.insert(row.value(0).toLower(), row.value(1));
+    };
+    read(Statements::serverVariables);
     ServerState state;
     state.galera = isOn(values.value(QStringLiteral("wsrep_on")));
     state.readOnly = isOn(values.value(QStringLiteral("read_only")));
+    if (!state.galera)
+        return state;
+    read(Statements::clusterStatus);
     state.clusterStatus = values.value(QStringLiteral("wsrep_cluster_status"));
-    state.ready = isOn(values.value(QStringLiteral("wsrep_ready"))) &&
-                  values.value(QStringLiteral("wsrep_reject_queries")) == QLatin1String("NONE");
-    for (auto value = values.cbegin(); value != values.cend(); ++value) {
-        if (value.key().startsWith(QLatin1String("engine:")) && value.value() != QLatin1String("YES"))
-            state.transactional = false;
-    }
+    // A Galera release without wsrep_reject_queries cannot reject them.
+    state.ready =
+        isOn(values.value(QStringLiteral("wsrep_ready"))) &&
+        values.value(QStringLiteral("wsrep_reject_queries"), QStringLiteral("NONE")) == QLatin1String("NONE");
     return state;
+}
+
+bool FetchStore::tablesCanRollBack(mariadb::Session& session)
+{
+    const std::vector<QStringList> engines = session.rows(Statements::tableEngines.toUtf8());
+    return std::all_of(engines.cbegin(), engines.cend(),
+                       [](const QStringList& row) { return row.value(1) == QLatin1String("YES"); });
 }
 
 std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server,
@@ -156,21 +171,24 @@ std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server,
 
 bool FetchStore::openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals)
 {
+    using Reason = ServerRefusal::Reason;
     try {
         auto session =
             std::make_unique<mariadb::Session>(settings_, server, QStringList{sessionSetUp(settings_)});
         ServerState state;
+        bool transactional = true;
         try {
             state = stateOf(*session);
+            if (const std::optional<ServerRefusal> refusal = refusalOf(server, state)) {
+                refusals.push_back(*refusal);
+                return false;
+            }
+            transactional = tablesCanRollBack(*session);
         } catch (const DatabaseError& error) {
-            // A Galera node that is not ready may refuse even this.
-            if (error.connectionLost() || servers_.size() == 1)
+            if (error.connectionLost())
                 throw;
-            refusals.push_back({server, ServerRefusal::Reason::NotReady, error.message(), error.code()});
-            return false;
-        }
-        if (const std::optional<ServerRefusal> refusal = refusalOf(server, state)) {
-            refusals.push_back(*refusal);
+            // Every server answers these: one that refuses them is not used, and nothing more is sent to it.
+            refusals.push_back({server, Reason::StateUnreadable, error.message(), error.code()});
             return false;
         }
         // Reads on a cluster node wait until it has applied every write committed anywhere, so a publish
@@ -179,10 +197,13 @@ bool FetchStore::openOn(const ServerAddress& server, std::vector<ServerRefusal>&
             session->execute(QByteArrayLiteral("SET SESSION wsrep_sync_wait = 1"));
         session_ = std::move(session);
         galera_ = state.galera;
-        tablesTransactional_ = state.transactional;
+        tablesTransactional_ = transactional;
         return true;
     } catch (const DatabaseError& error) {
-        refusals.push_back({server, ServerRefusal::Reason::Failed, error.message(), error.code()});
+        refusals.push_back({server, Reason::Failed, error.message(), error.code()});
+        return false;
+    } catch (const UnprotectedPasswordError&) {
+        refusals.push_back({server, Reason::UnprotectedPassword, {}});
         return false;
     } catch (const TlsPinUncheckedError& error) {
         if (servers_.size() == 1)

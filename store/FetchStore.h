@@ -31,9 +31,10 @@ public:
     // top of the list. Nothing that was sent is ever sent again.
     void connect();
     bool isConnected() const { return session_ != nullptr; }
-    // The server in use, or the first of the list while none is.
+    // The server in use, or the first of the list while none is; the socket when the settings name one.
     ServerAddress server() const;
-    // "host:port/database" of that server: what the operator may see, never the password.
+    // "host:port/database" (or "socket/database") of that server: what the operator may see, never the
+    // password.
     QString serverDescription() const;
     // Whether a description names one of the servers of the list, with this database.
     bool describesOneOfMine(const QString& description) const;
@@ -101,17 +102,17 @@ private:
     };
     static constexpr std::size_t queryCount = 8;
 
-    // What a server says of itself: whether it takes writes, and whether both tables can roll back.
+    // What a server says of itself: whether it takes writes.
     struct ServerState {
         bool galera = false;
         bool readOnly = false;
         bool ready = true;
         QString clusterStatus;
-        bool transactional = true;
     };
     void openSession();
     bool openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals);
     ServerState stateOf(mariadb::Session& session) const;
+    static bool tablesCanRollBack(mariadb::Session& session);
     std::optional<ServerRefusal> refusalOf(const ServerAddress& server, const ServerState& state) const;
     void dropSession();
     mariadb::PreparedStatement& prepared(Query query);

@@ -76,6 +76,8 @@ ServerListError::ServerListError(Reason reason, QString item)
 
 QString ServerAddress::display() const
 {
+    if (!socket.isEmpty())
+        return socket;
     return host.contains(u':') ? QStringLiteral("[%1]:%2").arg(host).arg(port)
                                : QStringLiteral("%1:%2").arg(host).arg(port);
 }

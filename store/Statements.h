@@ -51,13 +51,18 @@ inline const QString deleteOneEntry = QStringLiteral(
     "AND CAST(CONVERT(RemoteFile USING utf8mb4) AS BINARY) = CAST(:RemoteFile AS BINARY) "
     "AND FileVersion = :FileVersion AND FileSize = :FileSize LIMIT 1");
 
-// Whether the server can take writes, and which of the two tables cannot roll back (MyISAM, Aria...).
-inline const QString serverState = QStringLiteral(
-    "SELECT LOWER(VARIABLE_NAME), VARIABLE_VALUE FROM information_schema.GLOBAL_VARIABLES "
-    "WHERE VARIABLE_NAME IN ('READ_ONLY', 'WSREP_ON', 'WSREP_REJECT_QUERIES') "
-    "UNION ALL SELECT LOWER(VARIABLE_NAME), VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-    "WHERE VARIABLE_NAME IN ('WSREP_READY', 'WSREP_CLUSTER_STATUS') "
-    "UNION ALL SELECT CONCAT('engine:', t.TABLE_NAME), e.TRANSACTIONS FROM information_schema.TABLES t "
+// Whether the server takes writes, and whether it is a Galera node. SHOW is what every server answers: MySQL
+// 8 has no information_schema.GLOBAL_VARIABLES, and knows no wsrep_* variable without Galera.
+inline const QString serverVariables = QStringLiteral(
+    "SHOW GLOBAL VARIABLES WHERE Variable_name IN ('read_only', 'wsrep_on', 'wsrep_reject_queries')");
+
+// Asked of a Galera node only: whether it is in the primary component and ready.
+inline const QString clusterStatus =
+    QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready', 'wsrep_cluster_status')");
+
+// Which of the two tables cannot roll back (MyISAM, Aria...).
+inline const QString tableEngines = QStringLiteral(
+    "SELECT t.TABLE_NAME, e.TRANSACTIONS FROM information_schema.TABLES t "
     "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
     "AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver')");
 

@@ -137,6 +137,8 @@ private slots:
     void manualPageCarriesTheHelp();
 
     void undoFromTheCommandLine();
+    void releaseIsPublishedWholeAndUndoneWhole();
+    void lostReleaseIsSettledByTheNextRun();
     void journalRecordsEachFrontEnd();
     void journalThatCannotBeWritten_data();
     void journalThatCannotBeWritten();
@@ -173,6 +175,8 @@ private:
                                           "mysql.general_log WHERE user_host LIKE 'vkop[%'"));
     }
     QList<QJsonObject> journalLines();
+    // A manifest of the four targets, each with its own file, and the limit.
+    QString manifest(const QString& limit, const QString& lastName = QStringLiteral("sound.xfs"));
     QStringList pendingRecords() const
     {
         return QDir(stateFolder()).entryList({QStringLiteral("pending-*.json")}, QDir::Files);
@@ -685,6 +689,7 @@ void CliTest::refusedValueNeverReachesTheServer_data()
                                  << "fetch-publisher: formato \"xml\" no válido: use table|tsv|json" + help;
     QTest::newRow("history format") << QStringList{"history", "--format", "tsv"}
                                     << "fetch-publisher: formato \"tsv\" no válido: use table|json" + help;
+    QTest::newRow("a manifest with a bad entry") << QStringList{"release", "BAD MANIFEST"} << "BAD MANIFEST";
     QTest::newRow("settings file missing")
         << QStringList{"--config", "/nonexistent/fetch-publisher.conf", "show"}
         << "No se puede leer el archivo de configuración /nonexistent/fetch-publisher.conf: no existe. "
@@ -698,6 +703,19 @@ void CliTest::refusedValueNeverReachesTheServer()
     QFETCH(QString, err);
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
                                file(QStringLiteral("patch.xfs")));
+    if (arguments.contains(QStringLiteral("BAD MANIFEST"))) {
+        // Three good entries, the fourth for a target there is none of.
+        const QString good = manifest(QStringLiteral("101"));
+        QFile manifestFile(good);
+        QVERIFY(manifestFile.open(QIODevice::ReadWrite));
+        const QByteArray json = manifestFile.readAll().replace("\"sound\"", "\"music\"");
+        QVERIFY(manifestFile.resize(0) && manifestFile.write(json) == json.size());
+        manifestFile.close();
+        arguments.replaceInStrings(QStringLiteral("BAD MANIFEST"), good);
+        err = QStringLiteral("Manifiesto %1, entrada 4 (%2), campo \"target\": destino "
+                             "\"music\" no válido: use root, avatar, graphics o sound\n")
+                  .arg(good, work->filePath(QStringLiteral("sound.xfs")));
+    }
     const std::vector<QStringList> before = entries();
 
     const Run refused = run(arguments);
@@ -1253,16 +1271,21 @@ void CliTest::helpAndVersion()
     for (const QString& expected :
          {QStringLiteral("  show [--format table|tsv|json]"),
           QStringLiteral(
-              "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO "
-              "[--dry-run] [--skip-download-check]"),
-          QStringLiteral("  verify [--format table|json]"), QStringLiteral("  history [--format table|json]"),
-          QStringLiteral("  0  hecho"), QStringLiteral("  1  falló y no se escribió nada"),
-          QStringLiteral("  2  uso o valor incorrecto, antes de enviar nada")})
+              "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO"),
+          QStringLiteral(
+              "          [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]"),
+          QStringLiteral("  release MANIFIESTO [--dry-run] [--allow-duplicate] [--allow-lower-limit] "
+                         "[--skip-download-check]"),
+          QStringLiteral("  undo [--dry-run]"), QStringLiteral("  verify [--format table|json]"),
+          QStringLiteral("  history [--format table|json]"), QStringLiteral("  0  hecho"),
+          QStringLiteral("  1  falló y no se escribió nada"),
+          QStringLiteral("  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada")})
         QVERIFY2(lines.contains(expected), qPrintable(expected));
     for (const QString& start :
-         {QStringLiteral("  3  no se sabe si la publicación quedó guardada"),
+         {QStringLiteral("  3  no se sabe si el cambio quedó guardado"),
           QStringLiteral("  4  quedó escrita solo una parte, que el mensaje nombra"),
-          QStringLiteral("  5  antes se comprobó una publicación anterior cuyo resultado se había perdido")})
+          QStringLiteral("  5  antes se comprobó un cambio anterior cuyo resultado se había perdido"),
+          QStringLiteral("  6  no se pudo comprobar un cambio anterior cuyo resultado se había perdido")})
         QVERIFY2(shown.out.contains(u'\n' + start), qPrintable(start));
     QCOMPARE(shown.out, run({QStringLiteral("--help")}).out);
 }
@@ -1452,6 +1475,103 @@ void CliTest::undoFromTheCommandLine()
                  QStringLiteral("Error al deshacer: no hay nada que deshacer en %1").arg(serverName())),
              qPrintable(again.err));
     QCOMPARE(again.exitCode, 1);
+}
+
+QString CliTest::manifest(const QString& limit, const QString& lastName)
+{
+    const QString json =
+        QStringLiteral(R"({"limit": %1, "entries": [
+        {"target": "root", "file": "%2", "version": 11},
+        {"target": "avatar", "file": "%3", "version": 12},
+        {"target": "graphics", "file": "%4", "version": 13},
+        {"target": "sound", "file": "%5", "version": 14}]})")
+            .arg(limit, file(QStringLiteral("root.xfs"), 1), file(QStringLiteral("avatar.xfs"), 2),
+                 file(QStringLiteral("graphics.xfs"), 3), file(lastName, 4));
+    const QString path = work->filePath(QStringLiteral("release.json"));
+    QFile manifestFile(path);
+    if (manifestFile.open(QIODevice::WriteOnly))
+        manifestFile.write(json.toUtf8());
+    return path;
+}
+
+void CliTest::releaseIsPublishedWholeAndUndoneWhole()
+{
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto restore = qScopeGuard(
+        [&] { server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
+    const QString release = manifest(QStringLiteral("101"));
+    const std::vector<QStringList> before = entries();
+    const QString rows = QStringLiteral("701\tR\t.\\\\\troot.xfs\t11\t1\n"
+                                        "701\tR\t.\\\\Avatar.xfs\tavatar.xfs\t12\t2\n"
+                                        "701\tM\t.\\\\Graphics.xfs\tgraphics.xfs\t13\t3\n"
+                                        "701\tR\t.\\\\sound.xfs\tsound.xfs\t14\t4\n");
+
+    const Run dry = run({QStringLiteral("release"), release, QStringLiteral("--dry-run")});
+    QCOMPARE(dry.out, header + u'\n' + rows + QStringLiteral("VersionLimit: 100 -> 101\n"));
+    QCOMPARE(dry.err, QStringLiteral("No se escribió nada.\n"));
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(entries(), before);
+
+    const Run released = run({QStringLiteral("release"), release});
+    QCOMPARE(released.err, QString());
+    QCOMPARE(released.out, QStringLiteral("Registro insertado correctamente en velkarisfile.\n").repeated(4) +
+                               QStringLiteral("VersionLimit actualizado correctamente en velkarisver.\n"));
+    QCOMPARE(released.exitCode, 0);
+    QCOMPARE(entries().size(), before.size() + 4);
+    QCOMPARE(limit().toInt(), 101);
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 1); // one line for the whole release
+    QCOMPARE(journal[0].value(QStringLiteral("action")).toString(), QStringLiteral("release"));
+    QCOMPARE(journal[0].value(QStringLiteral("entries")).toArray().size(), 4);
+
+    const Run undone = run({QStringLiteral("undo")});
+    QCOMPARE(undone.exitCode, 0);
+    QVERIFY2(undone.out.startsWith(
+                 QStringLiteral("Publicación deshecha: \"root.xfs\" (FileVersion 11, FileSize 1), "
+                                "\"avatar.xfs\"")),
+             qPrintable(undone.out));
+    QCOMPARE(entries(), before);
+    QCOMPARE(limit().toInt(), 100);
+
+    // The same release again while it is on the server: every entry is one already there.
+    QCOMPARE(run({QStringLiteral("release"), release}).exitCode, 0);
+    const Run again = run({QStringLiteral("release"), release});
+    QVERIFY2(
+        again.err.contains(QStringLiteral("la entrada \"root.xfs\" ya está en velkarisfile (hay 1 iguales); "
+                                          "la entrada \"avatar.xfs\"")),
+        qPrintable(again.err));
+    QVERIFY2(again.err.endsWith(QStringLiteral("repita la orden con --allow-duplicate.\n")),
+             qPrintable(again.err));
+    QCOMPARE(again.exitCode, 2);
+    QCOMPARE(entries().size(), before.size() + 4);
+}
+
+void CliTest::lostReleaseIsSettledByTheNextRun()
+{
+    CuttingProxy proxy(server.port(), QByteArray("\x03"
+                                                 "COMMIT"));
+    QProcessEnvironment viaProxy = environment();
+    viaProxy.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(proxy.port()));
+    proxy.arm();
+
+    const Run lost = run({QStringLiteral("release"), manifest(QStringLiteral("101"))}, viaProxy);
+    QCOMPARE(lost.exitCode, 3);
+    QCOMPARE(entries().size(), 5u); // the server did commit it
+    QCOMPARE(pendingRecords().size(), 1);
+
+    const Run settled =
+        run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")}, viaProxy);
+    QCOMPARE(settled.exitCode, 0);
+    QVERIFY2(settled.err.startsWith(
+                 QStringLiteral("La publicación anterior (\"root.xfs\" y 3 más con VersionLimit "
+                                "101, del ")),
+             qPrintable(settled.err));
+    QVERIFY2(settled.err.endsWith(QStringLiteral(") sí quedó guardada.\n")), qPrintable(settled.err));
+    QVERIFY(pendingRecords().isEmpty());
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("published"));
+    QCOMPARE(journal[1].value(QStringLiteral("entries")).toArray().size(), 4);
 }
 
 void CliTest::journalThatCannotBeWritten_data()

@@ -44,6 +44,7 @@ private slots:
     void killedSessionCostsNoPress();
     void newestEntryInSight_data();
     void newestEntryInSight();
+    void roundTripsOfAPublish();
 
 private:
     void prepare(QRadioButton* target, const QString& fileVersion, const QString& fileSize,
@@ -306,6 +307,34 @@ void PublishTest::newestEntryInSight()
     QVERIFY(grid->viewport()->rect().contains(grid->visualRect(newest)));
     QTest::qWait(50);
     QVERIFY(grid->viewport()->rect().contains(grid->visualRect(newest)));
+}
+
+void PublishTest::roundTripsOfAPublish()
+{
+    // Every command that waits for the server's answer: Questions leaves out prepare, reset and ping.
+    const auto waited = [&] {
+        qint64 sum = 0;
+        for (const QStringList& row : server.rows(
+                 QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN "
+                                "('Questions', 'Com_stmt_prepare', 'Com_stmt_reset', 'Com_admin_commands')")))
+            sum += row.value(1).toLongLong();
+        return sum;
+    };
+    const qint64 first = waited();
+    const qint64 ownReading = waited() - first; // the administrator's own statement
+    form->press("sButton3");
+    QList<qint64> publishes;
+    for (const int version : {1, 2}) {
+        prepare(form->radio("sRadioButton1"), QString::number(version), QStringLiteral("1"),
+                QStringLiteral("101"));
+        const qint64 before = waited();
+        form->press("sButton4");
+        publishes << waited() - before - ownReading;
+    }
+    QCOMPARE(messenger.take().size(), 4); // inserted, limit set; twice
+    QCOMPARE(entries(), 3);
+    // The first publish of a session also prepares its statements.
+    QCOMPARE(publishes, (QList<qint64>{13, 9}));
 }
 
 QTEST_MAIN(PublishTest)

@@ -97,6 +97,18 @@ void SettingsTest::shippedFileHoldsTheDocumentedValues()
 
 namespace {
 
+// Public keys for server_public_key_file: an RSA one, and one of another kind.
+const QByteArray rsaPublicKey = "-----BEGIN PUBLIC KEY-----\n"
+                                "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQC+GUs0/jbFtVpqBhZ+jh6hWZau\n"
+                                "RtB9L1kj+azNzLZ2wGZCZIgsHL3z6sxWc3Cw9Jp1u1PWAt5rb7BAtG4NSEC8VYvP\n"
+                                "fCivOiN1Re0cMPm15ErAqmMTwLoXRtBEMCNm8YkhveZctVWlLQyNwaVgu3L3mGJE\n"
+                                "ru7Q+WRvjwjd1B+HvwIDAQAB\n"
+                                "-----END PUBLIC KEY-----\n";
+const QByteArray ecPublicKey = "-----BEGIN PUBLIC KEY-----\n"
+                               "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEsyKYhblHjX8d0v2BWlma4m7MZsln\n"
+                               "83RfX+0YGe/4JN7f4kuOZ4oEPO1iU1s0bkNuNFdN9CBPMwjHUvL1r/zuTw==\n"
+                               "-----END PUBLIC KEY-----\n";
+
 QString fieldOf(const ConnectionSettings& settings, const QString& key)
 {
     if (key == u"host")
@@ -111,6 +123,10 @@ QString fieldOf(const ConnectionSettings& settings, const QString& key)
         return settings.tlsCaFile;
     if (key == u"tls_fingerprint")
         return settings.tlsFingerprint;
+    if (key == u"socket")
+        return settings.socket;
+    if (key == u"server_public_key_file")
+        return settings.serverPublicKeyFile;
     qFatal("no field for %s", qPrintable(key));
 }
 
@@ -152,6 +168,11 @@ void SettingsTest::valuesAreTakenAsWritten_data()
     row("fingerprint without colons", "tls_fingerprint=" + QByteArray("0123456789ABCDEF").repeated(4),
         "tls_fingerprint", QStringLiteral("0123456789abcdef").repeated(4));
     row("no fingerprint", "tls_fingerprint=", "tls_fingerprint", QString());
+    row("socket", "socket=/run/mysqld/mysqld.sock", "socket", QStringLiteral("/run/mysqld/mysqld.sock"));
+    const QString keyFile = write(rsaPublicKey);
+    row("RSA public key", "server_public_key_file=" + keyFile.toUtf8(), "server_public_key_file", keyFile);
+    row("socket with a pinned key", "socket=/run/x.sock\nserver_public_key_file=" + keyFile.toUtf8(),
+        "server_public_key_file", keyFile);
 
     QTest::newRow("CRLF line ends") << QByteArray("[connection]\r\npassword=ab \r\nuser=u\r\n") << "password"
                                     << QStringLiteral("ab");
@@ -245,6 +266,27 @@ void SettingsTest::mistakesNameTheirPlace_data()
         "[connection]\npassword=hunter2\ndownload_url=https://h.test/get?file=\n", badUrl);
     row("download URL with a fragment",
         "[connection]\npassword=hunter2\ndownload_url=https://h.test/files#x\n", badUrl);
+    row("socket with TLS", "[connection]\nsocket=/run/x.sock\ntls_ca_file=/etc/ssl/ca.pem\n",
+        "Valor no válido para \"socket\" en la configuración (%1, línea 2): un socket local no usa TLS: deje "
+        "vacíos tls_ca_file y tls_fingerprint, o quite socket");
+    const QByteArray absent = folder.filePath(QStringLiteral("absent.pem")).toUtf8();
+    QTest::newRow("key file absent")
+        << "[connection]\nserver_public_key_file=" + absent + "\n"
+        << QString()
+        << QStringLiteral(
+               "Valor no válido para \"server_public_key_file\" en la configuración (%1, línea 2): "
+               "no se puede leer el archivo %2: No such file or directory")
+               .arg(QStringLiteral("%1"), QString::fromUtf8(absent));
+    for (const auto& [name, contents] : {std::pair{"key file holding no key", QByteArray("[connection]\n")},
+                                         std::pair{"key file holding an EC key", ecPublicKey}}) {
+        const QString notRsa = write(contents);
+        QTest::newRow(name) << "[connection]\nserver_public_key_file=" + notRsa.toUtf8() + "\n"
+                            << QString()
+                            << QStringLiteral("Valor no válido para \"server_public_key_file\" en la "
+                                              "configuración (%1, línea 2): el archivo %2 no contiene una "
+                                              "clave pública RSA en formato PEM (-----BEGIN PUBLIC KEY-----)")
+                                   .arg(QStringLiteral("%1"), notRsa);
+    }
     row("password not UTF-8", "[connection]\npassword=hunter2\xff\n",
         "Configuración (%1, línea 2): el texto no está en UTF-8.");
     row("password with a cut UTF-8 sequence", "[connection]\npassword=hunter2\xc3\n",

@@ -370,26 +370,20 @@ void StoreTest::streamedRowsAreTheListedRows()
 
 void StoreTest::statementsArePreparedOncePerSession()
 {
-    const auto counter = [&](const char* name) {
-        return server
-            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                   "WHERE VARIABLE_NAME = '%1'")
-                        .arg(QLatin1String(name)))
-            .toInt();
-    };
+    const auto counter = [&](const char* name) { return server.statusCounter(QString::fromLatin1(name)); };
     store->readVersionLimit(701);
-    const int prepares = counter("COM_STMT_PREPARE");
-    const int executes = counter("COM_STMT_EXECUTE");
-    const int resets = counter("COM_STMT_RESET");
+    const qint64 prepares = counter("Com_stmt_prepare");
+    const qint64 executes = counter("Com_stmt_execute");
+    const qint64 resets = counter("Com_stmt_reset");
 
     for (int press = 0; press < 3; ++press) {
         store->readVersionLimit(701);
         store->listFetchEntries();
     }
 
-    QCOMPARE(counter("COM_STMT_PREPARE") - prepares, 1); // the list's, once
-    QCOMPARE(counter("COM_STMT_EXECUTE") - executes, 6);
-    QCOMPARE(counter("COM_STMT_RESET") - resets, 0);
+    QCOMPARE(counter("Com_stmt_prepare") - prepares, 1); // the list's, once
+    QCOMPARE(counter("Com_stmt_execute") - executes, 6);
+    QCOMPARE(counter("Com_stmt_reset") - resets, 0);
 }
 
 void StoreTest::localFilesAreNeverSent()

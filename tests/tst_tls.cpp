@@ -1,14 +1,13 @@
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -28,14 +27,13 @@ private slots:
     void eachServerTriedWithinOneConnectTimeout();
 
 private:
-    void openssl(const QStringList& arguments);
-    QString file(const QString& name) const { return folder.filePath(name); }
+    QString file(const QString& name) const { return certificates.file(name); }
     QString sha256Of(const QString& certificate) const;
     // Restarts the server with another certificate ("none": without TLS), keeping its port.
     void serve(const QString& certificate);
     QStringList readWith(const ConnectionSettings& settings);
 
-    QTemporaryDir folder;
+    TestCertificates certificates;
     QString serverDirectory;
     QString serving;
     std::unique_ptr<TestServer> server;
@@ -43,43 +41,19 @@ private:
     ScriptedFileChooser chooser;
 };
 
-void TlsTest::openssl(const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder.path());
-    process.start(QStringLiteral("openssl"), arguments);
-    QVERIFY2(process.waitForFinished(30000) && process.exitCode() == 0,
-             process.readAllStandardError().constData());
-}
-
 QString TlsTest::sha256Of(const QString& certificate) const
 {
-    const auto certificates = QSslCertificate::fromPath(file(certificate + QStringLiteral(".pem")));
-    return QString::fromLatin1(certificates.value(0).digest(QCryptographicHash::Sha256).toHex(':'));
+    const auto found = QSslCertificate::fromPath(file(certificate + QStringLiteral(".pem")));
+    return QString::fromLatin1(found.value(0).digest(QCryptographicHash::Sha256).toHex(':'));
 }
 
 void TlsTest::initTestCase()
 {
-    QVERIFY(folder.isValid());
-    const auto authority = [&](const QString& name, const QString& subject) {
-        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", subject, "-keyout",
-                 name + ".key", "-out", name + ".pem"});
-    };
-    const auto signedBy = [&](const QString& name, const QString& subject, const QByteArray& altName) {
-        openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-keyout", name + ".key", "-out",
-                 name + ".csr"});
-        QFile extensions(file(name + ".ext"));
-        QVERIFY(extensions.open(QIODevice::WriteOnly));
-        extensions.write("subjectAltName=" + altName + "\n");
-        extensions.close();
-        openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                 "-days", "2", "-extfile", name + ".ext", "-out", name + ".pem"});
-    };
-    authority("ca", "/CN=Fetch Publisher test authority");
-    authority("other", "/CN=Some other authority");
-    signedBy("server", "/CN=127.0.0.1", "IP:127.0.0.1");
-    signedBy("elsewhere", "/CN=db.elsewhere.test", "DNS:db.elsewhere.test");
-    signedBy("client", "/CN=vkop", "DNS:vkop");
+    certificates.authority("ca", "/CN=Fetch Publisher test authority");
+    certificates.authority("other", "/CN=Some other authority");
+    certificates.signedBy("server", "/CN=127.0.0.1", "IP:127.0.0.1");
+    certificates.signedBy("elsewhere", "/CN=db.elsewhere.test", "DNS:db.elsewhere.test");
+    certificates.signedBy("client", "/CN=vkop", "DNS:vkop");
 
     serverDirectory = TestServer::privateDirectory(QStringLiteral("tls"));
     serve(QStringLiteral("server"));

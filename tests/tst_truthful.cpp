@@ -45,6 +45,8 @@ private slots:
     void publishPaths();
     void undoTakesBackOnlyWhatNothingFollowed_data();
     void undoTakesBackOnlyWhatNothingFollowed();
+    void releaseIsWholeOrNamed_data();
+    void releaseIsWholeOrNamed();
     void concurrentPublishesEndWhole_data();
     void concurrentPublishesEndWhole();
 
@@ -395,6 +397,72 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
                      QStringLiteral("Error al deshacer: no hay nada que deshacer")),
                  "a second undo finds nothing");
     }
+}
+
+void TruthfulTest::releaseIsWholeOrNamed_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("lastNameLength"); // of the fourth entry's file name
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("entriesAdded");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("err"); // how it starts
+
+    const QString tooLong =
+        QStringLiteral("Error al realizar la operación: Data too long for column 'RemoteFile'");
+    QTest::newRow("normal: four entries") << "normal" << 10 << 0 << 4 << 201 << QString();
+    QTest::newRow("legacy: four entries") << "legacy" << 10 << 0 << 4 << 201 << QString();
+    QTest::newRow("normal: the fourth too long") << "normal" << 60 << 1 << 0 << 100 << tooLong;
+    // Without transactions the first three stay, and the message names them from what the server holds.
+    QTest::newRow("legacy: the fourth too long")
+        << "legacy" << 60 << 4 << 3 << 100
+        << QStringLiteral(
+               "Error al realizar la operación: quedaron escritas en velkarisfile 3 de sus 4 entradas "
+               "(root.xfs, avatar.xfs, graphics.xfs), pero VersionLimit no cambió: Data too long");
+}
+
+void TruthfulTest::releaseIsWholeOrNamed()
+{
+    QFETCH(QString, profile);
+    QFETCH(int, lastNameLength);
+    QFETCH(int, exitCode);
+    QFETCH(int, entriesAdded);
+    QFETCH(int, limit);
+    QFETCH(QString, err);
+    TestServer& admin = server(profile);
+    admin.resetTables(100);
+    // Both profiles keep names to 40 characters here, as the old-style one does.
+    admin.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(40) NOT NULL"));
+    const auto restore = qScopeGuard([&] {
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(%1) NOT NULL")
+                       .arg(profile == QLatin1String("legacy") ? 40 : 255));
+    });
+    const QTemporaryDir release;
+    QStringList entries;
+    const QStringList targets{"root", "avatar", "graphics", "sound"};
+    for (qsizetype index = 0; index < targets.size(); ++index) {
+        const QString name = index < 3 ? targets[index] + QStringLiteral(".xfs")
+                                       : QString(lastNameLength - 4, u'n') + QStringLiteral(".xfs");
+        QFile file(release.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("xfs") == 3);
+        entries << QStringLiteral(R"({"target": "%1", "file": "%2", "version": %3})")
+                       .arg(targets[index], name, QString::number(index + 1));
+    }
+    QFile manifest(release.filePath(QStringLiteral("release.json")));
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write(QStringLiteral(R"({"limit": 201, "entries": [%1]})").arg(entries.join(u',')).toUtf8());
+    manifest.close();
+
+    QProcess* process = startCommandLine({QStringLiteral("release"), manifest.fileName()},
+                                         admin.operatorSettings(), release.filePath(QStringLiteral("state")),
+                                         release.filePath(QStringLiteral("config")), this);
+    QVERIFY(process->waitForFinished(30000));
+
+    const QString shown = QString::fromUtf8(process->readAllStandardError());
+    QCOMPARE(process->exitCode(), exitCode);
+    QVERIFY2(err.isEmpty() ? shown.isEmpty() : shown.startsWith(err), qPrintable(shown));
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), entriesAdded);
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), limit);
 }
 
 QProcess* TruthfulTest::startPublish(const QString& profile, const QString& remoteFile, const QString& limit)
