@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -127,6 +128,7 @@ private slots:
     void readerGoneEndsAListingQuietly();
     void earlierPublishesAreSettled_data();
     void earlierPublishesAreSettled();
+    void recordOfAChangeInFlightIsLeftToIt();
     void serverTextCannotDriveTheTerminal();
     void jsonIsValidUtf8WhateverTheColumnHolds();
     void userFileBehindAFolderItCannotEnter();
@@ -1040,6 +1042,49 @@ void CliTest::earlierPublishesAreSettled()
         QCOMPARE(journal[0].value(QStringLiteral("settles")).toString(),
                  QStringLiteral("2026-12-01T10:00:00.000Z"));
     }
+}
+
+void CliTest::recordOfAChangeInFlightIsLeftToIt()
+{
+    // Another process (here this test) holds a record: its publish is still waiting for its COMMIT's answer,
+    // so a run meanwhile neither settles nor removes it, and publishes as usual.
+    QVERIFY(QDir().mkpath(stateFolder()));
+    QVERIFY(QFile::setPermissions(stateFolder(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray key =
+        QCryptographicHash::hash(QStringLiteral("127.0.0.1\n%1\nvkrs").arg(server.port()).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    const QString recordPath =
+        stateFolder() +
+        QStringLiteral("/pending-%1-20261201T100000000-1-1.json").arg(QString::fromLatin1(key));
+    QFile record(recordPath);
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write(
+        R"({"time":"2026-12-01T10:00:00.000Z","front_end":"window","server":"s","entry":{"ApplicationId":701,)"
+        R"("Verb":"R","LocalFileOrDir":".\\","RemoteFile":"old.xfs","FileVersion":1,"FileSize":10},)"
+        R"("limit_before":101,"limit_after":102,"outcome":"failed","message":"","database":"vkrs",)"
+        R"("counts":[[1,2]]})");
+    record.close();
+    auto held = std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock"));
+    QVERIFY(held->tryLock(0));
+
+    const Run meanwhile =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+             QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+             QStringLiteral("2"), QStringLiteral("--limit"), QStringLiteral("101")});
+    QCOMPARE(meanwhile.err, QString());
+    QCOMPARE(meanwhile.exitCode, 0);
+    QVERIFY(QFile::exists(recordPath));
+    QCOMPARE(journalLines().size(), 1);
+
+    held.reset(); // its publish ended without removing it: the next run settles it
+    const Run next = run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")});
+    QVERIFY2(next.err.startsWith(QStringLiteral("La publicación anterior (\"old.xfs\" con VersionLimit 102")),
+             qPrintable(next.err));
+    QVERIFY2(next.err.contains(QStringLiteral(") no quedó guardada")), qPrintable(next.err));
+    QVERIFY(!QFile::exists(recordPath));
 }
 
 void CliTest::serverTextCannotDriveTheTerminal()
