@@ -173,6 +173,7 @@ check_deb() {
     needs file file
     needs lintian lintian
     needs hardening-check devscripts
+    needs readelf binutils
 
     local deb
     PACKAGE_BUILD_DIR=$package_build "$source/scripts/package.sh" --no-install >"$work/package.out" ||
@@ -248,10 +249,19 @@ check_deb() {
 
     # Hardening: what dpkg-buildflags asks for, and control-flow protection. hardening-check cannot see
     # _FORTIFY_SOURCE when every fortifiable call has a size known only at run time (here memmove), so the
-    # compile commands are checked for it.
+    # compile commands are checked for it. Nor can it see control-flow protection on Debian 12: the linker
+    # marks a program IBT/SHSTK only when every object in it is, and glibc's start files (Scrt1.o, crti.o)
+    # carry no such note there, so no program linked on bookworm is marked. Every object of ours must be.
     local binary=$root/usr/bin/fetch-publisher
-    hardening-check --nofortify "$binary" >"$work/hardening" 2>&1 ||
+    hardening-check --nofortify --nocfprotection "$binary" >"$work/hardening" 2>&1 ||
         fail "hardening-check: $(cat "$work/hardening")"
+    local object objects=0 unmarked=0
+    while IFS= read -r -d '' object; do
+        objects=$((objects + 1))
+        readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || { echo "not CET-marked: $object" >&2; unmarked=1; }
+    done < <(find "$package_build" -name '*.o' -print0)
+    [ "$objects" -gt 0 ] || fail "no object files in $package_build to check for control-flow protection"
+    [ "$unmarked" = 0 ] || fail "some objects were built without control-flow protection"
     check_no_runpath "$binary" "the packaged tool"
     local commands=$package_build/compile_commands.json
     if [ ! -f "$commands" ]; then
