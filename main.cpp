@@ -19,14 +19,8 @@
 #include "store/FetchStore.h"
 
 #include <QApplication>
-#include <QDir>
 
 namespace {
-
-Journal journalIn(const QString& stateFolder)
-{
-    return Journal(QDir(stateFolder).filePath(QStringLiteral("publish-log.jsonl")));
-}
 
 class ErrorStreamMessenger final : public Messenger {
 public:
@@ -60,7 +54,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The journal and the record of a publish in flight, shared by both front ends.
     const QString state = platform::stateFolder(environment);
-    const Journal journal = journalIn(state);
+    const Journal journal = Journal::inStateFolder(state);
     if (invocation.command == QLatin1String("history"))
         return runHistory(invocation, journal, output);
 
@@ -106,12 +100,12 @@ int runWindow(int argc, char* argv[], const QString& configFile)
     }
 
     const QString state = platform::stateFolder(environment);
-    const Journal journal = journalIn(state);
+    const Journal journal = Journal::inStateFolder(state);
     const PendingPublishes pending(state, loaded.settings);
     FetchStore store(loaded.settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
-    Commands commands(publisher, messenger, messenger, fileChooser);
+    Commands commands(publisher, messenger, messenger, fileChooser, loaded.download);
     TForm1 window(commands);
     window.showServer(publisher.serverDescription());
     for (const QString& warning : std::as_const(loaded.warnings))

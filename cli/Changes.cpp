@@ -64,25 +64,12 @@ std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& en
         return DownloadCheckState::Skipped;
     }
     try {
-        DownloadCheck check(download);
-        QStringList refused;
-        QStringList passed;
-        check.checkAll(
-            entries.size(),
-            [&](std::int64_t index) -> DownloadCheck::File {
-                const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
-                return std::pair{entry.remoteFile, std::int64_t{entry.fileSize}};
-            },
-            [&](std::int64_t index, const DownloadAnswer& answer) {
-                const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
-                (answer.right() ? passed : refused)
-                    << describeDownload(entry.remoteFile, entry.fileSize, answer);
-            });
-        for (const QString& described : std::as_const(refused))
+        const DownloadVerdict verdict = askDownloadServer(entries, download);
+        for (const QString& described : verdict.refused)
             output.error(prefix + Texts::downloadRefused.arg(described));
-        if (!refused.isEmpty())
+        if (!verdict.refused.isEmpty())
             return ExitCode::failed;
-        for (const QString& described : std::as_const(passed))
+        for (const QString& described : verdict.passed)
             output.error(Texts::downloadChecked.arg(described));
         return DownloadCheckState::Passed;
     } catch (const Error& error) { // the settings cannot be used

@@ -11,7 +11,8 @@ class Journal;
 class Publisher;
 struct DownloadSettings;
 
-// What each run of the command line ends with; documented in --help, the manual page and the README.
+// What each run of the command line ends with; documented in --help, the manual page and
+// docs/command-line.md.
 namespace ExitCode {
 inline constexpr int done = 0;
 inline constexpr int failed = 1;         // nothing was written

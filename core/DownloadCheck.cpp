@@ -137,8 +137,10 @@ public:
     void run()
     {
         startMore();
+        // In the window, no click reaches it while its files are asked: a second press must not start
+        // another change meanwhile.
         if (!running_.empty())
-            loop_.exec();
+            loop_.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
 private:
@@ -344,4 +346,22 @@ DownloadAnswer DownloadCheck::probe()
         },
         [&](std::int64_t, const DownloadAnswer& answer) { result = answer; }, 1);
     return result;
+}
+
+DownloadVerdict askDownloadServer(const QList<FetchEntry>& entries, const DownloadSettings& settings)
+{
+    DownloadCheck check(settings);
+    DownloadVerdict verdict;
+    check.checkAll(
+        entries.size(),
+        [&](std::int64_t index) -> DownloadCheck::File {
+            const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
+            return std::pair{entry.remoteFile, std::int64_t{entry.fileSize}};
+        },
+        [&](std::int64_t index, const DownloadAnswer& answer) {
+            const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
+            (answer.right() ? verdict.passed : verdict.refused)
+                << describeDownload(entry.remoteFile, entry.fileSize, answer);
+        });
+    return verdict;
 }

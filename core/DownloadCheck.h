@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/DownloadSettings.h"
+#include "store/FetchEntry.h"
 
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <cstdint>
@@ -101,3 +104,11 @@ private:
     QSslConfiguration tls_;
     QNetworkAccessManager manager_;
 };
+
+// The file of each entry asked on the download server, before a change is written: each described, among
+// those answered as the entry says or among the others. Throws Error when download_ca_file cannot be used.
+struct DownloadVerdict {
+    QStringList passed;
+    QStringList refused;
+};
+DownloadVerdict askDownloadServer(const QList<FetchEntry>& entries, const DownloadSettings& settings);

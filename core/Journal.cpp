@@ -169,6 +169,11 @@ Journal::Journal(QString path)
     : path_(std::move(path))
 {}
 
+Journal Journal::inStateFolder(const QString& stateFolder)
+{
+    return Journal(QDir(stateFolder).filePath(QStringLiteral("publish-log.jsonl")));
+}
+
 Journal::Appended Journal::append(const JournalRecord& record) const
 {
     Appended appended;

@@ -64,6 +64,8 @@ QString readyStateFolder(const QString& folder);
 class Journal {
 public:
     explicit Journal(QString path);
+    // The account's journal in the tool's state folder.
+    static Journal inStateFolder(const QString& stateFolder);
 
     const QString& path() const { return path_; }
 

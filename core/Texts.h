@@ -353,6 +353,9 @@ inline const QString downloadRefused = QStringLiteral(
     "el servidor de descargas no tiene el archivo como lo dice la entrada: %1. No se publicó nada: suba el "
     "archivo, o publique de todos modos con --skip-download-check.");
 inline const QString downloadChecked = QStringLiteral("Servidor de descargas: %1");
+inline const QString downloadQuestion = QStringLiteral(
+    "El servidor de descargas no tiene el archivo como lo dice la entrada:\n%1\n\nLos jugadores no podrán "
+    "descargarlo. ¿Publicar de todos modos?");
 inline const QString downloadSkipped =
     QStringLiteral("No se comprobó el archivo en el servidor de descargas (--skip-download-check).");
 inline const QString downloadReachable = QStringLiteral("el servidor de descargas %1 responde (%2)");

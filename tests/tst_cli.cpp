@@ -1,4 +1,7 @@
+#include "core/Journal.h"
 #include "core/PendingPublish.h"
+#include "core/platform/Platform.h"
+#include "store/ConnectionSettings.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -137,6 +140,7 @@ private slots:
     void helpAndVersion_data();
     void helpAndVersion();
     void manualPageCarriesTheHelp();
+    void manualPageNamesTheFilesInUse();
 
     void undoFromTheCommandLine();
     void releaseIsPublishedWholeAndUndoneWhole();
@@ -1363,6 +1367,48 @@ void CliTest::manualPageCarriesTheHelp()
         ++checked;
     }
     QVERIFY(checked > 20);
+}
+
+// The files the manual page names, for an installed tool and an account whose XDG variables are unset,
+// are where the tool reads and writes them.
+void CliTest::manualPageNamesTheFilesInUse()
+{
+    QFile manual(QStringLiteral(FETCH_PUBLISHER_MANUAL));
+    QVERIFY(manual.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString page = QString::fromUtf8(manual.readAll());
+    const qsizetype start = page.indexOf(QLatin1String("\n.SH ARCHIVOS\n"));
+    QVERIFY(start >= 0);
+    const qsizetype end = page.indexOf(QLatin1String("\n.SH "), start + 1);
+    QStringList named;
+    for (const QString& line : page.mid(start, end - start).split(u'\n'))
+        if (line.startsWith(QLatin1String(".I ")))
+            named << line.sliced(3).replace(QLatin1String("\\-"), QLatin1String("-"));
+
+    const QString home = QStringLiteral("/home/ana");
+    QProcessEnvironment account;
+    account.insert(QStringLiteral("HOME"), home);
+    const QString state = platform::stateFolder(account);
+    QTemporaryDir stateCopy; // a record is written for real, to learn its name
+    QVERIFY(stateCopy.isValid());
+    PendingPublish change;
+    change.time = QDateTime::currentDateTimeUtc();
+    change.entries.push_back(
+        {FetchEntry{701, QStringLiteral("R"), QStringLiteral(".\\"), QStringLiteral("a.xfs"), 1, 1}, 0, 1});
+    QString problem;
+    const auto held = PendingPublishes(stateCopy.path(), ConnectionSettings{}).save(change, problem);
+    QVERIFY2(held, qPrintable(problem));
+
+    const QStringList inUse{QStringLiteral("/etc/fetch-publisher/fetch-publisher.conf"),
+                            platform::userSettingsFile(account), Journal::inStateFolder(state).path(),
+                            QDir(state).filePath(QFileInfo(held->path()).fileName())};
+    QVERIFY(platform::systemSettingsCandidates(QStringLiteral("/usr/bin")).contains(inUse[0]));
+    QCOMPARE(named.size(), inUse.size());
+    for (qsizetype index = 0; index < named.size(); ++index) {
+        const QString path = named[index].replace(u'~', home);
+        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(path));
+        QVERIFY2(pattern.match(inUse[index]).hasMatch(),
+                 qPrintable(path + QStringLiteral(" / ") + inUse[index]));
+    }
 }
 
 void CliTest::journalRecordsEachFrontEnd()

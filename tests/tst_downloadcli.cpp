@@ -1,5 +1,7 @@
 #include "tests/support/DownloadServer.h"
+#include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,8 @@ private slots:
 
     void publishAsksTheDownloadServerFirst_data();
     void publishAsksTheDownloadServerFirst();
+    void windowAsksBeforePublishingAFileTheServerLacks_data();
+    void windowAsksBeforePublishingAFileTheServerLacks();
     void verifyListsEveryWrongEntry_data();
     void verifyListsEveryWrongEntry();
     void verifyRefusals_data();
@@ -303,6 +307,58 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst()
         QVERIFY(!lines[0].contains(QStringLiteral("download_check")));
     else if (!journal.isEmpty())
         QCOMPARE(lines[0].value(QStringLiteral("download_check")).toString(), journal);
+}
+
+void DownloadCliTest::windowAsksBeforePublishingAFileTheServerLacks_data()
+{
+    QTest::addColumn<QString>("remoteFile");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("published");
+    QTest::addColumn<QString>("journalled"); // download_check of the journal's line; empty for no line
+
+    QTest::newRow("the file is there") << "right.xfs" << QList<bool>{} << "" << true << "passed";
+    const QString missing = QStringLiteral(
+        "El servidor de descargas no tiene el archivo como lo dice la entrada:\n\"gone.xfs\" (%1gone.xfs): "
+        "respondió 404 File not found\n\nLos jugadores no podrán descargarlo. ¿Publicar de todos modos?");
+    QTest::newRow("missing, and No") << "gone.xfs" << QList<bool>{false} << missing << false << "";
+    QTest::newRow("missing, and Sí") << "gone.xfs" << QList<bool>{true} << missing << true << "skipped";
+}
+
+// The window asks the download server before writing, as publish does, and the operator decides.
+void DownloadCliTest::windowAsksBeforePublishingAFileTheServerLacks()
+{
+    QFETCH(QString, remoteFile);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, question);
+    QFETCH(bool, published);
+    QFETCH(QString, journalled);
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    DownloadSettings download;
+    download.url = downloads->url();
+    TestWindow form(server.operatorSettings(), messenger, chooser, work->path(), download);
+    form.radio("sRadioButton1")->setChecked(true);
+    form.tick();
+    form.edit("filesxfs")->setText(remoteFile);
+    form.edit("sEdit4")->setText(QStringLiteral("7"));
+    form.edit("FileSize")->setText(QStringLiteral("4096"));
+    form.edit("sEdit5")->setText(QStringLiteral("101"));
+    messenger.answers = answers;
+
+    form.press("sButton4");
+
+    QCOMPARE(messenger.takeQuestions(),
+             question.isEmpty() ? QStringList{} : QStringList{question.arg(downloads->url())});
+    const std::vector<QStringList> written = entries();
+    QCOMPARE(written.size(), std::size_t(published ? 1 : 0));
+    QCOMPARE(limit(), published ? 101 : 100);
+    if (published)
+        QCOMPARE(written[0], (QStringList{"701", "R", ".\\", remoteFile, "7", "4096"}));
+    const QList<JournalRecord> lines = form.journal().read().records;
+    QCOMPARE(lines.size(), journalled.isEmpty() ? 0 : 1);
+    if (!journalled.isEmpty())
+        QCOMPARE(lines[0].toJson().value(QStringLiteral("download_check")).toString(), journalled);
 }
 
 void DownloadCliTest::verifyListsEveryWrongEntry_data()

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "app/WindowCommands.h"
+#include "core/DownloadSettings.h"
 
 class Confirmation;
 class FileChooser;
 class Messenger;
 class Publisher;
+struct Change;
 
 // The window's commands, one file each. Every failure is shown after the command's own prefix and goes no
 // further.
 class Commands final : public WindowCommands {
 public:
-    Commands(Publisher& publisher, Messenger& messenger, Confirmation& confirmation, FileChooser& fileChooser);
+    // download: where each published file is asked for first; none asks nothing.
+    Commands(Publisher& publisher, Messenger& messenger, Confirmation& confirmation, FileChooser& fileChooser,
+             DownloadSettings download = {});
 
     void connectDatabase(WindowView& view) override;
     void read(WindowView& view) override;
@@ -23,9 +27,13 @@ public:
 private:
     // checkSession: whether the session is pinged first; the reload after a publish runs in the same command.
     void readAndShow(WindowView& view, bool checkSession);
+    // Asks the download server for the change's files, and the operator when one is not as the entry says;
+    // false when nothing is to be written.
+    bool askDownloadServer(Change& change);
 
     Publisher& publisher_;
     Messenger& messenger_;
     Confirmation& confirmation_;
     FileChooser& fileChooser_;
+    DownloadSettings download_;
 };

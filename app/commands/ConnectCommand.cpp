@@ -5,12 +5,15 @@
 #include "core/Publisher.h"
 #include "core/Texts.h"
 
+#include <utility>
+
 Commands::Commands(Publisher& publisher, Messenger& messenger, Confirmation& confirmation,
-                   FileChooser& fileChooser)
+                   FileChooser& fileChooser, DownloadSettings download)
     : publisher_(publisher)
     , messenger_(messenger)
     , confirmation_(confirmation)
     , fileChooser_(fileChooser)
+    , download_(std::move(download))
 {}
 
 void Commands::connectDatabase(WindowView& view)

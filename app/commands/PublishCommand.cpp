@@ -3,6 +3,7 @@
 #include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
 #include "app/commands/Commands.h"
+#include "core/DownloadCheck.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
 
@@ -13,13 +14,16 @@ void Commands::publish(WindowView& view)
                [&] { publication = toPublication(view.publicationText()); });
     if (!publication)
         return;
+    Change change = Change::of(*publication);
+    if (!askDownloadServer(change))
+        return;
 
     PublishResult result;
     Hazards allowed;
     for (;;) {
         {
             const BusyCursor busy;
-            result = publisher_.publish(*publication, allowed);
+            result = publisher_.apply(change, allowed);
         }
         // A hazard is asked about; anything new found on the next try is asked about too.
         if (!result.refusedHazards.any())
@@ -43,4 +47,25 @@ void Commands::publish(WindowView& view)
     readAndShow(view, false);
     view.showNewestEntry();
     view.showWarning(Texts::undoHint);
+}
+
+bool Commands::askDownloadServer(Change& change)
+{
+    if (!download_.enabled())
+        return true;
+    std::optional<DownloadVerdict> verdict;
+    runGuarded(messenger_, Texts::publishFailed, [&] {
+        const BusyCursor busy;
+        verdict = ::askDownloadServer(change.entries, download_);
+    });
+    if (!verdict)
+        return false;
+    if (verdict->refused.isEmpty()) {
+        change.downloadCheck = DownloadCheckState::Passed;
+        return true;
+    }
+    if (!confirmation_.confirm(Texts::downloadQuestion.arg(verdict->refused.join(u'\n'))))
+        return false;
+    change.downloadCheck = DownloadCheckState::Skipped; // published although the check said no
+    return true;
 }

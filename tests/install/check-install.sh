@@ -232,7 +232,7 @@ check_deb() {
     fi
 
     # lintian: no error and no warning. The warnings the package accepts are overridden, each with its
-    # reason, in packaging/lintian-overrides (and listed in the README).
+    # reason, in packaging/lintian-overrides (and listed in docs/install.md).
     lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
         fail "lintian: $(grep -v 'running with root privileges' "$work/lintian")"
     grep -v 'running with root privileges' "$work/lintian" || true

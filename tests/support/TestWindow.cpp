@@ -4,14 +4,15 @@
 
 #include <QDir>
 
-TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
-                       const QString& stateDirectory)
+TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger,
+                       FileChooser& fileChooser, const QString& stateDirectory,
+                       const DownloadSettings& download)
     : stateDirectory_(stateDirectory.isEmpty() ? ownState_.path() : stateDirectory)
     , store_(settings)
     , journal_(QDir(stateDirectory_).filePath(QStringLiteral("publish-log.jsonl")))
     , pending_(stateDirectory_, settings)
     , publisher_(store_, journal_, pending_, messenger, QStringLiteral("window"))
-    , commands_(publisher_, messenger, messenger, fileChooser)
+    , commands_(publisher_, messenger, messenger, fileChooser, download)
     , window_(commands_)
 {
     window_.showServer(publisher_.serverDescription());

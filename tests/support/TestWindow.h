@@ -21,7 +21,7 @@ class RecordingMessenger;
 class TestWindow {
 public:
     TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
-               const QString& stateDirectory = {});
+               const QString& stateDirectory = {}, const DownloadSettings& download = {});
 
     TForm1& window() { return window_; }
     FetchStore& store() { return store_; }
