@@ -4,15 +4,15 @@
 
 #include <QDir>
 
-TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
-                       const QString& stateDirectory)
+TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger,
+                       FileChooser& fileChooser, const QString& stateDirectory)
     : stateDirectory_(stateDirectory.isEmpty() ? ownState_.path() : stateDirectory)
     , store_(settings)
     , journal_(QDir(stateDirectory_).filePath(QStringLiteral("publish-log.jsonl")))
     , pending_(stateDirectory_, settings)
     , publisher_(store_, journal_, pending_, messenger, QStringLiteral("window"))
     , commands_(publisher_, messenger, messenger, fileChooser)
-    , window_(commands_)
+    , window_(commands_, QDir(stateDirectory_).filePath(QStringLiteral("window.ini")))
 {
     window_.showServer(publisher_.serverDescription());
 }
