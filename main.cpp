@@ -19,6 +19,7 @@
 #include "store/FetchStore.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -106,7 +107,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
     Commands commands(publisher, messenger, messenger, fileChooser, loaded.download);
-    TForm1 window(commands);
+    TForm1 window(commands, QDir(state).filePath(QStringLiteral("window.ini")));
     window.showServer(publisher.serverDescription());
     for (const QString& warning : std::as_const(loaded.warnings))
         window.showWarning(warning);

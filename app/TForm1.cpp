@@ -2,6 +2,7 @@
 
 #include "app/Skin.h"
 #include "app/WindowCommands.h"
+#include "app/WindowPlacement.h"
 #include "core/Targets.h"
 #include "core/Texts.h"
 
@@ -18,10 +19,17 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
-constexpr int clientWidth = 498;
-constexpr int clientHeight = 351;
+// The client area's size, first and smallest, and the places there of the controls that follow a larger
+// window.
+constexpr QSize defaultSize(498, 351);
+constexpr QRect listPlace(4, 128, 487, 152);
+constexpr int buttonsTop = 300;
+constexpr int statusBarTop = 332;
+constexpr int statusBarHeight = 19;
 constexpr int screenLeft = 447;
 constexpr int screenTop = 307;
 constexpr int statusPanelWidth = 50;
@@ -58,18 +66,22 @@ QLineEdit* placeEdit(QWidget* parent, const char* name, QRect geometry, const QL
 
 } // namespace
 
-TForm1::TForm1(WindowCommands& commands, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TForm1::TForm1(WindowCommands& commands, QString placementFile, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMaximizeButtonHint)
     , commands_(commands)
+    , placementFile_(std::move(placementFile))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Texts::windowCaption);
-    setFixedSize(clientWidth, clientHeight);
+    setMinimumSize(defaultSize);
+    resize(defaultSize);
     move(screenLeft, screenTop);
     applySkin(*this);
 
     createControls();
     setTabOrder();
+    restorePlacement(*this, placementFile_);
 
     connect(chooseFileButton_, &QPushButton::clicked, this, [this] { commands_.chooseFile(*this); });
     connect(connectButton_, &QPushButton::clicked, this, [this] { commands_.connectDatabase(*this); });
@@ -104,6 +116,20 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
+    createTargets();
+    createFields();
+    createList();
+    createButtons();
+    createStatusBar();
+
+    targetTimer_ = new QTimer(this);
+    targetTimer_->setObjectName(QStringLiteral("Timer1"));
+    targetTimer_->setInterval(timerIntervalMs);
+    targetTimer_->setTimerType(Qt::PreciseTimer); // a coarse timer may tick up to 5 % late
+}
+
+void TForm1::createTargets()
+{
     const std::array<QRect, 4> targetPlaces{
         {{20, 10, 92, 19}, {122, 10, 78, 19}, {205, 12, 79, 20}, {308, 14, 75, 19}}};
     const std::array<const char*, 4> targetNames{"sRadioButton1", "sRadioButton2", "sRadioButton3",
@@ -111,7 +137,10 @@ void TForm1::createControls()
     for (std::size_t index = 0; index < targetButtons_.size(); ++index)
         targetButtons_[index] =
             place<QRadioButton>(this, targetNames[index], targets()[index].caption, targetPlaces[index]);
+}
 
+void TForm1::createFields()
+{
     const QLabel* applicationIdLabel = placeLabel(this, "sLabel1", Texts::labelAppId, {22, 45, 29, 13});
     const QLabel* verbLabel = placeLabel(this, "sLabel2", Texts::labelVerb, {78, 45, 22, 13});
     const QLabel* localFileLabel = placeLabel(this, "sLabel3", Texts::labelLocalFile, {140, 45, 40, 13});
@@ -129,12 +158,15 @@ void TForm1::createControls()
     fileVersionEdit_ = placeEdit(this, "sEdit4", {345, 64, 33, 21}, fileVersionLabel, true);
     fileSizeEdit_ = placeEdit(this, "FileSize", {400, 62, 75, 21}, fileSizeLabel, true);
     versionLimitEdit_ = placeEdit(this, "sEdit5", {107, 105, 44, 21}, versionLimitLabel, true);
+}
 
+void TForm1::createList()
+{
     listLink_ = new QIdentityProxyModel(this);
     listLink_->setObjectName(QStringLiteral("DataSource1"));
     fetchListView_ = new QTableView(this);
     fetchListView_->setObjectName(QStringLiteral("DBGrid1"));
-    fetchListView_->setGeometry(4, 128, 487, 152);
+    fetchListView_->setGeometry(listPlace);
     fetchListView_->setAccessibleName(Texts::gridName);
     // A view to read and scroll, by wheel or scroll bar: nothing to select or edit, and no stop for Tab.
     fetchListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -149,15 +181,22 @@ void TForm1::createControls()
     fetchListView_->verticalHeader()->hide();
     // Qt gives a header inside a styled view the application's font, not its window's: titles in the skin's.
     fetchListView_->horizontalHeader()->setFont(font());
+}
 
-    connectButton_ = place<QPushButton>(this, "sButton2", Texts::buttonConnect, {9, 300, 75, 25});
-    readButton_ = place<QPushButton>(this, "sButton3", Texts::buttonRead, {91, 300, 75, 25});
-    publishButton_ = place<QPushButton>(this, "sButton4", Texts::buttonPublish, {174, 300, 114, 24});
-    chooseFileButton_ = place<QPushButton>(this, "sButton1", Texts::buttonChooseFile, {304, 300, 75, 25});
+void TForm1::createButtons()
+{
+    connectButton_ = place<QPushButton>(this, "sButton2", Texts::buttonConnect, {9, buttonsTop, 75, 25});
+    readButton_ = place<QPushButton>(this, "sButton3", Texts::buttonRead, {91, buttonsTop, 75, 25});
+    publishButton_ = place<QPushButton>(this, "sButton4", Texts::buttonPublish, {174, buttonsTop, 114, 24});
+    chooseFileButton_ =
+        place<QPushButton>(this, "sButton1", Texts::buttonChooseFile, {304, buttonsTop, 75, 25});
+}
 
+void TForm1::createStatusBar()
+{
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar_->setGeometry(0, 332, clientWidth, 19);
+    statusBar_->setGeometry(0, statusBarTop, defaultSize.width(), statusBarHeight);
     statusBar_->setSizeGripEnabled(false);
     auto* statusPanel = new QLabel(Texts::statusPanel, statusBar_);
     statusPanel->setObjectName(QStringLiteral("statusPanel"));
@@ -172,11 +211,25 @@ void TForm1::createControls()
     statusBar_->addWidget(statusPanel);
     statusBar_->addWidget(serverLabel_);
     statusBar_->addWidget(warningLabel_, 1);
+}
 
-    targetTimer_ = new QTimer(this);
-    targetTimer_->setObjectName(QStringLiteral("Timer1"));
-    targetTimer_->setInterval(timerIntervalMs);
-    targetTimer_->setTimerType(Qt::PreciseTimer); // a coarse timer may tick up to 5 % late
+// Every control has a fixed place from the top-left, which Qt's layouts would not keep; so the few that
+// follow the window's size are placed by hand: the list takes whatever the window grew by, the buttons and
+// the status bar keep their distance to the bottom edge.
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    const QSize grown = size() - defaultSize;
+    fetchListView_->setGeometry(listPlace.adjusted(0, 0, grown.width(), grown.height()));
+    for (QPushButton* button : {connectButton_, readButton_, publishButton_, chooseFileButton_})
+        button->move(button->x(), buttonsTop + grown.height());
+    statusBar_->setGeometry(0, statusBarTop + grown.height(), width(), statusBarHeight);
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    savePlacement(*this, placementFile_);
+    QWidget::closeEvent(event);
 }
 
 void TForm1::setTabOrder()

@@ -23,7 +23,8 @@ class TForm1 final : public QWidget, public WindowView {
     Q_OBJECT
 
 public:
-    explicit TForm1(WindowCommands& commands, QWidget* parent = nullptr);
+    // placementFile: where the window's size and place are remembered between runs; empty for nowhere.
+    explicit TForm1(WindowCommands& commands, QString placementFile = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     PublicationText publicationText() const override;
@@ -36,12 +37,22 @@ public:
     void showServer(const QString& description) override;
     void showWarning(const QString& text) override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createControls();
+    void createTargets();
+    void createFields();
+    void createList();
+    void createButtons();
+    void createStatusBar();
     void setTabOrder();
     void sizeListColumns();
 
     WindowCommands& commands_;
+    QString placementFile_;
 
     std::array<QRadioButton*, 4> targetButtons_{};
     QLineEdit* applicationIdEdit_ = nullptr;

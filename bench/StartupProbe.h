@@ -8,8 +8,9 @@
 
 // What the tool's window and the bare reference window share, so the two start-up figures compare alike.
 inline constexpr QSize startupWindowSize{498, 351};
-inline constexpr Qt::WindowFlags startupWindowFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags startupWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                      Qt::WindowMaximizeButtonHint;
 
 // Shows the window and runs the event loop until the platform first exposes it. The expose is handled before
 // the loop ends, so its paint is part of the run. Returns whether the window was exposed and painted.

@@ -18,7 +18,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("fetch-publisher"));
 
     QWidget window(nullptr, startupWindowFlags);
-    window.setFixedSize(startupWindowSize);
+    window.setMinimumSize(startupWindowSize);
+    window.resize(startupWindowSize);
     if (argc > 1 && QByteArray(argv[1]) == "--label")
         (new QLabel(QStringLiteral("Fetch Publisher"), &window))->move(10, 10);
     if (!showUntilFirstExposed(window)) {

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyleOptionButton>
@@ -127,6 +129,11 @@ private slots:
     void windowIcon_data();
     void windowIcon();
     void frameSizeAndPlace();
+    void resizeGrowsTheListAlone_data();
+    void resizeGrowsTheListAlone();
+    void neverSmallerThanTheFirstSize();
+    void sizeSurvivesARestart_data();
+    void sizeSurvivesARestart();
     void startState();
     void skinColours();
     void statusBarNamesTheServerButNotThePassword();
@@ -473,17 +480,124 @@ void WindowTest::frameSizeAndPlace()
     QCOMPARE(form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(QString::fromLatin1(form->metaObject()->className()), QStringLiteral("TForm1"));
     QCOMPARE(form->size(), QSize(498, 351));
-    QCOMPARE(form->minimumSize(), form->maximumSize()); // not resizable
+    QCOMPARE(form->minimumSize(), QSize(498, 351));
+    QVERIFY(form->maximumSize().width() > 498 && form->maximumSize().height() > 351);
     const Qt::WindowFlags flags = form->windowFlags();
-    QVERIFY(flags.testFlag(Qt::Dialog));
+    QCOMPARE(form->windowType(), Qt::Window);
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(form->pos(), QPoint(447, 307));
     QCOMPARE(form->font().pixelSize(), 11);
     QCOMPARE(form->font().families().constFirst(), QStringLiteral("Tahoma"));
     QVERIFY(!form->windowTitle().isEmpty());
+}
+
+void WindowTest::resizeGrowsTheListAlone_data()
+{
+    QTest::addColumn<QSize>("grown");
+    QTest::newRow("wider") << QSize(200, 0);
+    QTest::newRow("taller") << QSize(0, 150);
+    QTest::newRow("both") << QSize(90, 240);
+}
+
+void WindowTest::resizeGrowsTheListAlone()
+{
+    QFETCH(QSize, grown);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QHash<QString, QRect> before;
+    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        before.insert(control->objectName(), control->geometry());
+    const int listHeight = testWindow->grid()->viewport()->height();
+
+    form->resize(form->size() + grown);
+    QTRY_COMPARE(form->size(), QSize(498, 351) + grown);
+
+    const QSet<QString> buttons{"sButton1", "sButton2", "sButton3", "sButton4"};
+    for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = control->objectName();
+        QRect expected = before.value(name);
+        if (name == QStringLiteral("DBGrid1"))
+            expected.setSize(expected.size() + grown);
+        else if (name == QStringLiteral("StatusBar1"))
+            expected = QRect(0, 332 + grown.height(), form->width(), 19);
+        else if (buttons.contains(name))
+            expected.translate(0, grown.height()); // below the list, at the same distance from the bottom
+        QCOMPARE(control->geometry(), expected);
+    }
+    QCOMPARE(testWindow->grid()->viewport()->height(), listHeight + grown.height());
+}
+
+void WindowTest::neverSmallerThanTheFirstSize()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->resize(700, 500);
+    QTRY_COMPARE(form->size(), QSize(700, 500));
+    form->resize(300, 200);
+    QTRY_COMPARE(form->size(), QSize(498, 351));
+    QCOMPARE(testWindow->grid()->geometry(), QRect(4, 128, 487, 152));
+    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("StatusBar1"))->geometry(), QRect(0, 332, 498, 19));
+    QCOMPARE(testWindow->button("sButton4")->geometry(), QRect(174, 300, 114, 24));
+}
+
+void WindowTest::sizeSurvivesARestart_data()
+{
+    // closed: the size the window had as the operator closed it, or none when a file from elsewhere (another
+    // screen, a hand edit) says remembered.
+    QTest::addColumn<QSize>("closed");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QVariant>("remembered");
+    QTest::addColumn<QSize>("restarted");
+    QTest::newRow("as closed") << QSize(700, 500) << false << QVariant() << QSize(700, 500);
+    QTest::newRow("as closed at the first size") << QSize(498, 351) << false << QVariant() << QSize(498, 351);
+    QTest::newRow("maximized, then its own size") << QSize(600, 400) << true << QVariant() << QSize(600, 400);
+    QTest::newRow("smaller than the first")
+        << QSize() << false << QVariant(QSize(400, 300)) << QSize(498, 351);
+    QTest::newRow("narrower than the first")
+        << QSize() << false << QVariant(QSize(400, 500)) << QSize(498, 351);
+    QTest::newRow("larger than the screen")
+        << QSize() << false << QVariant(QSize(5000, 4000)) << QSize(498, 351);
+    QTest::newRow("not a size") << QSize() << false << QVariant(QStringLiteral("700x500")) << QSize(498, 351);
+}
+
+void WindowTest::sizeSurvivesARestart()
+{
+    QFETCH(QSize, closed);
+    QFETCH(bool, maximized);
+    QFETCH(QVariant, remembered);
+    QFETCH(QSize, restarted);
+
+    const QTemporaryDir state;
+    const auto start = [&] {
+        testWindow.reset();
+        testWindow = std::make_unique<TestWindow>(settings, messenger, chooser, state.path());
+        form = &testWindow->window();
+        form->show();
+        return QTest::qWaitForWindowExposed(form);
+    };
+    QVERIFY(start());
+    if (closed.isValid()) {
+        form->resize(closed);
+        QTRY_COMPARE(form->size(), closed);
+        if (maximized) {
+            form->showMaximized();
+            QTRY_VERIFY(form->isMaximized());
+        }
+        QVERIFY(form->close());
+    } else {
+        QSettings file(QDir(state.path()).filePath(QStringLiteral("window.ini")), QSettings::IniFormat);
+        file.setValue(QStringLiteral("window/size"), remembered);
+    }
+
+    QVERIFY(start());
+    QCOMPARE(form->isMaximized(), maximized);
+    if (maximized)
+        form->showNormal();
+    QTRY_COMPARE(form->size(), restarted);
+    QCOMPARE(testWindow->grid()->size(), QSize(487, 152) + (restarted - QSize(498, 351)));
 }
 
 void WindowTest::startState()

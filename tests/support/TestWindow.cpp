@@ -13,7 +13,7 @@ TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& m
     , pending_(stateDirectory_, settings)
     , publisher_(store_, journal_, pending_, messenger, QStringLiteral("window"))
     , commands_(publisher_, messenger, messenger, fileChooser, download)
-    , window_(commands_)
+    , window_(commands_, QDir(stateDirectory_).filePath(QStringLiteral("window.ini")))
 {
     window_.showServer(publisher_.serverDescription());
 }

@@ -20,6 +20,7 @@ class RecordingMessenger;
 // folder of its own. Controls are found by their object names, as automation finds them.
 class TestWindow {
 public:
+    // stateDirectory: the journal's folder, and the window's remembered size; empty for one of its own.
     TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
                const QString& stateDirectory = {}, const DownloadSettings& download = {});
 
