@@ -40,6 +40,23 @@ QString verificationText(Check::TlsCheck tls)
     return Texts::checkTlsUnverified;
 }
 
+// The settings that make TLS required; nothing when it is not.
+const char* requiredBy(Check::TlsCheck tls)
+{
+    switch (tls) {
+    case Check::TlsCheck::Authority:
+        return "tls_ca_file";
+    case Check::TlsCheck::Pin:
+        return "tls_fingerprint";
+    case Check::TlsCheck::AuthorityAndPin:
+        return "tls_ca_file, tls_fingerprint";
+    case Check::TlsCheck::None:
+    case Check::TlsCheck::LocalSocket:
+        break;
+    }
+    return nullptr;
+}
+
 QString verificationName(Check::TlsCheck tls)
 {
     switch (tls) {
@@ -107,7 +124,11 @@ void printText(const Check& check, const QString& database, const Output& output
         item(session->tlsCipher.isEmpty()
                  ? Texts::checkTlsNotEncrypted
                  : Texts::checkTlsEncrypted.arg(visible(session->tlsVersion), visible(session->tlsCipher)));
-    item(verificationText(check.tlsCheck));
+    // Without a session nothing was verified: say only what the settings demand of the server.
+    if (!check.connected && requiredBy(check.tlsCheck))
+        item(Texts::checkTlsRequired.arg(QString::fromLatin1(requiredBy(check.tlsCheck))));
+    else
+        item(verificationText(check.tlsCheck));
 
     if (session) {
         section(Texts::checkAccountTitle);

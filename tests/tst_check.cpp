@@ -506,6 +506,14 @@ void CheckTest::tlsRequiredOfAPlainServer()
     QCOMPARE(json.json[QStringLiteral("tls")][QStringLiteral("encrypted")], QJsonValue());
     QVERIFY2(text.out.contains(QStringLiteral("\n  %1/vkrs: no se pudo conectar\n").arg(address)),
              qPrintable(text.out));
+    // Nothing was verified, so the report says only what the settings demand.
+    const QString key = setting.section(u'=', 0, 0);
+    QVERIFY2(
+        text.out.contains(QStringLiteral("\nTLS\n  La configuración exige TLS (%1): un servidor que no cifre "
+                                         "se rechaza\n")
+                              .arg(key)),
+        qPrintable(text.out));
+    QVERIFY2(!text.out.contains(QStringLiteral("verificado")), qPrintable(text.out));
 }
 
 void CheckTest::downloadServer_data()
