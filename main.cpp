@@ -73,6 +73,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     FetchStore store(loaded.settings);
     ErrorStreamMessenger notices(output);
     const PendingPublishes pending(state, loaded.settings);
+    if (invocation.command == QLatin1String("check"))
+        return runCheck(invocation, store, loaded, pending, output);
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
     if (invocation.command == QLatin1String("show"))
         return runShow(invocation, publisher, output);

@@ -84,7 +84,7 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     QList<QCommandLineOption> options{help};
     if (command == QLatin1String("show") || command == QLatin1String("history") ||
-        command == QLatin1String("verify")) {
+        command == QLatin1String("verify") || command == QLatin1String("check")) {
         options << valueOption("format");
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
@@ -117,6 +117,8 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
             formatOf(parser, {QStringLiteral("table"), QStringLiteral("tsv"), QStringLiteral("json")});
     else if (command == QLatin1String("history") || command == QLatin1String("verify"))
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
+    else if (command == QLatin1String("check"))
+        invocation.format = formatOf(parser, {QStringLiteral("text"), QStringLiteral("json")});
     else if (command == QLatin1String("undo"))
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
     else if (command == QLatin1String("release")) {

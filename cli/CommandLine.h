@@ -7,9 +7,14 @@
 #include <string_view>
 #include <variant>
 
+class FetchStore;
 class Journal;
+class PendingPublishes;
 class Publisher;
 struct DownloadSettings;
+namespace SettingsFile {
+struct Loaded;
+}
 
 // What each run of the command line ends with; documented in --help, the manual page and
 // docs/command-line.md.
@@ -52,7 +57,7 @@ private:
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before the command
-    QString command;    // show, publish, release, undo, verify or history; empty: the window
+    QString command;    // show, publish, release, undo, verify, history or check; empty: the window
     QString format;
     QString target;
     QString file;
@@ -78,3 +83,5 @@ int runUndo(const Invocation& invocation, Publisher& publisher, const Output& ou
 int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
               const Output& output);
 int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);
+int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
+             const PendingPublishes& pending, const Output& output);

@@ -55,6 +55,7 @@ bool isKnown(const QString& name)
 struct Value {
     QString text;
     QString origin; // file and line, or variable: for messages
+    SettingsFile::Origin where;
 };
 using Values = QHash<QString, Value>;
 
@@ -161,7 +162,7 @@ void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
             continue;
         if (key == passwordKey)
             holdsPassword = true;
-        values.insert(key, {value, origin});
+        values.insert(key, {value, origin, {path, lineNumber, {}}});
     }
     loaded.filesRead << path;
     if (holdsPassword && read.readableByEveryone)
@@ -192,8 +193,9 @@ void applyEnvironment(const QProcessEnvironment& environment, Values& values)
             continue;
         const QString variable = QString::fromLatin1(key.variable);
         if (environment.contains(variable))
-            values.insert(QString::fromLatin1(key.name),
-                          {environment.value(variable), Texts::settingsVariable.arg(variable)});
+            values.insert(
+                QString::fromLatin1(key.name),
+                {environment.value(variable), Texts::settingsVariable.arg(variable), {{}, 0, variable}});
     }
 }
 
@@ -358,6 +360,14 @@ DownloadSettings resolveDownload(const Values& values, const ConnectionSettings&
 
 namespace SettingsFile {
 
+QStringList keyNames()
+{
+    QStringList names;
+    for (const Key& key : keys)
+        names << QString::fromLatin1(key.name);
+    return names;
+}
+
 QStringList systemCandidates(const QString& executableDirectory)
 {
     return platform::systemSettingsCandidates(executableDirectory);
@@ -383,6 +393,8 @@ Loaded load(const Sources& sources)
     applyEnvironment(sources.environment, values);
     loaded.settings = resolve(values);
     loaded.download = resolveDownload(values, loaded.settings);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        loaded.origins.insert(value.key(), value->where);
     return loaded;
 }
 

@@ -3,6 +3,7 @@
 #include "core/DownloadSettings.h"
 #include "store/ConnectionSettings.h"
 
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,14 @@ struct Sources {
     QProcessEnvironment environment;
 };
 
+// Where a key's value came from; neither file nor variable: the default.
+struct Origin {
+    QString file; // as read
+    qsizetype line = 0;
+    QString variable; // the environment variable that overrode every file
+    bool isDefault() const { return file.isEmpty() && variable.isEmpty(); }
+};
+
 struct Loaded {
     ConnectionSettings settings;
     DownloadSettings download;
@@ -29,7 +38,13 @@ struct Loaded {
     QStringList warnings;
     // In the order read.
     QStringList filesRead;
+    // Each key given a value by a file or a variable, and where the value in use came from; a key absent
+    // here has its default.
+    QHash<QString, Origin> origins;
 };
+
+// Every key of the [connection] group, always in the same order.
+QStringList keyNames();
 
 // The system file's candidates for an executable in executableDirectory: beside it (a build folder), then
 // <dir>/../etc/fetch-publisher/, then /etc/fetch-publisher/.

@@ -396,6 +396,93 @@ inline const QString manifestNoSuchFile = QStringLiteral("no existe el archivo %
 inline const QString manifestFolder = QStringLiteral("%1 es una carpeta, no un archivo");
 inline const QString manifestRepeated = QStringLiteral("es igual que la entrada %1");
 
+// fetch-publisher check: whether a publish could go through, before trying one. A report on standard
+// output, section by section; what stands in the way at its end.
+inline const QString checkSettingsTitle = QStringLiteral("Configuración");
+inline const QString checkFilesRead = QStringLiteral("Archivos leídos: %1");
+inline const QString checkNoFileRead =
+    QStringLiteral("Archivos leídos: ninguno (valores por omisión y variables de entorno)");
+inline const QString checkDefault = QStringLiteral("por omisión");
+inline const QString checkPasswordSet = QStringLiteral("(definida, no se muestra)");
+inline const QString checkPasswordUnset = QStringLiteral("(sin contraseña)");
+inline const QString checkEmpty = QStringLiteral("(vacío)");
+inline const QString checkServerTitle = QStringLiteral("Servidor");
+inline const QString checkServerReached = QStringLiteral("%1: %2, versión %3");
+inline const QString checkServerNotReached = QStringLiteral("%1: no se pudo conectar");
+inline const QString checkNotGalera = QStringLiteral("Clúster: no es un nodo Galera");
+inline const QString checkGaleraReady = QStringLiteral("Clúster: nodo Galera, estado %1, listo");
+inline const QString checkGaleraNotReady =
+    QStringLiteral("Clúster: nodo Galera, estado %1, no listo para escrituras");
+inline const QString checkWritable = QStringLiteral("Escrituras: admitidas (read_only OFF)");
+inline const QString checkReadOnly = QStringLiteral("Escrituras: solo lecturas (read_only ON)");
+inline const QString checkTlsTitle = QStringLiteral("TLS");
+inline const QString checkTlsEncrypted = QStringLiteral("Sesión cifrada (%1, %2)");
+inline const QString checkTlsNotEncrypted = QStringLiteral("Sesión sin cifrar");
+inline const QString checkTlsByAuthority =
+    QStringLiteral("Servidor verificado por la autoridad de tls_ca_file, con su nombre");
+inline const QString checkTlsByPin =
+    QStringLiteral("Servidor verificado por su certificado, el fijado en tls_fingerprint");
+inline const QString checkTlsByBoth = QStringLiteral(
+    "Servidor verificado por la autoridad de tls_ca_file, con su nombre, y por su certificado, el fijado en "
+    "tls_fingerprint");
+inline const QString checkTlsUnverified =
+    QStringLiteral("Servidor sin verificar: no se dio tls_ca_file ni tls_fingerprint");
+inline const QString checkTlsSocket =
+    QStringLiteral("Socket local: sin TLS, la sesión no sale de la máquina");
+inline const QString checkTlsRequired =
+    QStringLiteral("La configuración exige TLS (%1): un servidor que no cifre se rechaza");
+inline const QString checkAccountTitle = QStringLiteral("Cuenta");
+inline const QString checkAccount = QStringLiteral("Cuenta en el servidor: %1");
+inline const QString checkGrants = QStringLiteral("Permisos (SHOW GRANTS):");
+inline const QString checkGrantOn = QStringLiteral("%1 en %2.%3");
+inline const QString checkPublishNeeds =
+    QStringLiteral("publish necesita SELECT y UPDATE en velkarisver, SELECT e INSERT en velkarisfile: %1");
+inline const QString checkUndoNeeds = QStringLiteral("undo necesita además DELETE en velkarisfile: %1");
+inline const QString checkHasAll = QStringLiteral("los tiene");
+inline const QString checkHasIt = QStringLiteral("lo tiene");
+inline const QString checkLacks = QStringLiteral("le falta %1");
+inline const QString checkTablesTitle = QStringLiteral("Tablas");
+inline const QString checkTableTransactional = QStringLiteral("%1: %2, con transacciones");
+inline const QString checkTableNotTransactional = QStringLiteral(
+    "%1: %2, sin transacciones (un cambio que falle a medias puede dejar parte escrita; la herramienta lo "
+    "comprueba y lo nombra)");
+inline const QString checkTableNotListed =
+    QStringLiteral("%1: no aparece en information_schema.TABLES de la base de datos");
+inline const QString checkDataTitle = QStringLiteral("Datos");
+inline const QString checkLimit = QStringLiteral("VersionLimit de la aplicación %1: %2");
+inline const QString checkEntries = QStringLiteral("Entradas en velkarisfile: %1");
+inline const QString checkDownloadTitle = QStringLiteral("Servidor de descargas");
+inline const QString checkNoDownloadUrl =
+    QStringLiteral("download_url está vacío: publish no comprueba los archivos");
+inline const QString checkCanPublish = QStringLiteral("Se puede publicar.");
+inline const QString checkCannotPublish = QStringLiteral("No se puede publicar:");
+inline const QString checkNotes = QStringLiteral("Notas:");
+inline const QString checkItem = QStringLiteral("  - %1");
+// What stands in the way, and notes.
+inline const QString checkConnectFailed = QStringLiteral("no se pudo conectar con %1: %2");
+inline const QString checkQuestionFailed =
+    QStringLiteral("el servidor no respondió a las preguntas sobre su estado, su cuenta y sus permisos: %1");
+inline const QString checkEnginesUnread = QStringLiteral("no se pudo leer el motor de las tablas: %1");
+inline const QString checkMissingGrants =
+    QStringLiteral("según SHOW GRANTS, a la cuenta %1 le falta %2, que publish necesita");
+inline const QString checkRolesNotShown =
+    QStringLiteral("la cuenta tiene roles (%1): en MySQL, SHOW GRANTS no muestra sus permisos, así que "
+                   "pueden venir de ellos; "
+                   "compruébelo con SHOW GRANTS FOR CURRENT_USER() USING …");
+inline const QString checkUndoLacks =
+    QStringLiteral("undo necesitaría además DELETE en velkarisfile (opcional: sin él, undo se rechaza)");
+inline const QString checkTableUnreadable = QStringLiteral("no se puede leer %1: %2");
+inline const QString checkNoApplicationRow =
+    QStringLiteral("la aplicación %1 no tiene fila en velkarisver, así que publish no escribiría nada");
+inline const QString checkServerReadOnly =
+    QStringLiteral("%1 solo admite lecturas (read_only ON), y la cuenta no tiene SUPER, READ_ONLY ADMIN ni "
+                   "CONNECTION_ADMIN");
+inline const QString checkServerReadOnlyAllowed =
+    QStringLiteral("%1 tiene read_only ON; la cuenta puede escribir de todos modos por su permiso %2");
+inline const QString checkUnsettled = QStringLiteral(
+    "hay %1 cambio(s) anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
+    "comprobará primero y no se enviará. Compruébelos antes con fetch-publisher show");
+
 // The command line. Data goes to stdout, everything else to stderr.
 inline const QString commandLineHelp = QStringLiteral(
     "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
@@ -432,6 +519,14 @@ inline const QString commandLineHelp = QStringLiteral(
     "      avance en stderr.\n"
     "  history [--format table|json]\n"
     "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos.\n"
+    "  check [--format text|json]\n"
+    "      Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la\n"
+    "      configuración y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la\n"
+    "      contraseña nunca se muestra), el servidor alcanzado (MySQL o MariaDB, versión, clúster), TLS y\n"
+    "      cómo se verificó el servidor, la cuenta y sus permisos frente a los que necesitan publish y\n"
+    "      undo, el motor de cada tabla, el VersionLimit, el número de entradas y, con download_url, si\n"
+    "      el servidor de descargas responde. Termina con 0 si se puede publicar y con 1 si no, nombrando\n"
+    "      lo que lo impide; a undo le puede faltar DELETE sin que eso impida publicar.\n"
     "\n"
     "Opciones:\n"
     "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como "

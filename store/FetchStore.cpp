@@ -395,6 +395,49 @@ FetchStore::IdenticalEntries FetchStore::countIdenticalEntries(const FetchEntry&
     });
 }
 
+FetchStore::SessionFacts FetchStore::sessionFacts()
+{
+    return guarded([&] {
+        SessionFacts facts;
+        MYSQL* handle = session_->handle();
+        facts.serverVersion = QString::fromUtf8(mysql_get_server_info(handle));
+        const ServerState state = stateOf(*session_);
+        facts.galera = state.galera;
+        facts.readOnly = state.readOnly;
+        facts.ready = state.ready;
+        facts.clusterStatus = state.clusterStatus;
+        if (const char* cipher = mysql_get_ssl_cipher(handle)) {
+            facts.tlsCipher = QString::fromLatin1(cipher);
+            const char* version = nullptr;
+            if (mariadb_get_infov(handle, MARIADB_CONNECTION_TLS_VERSION, &version) == 0 && version)
+                facts.tlsVersion = QString::fromLatin1(version);
+        }
+        for (const QStringList& row : session_->rows(Statements::currentAccount.toUtf8()))
+            facts.account = row.value(0);
+        for (const QStringList& row : session_->rows(Statements::accountGrants.toUtf8()))
+            facts.grants << row.value(0);
+        return facts;
+    });
+}
+
+std::vector<FetchStore::TableFacts> FetchStore::tableFacts()
+{
+    return guarded([&] {
+        std::vector<TableFacts> tables;
+        for (const QStringList& row : session_->rows(Statements::tableEngines.toUtf8()))
+            tables.push_back({row.value(0), row.value(2), row.value(1) == QLatin1String("YES")});
+        return tables;
+    });
+}
+
+std::int64_t FetchStore::countFetchEntries()
+{
+    return guarded([&] {
+        const std::vector<QStringList> rows = session_->rows(Statements::countFetchEntries.toUtf8());
+        return rows.empty() ? std::int64_t{0} : rows.front().value(0).toLongLong();
+    });
+}
+
 FetchStore::Transaction::Transaction(FetchStore& store)
     : store_(store)
 {

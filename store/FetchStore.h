@@ -65,6 +65,31 @@ public:
         bool tablesTransactional = false; // both tables can roll back, as the server says at this moment
     };
     IdenticalEntries countIdenticalEntries(const FetchEntry& entry);
+    // What the server says of itself and of this session, for a report; asked with statements that every
+    // server answers and that write nothing.
+    struct SessionFacts {
+        QString serverVersion; // as the server announced itself at login
+        bool galera = false;
+        bool readOnly = false;
+        bool ready = true;     // a Galera node: wsrep_ready, and not rejecting queries
+        QString clusterStatus; // a Galera node: Primary, non-Primary...
+        QString tlsVersion;    // empty: the session is not encrypted
+        QString tlsCipher;
+        QString account;    // CURRENT_USER(): the account the server matched the login to
+        QStringList grants; // SHOW GRANTS, a line each, as the server wrote them (with what it says of
+                            // the login, a password hash among it: never for showing as it is)
+    };
+    SessionFacts sessionFacts();
+    struct TableFacts {
+        QString name;
+        QString engine;
+        bool transactional = false;
+    };
+    // The tables of the two that the server lists in the current database (views and tables the account
+    // cannot see are not listed).
+    std::vector<TableFacts> tableFacts();
+    // Every entry of the fetch list, whatever its application.
+    std::int64_t countFetchEntries();
     // Closes the session, so the server ends whatever it held, and opens a new one.
     void startOver();
 

@@ -60,10 +60,17 @@ inline const QString serverVariables = QStringLiteral(
 inline const QString clusterStatus =
     QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready', 'wsrep_cluster_status')");
 
-// Which of the two tables cannot roll back (MyISAM, Aria...).
+// Which of the two tables cannot roll back (MyISAM, Aria...), and their engines.
 inline const QString tableEngines = QStringLiteral(
-    "SELECT t.TABLE_NAME, e.TRANSACTIONS FROM information_schema.TABLES t "
+    "SELECT t.TABLE_NAME, e.TRANSACTIONS, t.ENGINE FROM information_schema.TABLES t "
     "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
     "AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver')");
+
+// For a report: the account the server matched the login to, its grants as the server words them, and the
+// size of the fetch list. None needs a privilege beyond the login (SHOW GRANTS without FOR is the current
+// account's own).
+inline const QString currentAccount = QStringLiteral("SELECT CURRENT_USER()");
+inline const QString accountGrants = QStringLiteral("SHOW GRANTS");
+inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM velkarisfile");
 
 } // namespace Statements

@@ -31,6 +31,7 @@ private slots:
     void laterFileNeverTurnsTlsOff();
     void namedFileReplacesBoth();
     void environmentOverridesEveryFile();
+    void eachValueKnowsWhereItCameFrom();
     void sourcesFollowTheExecutableAndTheUsersConfigFolder();
     void filesThatCannotBeUsedStopTheStart_data();
     void filesThatCannotBeUsedStopTheStart();
@@ -512,6 +513,36 @@ void SettingsTest::environmentOverridesEveryFile()
     QCOMPARE(settings.password, QString());
     QCOMPARE(settings.readTimeoutSeconds, 7);
     QCOMPARE(settings.tlsCaFile, QStringLiteral("/etc/ssl/ca.pem"));
+}
+
+void SettingsTest::eachValueKnowsWhereItCameFrom()
+{
+    const QString system = write("[connection]\nhost=sys-db\nport=3307\n; a comment\nuser=shared\n"
+                                 "tls_ca_file=/etc/ssl/ca.pem\n");
+    // Its empty tls_ca_file sets nothing, so the system file's line stands.
+    const QString user = write("[connection]\nuser=operator\ntls_ca_file=\npassword=own-pw\n");
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QStringLiteral("3309"));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), QString()); // set, even if empty
+
+    const SettingsFile::Loaded loaded = SettingsFile::load({{}, {system}, user, environment});
+
+    const auto origin = [&](const char* key) { return loaded.origins.value(QString::fromLatin1(key)); };
+    QCOMPARE(origin("host").file, system);
+    QCOMPARE(origin("host").line, 2);
+    QCOMPARE(origin("user").file, user);
+    QCOMPARE(origin("user").line, 2);
+    QCOMPARE(origin("tls_ca_file").file, system);
+    QCOMPARE(origin("tls_ca_file").line, 6);
+    QCOMPARE(origin("port").variable, QStringLiteral("FETCH_PUBLISHER_PORT"));
+    QVERIFY(origin("port").file.isEmpty());
+    QCOMPARE(origin("password").variable, QStringLiteral("FETCH_PUBLISHER_PASSWORD"));
+    QVERIFY(origin("database").isDefault());
+    QVERIFY(!loaded.origins.contains(QStringLiteral("database")));
+    // Every key the files may hold has a name to report it by; nothing else does.
+    QCOMPARE(SettingsFile::keyNames().size(), 16);
+    for (auto found = loaded.origins.cbegin(); found != loaded.origins.cend(); ++found)
+        QVERIFY2(SettingsFile::keyNames().contains(found.key()), qPrintable(found.key()));
 }
 
 void SettingsTest::sourcesFollowTheExecutableAndTheUsersConfigFolder()

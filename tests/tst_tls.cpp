@@ -1,3 +1,4 @@
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestCertificates.h"
@@ -5,9 +6,13 @@
 #include "tests/support/TestWindow.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSslCertificate>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -21,6 +26,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void checkNamesHowTheServerWasVerified_data();
+    void checkNamesHowTheServerWasVerified();
     void sessionIsEncryptedOnlyWithTheRightServer_data();
     void sessionIsEncryptedOnlyWithTheRightServer();
     void clientCertificateWhenTheServerAsks();
@@ -88,6 +95,67 @@ QStringList TlsTest::readWith(const ConnectionSettings& settings)
     TestWindow form(settings, messenger, chooser);
     form.press("sButton3");
     return messenger.take();
+}
+
+void TlsTest::checkNamesHowTheServerWasVerified_data()
+{
+    QTest::addColumn<bool>("authority");
+    QTest::addColumn<bool>("pinned");
+    QTest::addColumn<QString>("verification");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("by the authority")
+        << true << false << "authority"
+        << "Servidor verificado por la autoridad de tls_ca_file, con su nombre\n";
+    QTest::newRow("by the pin") << false << true << "pin"
+                                << "Servidor verificado por su certificado, el fijado en tls_fingerprint\n";
+    QTest::newRow("by both")
+        << true << true << "authority_and_pin"
+        << "Servidor verificado por la autoridad de tls_ca_file, con su nombre, y por su "
+           "certificado, el fijado en tls_fingerprint\n";
+}
+
+void TlsTest::checkNamesHowTheServerWasVerified()
+{
+    QFETCH(bool, authority);
+    QFETCH(bool, pinned);
+    QFETCH(QString, verification);
+    QFETCH(QString, line);
+    serve(QStringLiteral("server"));
+    // The TLS settings in the user's file; the server and password come from the environment.
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/fetch-publisher")));
+    QFile settings(home.filePath(QStringLiteral("config/fetch-publisher/fetch-publisher.conf")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[connection]\n");
+    if (authority)
+        settings.write("tls_ca_file=" + file(QStringLiteral("ca.pem")).toUtf8() + '\n');
+    if (pinned)
+        settings.write("tls_fingerprint=" + sha256Of(QStringLiteral("server")).toLatin1() + '\n');
+    settings.close();
+    QVERIFY(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const auto check = [&](const QStringList& format) {
+        QProcess* process = startCommandLine(
+            QStringList{QStringLiteral("check")} + format, server->operatorSettings(),
+            home.filePath(QStringLiteral("state")), home.filePath(QStringLiteral("config")), this);
+        process->waitForFinished(30000);
+        process->deleteLater();
+        return std::pair{process->exitCode(), QString::fromUtf8(process->readAllStandardOutput())};
+    };
+
+    const auto [exitCode, text] = check({});
+    const auto [jsonExitCode, json] = check({QStringLiteral("--format"), QStringLiteral("json")});
+
+    QVERIFY2(exitCode == 0 && jsonExitCode == 0, qPrintable(text));
+    const QJsonObject tls =
+        QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("tls")).toObject();
+    QCOMPARE(tls.value(QStringLiteral("verification")).toString(), verification);
+    QCOMPARE(tls.value(QStringLiteral("encrypted")), QJsonValue(true));
+    const QString version = tls.value(QStringLiteral("version")).toString();
+    const QString cipher = tls.value(QStringLiteral("cipher")).toString();
+    QVERIFY2(version.startsWith(QLatin1String("TLSv1.")) && !cipher.isEmpty(), qPrintable(json));
+    QVERIFY2(text.contains(QStringLiteral("\n  Sesión cifrada (%1, %2)\n  ").arg(version, cipher) + line),
+             qPrintable(text));
 }
 
 void TlsTest::sessionIsEncryptedOnlyWithTheRightServer_data()

@@ -1,0 +1,308 @@
+#include "cli/CommandLine.h"
+#include "core/ErrorText.h"
+#include "core/Publication.h"
+#include "core/PublishCheck.h"
+#include "core/Texts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+using Check = PublishCheck;
+
+QString originText(const SettingsFile::Origin& origin)
+{
+    if (!origin.file.isEmpty())
+        return Texts::settingsFileLine.arg(origin.file, QString::number(origin.line));
+    if (!origin.variable.isEmpty())
+        return Texts::settingsVariable.arg(origin.variable);
+    return Texts::checkDefault;
+}
+
+QString verificationText(Check::TlsCheck tls)
+{
+    switch (tls) {
+    case Check::TlsCheck::Authority:
+        return Texts::checkTlsByAuthority;
+    case Check::TlsCheck::Pin:
+        return Texts::checkTlsByPin;
+    case Check::TlsCheck::AuthorityAndPin:
+        return Texts::checkTlsByBoth;
+    case Check::TlsCheck::LocalSocket:
+        return Texts::checkTlsSocket;
+    case Check::TlsCheck::None:
+        break;
+    }
+    return Texts::checkTlsUnverified;
+}
+
+// The settings that make TLS required; nothing when it is not.
+const char* requiredBy(Check::TlsCheck tls)
+{
+    switch (tls) {
+    case Check::TlsCheck::Authority:
+        return "tls_ca_file";
+    case Check::TlsCheck::Pin:
+        return "tls_fingerprint";
+    case Check::TlsCheck::AuthorityAndPin:
+        return "tls_ca_file, tls_fingerprint";
+    case Check::TlsCheck::None:
+    case Check::TlsCheck::LocalSocket:
+        break;
+    }
+    return nullptr;
+}
+
+QString verificationName(Check::TlsCheck tls)
+{
+    switch (tls) {
+    case Check::TlsCheck::Authority:
+        return QStringLiteral("authority");
+    case Check::TlsCheck::Pin:
+        return QStringLiteral("pin");
+    case Check::TlsCheck::AuthorityAndPin:
+        return QStringLiteral("authority_and_pin");
+    case Check::TlsCheck::LocalSocket:
+        return QStringLiteral("local_socket");
+    case Check::TlsCheck::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QString kindOf(const Check& check)
+{
+    return check.mariaDb ? QStringLiteral("MariaDB") : QStringLiteral("MySQL");
+}
+
+void printText(const Check& check, const QString& database, const Output& output)
+{
+    const QString indent = QStringLiteral("  ");
+    const auto section = [&](const QString& title) { output.line(u'\n' + title); };
+    const auto item = [&](const QString& text) { output.line(indent + text); };
+
+    output.line(Texts::checkSettingsTitle);
+    item(check.filesRead.isEmpty()
+             ? Texts::checkNoFileRead
+             : Texts::checkFilesRead.arg(visible(check.filesRead.join(QStringLiteral(", ")))));
+    qsizetype keyWidth = 0;
+    qsizetype valueWidth = 0;
+    QStringList values;
+    for (const Check::Setting& setting : check.settings) {
+        const bool password = setting.key == QLatin1String("password");
+        values << (password      ? (setting.set ? Texts::checkPasswordSet : Texts::checkPasswordUnset)
+                   : setting.set ? visible(setting.value)
+                                 : Texts::checkEmpty);
+        keyWidth = std::max(keyWidth, setting.key.size());
+        valueWidth = std::max(valueWidth, values.constLast().size());
+    }
+    for (std::size_t index = 0; index < check.settings.size(); ++index) {
+        const Check::Setting& setting = check.settings[index];
+        item(setting.key.leftJustified(keyWidth) + QStringLiteral(" = ") +
+             values[static_cast<qsizetype>(index)].leftJustified(valueWidth) + QStringLiteral("  ") +
+             visible(originText(setting.origin)));
+    }
+
+    section(Texts::checkServerTitle);
+    const FetchStore::SessionFacts* session = check.session ? &*check.session : nullptr;
+    if (!check.connected)
+        item(Texts::checkServerNotReached.arg(check.server));
+    if (session) {
+        item(Texts::checkServerReached.arg(check.server, kindOf(check), visible(session->serverVersion)));
+        item(!session->galera ? Texts::checkNotGalera
+             : session->ready ? Texts::checkGaleraReady.arg(visible(session->clusterStatus))
+                              : Texts::checkGaleraNotReady.arg(visible(session->clusterStatus)));
+        item(session->readOnly ? Texts::checkReadOnly : Texts::checkWritable);
+    }
+
+    section(Texts::checkTlsTitle);
+    if (session && check.tlsCheck != Check::TlsCheck::LocalSocket)
+        item(session->tlsCipher.isEmpty()
+                 ? Texts::checkTlsNotEncrypted
+                 : Texts::checkTlsEncrypted.arg(visible(session->tlsVersion), visible(session->tlsCipher)));
+    // Without a session nothing was verified: say only what the settings demand of the server.
+    if (!check.connected && requiredBy(check.tlsCheck))
+        item(Texts::checkTlsRequired.arg(QString::fromLatin1(requiredBy(check.tlsCheck))));
+    else
+        item(verificationText(check.tlsCheck));
+
+    if (session) {
+        section(Texts::checkAccountTitle);
+        item(Texts::checkAccount.arg(visible(session->account)));
+        if (check.grantsRead) {
+            item(Texts::checkGrants);
+            for (const GrantLine& line : check.grants)
+                item(indent + visible(line.shown));
+            item(Texts::checkPublishNeeds.arg(
+                check.publishMissing.empty()
+                    ? Texts::checkHasAll
+                    : Texts::checkLacks.arg(describeGrants(check.publishMissing, database))));
+            item(Texts::checkUndoNeeds.arg(check.undoMissing.empty() ? Texts::checkHasIt
+                                                                     : Texts::checkLacks.arg(describeGrants(
+                                                                           check.undoMissing, database))));
+        }
+    }
+
+    if (check.connected) {
+        section(Texts::checkTablesTitle);
+        for (const Check::Table& table : check.tables) {
+            if (!table.facts)
+                item(Texts::checkTableNotListed.arg(table.name));
+            else
+                item((table.facts->transactional ? Texts::checkTableTransactional
+                                                 : Texts::checkTableNotTransactional)
+                         .arg(table.name, visible(table.facts->engine)));
+        }
+        section(Texts::checkDataTitle);
+        if (check.tables[1].readable)
+            item(check.limit
+                     ? Texts::checkLimit.arg(QString::number(applicationId), QString::number(*check.limit))
+                     : Texts::checkNoApplicationRow.arg(applicationId));
+        if (check.entries)
+            item(Texts::checkEntries.arg(*check.entries));
+    }
+
+    section(Texts::checkDownloadTitle);
+    if (check.downloadUrl.isEmpty())
+        item(Texts::checkNoDownloadUrl);
+    else if (check.download)
+        item(describeProbe(*check.download));
+    else
+        item(visible(check.downloadUrl));
+
+    output.line(QString());
+    if (check.publishCanGo()) {
+        output.line(Texts::checkCanPublish);
+    } else {
+        output.line(Texts::checkCannotPublish);
+        for (const QString& problem : check.problems)
+            output.line(Texts::checkItem.arg(problem));
+    }
+    if (!check.notes.isEmpty()) {
+        output.line(Texts::checkNotes);
+        for (const QString& note : check.notes)
+            output.line(Texts::checkItem.arg(note));
+    }
+}
+
+QJsonValue textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+QJsonArray privilegeNames(const std::vector<NeededPrivilege>& privileges)
+{
+    QJsonArray names;
+    for (const NeededPrivilege& privilege : privileges)
+        names.append(privilege.name());
+    return names;
+}
+
+void printJson(const Check& check, const Output& output)
+{
+    QJsonArray keys;
+    for (const Check::Setting& setting : check.settings) {
+        QJsonObject origin;
+        if (!setting.origin.file.isEmpty())
+            origin = {{QStringLiteral("kind"), QStringLiteral("file")},
+                      {QStringLiteral("file"), setting.origin.file},
+                      {QStringLiteral("line"), setting.origin.line}};
+        else if (!setting.origin.variable.isEmpty())
+            origin = {{QStringLiteral("kind"), QStringLiteral("variable")},
+                      {QStringLiteral("variable"), setting.origin.variable}};
+        else
+            origin = {{QStringLiteral("kind"), QStringLiteral("default")}};
+        const bool password = setting.key == QLatin1String("password");
+        keys.append(
+            QJsonObject{{QStringLiteral("key"), setting.key},
+                        {QStringLiteral("value"), password ? QJsonValue() : QJsonValue(setting.value)},
+                        {QStringLiteral("set"), setting.set},
+                        {QStringLiteral("origin"), origin}});
+    }
+
+    const FetchStore::SessionFacts* session = check.session ? &*check.session : nullptr;
+    QJsonObject server{
+        {QStringLiteral("address"), check.server},
+        {QStringLiteral("connected"), check.connected},
+        {QStringLiteral("kind"), session ? QJsonValue(kindOf(check)) : QJsonValue()},
+        {QStringLiteral("version"), session ? QJsonValue(session->serverVersion) : QJsonValue()},
+        {QStringLiteral("galera"), session ? QJsonValue(session->galera) : QJsonValue()},
+        {QStringLiteral("cluster_status"),
+         session && session->galera ? QJsonValue(session->clusterStatus) : QJsonValue()},
+        {QStringLiteral("ready"), session && session->galera ? QJsonValue(session->ready) : QJsonValue()},
+        {QStringLiteral("read_only"), session ? QJsonValue(session->readOnly) : QJsonValue()}};
+    const QJsonObject tls{
+        {QStringLiteral("verification"), verificationName(check.tlsCheck)},
+        {QStringLiteral("encrypted"), session ? QJsonValue(!session->tlsCipher.isEmpty()) : QJsonValue()},
+        {QStringLiteral("version"), session ? textOrNull(session->tlsVersion) : QJsonValue()},
+        {QStringLiteral("cipher"), session ? textOrNull(session->tlsCipher) : QJsonValue()}};
+
+    QJsonArray grants;
+    for (const GrantLine& line : check.grants)
+        grants.append(line.shown);
+    const QJsonObject account{
+        {QStringLiteral("user"), session ? QJsonValue(session->account) : QJsonValue()},
+        {QStringLiteral("grants"), check.grantsRead ? QJsonValue(grants) : QJsonValue()},
+        {QStringLiteral("publish_missing"),
+         check.grantsRead ? QJsonValue(privilegeNames(check.publishMissing)) : QJsonValue()},
+        {QStringLiteral("undo_missing"),
+         check.grantsRead ? QJsonValue(privilegeNames(check.undoMissing)) : QJsonValue()}};
+
+    QJsonArray tables;
+    for (const Check::Table& table : check.tables) {
+        tables.append(QJsonObject{
+            {QStringLiteral("name"), table.name},
+            {QStringLiteral("engine"), table.facts ? QJsonValue(table.facts->engine) : QJsonValue()},
+            {QStringLiteral("transactions"),
+             table.facts ? QJsonValue(table.facts->transactional) : QJsonValue()},
+            {QStringLiteral("readable"), table.readable},
+            {QStringLiteral("error"), textOrNull(table.readFailure)}});
+    }
+
+    QJsonValue download;
+    if (!check.downloadUrl.isEmpty()) {
+        const DownloadAnswer* answer = check.download ? &*check.download : nullptr;
+        download = QJsonObject{
+            {QStringLiteral("url"), check.downloadUrl},
+            {QStringLiteral("reachable"), answer && answer->answered()},
+            {QStringLiteral("status"), answer && answer->status ? QJsonValue(answer->status) : QJsonValue()},
+            {QStringLiteral("answer"), answer ? QJsonValue(answer->kindName()) : QJsonValue()}};
+    }
+
+    const QJsonObject document{
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("files_read"), QJsonArray::fromStringList(check.filesRead)},
+                     {QStringLiteral("keys"), keys}}},
+        {QStringLiteral("server"), server},
+        {QStringLiteral("tls"), tls},
+        {QStringLiteral("account"), account},
+        {QStringLiteral("tables"), tables},
+        {QStringLiteral("application_id"), applicationId},
+        {QStringLiteral("version_limit"), check.limit ? QJsonValue(*check.limit) : QJsonValue()},
+        {QStringLiteral("entries"),
+         check.entries ? QJsonValue(static_cast<qint64>(*check.entries)) : QJsonValue()},
+        {QStringLiteral("download"), download},
+        {QStringLiteral("unsettled_changes"), check.unsettledChanges},
+        {QStringLiteral("can_publish"), check.publishCanGo()},
+        {QStringLiteral("problems"), QJsonArray::fromStringList(check.problems)},
+        {QStringLiteral("notes"), QJsonArray::fromStringList(check.notes)},
+    };
+    output.data(QJsonDocument(document).toJson(QJsonDocument::Indented));
+}
+
+} // namespace
+
+int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
+             const PendingPublishes& pending, const Output& output)
+{
+    const PublishCheck check = checkPublishing(store, loaded, pending);
+    if (invocation.format == QLatin1String("json"))
+        printJson(check, output);
+    else
+        printText(check, loaded.settings.database, output);
+    return output.finish(check.publishCanGo() ? ExitCode::done : ExitCode::failed);
+}
