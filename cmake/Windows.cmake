@@ -1,0 +1,20 @@
+# The Windows executable's icon and version information (a resource compiled in by windres). Its zip and
+# installer are made by scripts/windows.sh, not by install rules.
+enable_language(RC)
+find_program(FETCH_PUBLISHER_PYTHON3 python3 REQUIRED)
+
+# The icon holds the same pictures as the Linux one.
+set(FETCH_PUBLISHER_ICON ${CMAKE_BINARY_DIR}/fetch-publisher.ico)
+set(fetch_publisher_icon_pictures)
+foreach(size 16 24 32 48 64 128 256)
+    list(APPEND fetch_publisher_icon_pictures ${PROJECT_SOURCE_DIR}/packaging/icons/fetch-publisher-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${FETCH_PUBLISHER_ICON}
+    COMMAND ${FETCH_PUBLISHER_PYTHON3} ${PROJECT_SOURCE_DIR}/packaging/windows/make-icon.py
+        ${FETCH_PUBLISHER_ICON} ${fetch_publisher_icon_pictures}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/make-icon.py ${fetch_publisher_icon_pictures}
+    VERBATIM)
+
+configure_file(packaging/windows/fetch-publisher.rc.in ${CMAKE_BINARY_DIR}/fetch-publisher.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/fetch-publisher.rc PROPERTIES OBJECT_DEPENDS ${FETCH_PUBLISHER_ICON})
+target_sources(fetch-publisher PRIVATE ${CMAKE_BINARY_DIR}/fetch-publisher.rc ${FETCH_PUBLISHER_ICON})

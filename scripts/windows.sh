@@ -1,0 +1,467 @@
+#!/usr/bin/env bash
+# Cross-builds the tool for 64-bit Windows on Debian 12, packs it, and runs it under Wine.
+#
+#   scripts/windows.sh                    the tool in build-windows/, then its zip and its installer
+#   scripts/windows.sh --toolchain        only Qt and Connector/C for Windows, into the cache
+#   scripts/windows.sh --check-toolchain  a small program built against the cached Qt and Connector/C, run
+#                                         under Wine: proves the cache and Wine before the tool is involved
+#   scripts/windows.sh --package          the zip and the installer from what build-windows/ holds
+#   scripts/windows.sh --run [ARG...]     build-windows/fetch-publisher.exe under Wine, with ARGs; a window
+#                                         needs an X display (xvfb-run -a scripts/windows.sh --run ...)
+#   scripts/windows.sh --test             the tests under Wine (not yet available)
+#
+# Qt (qtbase) and Connector/C are built from Debian's own source packages, once, into
+# ${XDG_CACHE_HOME:-~/.cache}/fetch-publisher/windows/, one folder per source version and build
+# configuration; later runs build only the tool. The sources are fetched with a deb-src entry of the
+# script's own: the machine's apt set-up is left alone. Those builds run at low priority; qtbase alone
+# takes more than an hour on two cores.
+#
+# Environment: BUILD_DIR (default build-windows), FETCH_PUBLISHER_WINDOWS_CACHE (the cache folder), JOBS
+# (parallel jobs of the cached builds, default 2).
+# Exit codes: 0 done, 1 failed, 2 wrong usage or not available yet.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$root/build-windows}
+cache=${FETCH_PUBLISHER_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/fetch-publisher/windows}
+jobs=${JOBS:-2}
+toolchain_file=$root/cmake/mingw-w64-x86_64.cmake
+
+# The Debian source packages built. Qt's must be the version of the host's Qt (qt6-base-dev), whose moc,
+# rcc and uic the cross build uses. Another version is taken only when this one cannot be fetched.
+qt_source=qt6-base
+qt_wanted=6.4.2+dfsg-10
+mariadb_source=mariadb
+mariadb_wanted=1:10.11.18-0+deb12u1
+
+wine_loader=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver
+mingw_runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+
+say() { echo "windows.sh: $*" >&2; }
+die() { say "$*"; exit 1; }
+
+timed() { # timed LABEL COMMAND...: runs it, then reports its wall and CPU time (its children's included)
+    local label=$1 TIMEFORMAT
+    shift
+    TIMEFORMAT="windows.sh: $label took %0Rs wall, %0Us user + %0Ss system CPU"
+    time "$@"
+}
+
+install_dependencies() {
+    # The cross compilers (posix threads), Wine's 64-bit loader, NSIS, Ninja, Xvfb for a window under
+    # Wine, zip, dpkg-dev for dpkg-source, the host Qt whose tools the cross build runs, Qt's Spanish
+    # translations, Python for the icon, and Connector/C's development files for its version check below.
+    "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 nsis \
+        ninja-build xvfb zip dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n python3
+}
+
+# --- Debian sources -------------------------------------------------------------------------------------
+
+apt_dir=$cache/apt
+apt_options=()
+
+prepare_apt() {
+    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    # The machine's own deb entries name the same archive and key; only deb-src lines are added, here.
+    cat >"$apt_dir/sources.list.d/bookworm-sources.sources" <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    apt_options=(-o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts="$apt_dir/sources.list.d"
+        -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
+        -o APT::Sandbox::User="$(id -un)")
+    # Lists younger than a day are used as they are.
+    if [ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*Sources*' -mmin -1440 -print -quit)" ]; then
+        apt-get "${apt_options[@]}" -qq update
+    fi
+}
+
+fetch_source() { # fetch_source PACKAGE WANTED_VERSION: downloads into $cache/sources; prints the version
+    local package=$1 wanted=$2 version
+    mkdir -p "$cache/sources"
+    [ ${#apt_options[@]} -gt 0 ] || prepare_apt
+    # The wanted version first, then what the lists offer, newest first: a mirror may lack one of them.
+    for version in "$wanted" $(apt-cache "${apt_options[@]}" showsrc "$package" |
+        sed -n 's/^Version: //p' | sort -r -V | grep -vxF "$wanted"); do
+        if (cd "$cache/sources" && apt-get "${apt_options[@]}" -qq source --download-only "$package=$version" >&2); then
+            [ "$version" = "$wanted" ] || say "$package $wanted could not be fetched; using $version"
+            echo "$version"
+            return 0
+        fi
+    done
+    die "no version of the source package $package could be fetched"
+}
+
+upstream_of() { # upstream_of DEBIAN_VERSION: without epoch and Debian revision
+    local version=${1#*:}
+    echo "${version%-*}"
+}
+
+# --- The cached builds ------------------------------------------------------------------------------------
+
+# A cached build is complete when its stamp is there; an interrupted one is built again.
+complete() { [ -f "$1/.complete" ]; }
+
+configuration_key() { # configuration_key TEXT...: short hash of the build's options, toolchain and compiler
+    {
+        printf '%s\n' "$@"
+        cat "$toolchain_file"
+        x86_64-w64-mingw32-g++-posix --version | head -n 1
+    } | sha256sum | cut -c1-10
+}
+
+found_in_cache() { # found_in_cache PREFIX KEY: the newest complete build of that key, if any
+    local dir
+    dir=$(find "$cache" -mindepth 1 -maxdepth 1 -type d -name "$1-*-$2" -exec test -f '{}/.complete' ';' -print |
+        sort -V | tail -n 1)
+    [ -n "$dir" ] && echo "$dir"
+}
+
+# The toolchain file the cached builds were made with travels with them: Qt's installed CMake files
+# name it, and must not point into a work tree that may be gone.
+cached_toolchain_file() { # cached_toolchain_file KEY: prints its path
+    local copy=$cache/toolchain/mingw-w64-x86_64-$1.cmake
+    mkdir -p "$cache/toolchain"
+    [ -f "$copy" ] || cp "$toolchain_file" "$copy"
+    echo "$copy"
+}
+
+connector_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DWITH_SSL=SCHANNEL
+    # Built into the library: the logins the tool allows, and MySQL 8's default ones.
+    -DCLIENT_PLUGIN_CLIENT_ED25519=STATIC
+    -DCLIENT_PLUGIN_CACHING_SHA2_PASSWORD=STATIC
+    -DCLIENT_PLUGIN_SHA256_PASSWORD=STATIC
+    # Loadable plugins the tool never loads are not built.
+    -DCLIENT_PLUGIN_DIALOG=OFF
+    -DCLIENT_PLUGIN_MYSQL_CLEAR_PASSWORD=OFF
+    -DCLIENT_PLUGIN_AUTH_GSSAPI_CLIENT=OFF
+    -DCLIENT_PLUGIN_REMOTE_IO=OFF
+    -DWITH_CURL=OFF
+    -DWITH_UNIT_TESTS=OFF
+)
+
+build_connector() { # sets connector_dir
+    local key version src work
+    key=$(configuration_key "$mariadb_wanted" "${connector_options[@]}")
+    if connector_dir=$(found_in_cache mariadb-connector-c "$key"); then
+        write_connector_pkgconfig "$connector_dir"
+        say "Connector/C: $connector_dir"
+        return 0
+    fi
+    version=$(fetch_source "$mariadb_source" "$mariadb_wanted")
+    connector_dir=$cache/mariadb-connector-c-$(upstream_of "$version")-$key
+    src=$cache/src/mariadb-$(upstream_of "$version")
+    work=$cache/build/mariadb-connector-c-$key
+    if [ ! -f "$src/.extracted" ]; then
+        # Connector/C is the libmariadb/ folder of the server's sources; Debian's patches do not touch it.
+        rm -rf "$src"
+        mkdir -p "$src"
+        tar -xzf "$cache/sources/mariadb_$(upstream_of "$version").orig.tar.gz" -C "$src" --strip-components=1 \
+            --wildcards '*/libmariadb/*'
+        touch "$src/.extracted"
+    fi
+    rm -rf "$connector_dir"
+    mkdir -p "$cache/build"
+    timed "Connector/C's build" nice -n 15 bash -c '
+        cmake -S "$1/libmariadb" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$3" -DCMAKE_INSTALL_PREFIX="$4" \
+            "${@:6}" >"$2.configure.log" || { cat "$2.configure.log" >&2; exit 1; }
+        cmake --build "$2" -j "$5" && cmake --install "$2" >/dev/null' _ \
+        "$src" "$work" "$(cached_toolchain_file "$key")" "$connector_dir" "$jobs" "${connector_options[@]}"
+    write_connector_pkgconfig "$connector_dir"
+    touch "$connector_dir/.complete"
+    rm -rf "$work" "$work.configure.log" "$src"
+    say "Connector/C: $connector_dir"
+}
+
+# The .pc file store/CMakeLists.txt looks for: Connector/C writes none for Windows. Its import library is
+# liblibmariadb.dll.a, hence -llibmariadb.
+write_connector_pkgconfig() {
+    local dir=$1 version
+    version=$(sed -n 's/^#define MARIADB_PACKAGE_VERSION "\(.*\)"$/\1/p' "$dir/include/mariadb/mariadb_version.h")
+    mkdir -p "$dir/lib/pkgconfig"
+    cat >"$dir/lib/pkgconfig/libmariadb.pc" <<EOF
+prefix=$dir
+includedir=\${prefix}/include/mariadb
+libdir=\${prefix}/lib/mariadb
+
+Name: libmariadb
+Description: MariaDB Connector/C for 64-bit Windows
+Version: $version
+Cflags: -I\${includedir}
+Libs: -L\${libdir} -llibmariadb
+EOF
+}
+
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    # The host's Qt runs moc, rcc, uic and the other build tools.
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_QMAKE_TARGET_MKSPEC=win32-g++
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    # Core, Gui, Widgets, Network and Test; the rest of qtbase is not built.
+    -DFEATURE_dbus=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_printsupport=OFF
+    # TLS through Windows' own Schannel.
+    -DFEATURE_schannel=ON
+    -DFEATURE_openssl=OFF
+    # Debian's source lacks the Wintab header that tablet events need; and in this Qt release the Windows
+    # platform plugin does not compile without OpenGL, so OpenGL stays on.
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_opengl=ON
+)
+
+build_qt() { # sets qt_dir
+    local key version src work
+    key=$(configuration_key "$qt_wanted" "${qt_options[@]}")
+    if qt_dir=$(found_in_cache qt "$key"); then
+        say "Qt: $qt_dir"
+        return 0
+    fi
+    version=$(fetch_source "$qt_source" "$qt_wanted")
+    [ "$(upstream_of "$version")" = "$(upstream_of "$(dpkg-query -W -f='${source:Version}' qt6-base-dev)")" ] ||
+        die "$qt_source $version differs from the host's Qt (qt6-base-dev); they must be one release"
+    qt_dir=$cache/qt-$version-$key
+    src=$cache/src/qt6-base-$version
+    work=$cache/build/qt-$key
+    if [ ! -f "$src/.extracted" ]; then
+        rm -rf "$src"
+        mkdir -p "$cache/src"
+        dpkg-source --no-check -x "$cache/sources/${qt_source}_${version#*:}.dsc" "$src" >/dev/null
+        touch "$src/.extracted"
+    fi
+    rm -rf "$qt_dir"
+    mkdir -p "$cache/build"
+    # Kept after a failure: the next run goes on where this one stopped.
+    timed "Qt's build" nice -n 15 bash -c '
+        if [ ! -f "$2/build.ninja" ]; then
+            cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$3" -DCMAKE_INSTALL_PREFIX="$4" "${@:6}" \
+                >"$2.configure.log" || { cat "$2.configure.log" >&2; exit 1; }
+        fi
+        cmake --build "$2" -j "$5" && cmake --install "$2" >/dev/null' _ \
+        "$src" "$work" "$(cached_toolchain_file "$key")" "$qt_dir" "$jobs" "${qt_options[@]}"
+    touch "$qt_dir/.complete"
+    rm -rf "$work" "$work.configure.log" "$src"
+    say "Qt: $qt_dir"
+}
+
+build_toolchain() {
+    mkdir -p "$cache"
+    # One run at a time builds into the cache.
+    exec 9>"$cache/.lock"
+    flock 9
+    build_connector
+    build_qt
+    flock -u 9
+    say "cache: $(du -sh "$cache" | cut -f1)"
+}
+
+# Configures a project for Windows with the cached Qt and Connector/C.
+configure_for_windows() { # configure_for_windows SOURCE BUILD CMAKE_ARG...
+    local source=$1 binary=$2
+    shift 2
+    PKG_CONFIG_LIBDIR=$connector_dir/lib/pkgconfig PKG_CONFIG_PATH='' \
+        cmake -S "$source" -B "$binary" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain_file" \
+        -DCMAKE_FIND_ROOT_PATH="$connector_dir" "$@"
+}
+
+build_tool() {
+    configure_for_windows "$root" "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DFETCH_PUBLISHER_TESTS=OFF -DFETCH_PUBLISHER_BENCH=OFF
+    # Run from the build folder under Wine, the program finds Qt's plugins beside Qt's DLLs, and Qt's
+    # Spanish translations in the host's folder (Wine's drive Z: is /).
+    printf '[Paths]\nPrefix = Z:%s\nTranslations = Z:%s\n' "$qt_dir" /usr/share/qt6/translations >"$build/qt.conf"
+    timed "the tool's build" cmake --build "$build" -j "$(nproc)"
+}
+
+# --- Wine ---------------------------------------------------------------------------------------------------
+
+export WINEPREFIX=$cache/wineprefix WINEARCH=win64 WINEDEBUG=-all
+
+wine_path() { # wine_path UNIX_PATH: the same folder as Wine names it (drive Z: is /)
+    local path=$1
+    echo "Z:${path//\//\\}"
+}
+
+ensure_wineprefix() {
+    [ -x "$wine_loader" ] || die "$wine_loader is missing: install the package wine64"
+    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # Without Mono and Gecko, which Wine would offer to download in a dialog.
+    WINEDLLOVERRIDES='mscoree,mshtml=' timed "the Wine prefix" \
+        bash -c '"$1" wineboot --init >/dev/null 2>&1; "$2" --wait' _ "$wine_loader" "$wine_server"
+    [ -f "$WINEPREFIX/system.reg" ] || die "Wine made no prefix in $WINEPREFIX"
+}
+
+run_in_wine() { # run_in_wine EXE [ARG...]: its exit code; the DLLs are found in Qt's, Connector/C's and mingw's folders
+    local dirs=() dir winepath=''
+    ensure_wineprefix
+    [ -n "${qt_dir:-}" ] && dirs+=("$qt_dir/bin")
+    [ -n "${connector_dir:-}" ] && dirs+=("$connector_dir/lib/mariadb")
+    for dir in "${dirs[@]}" "${mingw_runtime_dirs[@]}"; do
+        winepath+="${winepath:+;}$(wine_path "$dir")"
+    done
+    WINEPATH="$winepath${WINEPATH:+;$WINEPATH}" "$wine_loader" "$@"
+}
+
+# --- Packages -----------------------------------------------------------------------------------------------
+
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt"
+}
+
+imported_dlls() { # imported_dlls FILE...: the DLL names they import, lower case
+    x86_64-w64-mingw32-objdump -p "$@" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u
+}
+
+find_dll() { # find_dll NAME: its path in Qt's, Connector/C's or mingw's folders; nothing for a system DLL
+    local dir file
+    for dir in "$qt_dir/bin" "$connector_dir/lib/mariadb" "${mingw_runtime_dirs[@]}"; do
+        file=$(find "$dir" -maxdepth 1 -iname "$1" -print -quit)
+        [ -n "$file" ] && { echo "$file"; return 0; }
+    done
+    return 0
+}
+
+stage() { # stage FOLDER: the program as the zip and the installer hold it
+    local stage=$1 name file added=1 plugin binaries
+    rm -rf "$stage"
+    mkdir -p "$stage/platforms" "$stage/styles" "$stage/tls" "$stage/translations"
+    cp "$build/fetch-publisher.exe" "$build/fetch-publisher.ico" "$stage/"
+    cp "$root/config/fetch-publisher.conf" "$stage/"
+    for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll; do
+        cp "$qt_dir/plugins/$plugin" "$stage/$plugin"
+    done
+    cp /usr/share/qt6/translations/qtbase_es.qm "$stage/translations/"
+    # Qt looks for its plugins and translations beside the program, not in the folders it was built for.
+    printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
+    # Every DLL the program and its plugins import, and what those import in turn, that is not Windows' own.
+    while [ "$added" -gt 0 ]; do
+        added=0
+        mapfile -t binaries < <(find "$stage" -iname '*.exe' -o -iname '*.dll')
+        for name in $(imported_dlls "${binaries[@]}"); do
+            [ -z "$(find "$stage" -maxdepth 1 -iname "$name" -print -quit)" ] || continue
+            file=$(find_dll "$name")
+            [ -n "$file" ] || continue
+            cp "$file" "$stage/"
+            added=$((added + 1))
+        done
+    done
+}
+
+installer_files() { # installer_files STAGE: the NSIS macros that install and remove its files
+    local stage=$1 dir file
+    echo '!macro InstallFiles'
+    while read -r dir; do
+        echo "    SetOutPath \"\$INSTDIR${dir:+\\$dir}\""
+        find "$stage/$dir" -maxdepth 1 -type f ! -name fetch-publisher.conf -printf '    File "%p"\n' | sort
+    done < <(cd "$stage" && find . -type d -printf '%P\n' | sort)
+    echo '    SetOutPath "$INSTDIR"'
+    echo '!macroend'
+    echo '!macro UninstallFiles'
+    (cd "$stage" && find . -type f ! -name fetch-publisher.conf -printf '%P\n' | sort) | while read -r file; do
+        echo "    Delete \"\$INSTDIR\\${file//\//\\}\""
+    done
+    (cd "$stage" && find . -mindepth 1 -type d -printf '%P\n' | sort -r) | while read -r dir; do
+        echo "    RMDir \"\$INSTDIR\\${dir//\//\\}\""
+    done
+    echo '!macroend'
+}
+
+package() {
+    local version stage_name zip installer
+    [ -f "$build/fetch-publisher.exe" ] || die "$build/fetch-publisher.exe is not built"
+    version=$(project_version)
+    stage_name=fetch-publisher-$version-win64
+    stage "$build/$stage_name"
+    zip=$build/$stage_name.zip
+    rm -f "$zip"
+    (cd "$build" && zip -q -9 -r "$zip" "$stage_name")
+    installer=$build/fetch-publisher-$version-win64-setup.exe
+    installer_files "$build/$stage_name" >"$build/installer-files.nsh"
+    makensis -V2 -DVERSION="$version" -DSTAGE="$build/$stage_name" -DFILES="$build/installer-files.nsh" \
+        -DOUTFILE="$installer" \
+        "$root/packaging/windows/installer.nsi" >&2
+    say "zip: $zip ($(du -h "$zip" | cut -f1))"
+    say "installer: $installer ($(du -h "$installer" | cut -f1))"
+}
+
+# --- The toolchain check ------------------------------------------------------------------------------------
+
+check_toolchain() {
+    local binary=$cache/toolchain-check output
+    configure_for_windows "$root/tests/windows-toolchain" "$binary" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$binary" -j "$(nproc)" >/dev/null
+    output=$(run_in_wine "$binary/toolchain-check.exe")
+    echo "$output"
+    grep -qx "Qt $(upstream_of "$qt_wanted" | sed 's/+.*//')" <<<"$output" || die "the program ran, but not with Qt 6"
+}
+
+main() {
+    case "${1:-}" in
+    --run)
+        shift
+        build_toolchain_quietly_if_cached
+        [ -f "$build/fetch-publisher.exe" ] || die "$build/fetch-publisher.exe is not built: run scripts/windows.sh"
+        run_in_wine "$build/fetch-publisher.exe" "$@"
+        ;;
+    --test)
+        say "--test: not yet"
+        exit 2
+        ;;
+    --toolchain)
+        install_dependencies
+        build_toolchain
+        ;;
+    --check-toolchain)
+        install_dependencies
+        build_toolchain
+        check_toolchain
+        ;;
+    --package)
+        build_toolchain_quietly_if_cached
+        package
+        ;;
+    '')
+        install_dependencies
+        build_toolchain
+        build_tool
+        package
+        ;;
+    *)
+        sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
+        exit 2
+        ;;
+    esac
+}
+
+# Only finds what is cached; never starts the hour-long build.
+build_toolchain_quietly_if_cached() {
+    local key
+    key=$(configuration_key "$mariadb_wanted" "${connector_options[@]}")
+    connector_dir=$(found_in_cache mariadb-connector-c "$key") || die "Connector/C is not built: run scripts/windows.sh"
+    key=$(configuration_key "$qt_wanted" "${qt_options[@]}")
+    qt_dir=$(found_in_cache qt "$key") || die "Qt is not built: run scripts/windows.sh"
+}
+
+main "$@"
+exit
