@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the tool for 64-bit Windows on Debian 12, packs it, and runs it under Wine.
 #
-#   scripts/windows.sh                    the tool in build-windows/, then its zip and its installer
+#   scripts/windows.sh [CMAKE_ARG...]     the tool in build-windows/, then its zip and its installer; the
+#                                         arguments (-D...) go to the tool's configure step
 #   scripts/windows.sh --toolchain        only Qt and Connector/C for Windows, into the cache
 #   scripts/windows.sh --check-toolchain  a small program built against the cached Qt and Connector/C, run
 #                                         under Wine: proves the cache and Wine before the tool is involved
@@ -109,9 +110,9 @@ upstream_of() { # upstream_of DEBIAN_VERSION: without epoch and Debian revision
 
 # --- The cached builds ------------------------------------------------------------------------------------
 
-# A cached build is complete when its stamp is there; an interrupted one is built again.
-complete() { [ -f "$1/.complete" ]; }
-
+# A cached build is complete when its stamp, .complete, is there; an interrupted one is built again. Its
+# folder is named by the source's version and a key: a change of options, toolchain file or compiler
+# makes a new one.
 configuration_key() { # configuration_key TEXT...: short hash of the build's options, toolchain and compiler
     {
         printf '%s\n' "$@"
@@ -245,6 +246,7 @@ build_qt() { # sets qt_dir
         rm -rf "$src"
         mkdir -p "$cache/src"
         dpkg-source --no-check -x "$cache/sources/${qt_source}_${version#*:}.dsc" "$src" >/dev/null
+        rm -f "$cache/src/${qt_source}_"* # the copy of the original tarball dpkg-source leaves beside it
         touch "$src/.extracted"
     fi
     rm -rf "$qt_dir"
@@ -284,9 +286,9 @@ configure_for_windows() { # configure_for_windows SOURCE BUILD CMAKE_ARG...
         -DCMAKE_FIND_ROOT_PATH="$connector_dir" "$@"
 }
 
-build_tool() {
+build_tool() { # build_tool CMAKE_ARG...
     configure_for_windows "$root" "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DFETCH_PUBLISHER_TESTS=OFF -DFETCH_PUBLISHER_BENCH=OFF
+        -DFETCH_PUBLISHER_TESTS=OFF -DFETCH_PUBLISHER_BENCH=OFF "$@"
     # Run from the build folder under Wine, the program finds Qt's plugins beside Qt's DLLs, and Qt's
     # Spanish translations in the host's folder (Wine's drive Z: is /).
     printf '[Paths]\nPrefix = Z:%s\nTranslations = Z:%s\n' "$qt_dir" /usr/share/qt6/translations >"$build/qt.conf"
@@ -306,9 +308,12 @@ ensure_wineprefix() {
     [ -x "$wine_loader" ] || die "$wine_loader is missing: install the package wine64"
     [ -f "$WINEPREFIX/system.reg" ] && return 0
     mkdir -p "$(dirname "$WINEPREFIX")"
-    # Without Mono and Gecko, which Wine would offer to download in a dialog.
-    WINEDLLOVERRIDES='mscoree,mshtml=' timed "the Wine prefix" \
-        bash -c '"$1" wineboot --init >/dev/null 2>&1; "$2" --wait' _ "$wine_loader" "$wine_server"
+    # Without Mono and Gecko, which Wine would offer to download in a dialog. Wine's own processes are
+    # not this script's children: only the wall time tells.
+    local start=$SECONDS
+    WINEDLLOVERRIDES='mscoree,mshtml=' "$wine_loader" wineboot --init >/dev/null 2>&1 || true
+    "$wine_server" --wait
+    say "the Wine prefix took $((SECONDS - start))s"
     [ -f "$WINEPREFIX/system.reg" ] || die "Wine made no prefix in $WINEPREFIX"
 }
 
@@ -366,6 +371,8 @@ stage() { # stage FOLDER: the program as the zip and the installer hold it
             added=$((added + 1))
         done
     done
+    # Symbols and debugging information are not shipped: mingw's libstdc++ alone carries 20 MB of them.
+    find "$stage" \( -iname '*.exe' -o -iname '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded '{}' +
 }
 
 installer_files() { # installer_files STAGE: the NSIS macros that install and remove its files
@@ -409,9 +416,9 @@ package() {
 
 check_toolchain() {
     local binary=$cache/toolchain-check output
-    configure_for_windows "$root/tests/windows-toolchain" "$binary" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$binary" -j "$(nproc)" >/dev/null
-    output=$(run_in_wine "$binary/toolchain-check.exe")
+    { configure_for_windows "$root/tests/windows-toolchain" "$binary" -DCMAKE_BUILD_TYPE=Release &&
+        cmake --build "$binary" -j "$(nproc)"; } >"$binary.log" 2>&1 || { cat "$binary.log" >&2; exit 1; }
+    output=$(run_in_wine "$binary/toolchain-check.exe" | tr -d '\r')
     echo "$output"
     grep -qx "Qt $(upstream_of "$qt_wanted" | sed 's/+.*//')" <<<"$output" || die "the program ran, but not with Qt 6"
 }
@@ -441,10 +448,10 @@ main() {
         build_toolchain_quietly_if_cached
         package
         ;;
-    '')
+    -D*|'')
         install_dependencies
         build_toolchain
-        build_tool
+        build_tool "$@"
         package
         ;;
     *)

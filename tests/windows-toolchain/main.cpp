@@ -4,7 +4,11 @@
 #include <QTextStream>
 
 #include <mysql.h>
-#include <mysql/client_plugin.h>
+
+// From mysql/client_plugin.h, which Connector/C installs without a header it includes (ma_compress.h).
+extern "C" struct st_mysql_client_plugin* STDCALL mysql_client_find_plugin(MYSQL* mysql, const char* name,
+                                                                           int type);
+constexpr int MYSQL_CLIENT_AUTHENTICATION_PLUGIN = 2;
 
 int main(int argc, char* argv[])
 {
