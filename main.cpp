@@ -14,19 +14,18 @@
 #include "core/Publisher.h"
 #include "core/SettingsFile.h"
 #include "core/Texts.h"
+#include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/FetchStore.h"
 
 #include <QApplication>
 #include <QDir>
 
-#include <unistd.h>
-
 namespace {
 
-Journal journalIn(const QString& stateDirectory)
+Journal journalIn(const QString& stateFolder)
 {
-    return Journal(QDir(stateDirectory).filePath(QStringLiteral("publish-log.jsonl")));
+    return Journal(QDir(stateFolder).filePath(QStringLiteral("publish-log.jsonl")));
 }
 
 class ErrorStreamMessenger final : public Messenger {
@@ -60,7 +59,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     const QCoreApplication application(argc, argv);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The journal and the record of a publish in flight, shared by both front ends.
-    const QString state = stateDirectory(environment);
+    const QString state = platform::stateFolder(environment);
     const Journal journal = journalIn(state);
     if (invocation.command == QLatin1String("history"))
         return runHistory(invocation, journal, output);
@@ -78,11 +77,17 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 
     FetchStore store(loaded.settings);
     ErrorStreamMessenger notices(output);
-    const PendingPublishFile pending(pendingPublishPath(state, loaded.settings));
+    const PendingPublishes pending(state, loaded.settings);
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
     if (invocation.command == QLatin1String("show"))
         return runShow(invocation, publisher, output);
-    return runPublish(invocation, publisher, output);
+    if (invocation.command == QLatin1String("release"))
+        return runRelease(invocation, publisher, loaded.download, output);
+    if (invocation.command == QLatin1String("undo"))
+        return runUndo(invocation, publisher, output);
+    if (invocation.command == QLatin1String("verify"))
+        return runVerify(invocation, publisher, loaded.download, output);
+    return runPublish(invocation, publisher, loaded.download, output);
 }
 
 int runWindow(int argc, char* argv[], const QString& configFile)
@@ -100,13 +105,13 @@ int runWindow(int argc, char* argv[], const QString& configFile)
         return 1;
     }
 
-    const QString state = stateDirectory(environment);
+    const QString state = platform::stateFolder(environment);
     const Journal journal = journalIn(state);
-    const PendingPublishFile pending(pendingPublishPath(state, loaded.settings));
+    const PendingPublishes pending(state, loaded.settings);
     FetchStore store(loaded.settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
-    Commands commands(publisher, messenger, fileChooser);
+    Commands commands(publisher, messenger, messenger, fileChooser);
     TForm1 window(commands);
     window.showServer(publisher.serverDescription());
     for (const QString& warning : std::as_const(loaded.warnings))
@@ -120,8 +125,9 @@ int runWindow(int argc, char* argv[], const QString& configFile)
 int main(int argc, char* argv[])
 {
     nameApplication();
+    platform::ignoreWriteSignals();
     const Output output;
-    if (!isatty(fileno(stdout)))
+    if (!platform::isTerminal(stdout))
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a pipeline's reader takes whole blocks
 
     // Read before any application object: whether there is a command decides which one to make.

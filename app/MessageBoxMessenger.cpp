@@ -10,3 +10,12 @@ void MessageBoxMessenger::show(const QString& text)
     box.setTextFormat(Qt::PlainText); // server messages are shown as they are, never as markup
     box.exec();
 }
+
+bool MessageBoxMessenger::confirm(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, Texts::applicationTitle, question,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

@@ -84,6 +84,9 @@ TForm1::TForm1(WindowCommands& commands, QWidget* parent)
     };
     pressOnKey(QKeySequence(Qt::Key_F5), readButton_, "readShortcut");
     pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_O), chooseFileButton_, "chooseFileShortcut");
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setObjectName(QStringLiteral("undoShortcut"));
+    connect(undo, &QShortcut::activated, this, [this] { commands_.undo(*this); });
     // The timer would catch up within a second; applying the choice at once just feels better.
     for (QRadioButton* target : targetButtons_)
         connect(target, &QRadioButton::toggled, this, [this] { commands_.applyTarget(*this); });

@@ -11,5 +11,6 @@ public:
     virtual void read(WindowView& view) = 0;            // "Obtener datos"
     virtual void chooseFile(WindowView& view) = 0;      // "Seleccionar xfs"
     virtual void publish(WindowView& view) = 0;         // "Actualizar Nuevo fetch"
+    virtual void undo(WindowView& view) = 0;            // Ctrl+Z: takes back the last publish
     virtual void applyTarget(WindowView& view) = 0;     // every tick of the one-second timer
 };

@@ -33,7 +33,7 @@ void BenchConnection::open()
     ConnectionSettings root;
     root.user = QStringLiteral("root");
     try {
-        session_ = std::make_unique<mariadb::Session>(root, ServerAddress{}, QStringList{}, socketPath_);
+        session_ = std::make_unique<mariadb::Session>(root, ServerAddress::localSocket(socketPath_));
     } catch (const Error& error) {
         fail(QStringLiteral("cannot open a session as root: %1").arg(error.message()));
     }

@@ -13,6 +13,7 @@
 #include "core/PendingPublish.h"
 #include "core/Publisher.h"
 #include "core/SettingsFile.h"
+#include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/FetchStore.h"
 
@@ -39,13 +40,13 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const QString state = stateDirectory(QProcessEnvironment::systemEnvironment());
+    const QString state = platform::stateFolder(QProcessEnvironment::systemEnvironment());
     const Journal journal(state + QStringLiteral("/publish-log.jsonl"));
-    const PendingPublishFile pending(pendingPublishPath(state, settings));
+    const PendingPublishes pending(state, settings);
     FetchStore store(settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
-    Commands commands(publisher, messenger, fileChooser);
+    Commands commands(publisher, messenger, messenger, fileChooser);
     TForm1 Form1(commands);
     Form1.showServer(publisher.serverDescription());
     // Compared with a never-shown bare widget: Qt adds implied hints (the system menu) to the flags given.

@@ -83,11 +83,18 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     const QString& command = invocation.command;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     QList<QCommandLineOption> options{help};
-    if (command == QLatin1String("show") || command == QLatin1String("history")) {
+    if (command == QLatin1String("show") || command == QLatin1String("history") ||
+        command == QLatin1String("verify")) {
         options << valueOption("format");
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
             options << valueOption(name);
+        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
+            options << QCommandLineOption(QString::fromLatin1(name));
+    } else if (command == QLatin1String("release")) {
+        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
+            options << QCommandLineOption(QString::fromLatin1(name));
+    } else if (command == QLatin1String("undo")) {
         options << QCommandLineOption(QStringLiteral("dry-run"));
     } else {
         throw UsageError{Texts::unknownCommand.arg(command)};
@@ -96,20 +103,36 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     parseOrThrow(parser, arguments, options);
     if (parser.isSet(help))
         throw HelpAsked{};
-    if (!parser.positionalArguments().isEmpty())
-        throw UsageError{Texts::unexpectedArgument.arg(parser.positionalArguments().constFirst())};
+    QStringList positional = parser.positionalArguments();
+    if (command == QLatin1String("release")) {
+        if (positional.isEmpty())
+            throw UsageError{Texts::missingOption.arg(QStringLiteral("MANIFIESTO"))};
+        invocation.manifest = positional.takeFirst();
+    }
+    if (!positional.isEmpty())
+        throw UsageError{Texts::unexpectedArgument.arg(positional.constFirst())};
 
     if (command == QLatin1String("show"))
         invocation.format =
             formatOf(parser, {QStringLiteral("table"), QStringLiteral("tsv"), QStringLiteral("json")});
-    else if (command == QLatin1String("history"))
+    else if (command == QLatin1String("history") || command == QLatin1String("verify"))
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
-    else {
+    else if (command == QLatin1String("undo"))
+        invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    else if (command == QLatin1String("release")) {
+        invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
+        invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));
+        invocation.skipDownloadCheck = parser.isSet(QStringLiteral("skip-download-check"));
+    } else {
         invocation.target = required(parser, "target");
         invocation.file = required(parser, "file");
         invocation.fileVersion = required(parser, "version");
         invocation.versionLimit = required(parser, "limit");
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
+        invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));
+        invocation.skipDownloadCheck = parser.isSet(QStringLiteral("skip-download-check"));
     }
     return invocation;
 }
@@ -118,7 +141,19 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
 
 void Output::data(const QByteArray& bytes) const
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
+    data(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void Output::data(std::string_view bytes) const
+{
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        lostErrno_ = errno;
+}
+
+void Output::checkWritten() const
+{
+    if (std::ferror(out))
+        throw OutputLost{};
 }
 
 void Output::line(const QString& text) const
@@ -129,16 +164,21 @@ void Output::line(const QString& text) const
 void Output::error(const QString& text) const
 {
     const QByteArray bytes = (text + u'\n').toUtf8();
-    std::fflush(out); // keeps the order of lines when both go to one terminal
+    if (std::fflush(out) != 0) // keeps the order of lines when both go to one terminal
+        lostErrno_ = errno;
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), err);
 }
 
-int Output::finish(int exitCode, bool dataIsTheResult) const
+int Output::finish(int exitCode, Written written) const
 {
-    if (std::fflush(out) == 0 && !std::ferror(out))
+    if (std::fflush(out) != 0)
+        lostErrno_ = errno;
+    if (!std::ferror(out))
         return exitCode;
-    error(Texts::outputNotWritten.arg(qt_error_string(errno)));
-    return dataIsTheResult ? ExitCode::failed : exitCode;
+    if (lostErrno_ == EPIPE && written == Written::Result)
+        return exitCode;
+    error(Texts::outputNotWritten.arg(qt_error_string(lostErrno_)));
+    return written == Written::Result ? ExitCode::failed : exitCode;
 }
 
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output)

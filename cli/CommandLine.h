@@ -4,10 +4,12 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <string_view>
 #include <variant>
 
 class Journal;
 class Publisher;
+struct DownloadSettings;
 
 // What each run of the command line ends with; documented in --help, the manual page and the README.
 namespace ExitCode {
@@ -17,7 +19,12 @@ inline constexpr int badUsage = 2;       // before anything was sent
 inline constexpr int unknown = 3;        // the connection was lost at COMMIT
 inline constexpr int partlyWritten = 4;  // tables without transactions kept part, named in the message
 inline constexpr int earlierSettled = 5; // an earlier lost publish was settled; this one was not sent
+inline constexpr int earlierUnchecked =
+    6; // an earlier lost publish could not be checked; this one was not sent
 } // namespace ExitCode
+
+// Thrown from inside a listing once its output can no longer be written, so no more rows are read for it.
+struct OutputLost {};
 
 // Where the command line writes: data on out, everything for the operator on err. UTF-8.
 struct Output {
@@ -25,23 +32,36 @@ struct Output {
     std::FILE* err = stderr;
 
     void data(const QByteArray& bytes) const;
+    void data(std::string_view bytes) const;
     void line(const QString& text) const;  // on out
     void error(const QString& text) const; // on err
-    // Flushes out. Should anything written there have been lost (a full disk, a closed pipe), says so on
-    // err and, when what was written is the command's result, returns failed in place of exitCode.
-    int finish(int exitCode, bool dataIsTheResult = true) const;
+    // Throws OutputLost when out can no longer be written.
+    void checkWritten() const;
+    // What was written on out is the command's result (a listing), or only says what the command did (a
+    // publish, whose exit code tells what the server holds).
+    enum class Written { Result, Report };
+    // Flushes out. A reader that went away early is a normal end for a listing, as with `head`. Anything
+    // else lost (a full disk) is said on err; for a result, failed is returned in place of exitCode.
+    int finish(int exitCode, Written written = Written::Result) const;
+
+private:
+    mutable int lostErrno_ = 0; // why out was last found unwritable
 };
 
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before the command
-    QString command;    // show, publish or history; empty: the window
+    QString command;    // show, publish, release, undo, verify or history; empty: the window
     QString format;
     QString target;
     QString file;
     QString fileVersion;
     QString versionLimit;
+    QString manifest; // release
     bool dryRun = false;
+    bool allowDuplicate = false;
+    bool allowLowerLimit = false;
+    bool skipDownloadCheck = false;
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -49,5 +69,11 @@ struct Invocation {
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output);
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
-int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output);
+int runRelease(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output);
+int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output);
+int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+              const Output& output);
 int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);

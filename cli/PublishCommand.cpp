@@ -1,5 +1,5 @@
+#include "cli/Changes.h"
 #include "cli/CommandLine.h"
-#include "cli/Table.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Targets.h"
@@ -9,51 +9,8 @@
 
 #include <QFileInfo>
 
-namespace {
-
-int exitCodeOf(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Published:
-        return ExitCode::done;
-    case Outcome::Failed:
-        return ExitCode::failed;
-    case Outcome::Unknown:
-        return ExitCode::unknown;
-    case Outcome::PartlyWritten:
-        return ExitCode::partlyWritten;
-    }
-    return ExitCode::failed;
-}
-
-int dryRun(const Publication& publication, Publisher& publisher, const Output& output)
-{
-    std::optional<std::int32_t> limit;
-    try {
-        publisher.connect();
-        limit = publisher.readVersionLimit();
-    } catch (const std::exception& error) {
-        output.error(Texts::publishFailed + describe(error));
-        return ExitCode::failed;
-    }
-    const FetchEntry& entry = publication.entry;
-    output.line(QStringLiteral("ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize"));
-    output.line(QStringList{QString::number(entry.applicationId), tsvText(entry.verb),
-                            tsvText(entry.localFileOrDir), tsvText(entry.remoteFile),
-                            QString::number(entry.fileVersion), QString::number(entry.fileSize)}
-                    .join(u'\t'));
-    output.line(Texts::dryRunLimit.arg(limit ? QString::number(*limit) : Texts::noValue)
-                    .arg(publication.versionLimit));
-    if (!limit) {
-        output.error(Texts::publishFailed + Texts::noApplicationRow.arg(entry.applicationId));
-        return output.finish(ExitCode::failed);
-    }
-    return output.finish(ExitCode::done);
-}
-
-} // namespace
-
-int runPublish(const Invocation& invocation, Publisher& publisher, const Output& output)
+int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
+               const Output& output)
 {
     // Everything is checked before anything is sent.
     const std::optional<Target> target = targetNamed(invocation.target);
@@ -84,22 +41,20 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Output&
         output.error(error.message());
         return ExitCode::badUsage;
     }
-    if (invocation.dryRun)
-        return dryRun(publication, publisher, output);
-
-    const PublishResult result = publisher.publish(publication);
-    for (const QString& problem : result.problems)
-        output.error(problem);
-    if (!result.outcome) {
-        output.error(Texts::earlierSettled);
-        return ExitCode::earlierSettled;
+    const auto downloadCheck = checkDownloads({publication.entry}, invocation.skipDownloadCheck, download,
+                                              Texts::publishFailed, output);
+    const int* stop = std::get_if<int>(&downloadCheck);
+    if (stop && *stop == ExitCode::badUsage)
+        return *stop;
+    Change change = Change::of(publication);
+    const Hazards allowed{invocation.allowDuplicate, invocation.allowLowerLimit};
+    if (invocation.dryRun) {
+        // Everything is shown even when the download check failed; the code is the first thing that fails.
+        const int checked = dryRun(change, allowed, publisher, output);
+        return checked != ExitCode::done || !stop ? checked : *stop;
     }
-    if (*result.outcome == Outcome::Published) {
-        output.line(Texts::inserted);
-        output.line(Texts::limitUpdated);
-    } else {
-        output.error(Texts::publishFailed + result.message);
-    }
-    // What the server holds decides the code: an unprintable success message must not invite a retry.
-    return output.finish(exitCodeOf(*result.outcome), false);
+    if (stop)
+        return *stop;
+    change.downloadCheck = std::get<DownloadCheckState>(downloadCheck);
+    return sendChange(change, allowed, {Texts::inserted, Texts::limitUpdated}, publisher, output);
 }

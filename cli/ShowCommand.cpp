@@ -4,19 +4,14 @@
 #include "core/Publication.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
+#include "store/FetchColumns.h"
 #include "store/FetchList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
 namespace {
-
-constexpr int entryColumns = 6;
-
-bool isNumberColumn(std::size_t column)
-{
-    return column == 0 || column >= 4;
-}
 
 void appendNumber(std::string& out, std::int32_t number)
 {
@@ -25,37 +20,68 @@ void appendNumber(std::string& out, std::int32_t number)
     out.append(digits, end);
 }
 
+// A character JSON needs escaped, or one that should not reach a terminal raw (C0, DEL and C1 controls).
+bool needsEscape(char16_t code)
+{
+    return code < 0x20 || code == u'"' || code == u'\\' || (code >= 0x7f && code < 0xa0);
+}
+
+void appendEscaped(std::string& out, char16_t code)
+{
+    switch (code) {
+    case u'"':
+        out += "\\\"";
+        return;
+    case u'\\':
+        out += "\\\\";
+        return;
+    case u'\n':
+        out += "\\n";
+        return;
+    case u'\r':
+        out += "\\r";
+        return;
+    case u'\t':
+        out += "\\t";
+        return;
+    default:
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
+        out += escaped;
+    }
+}
+
 // QJsonDocument would hold the whole list before writing it; rows are written one by one instead, so the
-// string escaping is done here. The text is UTF-8 already.
+// string escaping is done here. The output is valid UTF-8 whatever the column holds (bytes that are not
+// UTF-8 become U+FFFD), and no control character reaches a terminal raw.
 void appendJsonString(std::string& out, std::string_view text)
 {
     out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                out += escaped;
-            } else {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) { // the usual case, without a round trip through UTF-16
+        for (const char c : text) {
+            if (needsEscape(static_cast<char16_t>(c)))
+                appendEscaped(out, static_cast<char16_t>(c));
+            else
                 out += c;
-            }
         }
+    } else {
+        QString run;
+        const auto flush = [&] {
+            const QByteArray utf8 = run.toUtf8();
+            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            run.clear();
+        };
+        for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
+            if (!needsEscape(c.unicode())) {
+                run += c;
+                continue;
+            }
+            flush();
+            appendEscaped(out, c.unicode());
+        }
+        flush();
     }
     out += '"';
 }
@@ -82,13 +108,14 @@ void showTsv(Publisher& publisher, const Output& output)
                                           line += '\t';
                                       if (cells[column].isNull)
                                           line += "NULL";
-                                      else if (isNumberColumn(column))
+                                      else if (FetchColumns::integer(column))
                                           appendNumber(line, cells[column].number);
                                       else
                                           appendTsvText(line, cells[column].text);
                                   }
                                   line += '\n';
-                                  std::fwrite(line.data(), 1, line.size(), output.out);
+                                  output.data(line);
+                                  output.checkWritten();
                               });
 }
 
@@ -104,7 +131,7 @@ void showJson(Publisher& publisher, const Output& output, const std::optional<st
     else
         text += "null";
     text += ",\"entries\":[";
-    output.data(QByteArray::fromStdString(text));
+    output.data(text);
 
     QStringList names;
     bool first = true;
@@ -119,15 +146,16 @@ void showJson(Publisher& publisher, const Output& output, const std::optional<st
                                       text += ':';
                                       if (cells[column].isNull)
                                           text += "null";
-                                      else if (isNumberColumn(column))
+                                      else if (FetchColumns::integer(column))
                                           appendNumber(text, cells[column].number);
                                       else
                                           appendJsonString(text, cells[column].text);
                                   }
                                   text += '}';
-                                  std::fwrite(text.data(), 1, text.size(), output.out);
+                                  output.data(text);
+                                  output.checkWritten();
                               });
-    output.data("]}\n");
+    output.data(std::string_view("]}\n"));
 }
 
 void showTable(Publisher& publisher, const Output& output)
@@ -136,11 +164,14 @@ void showTable(Publisher& publisher, const Output& output)
     publisher.readFetchList();
     const FetchList& list = publisher.fetchList();
     QStringList titles;
-    for (int column = 0; column < entryColumns; ++column)
-        titles << list.headerData(column, Qt::Horizontal).toString();
-    printTable(output, titles, list.rowCount(),
-               [&](int row, int column) { return list.data(list.index(row, column)).toString(); },
-               {true, false, false, false, true, true});
+    QList<bool> rightAligned;
+    for (std::size_t column = 0; column < FetchColumns::count; ++column) {
+        titles << list.headerData(static_cast<int>(column), Qt::Horizontal).toString();
+        rightAligned << FetchColumns::integer(column);
+    }
+    printTable(
+        output, titles, list.rowCount(),
+        [&](int row, int column) { return list.data(list.index(row, column)).toString(); }, rightAligned);
 }
 
 } // namespace
@@ -159,6 +190,8 @@ int runShow(const Invocation& invocation, Publisher& publisher, const Output& ou
             else
                 showTable(publisher, output);
         }
+    } catch (const OutputLost&) {
+        // The reader went away: the rest of the list is not read for nobody.
     } catch (const std::exception& error) {
         output.error(Texts::readFailed + describe(error));
         return output.finish(ExitCode::failed);

@@ -1,24 +1,9 @@
 #include "cli/Table.h"
 
 #include "cli/CommandLine.h"
+#include "core/ErrorText.h"
 
 #include <algorithm>
-
-namespace {
-
-// Qt has nothing that maps control characters to their pictures (U+2400 to U+241F, U+2421 for DEL).
-QString printable(QString text)
-{
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20)
-            c = QChar(0x2400 + c.unicode());
-        else if (c.unicode() == 0x7f)
-            c = QChar(0x2421);
-    }
-    return text;
-}
-
-} // namespace
 
 void appendTsvText(std::string& out, std::string_view text)
 {
@@ -62,7 +47,7 @@ void printTable(const Output& output, const QStringList& titles, int rows,
         widths << title.size();
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
-            widths[column] = std::max(widths[column], printable(cell(row, column)).size());
+            widths[column] = std::max(widths[column], visible(cell(row, column)).size());
     }
     const auto line = [&](const std::function<QString(int)>& text) {
         QString out;
@@ -77,8 +62,9 @@ void printTable(const Output& output, const QStringList& titles, int rows,
                 out += QStringLiteral("  ");
         }
         output.line(out);
+        output.checkWritten();
     };
     line([&](int column) { return titles[column]; });
     for (int row = 0; row < rows; ++row)
-        line([&](int column) { return printable(cell(row, column)); });
+        line([&](int column) { return visible(cell(row, column)); });
 }

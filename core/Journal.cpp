@@ -1,15 +1,16 @@
 #include "core/Journal.h"
 
 #include "core/Texts.h"
+#include "core/platform/Platform.h"
 #include "store/Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSysInfo>
 
-#include <pwd.h>
-#include <unistd.h>
+#include <QLockFile>
 
 namespace {
 
@@ -42,11 +43,11 @@ QString isoTime(const QDateTime& time)
 
 } // namespace
 
-QString outcomeName(Outcome outcome)
+QString outcomeName(Outcome outcome, Action action)
 {
     switch (outcome) {
     case Outcome::Published:
-        return QStringLiteral("published");
+        return action == Action::Undo ? QStringLiteral("undone") : QStringLiteral("published");
     case Outcome::Failed:
         return QStringLiteral("failed");
     case Outcome::Unknown:
@@ -57,6 +58,13 @@ QString outcomeName(Outcome outcome)
     return {};
 }
 
+namespace {
+
+const QString actionRelease = QStringLiteral("release");
+const QString actionUndo = QStringLiteral("undo");
+
+} // namespace
+
 QJsonObject JournalRecord::toJson() const
 {
     QJsonObject object{
@@ -65,14 +73,32 @@ QJsonObject JournalRecord::toJson() const
         {QStringLiteral("machine"), machine},
         {QStringLiteral("front_end"), frontEnd},
         {QStringLiteral("server"), server},
-        {QStringLiteral("entry"), entryJson(entry)},
         {QStringLiteral("limit_before"), limitBefore ? QJsonValue(*limitBefore) : QJsonValue()},
         {QStringLiteral("limit_after"), limitAfter},
-        {QStringLiteral("outcome"), outcomeName(outcome)},
+        {QStringLiteral("outcome"), outcomeName(outcome, action)},
         {QStringLiteral("message"), message},
     };
+    // A publish keeps the shape of the lines before releases and undos existed: one "entry", no action.
+    if (action == Action::Release)
+        object.insert(QStringLiteral("action"), actionRelease);
+    if (action == Action::Undo)
+        object.insert(QStringLiteral("action"), actionUndo);
+    if (action == Action::Publish && entries.size() == 1) {
+        object.insert(QStringLiteral("entry"), entryJson(entries.front()));
+    } else {
+        QJsonArray all;
+        for (const FetchEntry& entry : entries)
+            all.append(entryJson(entry));
+        object.insert(QStringLiteral("entries"), all);
+    }
     if (settles.isValid())
         object.insert(QStringLiteral("settles"), isoTime(settles));
+    if (undoes.isValid())
+        object.insert(QStringLiteral("undoes"), isoTime(undoes));
+    if (downloadCheck != DownloadCheckState::NotRun)
+        object.insert(QStringLiteral("download_check"), downloadCheck == DownloadCheckState::Passed
+                                                            ? QStringLiteral("passed")
+                                                            : QStringLiteral("skipped"));
     return object;
 }
 
@@ -80,86 +106,134 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
 {
     JournalRecord record;
     record.time = QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
-    if (!record.time.isValid() || !object.value(QStringLiteral("entry")).isObject())
+    const QJsonValue entry = object.value(QStringLiteral("entry"));
+    const QJsonValue entries = object.value(QStringLiteral("entries"));
+    if (!record.time.isValid() || !(entry.isObject() || entries.isArray()))
         return std::nullopt;
+    if (entry.isObject())
+        record.entries << entryFrom(entry.toObject());
+    for (const QJsonValue& each : entries.toArray())
+        record.entries << entryFrom(each.toObject());
+    const QString action = object.value(QStringLiteral("action")).toString();
+    record.action = action == actionRelease ? Action::Release
+                    : action == actionUndo  ? Action::Undo
+                                            : Action::Publish;
     record.user = object.value(QStringLiteral("user")).toString();
     record.machine = object.value(QStringLiteral("machine")).toString();
     record.frontEnd = object.value(QStringLiteral("front_end")).toString();
     record.server = object.value(QStringLiteral("server")).toString();
-    record.entry = entryFrom(object.value(QStringLiteral("entry")).toObject());
     if (object.value(QStringLiteral("limit_before")).isDouble())
         record.limitBefore = object.value(QStringLiteral("limit_before")).toInt();
     record.limitAfter = object.value(QStringLiteral("limit_after")).toInt();
     const QString outcome = object.value(QStringLiteral("outcome")).toString();
     for (const Outcome known :
          {Outcome::Published, Outcome::Failed, Outcome::Unknown, Outcome::PartlyWritten}) {
-        if (outcome == outcomeName(known))
+        if (outcome == outcomeName(known, record.action))
             record.outcome = known;
     }
     record.message = object.value(QStringLiteral("message")).toString();
     record.settles =
         QDateTime::fromString(object.value(QStringLiteral("settles")).toString(), Qt::ISODateWithMs);
+    record.undoes =
+        QDateTime::fromString(object.value(QStringLiteral("undoes")).toString(), Qt::ISODateWithMs);
+    const QString downloadCheck = object.value(QStringLiteral("download_check")).toString();
+    if (downloadCheck == u"passed")
+        record.downloadCheck = DownloadCheckState::Passed;
+    else if (downloadCheck == u"skipped")
+        record.downloadCheck = DownloadCheckState::Skipped;
     return record;
 }
 
-QString stateDirectory(const QProcessEnvironment& environment)
+QString readyStateFolder(const QString& folder)
 {
-    // XDG: a relative XDG_STATE_HOME is to be ignored.
-    QString base = environment.value(QStringLiteral("XDG_STATE_HOME"));
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir(environment.value(QStringLiteral("HOME"), QDir::homePath()))
-                   .filePath(QStringLiteral(".local/state"));
-    return QDir(base).filePath(QStringLiteral("fetch-publisher"));
-}
-
-QString ensureStateDirectory(const QString& directory)
-{
-    if (QDir(directory).exists())
+    using Problem = platform::FolderCheck::Problem;
+    const platform::FolderCheck check = platform::prepareStateFolder(folder);
+    switch (check.problem) {
+    case Problem::None:
         return {};
-    if (!QDir().mkpath(directory))
-        return Texts::cannotCreateFolder;
-    QFile::setPermissions(directory, ownerOnly | QFileDevice::ExeOwner);
-    return {};
+    case Problem::CannotCreate:
+        return Texts::cannotCreateFolder.arg(check.detail);
+    case Problem::NotAFolder:
+        return Texts::stateFolderNotAFolder;
+    case Problem::IsLink:
+        return Texts::stateFolderIsLink;
+    case Problem::OwnedByAnother:
+        return Texts::stateFolderOwnedByAnother.arg(check.detail);
+    case Problem::OpenToOthers:
+        return Texts::stateFolderOpenToOthers;
+    }
+    return check.detail;
 }
 
 Journal::Journal(QString path)
     : path_(std::move(path))
 {}
 
-QString Journal::append(const JournalRecord& record) const
+Journal::Appended Journal::append(const JournalRecord& record) const
 {
-    if (const QString problem = ensureStateDirectory(QFileInfo(path_).path()); !problem.isEmpty())
-        return problem;
+    Appended appended;
+    if (appended.failure = readyStateFolder(QFileInfo(path_).path()); !appended.failure.isEmpty())
+        return appended;
+    // Both front ends may append at once; the check of the last line and the write go together.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        appended.failure = Texts::journalLocked;
+        return appended;
+    }
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
-        return file.errorString();
-    const QByteArray line = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n';
-    if (file.write(line) != line.size() || !file.flush())
-        return file.errorString();
-    return {};
+    // Unbuffered: a write cut short is known at once, and nothing is left waiting to be written after it.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, ownerOnly)) {
+        appended.failure = file.errorString();
+        return appended;
+    }
+    const qint64 size = file.size();
+    QByteArray line = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact) + '\n';
+    char last = '\n';
+    if (size > 0 && (!file.seek(size - 1) || !file.getChar(&last))) {
+        appended.failure = file.errorString();
+        return appended;
+    }
+    if (last != '\n') {
+        // What an earlier cut write left stays as it is, on its own line, for history to report.
+        line.prepend('\n');
+        appended.repairedTail = true;
+    }
+    // A write cut short is tried on, so the failure that stopped it is the one named.
+    qint64 written = file.seek(size) ? 0 : -1;
+    while (written >= 0 && written < line.size()) {
+        const qint64 more = file.write(line.constData() + written, line.size() - written);
+        written = more > 0 ? written + more : -1;
+    }
+    if (written < 0) {
+        appended.failure = file.errorString();
+        file.resize(size); // a part of a line would glue the next record onto it
+        appended.repairedTail = false;
+    }
+    return appended;
 }
 
-QList<JournalRecord> Journal::records() const
+Journal::Contents Journal::read() const
 {
-    QList<JournalRecord> records;
+    Contents contents;
     QFile file(path_);
     if (!file.exists())
-        return records;
+        return contents;
     if (!file.open(QIODevice::ReadOnly))
         throw Error(Texts::journalUnreadable.arg(path_, file.errorString()));
-    while (!file.atEnd()) {
-        const QJsonDocument line = QJsonDocument::fromJson(file.readLine());
-        if (const auto record = line.isObject() ? JournalRecord::fromJson(line.object()) : std::nullopt)
-            records << *record;
+    for (qsizetype lineNumber = 1; !file.atEnd(); ++lineNumber) {
+        const QByteArray line = file.readLine();
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (const auto record =
+                document.isObject() ? JournalRecord::fromJson(document.object()) : std::nullopt)
+            contents.records << *record;
+        else
+            contents.skippedLines << lineNumber;
     }
-    return records;
-}
-
-QString currentLogin()
-{
-    if (const passwd* account = getpwuid(geteuid()))
-        return QString::fromLocal8Bit(account->pw_name);
-    return QString::number(geteuid());
+    if (file.error() != QFileDevice::NoError)
+        throw Error(Texts::journalUnreadable.arg(path_, file.errorString()));
+    return contents;
 }
 
 QString machineName()

@@ -11,39 +11,54 @@
 #include <cstdint>
 #include <optional>
 
-// How a publish ended, as the journal and the command line's exit code tell it.
+// What a change does to the server: one entry and the limit, several entries and the limit at once, or an
+// earlier one of those taken back.
+enum class Action { Publish, Release, Undo };
+
+// How a change ended, as the journal and the command line's exit code tell it.
 enum class Outcome {
-    Published,     // the entry and the limit are on the server
+    Published,     // the whole change is on the server (for an undo: it was taken back)
     Failed,        // nothing was written
     Unknown,       // the connection was lost at COMMIT: it may or may not be there
     PartlyWritten, // tables without transactions kept part of it, named in the message
 };
 
-QString outcomeName(Outcome outcome);
+// As the journal writes it: "published", "failed", "unknown", "partly written"; an undo that went through
+// is "undone".
+QString outcomeName(Outcome outcome, Action action = Action::Publish);
 
-// One line of the journal: one publish, or the settled outcome of an earlier one.
+// Whether the files were asked on the download server before the change: "download_check" in the journal,
+// absent when no download_url is set.
+enum class DownloadCheckState { NotRun, Passed, Skipped };
+
+// One line of the journal: one change, or the settled outcome of an earlier one.
 struct JournalRecord {
     QDateTime time; // UTC
     QString user;
     QString machine;
     QString frontEnd; // "window" or "command line"
     QString server;   // host:port/database, never the password
-    FetchEntry entry;
+    Action action = Action::Publish;
+    // What was added (a publish: one; a release: all of them) or, for an undo, taken back.
+    QList<FetchEntry> entries;
     std::optional<std::int32_t> limitBefore;
     std::int32_t limitAfter = 0;
     Outcome outcome = Outcome::Failed;
     QString message;   // what the operator was told on failure
-    QDateTime settles; // for a settled outcome: the time of the publish it settles
+    QDateTime settles; // for a settled outcome: the time of the change it settles
+    QDateTime undoes;  // for an undo: the time of the change it takes back
+    DownloadCheckState downloadCheck = DownloadCheckState::NotRun;
+
+    // The time that names the change this line is about: its own, or that of the change it settles.
+    QDateTime changeTime() const { return settles.isValid() ? settles : time; }
 
     QJsonObject toJson() const;
     static std::optional<JournalRecord> fromJson(const QJsonObject& object);
 };
 
-// $XDG_STATE_HOME/fetch-publisher (by default ~/.local/state/fetch-publisher): the journal and the record
-// of a publish in flight live there.
-QString stateDirectory(const QProcessEnvironment& environment);
-// Creates the state folder owner-only when missing; returns an error text, empty on success.
-QString ensureStateDirectory(const QString& directory);
+// Makes the state folder (the journal, the records of publishes in flight) ready: created owner-only when
+// missing, and refused when someone else could change it. Returns what stands in the way, empty when ready.
+QString readyStateFolder(const QString& folder);
 
 // The publish journal: one JSON object per line, appended, never rewritten.
 class Journal {
@@ -51,16 +66,25 @@ public:
     explicit Journal(QString path);
 
     const QString& path() const { return path_; }
-    // Returns the reason it could not be written, empty when it was.
-    QString append(const JournalRecord& record) const;
-    // Every record, oldest first; throws Error when the file exists but cannot be read. Lines that are not
-    // records are skipped.
-    QList<JournalRecord> records() const;
+
+    struct Appended {
+        QString failure;           // why the record is not in the journal; empty when it is
+        bool repairedTail = false; // the last line was cut short by an earlier failed write: this one starts
+                                   // on a line of its own
+    };
+    // One whole line or none: a write cut short is taken back.
+    Appended append(const JournalRecord& record) const;
+
+    struct Contents {
+        QList<JournalRecord> records;  // oldest first
+        QList<qsizetype> skippedLines; // 1-based numbers of lines that are not records
+    };
+    // Throws Error when the file exists but cannot be read.
+    Contents read() const;
 
 private:
     QString path_;
 };
 
-// Who and where, for a record.
-QString currentLogin();
+// Where, for a record.
 QString machineName();

@@ -1,85 +1,196 @@
 #include "core/PendingPublish.h"
 
-#include "core/Journal.h"
 #include "core/Texts.h"
 #include "store/ConnectionSettings.h"
-#include "store/Error.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
-QString pendingPublishPath(const QString& stateDirectory, const ConnectionSettings& settings)
+namespace {
+
+const QString lockSuffix = QStringLiteral(".lock");
+
+// A lock that only a running holder keeps: one whose process has died is taken over.
+std::unique_ptr<QLockFile> tryLock(const QString& recordPath)
 {
-    const QByteArray server =
-        QStringLiteral("%1\n%2\n%3").arg(settings.host).arg(settings.port).arg(settings.database).toUtf8();
-    const QByteArray key = QCryptographicHash::hash(server, QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(stateDirectory)
-        .filePath(QStringLiteral("pending-publish-%1.json").arg(QString::fromLatin1(key)));
+    auto lock = std::make_unique<QLockFile>(recordPath + lockSuffix);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
 }
 
-PendingPublishFile::PendingPublishFile(QString path)
-    : path_(std::move(path))
-{}
-
-QString PendingPublishFile::save(const PendingPublish& publish) const
+QByteArray toJson(const PendingPublish& publish)
 {
-    if (const QString problem = ensureStateDirectory(QFileInfo(path_).path()); !problem.isEmpty())
-        return problem;
-    // The journal's record shape, plus what the check needs.
+    // The journal's record shape, plus the database and, beside each distinct entry, the counts before and
+    // after.
     JournalRecord record;
     record.time = publish.time;
     record.frontEnd = publish.frontEnd;
     record.server = publish.server;
-    record.entry = publish.entry;
+    record.action = publish.action;
+    record.undoes = publish.undoes;
+    QJsonArray counts;
+    for (const PendingPublish::Counted& counted : publish.entries) {
+        record.entries << counted.entry;
+        counts.append(QJsonArray{static_cast<qint64>(counted.before), static_cast<qint64>(counted.after)});
+    }
     record.limitBefore = publish.limitBefore;
     record.limitAfter = publish.limitAfter;
     QJsonObject object = record.toJson();
     object.insert(QStringLiteral("database"), publish.database);
-    object.insert(QStringLiteral("identical_before"), static_cast<qint64>(publish.identicalBefore));
-
-    // Written aside and renamed into place: a crash leaves the old record or the new one, never half.
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return file.errorString();
-    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // in an owner-only folder
-    return {};
+    object.insert(QStringLiteral("counts"), counts);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QString PendingPublishFile::clear() const
+std::optional<PendingPublish> fromJson(const QByteArray& json)
 {
-    QFile file(path_);
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const auto record = document.isObject() ? JournalRecord::fromJson(document.object()) : std::nullopt;
+    if (!record || !record->limitBefore)
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    PendingPublish publish;
+    publish.time = record->time;
+    publish.frontEnd = record->frontEnd;
+    publish.server = record->server;
+    publish.database = object.value(QStringLiteral("database")).toString();
+    publish.action = record->action;
+    publish.undoes = record->undoes;
+    publish.limitBefore = *record->limitBefore;
+    publish.limitAfter = record->limitAfter;
+    const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
+    for (qsizetype index = 0; index < record->entries.size(); ++index) {
+        PendingPublish::Counted counted{record->entries[index], 0, 0};
+        if (index < counts.size()) {
+            counted.before = counts[index].toArray().at(0).toInteger();
+            counted.after = counts[index].toArray().at(1).toInteger();
+        } else if (object.contains(QStringLiteral("identical_before"))) {
+            // Written by a version that knew only single publishes: one entry more than before.
+            counted.before = object.value(QStringLiteral("identical_before")).toInteger();
+            counted.after = counted.before + 1;
+        } else {
+            return std::nullopt;
+        }
+        publish.entries.push_back(counted);
+    }
+    if (publish.entries.empty())
+        return std::nullopt;
+    return publish;
+}
+
+} // namespace
+
+QList<FetchEntry> PendingPublish::journalEntries() const
+{
+    QList<FetchEntry> all;
+    for (const Counted& counted : entries) {
+        for (std::int64_t times = std::max(counted.after - counted.before, counted.before - counted.after);
+             times > 0; --times)
+            all << counted.entry;
+    }
+    return all;
+}
+
+PendingPublishes::Held::Held(QString path, PendingPublish publish, std::unique_ptr<QLockFile> lock)
+    : path_(std::move(path))
+    , publish_(std::move(publish))
+    , lock_(std::move(lock))
+{}
+
+PendingPublishes::Held::Held(Held&&) noexcept = default;
+PendingPublishes::Held& PendingPublishes::Held::operator=(Held&&) noexcept = default;
+PendingPublishes::Held::~Held() = default; // QLockFile unlocks as it goes
+
+PendingPublishes::PendingPublishes(QString stateFolder, const ConnectionSettings& settings)
+    : folder_(std::move(stateFolder))
+{
+    const QByteArray server = QStringLiteral("%1\n%2\n%3")
+                                  .arg(settings.host, QString::number(settings.port), settings.database)
+                                  .toUtf8();
+    const QByteArray key = QCryptographicHash::hash(server, QCryptographicHash::Sha256).toHex().left(16);
+    prefix_ = QStringLiteral("pending-%1-").arg(QString::fromLatin1(key));
+    legacyName_ = QStringLiteral("pending-publish-%1.json").arg(QString::fromLatin1(key));
+}
+
+PendingPublishes::~PendingPublishes() = default;
+
+std::optional<PendingPublishes::Held> PendingPublishes::save(const PendingPublish& publish,
+                                                             QString& problem) const
+{
+    if (problem = readyStateFolder(folder_); !problem.isEmpty())
+        return std::nullopt;
+    // Named by time first, so a listing by name is oldest first; the process and a random part keep two
+    // publishes of the same millisecond apart.
+    const QString name =
+        prefix_ + QStringLiteral("%1-%2-%3.json")
+                      .arg(publish.time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")),
+                           QString::number(QCoreApplication::applicationPid()),
+                           QString::number(QRandomGenerator::system()->generate(), 16));
+    const QString path = QDir(folder_).filePath(name);
+    // Locked before it exists: no other process may take it for a lost publish while this one waits.
+    std::unique_ptr<QLockFile> lock = tryLock(path);
+    if (!lock) {
+        problem = Texts::pendingLockFailed;
+        return std::nullopt;
+    }
+    // Written aside and renamed into place, flushed to the disk: a crash leaves the whole record or none.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        problem = file.errorString();
+        return std::nullopt;
+    }
+    file.write(toJson(publish));
+    if (!file.commit()) {
+        problem = file.errorString();
+        return std::nullopt;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // in an owner-only folder
+    return Held(path, publish, std::move(lock));
+}
+
+QString PendingPublishes::remove(const Held& held) const
+{
+    QFile file(held.path_);
     if (file.exists() && !file.remove())
         return file.errorString();
     return {};
 }
 
-std::optional<PendingPublish> PendingPublishFile::load() const
+std::vector<PendingPublishes::Held> PendingPublishes::claimUnsettled(QStringList& problems) const
 {
-    QFile file(path_);
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(Texts::pendingUnreadable.arg(path_, file.errorString()));
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const auto record = document.isObject() ? JournalRecord::fromJson(document.object()) : std::nullopt;
-    if (!record || !record->limitBefore)
-        throw Error(Texts::pendingUnreadable.arg(path_, Texts::pendingDamaged));
-    PendingPublish publish;
-    publish.time = record->time;
-    publish.frontEnd = record->frontEnd;
-    publish.server = record->server;
-    publish.database = document.object().value(QStringLiteral("database")).toString();
-    publish.entry = record->entry;
-    publish.limitBefore = *record->limitBefore;
-    publish.limitAfter = record->limitAfter;
-    publish.identicalBefore = document.object().value(QStringLiteral("identical_before")).toInteger();
-    return publish;
+    std::vector<Held> claimed;
+    const QDir folder(folder_);
+    // The one record per server that earlier versions kept comes first: it is older than any of the others.
+    const QStringList names =
+        folder.entryList({legacyName_}, QDir::Files | QDir::Hidden) +
+        folder.entryList({prefix_ + QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        std::unique_ptr<QLockFile> lock = tryLock(path);
+        if (!lock)
+            continue; // its publish is still waiting for the COMMIT's answer
+        QFile file(path);
+        if (!file.exists())
+            continue; // answered and removed while this one was listing
+        if (!file.open(QIODevice::ReadOnly)) {
+            problems << Texts::pendingUnreadable.arg(path, file.errorString());
+            continue;
+        }
+        const std::optional<PendingPublish> publish = fromJson(file.readAll());
+        if (!publish) {
+            problems << Texts::pendingUnreadable.arg(path, Texts::pendingDamaged);
+            continue;
+        }
+        claimed.push_back(Held(path, *publish, std::move(lock)));
+    }
+    return claimed;
 }

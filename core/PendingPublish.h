@@ -1,45 +1,84 @@
 #pragma once
 
+#include "core/Journal.h"
 #include "store/FetchEntry.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
-// A publish whose COMMIT was sent but whose answer may never arrive. It is written down before the
-// COMMIT and removed once the answer comes, so whatever ends the session (a lost connection, a killed
-// process), the next connection from either front end finds it and settles it on the server.
+class QLockFile;
+struct ConnectionSettings;
+
+// A change (a publish, a release, an undo) whose outcome may never be heard of. It is written down before
+// anything is written and removed once the outcome is known, so whatever ends the session (a lost
+// connection, a killed process), the next connection from either front end finds it and settles it on the
+// server, by comparing what the server holds with the states before and after.
 struct PendingPublish {
     QDateTime time;
     QString frontEnd;
     QString server;
     QString database;
-    FetchEntry entry;
+    Action action = Action::Publish;
+    QDateTime undoes; // for an undo: the change it takes back
+    // Each distinct entry the change adds or removes, and how many equal to it the server holds before and
+    // should hold after.
+    struct Counted {
+        FetchEntry entry;
+        std::int64_t before = 0;
+        std::int64_t after = 0;
+    };
+    std::vector<Counted> entries;
     std::int32_t limitBefore = 0;
     std::int32_t limitAfter = 0;
-    // Entries equal to this one before the publish: it adds exactly one more.
-    std::int64_t identicalBefore = 0;
+
+    // Every entry as the journal lists it, each as many times as the change adds or removes it.
+    QList<FetchEntry> journalEntries() const;
 };
 
-struct ConnectionSettings;
-
-// Where the record of a publish in flight lives for one server setting and database: one record each,
-// so a publish lost on one server neither blocks nor overwrites another's.
-QString pendingPublishPath(const QString& stateDirectory, const ConnectionSettings& settings);
-
-class PendingPublishFile {
+// The records of publishes in flight for one server setting and database, one file per publish in the
+// state folder. A publish holds its record's lock from before the record is written until the COMMIT's
+// answer, so no other process settles a publish that is still waiting for it; a record whose process died
+// or whose answer was lost is free to be settled.
+class PendingPublishes {
 public:
-    explicit PendingPublishFile(QString path);
+    PendingPublishes(QString stateFolder, const ConnectionSettings& settings);
+    ~PendingPublishes();
 
-    const QString& path() const { return path_; }
-    // Each returns the reason it failed, empty on success.
-    QString save(const PendingPublish& publish) const;
-    QString clear() const;
-    // Nothing when no publish is pending; throws Error when the record exists but cannot be read.
-    std::optional<PendingPublish> load() const;
+    // One record, locked by whoever holds it; unlocked (and kept) when it goes out of scope.
+    class Held {
+    public:
+        Held(Held&&) noexcept;
+        Held& operator=(Held&&) noexcept;
+        ~Held();
+        const QString& path() const { return path_; }
+        const PendingPublish& publish() const { return publish_; }
+
+    private:
+        friend class PendingPublishes;
+        Held(QString path, PendingPublish publish, std::unique_ptr<QLockFile> lock);
+        QString path_;
+        PendingPublish publish_;
+        std::unique_ptr<QLockFile> lock_;
+    };
+
+    const QString& folder() const { return folder_; }
+    // Writes a new record, whole or not at all, and holds it. Nothing, with the reason, when it could not be
+    // saved: the COMMIT must then not be sent.
+    std::optional<Held> save(const PendingPublish& publish, QString& problem) const;
+    // Removes a record whose outcome is known. Returns the reason it could not be, empty on success.
+    QString remove(const Held& held) const;
+    // Every record of this server that no running publish holds, oldest first, each now held by the caller.
+    // A record that cannot be read is named in problems and left alone.
+    std::vector<Held> claimUnsettled(QStringList& problems) const;
 
 private:
-    QString path_;
+    QString folder_;
+    QString prefix_;     // the file names of this server's records start with it
+    QString legacyName_; // the single record earlier versions kept per server
 };

@@ -2,6 +2,7 @@
 
 #include "store/FetchEntry.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -24,6 +25,20 @@ struct PublicationText {
 struct Publication {
     FetchEntry entry;
     std::int32_t versionLimit = 0;
+};
+
+// What can be done by a slip and is asked before it is: an entry the server already holds (or that a release
+// names twice), and a limit lower than the current one.
+struct Hazards {
+    bool duplicateEntry = false;
+    bool lowerLimit = false;
+
+    bool any() const { return duplicateEntry || lowerLimit; }
+    // Whether every hazard here is one of those allowed.
+    bool allowedBy(const Hazards& allowed) const
+    {
+        return (!duplicateEntry || allowed.duplicateEntry) && (!lowerLimit || allowed.lowerLimit);
+    }
 };
 
 // Converts every number field first, so a bad one stops the publish before anything is sent. Throws Error

@@ -3,12 +3,156 @@
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
+#include "core/platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchStore.h"
 
 #include <mysqld_error.h>
 
-Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPublishFile& pending,
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
+namespace {
+
+QString number(std::int64_t value)
+{
+    return QString::number(value);
+}
+
+QString limitText(const std::optional<std::int32_t>& limit)
+{
+    return limit ? QString::number(*limit) : Texts::noValue;
+}
+
+bool sameEntry(const FetchEntry& one, const FetchEntry& other)
+{
+    return one.applicationId == other.applicationId && one.verb == other.verb &&
+           one.localFileOrDir == other.localFileOrDir && one.remoteFile == other.remoteFile &&
+           one.fileVersion == other.fileVersion && one.fileSize == other.fileSize;
+}
+
+// Each distinct entry of a change once, in the order first named, with how many times the change names it.
+std::vector<std::pair<FetchEntry, std::int64_t>> distinct(const QList<FetchEntry>& entries)
+{
+    std::vector<std::pair<FetchEntry, std::int64_t>> counted;
+    for (const FetchEntry& entry : entries) {
+        const auto known = std::find_if(counted.begin(), counted.end(),
+                                        [&](const auto& each) { return sameEntry(each.first, entry); });
+        if (known == counted.end())
+            counted.emplace_back(entry, 1);
+        else
+            ++known->second;
+    }
+    return counted;
+}
+
+QStringList remoteFiles(const QList<FetchEntry>& entries)
+{
+    QStringList names;
+    for (const FetchEntry& entry : entries)
+        names << entry.remoteFile;
+    return names;
+}
+
+// The hazards of adding these entries (each with how many times the change names it and how many equal
+// ones the server holds) and moving the limit from limitBefore, each named in named.
+Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>>& entries,
+                  std::int32_t limitBefore, std::int32_t versionLimit, QStringList& named)
+{
+    Hazards found;
+    for (const auto& [entry, times, identical] : entries) {
+        if (identical > 0)
+            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, number(identical));
+        if (times > 1)
+            named << Texts::hazardRepeatedEntry.arg(entry.remoteFile, number(times));
+        found.duplicateEntry = found.duplicateEntry || identical > 0 || times > 1;
+    }
+    if (versionLimit < limitBefore) {
+        found.lowerLimit = true;
+        named << Texts::hazardLowerLimit.arg(number(limitBefore), number(versionLimit));
+    }
+    return found;
+}
+
+// Refused before anything was written, for a reason the operator can act on.
+class Refusal : public Error {
+public:
+    Refusal(QString message, Hazards hazards = {})
+        : Error(std::move(message))
+        , hazards_(hazards)
+    {}
+    const Hazards& hazards() const { return hazards_; }
+
+private:
+    Hazards hazards_;
+};
+
+} // namespace
+
+QString describeUndo(const Change& undo)
+{
+    QStringList entries;
+    for (const FetchEntry& entry : undo.entries)
+        entries << Texts::undoEntry.arg(entry.remoteFile, number(entry.fileVersion), number(entry.fileSize));
+    return Texts::undoWhat.arg(entries.join(QStringLiteral(", ")), limitText(undo.requiredLimit),
+                               number(undo.versionLimit));
+}
+
+Change Change::of(const Publication& publication)
+{
+    return {Action::Publish, {publication.entry}, publication.versionLimit, std::nullopt, {}, {}};
+}
+
+Change Change::of(const Release& release)
+{
+    QList<FetchEntry> entries;
+    for (const ReleaseEntry& each : release.entries)
+        entries << each.entry;
+    return {Action::Release, entries, release.versionLimit, std::nullopt, {}, {}};
+}
+
+// How far a change got, for telling what the server holds when it fails.
+struct Publisher::Attempt {
+    Attempt(const Change& what, QDateTime when)
+        : change(what)
+        , time(std::move(when))
+    {
+        for (const auto& [entry, times] : distinct(change.entries))
+            counted.push_back({entry, times, 0, 0});
+    }
+    const Change& change;
+    QDateTime time;
+    struct Counted {
+        FetchEntry entry;
+        std::int64_t times = 0;   // how often the change adds or takes it back
+        std::int64_t before = 0;  // equal entries on the server before
+        std::int64_t written = 0; // statements on it the server carried out
+    };
+    std::vector<Counted> counted;
+    std::optional<FetchStore::Transaction> transaction;
+    std::optional<std::int32_t> limitBefore;
+    bool transactional = false; // until the server says so, nothing counts as undone
+    std::optional<PendingPublishes::Held> record;
+    bool writeSent = false; // from the first write on, the server may hold part of the change
+    bool commitSent = false;
+    bool limitWritten = false; // carried out by the server: it stays on tables that cannot roll back
+
+    bool undo() const { return change.action == Action::Undo; }
+    std::int64_t after(const Counted& entry) const
+    {
+        return undo() ? entry.before - entry.times : entry.before + entry.times;
+    }
+    std::vector<PendingPublish::Counted> expected() const
+    {
+        std::vector<PendingPublish::Counted> all;
+        for (const Counted& entry : counted)
+            all.push_back({entry.entry, entry.before, after(entry)});
+        return all;
+    }
+};
+
+Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPublishes& pending,
                      Messenger& notices, QString frontEnd)
     : store_(store)
     , journal_(journal)
@@ -22,14 +166,16 @@ QString Publisher::serverDescription() const
     return store_.serverDescription();
 }
 
-bool Publisher::connect()
+EarlierPublishes Publisher::connect()
 {
     store_.connect();
-    const std::optional<PendingPublish> pending = pending_.load();
-    if (!pending)
-        return false;
-    settle(*pending);
-    return true;
+    EarlierPublishes earlier;
+    QStringList problems;
+    for (const PendingPublishes::Held& record : pending_.claimUnsettled(problems))
+        settle(record, earlier);
+    for (const QString& problem : std::as_const(problems))
+        notices_.show(problem);
+    return earlier;
 }
 
 std::optional<std::int32_t> Publisher::readVersionLimit()
@@ -53,20 +199,23 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
     store_.streamFetchEntries(onColumns, onRow);
 }
 
-PublishResult Publisher::publish(const Publication& publication)
+PublishResult Publisher::apply(const Change& change, const Hazards& allowed)
 {
-    // One time for the journal's line and the record of a publish in flight, which the settled line names.
+    // One time for the journal's line and the record of a change in flight, which the settled line names.
     const QDateTime time = QDateTime::currentDateTimeUtc();
     PublishResult result;
     try {
-        if (connect())
+        if (result.earlier = connect(); result.earlier.any())
             return result;
-        result = write(publication, time);
+        result = write(change, allowed, time);
     } catch (const std::exception& error) { // no session: nothing was sent
         result.outcome = Outcome::Failed;
         result.message = describe(error);
     }
-    JournalRecord record = recordOf(publication);
+    // A change refused for what the operator may still allow was never tried: the journal has nothing of it.
+    if (result.refusedHazards.any())
+        return result;
+    JournalRecord record = recordOf(change);
     record.time = time;
     record.limitBefore = result.limitBefore;
     record.outcome = *result.outcome;
@@ -75,187 +224,391 @@ PublishResult Publisher::publish(const Publication& publication)
     return result;
 }
 
-PublishResult Publisher::write(const Publication& publication, const QDateTime& time)
+Preview Publisher::preview(const Change& change)
 {
-    const FetchEntry& entry = publication.entry;
-    const std::int32_t application = entry.applicationId;
+    Preview preview;
+    preview.earlier = connect();
+    preview.limit = readVersionLimit();
+    bool anyMissing = false;
+    std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> counted;
+    for (const auto& [entry, times] : distinct(change.entries)) {
+        const std::int64_t identical = store_.countIdenticalEntries(entry).count;
+        counted.emplace_back(entry, times, identical);
+        anyMissing = anyMissing || identical < times;
+    }
+    if (change.action != Action::Undo) {
+        QStringList named;
+        preview.hazards = hazardsOf(counted, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()),
+                                    change.versionLimit, named);
+        if (preview.hazards.any())
+            preview.hazardsMessage =
+                Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; ")));
+        return preview;
+    }
+    if (preview.limit != change.requiredLimit)
+        preview.blocker =
+            Texts::undoLimitMoved.arg(limitText(change.requiredLimit), limitText(preview.limit));
+    else if (anyMissing)
+        preview.blocker = Texts::undoEntryGone;
+    return preview;
+}
+
+PublishResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time)
+{
+    Attempt attempt{change, time};
+    try {
+        send(attempt, allowed);
+    } catch (const std::exception& error) {
+        return failed(attempt, error);
+    }
     PublishResult result;
+    result.outcome = Outcome::Published;
+    result.limitBefore = attempt.limitBefore;
+    forget(attempt, result.problems);
+    return result;
+}
+
+void Publisher::send(Attempt& attempt, const Hazards& allowed)
+{
+    const Change& change = attempt.change;
+    attempt.transaction.emplace(store_);
+    checkBeforeWriting(attempt, allowed);
+
+    // Written down before anything is written: whatever ends the session from here on, the next connection
+    // settles it. Without the record nothing is sent.
+    QString problem;
+    attempt.record =
+        pending_.save({attempt.time, frontEnd_, store_.serverDescription(), store_.database(), change.action,
+                       change.undoes, attempt.expected(), *attempt.limitBefore, change.versionLimit},
+                      problem);
+    if (!attempt.record)
+        throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
+
+    attempt.writeSent = true;
+    for (const FetchEntry& entry : change.entries) {
+        Attempt::Counted& counted =
+            *std::find_if(attempt.counted.begin(), attempt.counted.end(),
+                          [&](const auto& each) { return sameEntry(each.entry, entry); });
+        try {
+            if (attempt.undo() && store_.deleteOneEntry(entry) == 0)
+                throw Error(Texts::undoEntryGone);
+            if (!attempt.undo())
+                store_.insertFetchEntry(entry);
+        } catch (const WriteWarningError&) {
+            ++counted.written; // carried out, though not as sent
+            throw;
+        }
+        ++counted.written;
+    }
+    int matched = 0;
+    try {
+        matched = store_.updateVersionLimit(applicationId, change.versionLimit);
+    } catch (const WriteWarningError&) {
+        attempt.limitWritten = true;
+        throw;
+    }
+    attempt.limitWritten = matched > 0;
+    if (matched == 0)
+        throw Error(Texts::applicationRowGone.arg(number(applicationId)));
+
+    attempt.commitSent = true;
+    attempt.transaction->commit();
+    attempt.transaction.reset();
+}
+
+void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
+{
+    const Change& change = attempt.change;
+    // Locks the row: changes queue here, and the limit before is exact.
+    attempt.limitBefore = store_.lockVersionLimit(applicationId);
+    if (!attempt.limitBefore)
+        throw Error(Texts::noApplicationRow.arg(number(applicationId)));
+    bool transactional = true;
+    for (Attempt::Counted& counted : attempt.counted) {
+        const FetchStore::IdenticalEntries identical = store_.countIdenticalEntries(counted.entry);
+        counted.before = identical.count;
+        transactional = transactional && identical.tablesTransactional;
+    }
+    attempt.transactional = transactional;
+
+    if (attempt.undo()) {
+        // Only while nothing came after it: the limit it set is still there, and so are its entries.
+        if (attempt.limitBefore != change.requiredLimit)
+            throw Refusal(
+                Texts::undoLimitMoved.arg(limitText(change.requiredLimit), limitText(attempt.limitBefore)));
+        for (const Attempt::Counted& counted : attempt.counted) {
+            if (counted.before < counted.times)
+                throw Refusal(Texts::undoEntryGone);
+        }
+    } else {
+        std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> counted;
+        for (const Attempt::Counted& each : attempt.counted)
+            counted.emplace_back(each.entry, each.times, each.before);
+        QStringList named;
+        const Hazards found = hazardsOf(counted, *attempt.limitBefore, change.versionLimit, named);
+        if (!found.allowedBy(allowed))
+            throw Refusal(
+                Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; "))), found);
+    }
+    // Tables that cannot roll back get every foreseeable failure (no row, no right to update it) tried
+    // before anything is written.
+    if (!attempt.transactional && store_.touchVersionLimit(applicationId) == 0)
+        throw Error(Texts::noApplicationRow.arg(number(applicationId)));
+}
+
+PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
+{
+    PublishResult result;
+    result.limitBefore = attempt.limitBefore;
+    const QString reason = describe(error);
+    if (const auto* refusal = dynamic_cast<const Refusal*>(&error))
+        result.refusedHazards = refusal->hazards();
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    const bool sessionLost = database && database->connectionLost();
+    if (attempt.commitSent && sessionLost) {
+        // The server may have committed before the answer was lost: the record stays for the next connection.
+        attempt.transaction.reset();
+        attempt.record.reset();
+        result.outcome = Outcome::Unknown;
+        result.message = Texts::commitOutcomeUnknown.arg(reason);
+        return result;
+    }
+    bool undone = false;
+    try {
+        undone = attempt.transaction && attempt.transaction->rollback();
+    } catch (const std::exception&) {
+        // the session went with the rollback: what the server kept is read back below
+    }
+    attempt.transaction.reset();
+    // A deadlock or a cluster conflict: the server itself undid the transaction and says so.
+    const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
+    if (!attempt.writeSent || (attempt.transactional && (undone || conflict))) {
+        result.outcome = Outcome::Failed;
+        result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
+    } else {
+        result.outcome = readBack(attempt, reason, result.message);
+    }
+    if (*result.outcome == Outcome::Unknown)
+        attempt.record.reset(); // kept for the next connection to settle
+    else
+        forget(attempt, result.problems);
+    return result;
+}
+
+Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& message)
+{
+    const Change& change = attempt.change;
+    ServerView now;
+    try {
+        // Whether a transaction the server was not seen to undo still holds anything is asked on a new
+        // session: closing the old one makes the server end it.
+        if (attempt.transactional)
+            store_.startOver();
+        now = lookAtServer(attempt.expected());
+    } catch (const std::exception& error) {
+        message = Texts::cannotVerify.arg(reason, describe(error));
+        return Outcome::Unknown;
+    }
+    // On tables without transactions a statement the server carried out stays, even when the server altered
+    // the value so that it no longer compares equal; on tables with them only what the server shows counts.
+    QList<FetchEntry> stayed;
+    std::int64_t identicalNow = 0;
     std::int64_t identicalBefore = 0;
-    bool writeSent = false; // from the insert on, the server may hold part of the publish
-    bool commitSent = false;
-    Written written; // the statements the server carried out
-    const bool transactional = store_.tablesTransactional();
-    std::optional<FetchStore::Transaction> transaction;
-    try {
-        transaction.emplace(store_);
-        // Locks the row: publishes queue here, and the limit before is exact.
-        result.limitBefore = store_.lockVersionLimit(application);
-        // Tables that cannot roll back get every foreseeable failure (no row, no right to update it) tried
-        // before anything is written.
-        if (!result.limitBefore || (!transactional && store_.touchVersionLimit(application) == 0))
-            throw Error(Texts::noApplicationRow.arg(application));
-        identicalBefore = store_.countIdenticalEntries(entry);
-
-        writeSent = true;
-        try {
-            store_.insertFetchEntry(entry);
-        } catch (const WriteWarningError&) {
-            written.entry = true; // stored, though not as sent
-            throw;
-        }
-        written.entry = true;
-        int matched = 0;
-        try {
-            matched = store_.updateVersionLimit(application, publication.versionLimit);
-        } catch (const WriteWarningError&) {
-            written.limit = true;
-            throw;
-        }
-        written.limit = matched > 0;
-        if (matched == 0)
-            throw Error(Texts::applicationRowGone.arg(application));
-
-        PendingPublish pending{time,  frontEnd_,           store_.serverDescription(), store_.database(),
-                               entry, *result.limitBefore, publication.versionLimit,   identicalBefore};
-        if (const QString problem = pending_.save(pending); !problem.isEmpty())
-            result.problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
-        commitSent = true;
-        transaction->commit();
-        transaction.reset();
-        if (const QString problem = pending_.clear(); !problem.isEmpty())
-            result.problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
-        result.outcome = Outcome::Published;
-        return result;
-    } catch (const std::exception& error) {
-        const QString reason = describe(error);
-        const auto* database = dynamic_cast<const DatabaseError*>(&error);
-        const bool sessionLost = database && database->connectionLost();
-        if (commitSent && sessionLost) {
-            // The server may have committed before the answer was lost: the record written before the COMMIT
-            // stays, and the next connection settles it.
-            result.outcome = Outcome::Unknown;
-            result.message = Texts::commitOutcomeUnknown.arg(reason);
-            return result;
-        }
-        if (commitSent)
-            pending_.clear(); // the COMMIT was answered: its outcome is known here
-        bool undone = false;
-        try {
-            undone = transaction && transaction->rollback();
-        } catch (const std::exception&) {
-            // the session went with the rollback: the server discards what it can
-        }
-        transaction.reset();
-        // A lost session, a deadlock or a cluster conflict ends the transaction on the server's side.
-        const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
-        if (transactional && (sessionLost || conflict))
-            undone = true;
-        if (!writeSent || (transactional && undone)) {
-            result.outcome = Outcome::Failed;
-            result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
-            return result;
-        }
-        Outcome outcome = Outcome::Unknown;
-        result.message =
-            whatStayed(publication, result.limitBefore, identicalBefore, written, reason, outcome);
-        result.outcome = outcome;
-        return result;
+    bool counted = false;
+    for (std::size_t index = 0; index < attempt.counted.size(); ++index) {
+        const Attempt::Counted& entry = attempt.counted[index];
+        const bool moved = now.identical[index] != entry.before;
+        if (moved || (!attempt.transactional && entry.written > 0))
+            stayed << entry.entry;
+        identicalNow = now.identical[index];
+        identicalBefore = entry.before;
+        counted = counted || moved;
     }
+    const bool limitSet = now.limit == change.versionLimit;
+    const bool limitChanged =
+        now.limit != attempt.limitBefore || (!attempt.transactional && attempt.limitWritten);
+    const QString limitNow = limitText(now.limit);
+    if (stayed.isEmpty() && !limitChanged) {
+        message = Texts::nothingStayed.arg(reason);
+        return Outcome::Failed;
+    }
+    const bool whole = stayed.size() == static_cast<qsizetype>(attempt.counted.size());
+    if (whole && limitSet) {
+        message = Texts::bothStayed.arg(reason);
+    } else if (attempt.undo()) {
+        const QString restored = number(change.versionLimit);
+        message = !stayed.isEmpty() && !limitChanged ? Texts::undoEntriesGoneLimitKept.arg(limitNow, reason)
+                  : !stayed.isEmpty() ? Texts::undoEntriesGoneLimitOther.arg(restored, limitNow, reason)
+                                      : Texts::undoLimitBackEntriesKept.arg(limitNow, reason);
+    } else if (attempt.counted.size() > 1) {
+        const QString ofAll = Texts::entriesOf.arg(number(stayed.size()), number(attempt.counted.size()),
+                                                   remoteFiles(stayed).join(QStringLiteral(", ")));
+        message = !stayed.isEmpty() && !limitChanged ? Texts::someEntriesStayed.arg(ofAll, reason)
+                  : !stayed.isEmpty()
+                      ? Texts::someEntriesStayedLimitOther.arg(ofAll, limitNow, reason)
+                      : Texts::limitStayedNoEntries.arg(limitNow, number(attempt.counted.size()), reason);
+    } else {
+        // Where identical entries were there before, "the entry" cannot be pointed at: the counts are named.
+        const bool amongOthers = identicalBefore > 0;
+        const QString equalNow = number(identicalNow);
+        const QString equalBefore = number(identicalBefore);
+        if (!stayed.isEmpty() && !limitChanged)
+            message = amongOthers && counted ? Texts::entryStayedAmong.arg(equalNow, equalBefore, reason)
+                                             : Texts::entryStayed.arg(reason);
+        else if (!stayed.isEmpty())
+            message = amongOthers && counted
+                          ? Texts::entryStayedAmongLimitOther.arg(equalNow, equalBefore, limitNow, reason)
+                          : Texts::entryStayedLimitOther.arg(limitNow, reason);
+        else
+            message = amongOthers ? Texts::limitStayedAmong.arg(limitNow, equalNow, reason)
+                                  : Texts::limitStayed.arg(limitNow, reason);
+    }
+    return Outcome::PartlyWritten;
 }
 
-QString Publisher::whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
-                              std::int64_t identicalBefore, Written written, const QString& reason,
-                              Outcome& outcome)
+Publisher::ServerView Publisher::lookAtServer(const std::vector<PendingPublish::Counted>& entries)
 {
-    std::int64_t identicalNow = 0;
-    std::optional<std::int32_t> limitNow;
-    try {
-        identicalNow = store_.countIdenticalEntries(publication.entry);
-        limitNow = store_.readVersionLimit(publication.entry.applicationId);
-    } catch (const std::exception& error) {
-        outcome = Outcome::Unknown;
-        return Texts::cannotVerify.arg(reason, describe(error));
-    }
-    // A statement the server carried out stays on tables without transactions, even when the server
-    // altered the value so it no longer compares equal.
-    const bool entryStayed = written.entry || identicalNow > identicalBefore;
-    const bool limitSet = limitNow == publication.versionLimit;
-    const bool limitChanged = written.limit || limitNow != limitBefore;
-    const QString limitShown = limitNow ? QString::number(*limitNow) : Texts::noValue;
-    if (!entryStayed && !limitChanged) {
-        outcome = Outcome::Failed;
-        return Texts::nothingStayed.arg(reason);
-    }
-    outcome = Outcome::PartlyWritten;
-    if (entryStayed && limitSet)
-        return Texts::bothStayed.arg(reason);
-    if (entryStayed && !limitChanged)
-        return Texts::entryStayed.arg(reason);
-    if (entryStayed)
-        return Texts::entryStayedLimitOther.arg(limitShown, reason);
-    return Texts::limitStayed.arg(limitShown, reason);
+    ServerView view;
+    FetchStore::Transaction look(store_);
+    // Waits for a transaction the server may still be finishing: its lock is on this row.
+    view.limit = store_.lockVersionLimit(applicationId);
+    for (const PendingPublish::Counted& counted : entries)
+        view.identical.push_back(store_.countIdenticalEntries(counted.entry).count);
+    look.rollback();
+    return view;
 }
 
-void Publisher::settle(const PendingPublish& pending)
+void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& earlier)
 {
-    const QString publication = Texts::pendingDescription.arg(
-        pending.entry.remoteFile, QString::number(pending.limitAfter),
+    const PendingPublish& pending = record.publish();
+    const bool undo = pending.action == Action::Undo;
+    const QString first = pending.entries.front().entry.remoteFile;
+    const QString named =
+        pending.entries.size() == 1
+            ? Texts::quoted.arg(first)
+            : Texts::andMore.arg(first, number(static_cast<qint64>(pending.entries.size()) - 1));
+    const QString change = Texts::pendingDescription.arg(
+        named, number(pending.limitAfter),
         pending.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
-    std::int64_t identicalNow = 0;
-    std::optional<std::int32_t> limitNow;
+    ServerView now;
     try {
-        FetchStore::Transaction check(store_);
-        // Waits for a COMMIT the server may still be finishing: its lock is on this row.
-        limitNow = store_.lockVersionLimit(pending.entry.applicationId);
-        identicalNow = store_.countIdenticalEntries(pending.entry);
-        check.rollback();
+        now = lookAtServer(pending.entries);
     } catch (const std::exception& error) {
-        notices_.show(Texts::pendingCheckFailed.arg(publication, describe(error)));
+        ++earlier.unchecked;
+        notices_.show(
+            (undo ? Texts::pendingUndoCheckFailed : Texts::pendingCheckFailed).arg(change, describe(error)));
         return;
     }
 
-    JournalRecord record = recordOf({pending.entry, pending.limitAfter});
-    record.limitBefore = pending.limitBefore;
-    record.settles = pending.time;
-    if (identicalNow == pending.identicalBefore + 1 && limitNow == pending.limitAfter) {
-        record.outcome = Outcome::Published;
-        record.message = Texts::pendingSaved.arg(publication);
-    } else if (identicalNow == pending.identicalBefore && limitNow == pending.limitBefore) {
-        record.outcome = Outcome::Failed;
-        record.message = Texts::pendingNotSaved.arg(publication);
-    } else {
-        record.outcome = Outcome::Unknown;
-        record.message = Texts::pendingAmbiguous.arg(publication)
-                             .arg(identicalNow)
-                             .arg(pending.identicalBefore)
-                             .arg(limitNow ? QString::number(*limitNow) : Texts::noValue)
-                             .arg(pending.limitBefore)
-                             .arg(pending.limitAfter);
+    JournalRecord line;
+    line.time = QDateTime::currentDateTimeUtc();
+    line.user = platform::currentLogin();
+    line.machine = machineName();
+    line.frontEnd = frontEnd_;
+    line.server = store_.serverDescription();
+    line.action = pending.action;
+    line.entries = pending.journalEntries();
+    line.limitBefore = pending.limitBefore;
+    line.limitAfter = pending.limitAfter;
+    line.settles = pending.time;
+    line.undoes = pending.undoes;
+    bool allAfter = now.limit == pending.limitAfter;
+    bool allBefore = now.limit == pending.limitBefore;
+    QStringList counts;
+    for (std::size_t index = 0; index < pending.entries.size(); ++index) {
+        const PendingPublish::Counted& counted = pending.entries[index];
+        allAfter = allAfter && now.identical[index] == counted.after;
+        allBefore = allBefore && now.identical[index] == counted.before;
+        counts << Texts::identicalCount.arg(counted.entry.remoteFile, number(now.identical[index]),
+                                            number(counted.before));
     }
+    if (allAfter) {
+        line.outcome = Outcome::Published;
+        line.message = (undo ? Texts::pendingUndoSaved : Texts::pendingSaved).arg(change);
+    } else if (allBefore) {
+        line.outcome = Outcome::Failed;
+        line.message = (undo ? Texts::pendingUndoNotSaved : Texts::pendingNotSaved).arg(change);
+    } else {
+        line.outcome = Outcome::Unknown;
+        line.message =
+            pending.entries.size() == 1 && !undo
+                ? Texts::pendingAmbiguous.arg(change, number(now.identical.front()),
+                                              number(pending.entries.front().before), limitText(now.limit),
+                                              number(pending.limitBefore), number(pending.limitAfter))
+                : Texts::pendingAmbiguousMany.arg(change, counts.join(QStringLiteral("; ")),
+                                                  limitText(now.limit), number(pending.limitBefore),
+                                                  number(pending.limitAfter));
+    }
+    ++earlier.settled;
     QStringList problems;
-    if (const QString problem = pending_.clear(); !problem.isEmpty())
-        problems << Texts::pendingNotWritten.arg(pending_.path(), problem);
-    journal(record, problems);
-    notices_.show(record.message);
+    if (const QString problem = pending_.remove(record); !problem.isEmpty())
+        problems << Texts::pendingNotRemoved.arg(record.path(), problem);
+    journal(line, problems);
+    notices_.show(line.message);
     for (const QString& problem : std::as_const(problems))
         notices_.show(problem);
 }
 
-JournalRecord Publisher::recordOf(const Publication& publication) const
+std::optional<Change> Publisher::lastChangeToUndo(QString& why) const
+{
+    const Journal::Contents contents = journal_.read();
+    // The changes that went through, in the order they did, and those taken back since.
+    std::vector<const JournalRecord*> done;
+    QList<QDateTime> undone;
+    for (const JournalRecord& record : contents.records) {
+        if (!store_.describesOneOfMine(record.server) || record.outcome != Outcome::Published)
+            continue;
+        if (record.action == Action::Undo)
+            undone << record.undoes;
+        else
+            done.push_back(&record);
+    }
+    for (auto last = done.rbegin(); last != done.rend(); ++last) {
+        const JournalRecord& record = **last;
+        if (undone.contains(record.changeTime()))
+            continue;
+        if (!record.limitBefore) {
+            why = Texts::undoNoLimitBefore.arg(record.changeTime().toUTC().toString(Qt::ISODate));
+            return std::nullopt;
+        }
+        return Change{Action::Undo, record.entries, *record.limitBefore, record.limitAfter,
+                      record.changeTime()};
+    }
+    why = Texts::undoNothing.arg(store_.serverDescription(), journal_.path());
+    return std::nullopt;
+}
+
+JournalRecord Publisher::recordOf(const Change& change) const
 {
     JournalRecord record;
     record.time = QDateTime::currentDateTimeUtc();
-    record.user = currentLogin();
+    record.user = platform::currentLogin();
     record.machine = machineName();
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
-    record.entry = publication.entry;
-    record.limitAfter = publication.versionLimit;
+    record.action = change.action;
+    record.entries = change.entries;
+    record.limitAfter = change.versionLimit;
+    record.undoes = change.undoes;
+    record.downloadCheck = change.downloadCheck;
     return record;
 }
 
-void Publisher::journal(JournalRecord record, QStringList& problems) const
+void Publisher::journal(const JournalRecord& record, QStringList& problems) const
 {
-    if (const QString problem = journal_.append(record); !problem.isEmpty())
-        problems << Texts::journalNotWritten.arg(journal_.path(), problem);
+    const Journal::Appended appended = journal_.append(record);
+    if (!appended.failure.isEmpty())
+        problems << Texts::journalNotWritten.arg(journal_.path(), appended.failure);
+    if (appended.repairedTail)
+        problems << Texts::journalTailRepaired.arg(journal_.path());
+}
+
+void Publisher::forget(Attempt& attempt, QStringList& problems) const
+{
+    if (!attempt.record)
+        return;
+    // Its outcome is known here; should the record stay, the next connection finds it and says so again.
+    if (const QString problem = pending_.remove(*attempt.record); !problem.isEmpty())
+        problems << Texts::pendingNotRemoved.arg(attempt.record->path(), problem);
+    attempt.record.reset();
 }

@@ -3,47 +3,85 @@
 #include "core/Journal.h"
 #include "core/PendingPublish.h"
 #include "core/Publication.h"
+#include "core/ReleaseManifest.h"
+#include "store/MariaDb.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <optional>
-
-#include "store/MariaDb.h"
-
 #include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 class FetchList;
 class FetchStore;
 class Messenger;
 
-// What the operator learns of a publish.
+// What a connection found of earlier changes whose outcome was lost.
+struct EarlierPublishes {
+    int settled = 0;   // checked on the server, and the operator told which way it went
+    int unchecked = 0; // the check could not run: it runs again at the next connection
+    bool any() const { return settled > 0 || unchecked > 0; }
+};
+
+// A change to the server: entries added (a publish, a release) or taken back (an undo), and the limit it
+// sets, all of it or nothing.
+struct Change {
+    Action action = Action::Publish;
+    QList<FetchEntry> entries;
+    std::int32_t versionLimit = 0;
+    // An undo goes only while the limit is still what the change it takes back set.
+    std::optional<std::int32_t> requiredLimit;
+    QDateTime undoes;
+    DownloadCheckState downloadCheck = DownloadCheckState::NotRun; // for the journal's line
+
+    static Change of(const Publication& publication);
+    static Change of(const Release& release);
+};
+
+// An undo as the operator reads it: what it takes back, and the limit's move.
+QString describeUndo(const Change& undo);
+
+// What the operator learns of a change.
 struct PublishResult {
-    // Nothing: a publish whose outcome had been lost was settled first (the operator was told), and this one
-    // was not sent, so it never doubles an entry that did go through.
+    // Nothing: earlier changes whose outcome had been lost were looked at first (the operator was told),
+    // and this one was not sent, so it never doubles one that did go through.
     std::optional<Outcome> outcome;
+    EarlierPublishes earlier;
+    // Refused before anything was written: hazards not allowed, shown in message. Ask, and send again with
+    // them allowed.
+    Hazards refusedHazards;
     // On failure: the reason, and exactly what stayed on the server when anything did.
     QString message;
     std::optional<std::int32_t> limitBefore;
-    // Things that went wrong beside the publish (the journal could not be written...): the outcome stands.
+    // Things that went wrong beside the change (the journal could not be written...): the outcome stands.
     QStringList problems;
 };
 
-// Reading and publishing, with every rule a truthful publish needs, for both front ends. The publish is
-// whole or nothing on tables that can roll back; on tables that cannot, what can be checked is checked
-// before writing and what stayed after a failure is read back and named. A publish whose COMMIT went
-// unanswered is written down and settled on the server at the next connection.
+// What a change would meet on the server now, read without writing: for dry runs and questions.
+struct Preview {
+    EarlierPublishes earlier;
+    std::optional<std::int32_t> limit;
+    Hazards hazards;
+    QString hazardsMessage; // the hazards named, with the server, as a refused change would name them
+    QString blocker;        // why an undo cannot go now; empty when it can
+};
+
+// Reading and changing the server, with every rule a truthful change needs, for both front ends. A change
+// is whole or nothing on tables that can roll back; on tables that cannot, what can be checked is checked
+// before writing and what stayed after a failure is read back and named. A change is written down before
+// anything is sent, and one whose outcome is lost is settled on the server at the next connection.
 class Publisher {
 public:
-    Publisher(FetchStore& store, const Journal& journal, const PendingPublishFile& pending,
-              Messenger& notices, QString frontEnd);
+    Publisher(FetchStore& store, const Journal& journal, const PendingPublishes& pending, Messenger& notices,
+              QString frontEnd);
 
     // Makes sure a live session is open (a dropped one is replaced before anything is sent), then settles
-    // an earlier publish whose outcome was lost, telling the operator. Returns whether it settled one.
-    // Throws on failure to connect.
-    bool connect();
+    // the earlier changes of this server whose outcome was lost, telling the operator. Throws on failure to
+    // connect.
+    EarlierPublishes connect();
     // The limit of the application every publish is for; nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit();
     // The whole fetch list into fetchList(), or row by row without holding it.
@@ -53,24 +91,38 @@ public:
                          const std::function<void(std::span<const mariadb::Cell>)>& onRow);
     QString serverDescription() const;
 
-    PublishResult publish(const Publication& publication);
+    // Writes the change unless a hazard that is not allowed stands in its way.
+    PublishResult apply(const Change& change, const Hazards& allowed = {});
+    PublishResult publish(const Publication& publication, const Hazards& allowed = {})
+    {
+        return apply(Change::of(publication), allowed);
+    }
+    Preview preview(const Change& change);
+
+    // This account's last change on this server that went through and is not taken back yet, from the
+    // journal, as the undo that takes it back; nothing, with the reason in why, when there is none.
+    std::optional<Change> lastChangeToUndo(QString& why) const;
 
 private:
-    struct Written {
-        bool entry = false;
-        bool limit = false;
+    struct Attempt;
+    struct ServerView {
+        std::vector<std::int64_t> identical; // for each counted entry
+        std::optional<std::int32_t> limit;
     };
-    PublishResult write(const Publication& publication, const QDateTime& time);
-    QString whatStayed(const Publication& publication, std::optional<std::int32_t> limitBefore,
-                       std::int64_t identicalBefore, Written written, const QString& reason,
-                       Outcome& outcome);
-    void settle(const PendingPublish& pending);
-    JournalRecord recordOf(const Publication& publication) const;
-    void journal(JournalRecord record, QStringList& problems) const;
+    PublishResult write(const Change& change, const Hazards& allowed, const QDateTime& time);
+    void send(Attempt& attempt, const Hazards& allowed);
+    void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);
+    PublishResult failed(Attempt& attempt, const std::exception& error);
+    Outcome readBack(Attempt& attempt, const QString& reason, QString& message);
+    ServerView lookAtServer(const std::vector<PendingPublish::Counted>& entries);
+    void settle(const PendingPublishes::Held& record, EarlierPublishes& earlier);
+    JournalRecord recordOf(const Change& change) const;
+    void journal(const JournalRecord& record, QStringList& problems) const;
+    void forget(Attempt& attempt, QStringList& problems) const;
 
     FetchStore& store_;
     const Journal& journal_;
-    const PendingPublishFile& pending_;
+    const PendingPublishes& pending_;
     Messenger& notices_;
     QString frontEnd_;
 };

@@ -2,14 +2,17 @@
 
 #include "core/ErrorText.h"
 #include "core/Texts.h"
+#include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/ServerAddress.h"
+#include "store/ServerPublicKey.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include <algorithm>
 #include <iterator>
@@ -34,11 +37,14 @@ constexpr Key keys[] = {
     {"tls_cert_file", nullptr},
     {"tls_key_file", nullptr},
     {"tls_fingerprint", nullptr},
+    {"download_url", "FETCH_PUBLISHER_DOWNLOAD_URL"},
+    {"download_ca_file", nullptr},
+    {"server_public_key_file", nullptr},
+    {"socket", nullptr},
 };
 
 const QString passwordKey = QStringLiteral("password");
 const QString connectionGroup = QStringLiteral("connection");
-const QString settingsName = QStringLiteral("fetch-publisher/fetch-publisher.conf");
 
 bool isKnown(const QString& name)
 {
@@ -54,9 +60,8 @@ using Values = QHash<QString, Value>;
 
 bool exists(const QString& path)
 {
-    // A dangling link counts: it is a broken file to report, not an absent one to pass over.
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    // A file behind a folder that cannot be entered is reported, never passed over as absent.
+    return platform::stateOf(path) != platform::PathState::Absent;
 }
 
 QString shown(const QString& path)
@@ -69,26 +74,40 @@ QString shown(const QString& path)
     throw Error(Texts::settingsFileUnreadable.arg(path, reason, advice));
 }
 
-QByteArray contentsOf(const QString& path)
+// The file's contents, read through one handle and only if nobody but its owner or the administrator could
+// have changed it or put it there.
+platform::SettingsFileRead contentsOf(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    using Refusal = platform::SettingsFileRead::Refusal;
+    platform::SettingsFileRead read = platform::readSettingsFile(path);
+    switch (read.refusal) {
+    case Refusal::None:
+        return read;
+    case Refusal::Absent:
         refuseUnreadable(path, Texts::settingsFileAbsent, Texts::settingsNameAnotherFile);
-    if (info.isDir())
+    case Refusal::Unreachable:
+        refuseUnreadable(path, Texts::settingsFolderUnreachable.arg(read.detail), Texts::settingsAskForGroup);
+    case Refusal::IsFolder:
         refuseUnreadable(path, Texts::settingsFileIsFolder, Texts::settingsNameAnotherFile);
-    // Anyone could point the tool at another server and collect the password.
-    if (info.permissions().testFlag(QFileDevice::WriteOther))
+    case Refusal::NotAFile:
+        refuseUnreadable(path, Texts::settingsFileNotRegular, Texts::settingsNameAnotherFile);
+    case Refusal::NoPermission:
+        refuseUnreadable(path, Texts::settingsFileNoPermission, Texts::settingsAskForGroup);
+    case Refusal::ReadFailed:
+        refuseUnreadable(path, read.detail, Texts::settingsNameAnotherFile);
+    case Refusal::WritableByEveryone:
         throw Error(Texts::settingsFileWorldWritable.arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!info.isReadable())
-            refuseUnreadable(path, Texts::settingsFileNoPermission, Texts::settingsAskForGroup);
-        refuseUnreadable(path, file.errorString(), Texts::settingsNameAnotherFile);
+    case Refusal::WritableByGroup:
+        throw Error(Texts::settingsFileGroupWritable.arg(path));
+    case Refusal::OwnedByAnother:
+        throw Error(Texts::settingsFileOwnedByAnother.arg(path, read.detail));
+    case Refusal::FolderWritableByEveryone:
+        throw Error(Texts::settingsFolderWorldWritable.arg(path, read.detail));
+    case Refusal::FolderOwnedByAnother:
+        throw Error(Texts::settingsFolderOwnedByAnother.arg(path, read.detail.section(u'\n', 0, 0),
+                                                            read.detail.section(u'\n', 1)));
     }
-    QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        refuseUnreadable(path, file.errorString(), Texts::settingsNameAnotherFile);
-    return contents;
+    refuseUnreadable(path, read.detail, Texts::settingsNameAnotherFile);
 }
 
 // QSettings does not fit: its INI reader turns a value with commas into a list, ends it at ';' and takes
@@ -96,7 +115,8 @@ QByteArray contentsOf(const QString& path)
 // the rest of its line, taken as written.
 void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
 {
-    const QList<QByteArray> lines = contentsOf(path).split('\n');
+    const platform::SettingsFileRead read = contentsOf(path);
+    const QList<QByteArray> lines = read.contents.split('\n');
     QHash<QString, qsizetype> lineOfKey; // a key given twice in one file is a mistake
     bool inConnection = false;
     bool holdsPassword = false;
@@ -132,12 +152,19 @@ void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
         QString value = line.mid(equals + 1).trimmed();
         if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
             value = value.mid(1, value.size() - 2);
-        if (key == passwordKey && !value.isEmpty())
+        // The library takes C strings: a NUL would silently cut the value short.
+        if (value.contains(QChar(u'\0')))
+            throw Error(Texts::settingsNulInValue.arg(origin, key));
+        // An empty value sets nothing here, so a later file (or the shipped template's empty lines) can never
+        // undo what an earlier one set, TLS above all.
+        if (value.isEmpty())
+            continue;
+        if (key == passwordKey)
             holdsPassword = true;
         values.insert(key, {value, origin});
     }
     loaded.filesRead << path;
-    if (holdsPassword && QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther))
+    if (holdsPassword && read.readableByEveryone)
         loaded.warnings << Texts::settingsPasswordWorldReadable.arg(path);
 }
 
@@ -183,14 +210,6 @@ public:
             field = found->text;
     }
 
-    void path(const char* key, QString& field) const
-    {
-        text(key, field);
-        // The driver's option string is separated by semicolons.
-        if (field.contains(u';'))
-            refuse(key, field);
-    }
-
     void number(const char* key, int& field, int minimum, int maximum) const
     {
         const Value* found = find(key);
@@ -222,6 +241,21 @@ public:
         field = digits.toLower();
     }
 
+    // http or https, to a named server; no user or password (messages show the URL), no query or fragment
+    // (a file's name is put after it).
+    void url(const char* key, QString& field) const
+    {
+        text(key, field);
+        field = field.trimmed();
+        if (field.isEmpty())
+            return;
+        const QUrl url(field, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() ||
+            !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+            refuse(key, Texts::badDownloadUrl);
+    }
+
     // The store reads the list when it connects; reading it here reports a mistake at start, with its origin.
     void checkServerList(const char* key, const QString& hosts, int defaultPort) const
     {
@@ -230,6 +264,34 @@ public:
         } catch (const ServerListError& error) {
             refuse(key, describe(error));
         }
+    }
+
+    // A client certificate goes only to a server that has shown who it is; its key only with it.
+    void checkClientCertificate(const ConnectionSettings& settings) const
+    {
+        if (!settings.tlsCertFile.isEmpty() && !settings.tlsRequired())
+            refuse("tls_cert_file", Texts::clientCertificateWithoutVerification);
+        if (!settings.tlsKeyFile.isEmpty() && settings.tlsCertFile.isEmpty())
+            refuse("tls_key_file", Texts::clientKeyWithoutCertificate);
+    }
+
+    // Read again at each login; checked here so a bad file stops the tool at start, named.
+    void checkPublicKey(const char* key, const QString& path) const
+    {
+        if (path.isEmpty())
+            return;
+        try {
+            readServerPublicKey(path);
+        } catch (const PublicKeyFileError& error) {
+            refuse(key, describe(error));
+        }
+    }
+
+    // With a socket the session never leaves the machine, so TLS settings would only seem to protect it.
+    void checkSocket(const char* key, const ConnectionSettings& settings) const
+    {
+        if (!settings.socket.isEmpty() && settings.tlsRequired())
+            refuse(key, Texts::socketWithTls);
     }
 
 private:
@@ -248,7 +310,8 @@ private:
 
     static bool isHexDigit(QChar c)
     {
-        return c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        // ASCII only: QChar::isDigit() would take other scripts' digits too.
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
     }
 
     const Values& values_;
@@ -268,11 +331,26 @@ ConnectionSettings resolve(const Values& values)
     resolver.number("connect_timeout", settings.connectTimeoutSeconds, 1, maximumTimeout);
     resolver.number("read_timeout", settings.readTimeoutSeconds, 1, maximumTimeout);
     resolver.number("write_timeout", settings.writeTimeoutSeconds, 1, maximumTimeout);
-    resolver.path("tls_ca_file", settings.tlsCaFile);
-    resolver.path("tls_cert_file", settings.tlsCertFile);
-    resolver.path("tls_key_file", settings.tlsKeyFile);
+    resolver.text("tls_ca_file", settings.tlsCaFile);
+    resolver.text("tls_cert_file", settings.tlsCertFile);
+    resolver.text("tls_key_file", settings.tlsKeyFile);
     resolver.fingerprint("tls_fingerprint", settings.tlsFingerprint);
+    resolver.checkClientCertificate(settings);
+    resolver.text("server_public_key_file", settings.serverPublicKeyFile);
+    resolver.text("socket", settings.socket);
     resolver.checkServerList("host", settings.host, settings.port);
+    resolver.checkPublicKey("server_public_key_file", settings.serverPublicKeyFile);
+    resolver.checkSocket("socket", settings);
+    return settings;
+}
+
+DownloadSettings resolveDownload(const Values& values, const ConnectionSettings& connection)
+{
+    const Resolver resolver(values);
+    DownloadSettings settings;
+    resolver.url("download_url", settings.url);
+    resolver.text("download_ca_file", settings.caFile);
+    settings.timeoutSeconds = connection.connectTimeoutSeconds;
     return settings;
 }
 
@@ -282,27 +360,12 @@ namespace SettingsFile {
 
 QStringList systemCandidates(const QString& executableDirectory)
 {
-    const QDir folder(executableDirectory);
-    return {
-        folder.filePath(QStringLiteral("fetch-publisher.conf")), // a build folder
-        // Written whole: the install test finds this very path in the executable.
-        folder.filePath(QStringLiteral("../etc/fetch-publisher/fetch-publisher.conf")), // under a prefix
-        QStringLiteral("/etc/fetch-publisher/fetch-publisher.conf"),
-    };
+    return platform::systemSettingsCandidates(executableDirectory);
 }
 
 QString userFile(const QProcessEnvironment& environment)
 {
-    // By hand rather than QStandardPaths, which reads this process's environment only. A relative
-    // XDG_CONFIG_HOME is ignored, as the XDG base directory rules ask.
-    QString configHome = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
-    if (!QDir::isAbsolutePath(configHome)) {
-        const QString home = environment.value(QStringLiteral("HOME"));
-        if (!QDir::isAbsolutePath(home))
-            return {};
-        configHome = QDir(home).filePath(QStringLiteral(".config"));
-    }
-    return QDir(configHome).filePath(settingsName);
+    return platform::userSettingsFile(environment);
 }
 
 Sources sourcesFor(const QString& executableDirectory, const QString& explicitFile,
@@ -319,6 +382,7 @@ Loaded load(const Sources& sources)
         readFile(file, values, loaded);
     applyEnvironment(sources.environment, values);
     loaded.settings = resolve(values);
+    loaded.download = resolveDownload(values, loaded.settings);
     return loaded;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DownloadSettings.h"
 #include "store/ConnectionSettings.h"
 
 #include <QProcessEnvironment>
@@ -23,6 +24,7 @@ struct Sources {
 
 struct Loaded {
     ConnectionSettings settings;
+    DownloadSettings download;
     // For the operator (status bar, stderr): a file that everyone can read holds the password.
     QStringList warnings;
     // In the order read.

@@ -8,7 +8,8 @@ namespace Texts {
 inline const QString applicationTitle = QStringLiteral("Fetch Publisher");
 inline const QString windowCaption = QStringLiteral("Fetch Publisher - velkarisfile");
 inline const QString statusPanel = QStringLiteral("vkrs");
-inline const QString statusServer = QStringLiteral("Servidor: %1"); // host:port/database, never the password
+// host:port/database, or socket/database; never the password
+inline const QString statusServer = QStringLiteral("Servidor: %1");
 
 // Controls
 inline const QString targetRoot = QStringLiteral("Carperta Raiz");
@@ -66,6 +67,16 @@ inline const QString entryStayedLimitOther = QStringLiteral(
     "%2");
 inline const QString limitStayed = QStringLiteral(
     "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
+// The same where identical entries were there before: counts, never "the entry", which could be an older one.
+inline const QString entryStayedAmong = QStringLiteral(
+    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
+    "VersionLimit no cambió: %3");
+inline const QString entryStayedAmongLimitOther = QStringLiteral(
+    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
+    "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
+inline const QString limitStayedAmong = QStringLiteral(
+    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2 "
+    "iguales, como antes): %3");
 inline const QString bothStayed =
     QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
 inline const QString cannotVerify =
@@ -79,8 +90,57 @@ inline const QString publishConflict = QStringLiteral(
     "se "
     "publicó nada. Lea los datos de nuevo (\"Obtener datos\" o fetch-publisher show) y vuelva a publicar.");
 
+// What a release kept on tables without transactions, when only some of its entries stayed.
+inline const QString entriesOf = QStringLiteral("%1 de sus %2 entradas (%3)");
+inline const QString someEntriesStayed =
+    QStringLiteral("quedaron escritas en velkarisfile %1, pero VersionLimit no cambió: %2");
+inline const QString someEntriesStayedLimitOther = QStringLiteral(
+    "quedaron escritas en velkarisfile %1, pero VersionLimit no tomó el valor publicado (ahora vale %2): %3");
+inline const QString limitStayedNoEntries =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna de las %2 entradas en "
+                   "velkarisfile: %3");
+
+// Hazards: what a slip does, asked before it is done. %1 of hazardsFound is the server.
+inline const QString hazardDuplicateEntry =
+    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2 iguales)");
+inline const QString hazardRepeatedEntry =
+    QStringLiteral("la entrada \"%1\" aparece %2 veces en la publicación");
+inline const QString hazardLowerLimit =
+    QStringLiteral("el nuevo VersionLimit es menor que el actual (%1 → %2)");
+inline const QString hazardsFound = QStringLiteral("en %1, %2");
+inline const QString hazardsQuestion = QStringLiteral("Atención: %1.\n\n¿Publicar de todos modos?");
+inline const QString hazardsRefused =
+    QStringLiteral("no se publicó nada: %1. Si es lo que quiere, repita la orden con %2.");
+inline const QString hazardsAllowed = QStringLiteral("Atención: %1 (permitido).");
+
+// Undo: the last change of this account taken back, while nothing came after it.
+inline const QString undoFailed = QStringLiteral("Error al deshacer: ");
+inline const QString undoHint = QStringLiteral("Ctrl+Z deshace esta publicación.");
+inline const QString undoEntry = QStringLiteral("\"%1\" (FileVersion %2, FileSize %3)");
+inline const QString undoWhat = QStringLiteral("%1; VersionLimit %2 → %3");
+inline const QString undoQuestion = QStringLiteral(
+    "¿Deshacer la última publicación en %2?\n%1\nSe borrará de velkarisfile una entrada igual a cada una de "
+    "las nombradas y VersionLimit volverá al valor que tenía antes.");
+inline const QString undone = QStringLiteral("Publicación deshecha: %1.");
+inline const QString undoWouldTakeBack = QStringLiteral("Se desharía: %1.");
+inline const QString undoNothing = QStringLiteral("no hay nada que deshacer en %1: el historial %2 no tiene "
+                                                  "ninguna publicación suya que quedara guardada y no "
+                                                  "se haya deshecho ya.");
+inline const QString undoNoLimitBefore = QStringLiteral(
+    "la última publicación (%1) no se puede deshacer: no se sabe qué VersionLimit había antes de ella.");
+inline const QString undoLimitMoved =
+    QStringLiteral("no se deshizo nada: VersionLimit ya no es %1 sino %2, así que algo se publicó después.");
+inline const QString undoEntryGone = QStringLiteral(
+    "no se deshizo nada: alguna de sus entradas ya no está en velkarisfile, así que algo cambió después.");
+inline const QString undoEntriesGoneLimitKept =
+    QStringLiteral("se borró de velkarisfile lo publicado, pero VersionLimit no volvió atrás (vale %1): %2");
+inline const QString undoEntriesGoneLimitOther = QStringLiteral(
+    "se borró de velkarisfile lo publicado, pero VersionLimit no volvió a %1 (ahora vale %2): %3");
+inline const QString undoLimitBackEntriesKept =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero lo publicado sigue en velkarisfile: %2");
+
 // A publish whose COMMIT went unanswered, settled at the next connection. %1 names it.
-inline const QString pendingDescription = QStringLiteral("\"%1\" con VersionLimit %2, del %3");
+inline const QString pendingDescription = QStringLiteral("%1 con VersionLimit %2, del %3");
 inline const QString pendingSaved = QStringLiteral("La publicación anterior (%1) sí quedó guardada.");
 inline const QString pendingNotSaved =
     QStringLiteral("La publicación anterior (%1) no quedó guardada; puede publicarla de nuevo.");
@@ -88,26 +148,78 @@ inline const QString pendingAmbiguous = QStringLiteral(
     "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 entradas iguales (antes había "
     "%3) y VersionLimit vale %4 (antes %5; la publicación lo ponía en %6). Compruébelo antes de volver a "
     "publicar.");
+inline const QString quoted = QStringLiteral("\"%1\"");
+inline const QString andMore = QStringLiteral("\"%1\" y %2 más");
+inline const QString identicalCount = QStringLiteral("\"%1\": %2 iguales (antes %3)");
+inline const QString pendingAmbiguousMany =
+    QStringLiteral("No se puede saber si el cambio anterior (%1) quedó guardado: %2; VersionLimit vale %3 "
+                   "(antes %4; el cambio "
+                   "lo ponía en %5). Compruébelo antes de volver a publicar.");
+inline const QString pendingUndoSaved = QStringLiteral("La anulación anterior (%1) sí se hizo.");
+inline const QString pendingUndoNotSaved =
+    QStringLiteral("La anulación anterior (%1) no se hizo; puede intentarla de nuevo.");
+inline const QString pendingUndoCheckFailed = QStringLiteral(
+    "No se pudo comprobar si la anulación anterior (%1) se hizo: %2. Se comprobará en la próxima conexión.");
 inline const QString pendingCheckFailed = QStringLiteral(
     "No se pudo comprobar si la publicación anterior (%1) quedó guardada: %2. Se comprobará en la próxima "
     "conexión; no vuelva a publicarla antes.");
 inline const QString pendingUnreadable =
     QStringLiteral("No se puede leer el registro de la publicación pendiente %1: %2");
 inline const QString pendingDamaged = QStringLiteral("el contenido está dañado");
-inline const QString pendingNotWritten =
-    QStringLiteral("No se pudo guardar el registro de la publicación en curso (%1): %2");
+inline const QString pendingLockFailed = QStringLiteral("no se pudo bloquear el registro");
+inline const QString recordNotSaved = QStringLiteral(
+    "no se pudo guardar en %1 el registro de la publicación en curso (%2), y sin él no se envía nada; no se "
+    "publicó nada.");
+inline const QString pendingNotRemoved = QStringLiteral(
+    "No se pudo borrar el registro de la publicación %1 (%2); la próxima conexión volverá a comprobarla.");
 
 // The publish journal.
 inline const QString journalNotWritten =
     QStringLiteral("No se pudo escribir el historial de publicaciones (%1): %2");
 inline const QString journalUnreadable =
     QStringLiteral("No se puede leer el historial de publicaciones %1: %2");
-inline const QString cannotCreateFolder = QStringLiteral("no se pudo crear la carpeta");
+inline const QString cannotCreateFolder = QStringLiteral("no se pudo crear la carpeta: %1");
+inline const QString stateFolderNotAFolder = QStringLiteral("la carpeta de estado no es una carpeta");
+inline const QString stateFolderIsLink =
+    QStringLiteral("la carpeta de estado es un enlace; debe ser una carpeta de su cuenta");
+inline const QString stateFolderOwnedByAnother =
+    QStringLiteral("la carpeta de estado pertenece a otra cuenta (%1)");
+inline const QString stateFolderOpenToOthers = QStringLiteral(
+    "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (chmod 700)");
+inline const QString journalLocked =
+    QStringLiteral("otro proceso lo tiene bloqueado desde hace más de 5 segundos");
+inline const QString journalTailRepaired = QStringLiteral(
+    "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
+    "falló; se dejó como estaba y este registro se escribió en una línea nueva.");
+inline const QString journalLinesSkipped =
+    QStringLiteral("El historial de publicaciones %1 tiene %2 líneas que no son registros y no se muestran "
+                   "(líneas %3).");
+
+// The server wants the whole password (a SHA-2 login) and this session can neither carry it inside verified
+// TLS nor encrypt it with a pinned key: none of it was sent.
+inline const QString unprotectedPassword = QStringLiteral(
+    "el servidor pide la contraseña completa (caching_sha2_password o sha256_password) y esta conexión no "
+    "puede protegerla, así que no se envió. Active TLS verificado con tls_ca_file o tls_fingerprint, o fije "
+    "la clave pública RSA del servidor con server_public_key_file; o bien configure la cuenta en el servidor "
+    "con mysql_native_password.");
 
 // The server's certificate is not the one pinned by its fingerprint; the login was never sent.
 inline const QString tlsPinMismatch = QStringLiteral(
     "el certificado del servidor no es el fijado en tls_fingerprint (el servidor mostró SHA-256 "
     "%1); no se envió nada.");
+
+// The pinned certificate could not be seen; nothing of the login was sent.
+inline const QString pinNoConnection = QStringLiteral(
+    "no se pudo conectar con %1 para comprobar el certificado fijado en tls_fingerprint (%2); no se envió "
+    "nada.");
+inline const QString pinNoAnswer = QStringLiteral(
+    "%1 no respondió dentro de connect_timeout, así que no se pudo comprobar el certificado fijado en "
+    "tls_fingerprint; no se envió nada.");
+inline const QString pinNoTls =
+    QStringLiteral("%1 no ofrece TLS, y tls_fingerprint lo exige; no se envió nada.");
+inline const QString pinHandshakeFailed = QStringLiteral(
+    "no se pudo completar el saludo TLS con %1 para comprobar el certificado fijado en tls_fingerprint (%2); "
+    "no se envió nada.");
 
 // Settings. Never a value of the password in any of them.
 inline const QString settingsFileUnreadable =
@@ -123,6 +235,28 @@ inline const QString settingsNameAnotherFile =
 inline const QString settingsFileWorldWritable = QStringLiteral(
     "El archivo de configuración %1 no se usa: cualquier usuario del sistema puede modificarlo. Quite ese "
     "permiso (chmod o-w) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFileGroupWritable = QStringLiteral(
+    "El archivo de configuración %1 no se usa: los miembros de su grupo pueden modificarlo. Quite ese "
+    "permiso (chmod g-w) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFileOwnedByAnother = QStringLiteral(
+    "El archivo de configuración %1 no se usa: pertenece a otra cuenta (%2), que podría cambiarlo. Use un "
+    "archivo de su cuenta o del administrador, o indique otro con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFolderWorldWritable = QStringLiteral(
+    "El archivo de configuración %1 no se usa: cualquier usuario del sistema puede cambiar la carpeta %2 y "
+    "poner otro archivo en su lugar. Quite ese permiso a la carpeta (chmod o-w) o indique otro archivo con "
+    "FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFolderOwnedByAnother = QStringLiteral(
+    "El archivo de configuración %1 no se usa: su carpeta %2 pertenece a otra cuenta (%3), que podría poner "
+    "otro archivo en su lugar. Indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFolderUnreachable = QStringLiteral("su cuenta no puede entrar en la carpeta %1");
+inline const QString settingsFileNotRegular = QStringLiteral("no es un archivo normal");
+inline const QString settingsNulInValue =
+    QStringLiteral("Configuración (%1): el valor de \"%2\" contiene un carácter nulo.");
+inline const QString clientCertificateWithoutVerification = QStringLiteral(
+    "un certificado de cliente solo se envía a un servidor verificado: indique también tls_ca_file o "
+    "tls_fingerprint");
+inline const QString clientKeyWithoutCertificate =
+    QStringLiteral("la clave privada va con su certificado: indique también tls_cert_file");
 inline const QString settingsPasswordWorldReadable = QStringLiteral(
     "El archivo de configuración %1 guarda la contraseña y cualquier usuario del sistema puede leerlo: "
     "quite ese permiso (chmod o-r).");
@@ -144,6 +278,17 @@ inline const QString badFingerprint = QStringLiteral(
     "se esperan las 64 cifras hexadecimales del SHA-256 del certificado del servidor, con o sin \":\" "
     "entre cada par");
 
+// server_public_key_file. %1 is the file.
+inline const QString publicKeyUnreadable = QStringLiteral("no se puede leer el archivo %1: %2");
+inline const QString publicKeyNotRsa = QStringLiteral(
+    "el archivo %1 no contiene una clave pública RSA en formato PEM (-----BEGIN PUBLIC KEY-----)");
+inline const QString publicKeyLibraryAsksServer = QStringLiteral(
+    "la biblioteca cliente instalada (Connector/C %2) no usaría el archivo %1: pediría la clave al servidor. "
+    "Use TLS verificado (tls_ca_file o tls_fingerprint) o Connector/C 3.3.20 o posterior de la serie 3.3");
+inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
+inline const QString socketWithTls =
+    QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");
+
 // No server of the list could be used: one line per server, and why.
 inline const QString noServerUsable = QStringLiteral("no se pudo usar ningún servidor de la lista: %1");
 inline const QString serverRefused = QStringLiteral("%1: %2");
@@ -152,6 +297,15 @@ inline const QString serverNotPrimary =
     QStringLiteral("el nodo está fuera del componente primario del clúster (estado %1)");
 inline const QString serverNotReady =
     QStringLiteral("el nodo del clúster no está listo para escrituras (%1)");
+inline const QString serverPinUnchecked =
+    QStringLiteral("no se pudo comprobar su certificado fijado en tls_fingerprint (%1)");
+inline const QString listTooManyRows =
+    QStringLiteral("la lista de fetch tiene más de %1 filas, más de las que la ventana puede mostrar");
+inline const QString listTooMuchText =
+    QStringLiteral("los textos de la lista de fetch ocupan más de %1 bytes, más de los que la ventana puede "
+                   "guardar");
+inline const QString serverStateUnreadable =
+    QStringLiteral("respondió a la consulta de su estado con el error %1 (%2); no se le envió nada más");
 inline const QString valueOutOfRange = QStringLiteral("la columna %1 tiene un valor que no cabe en 32 bits");
 
 // The host setting: one server or a comma-separated list.
@@ -168,6 +322,77 @@ inline const QString badServerNoName = QStringLiteral("falta el nombre del servi
 inline const QString badServerName =
     QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
 
+// The download server the game's clients fetch RemoteFile from. A problem names the file, the URL asked
+// and what the server answered.
+inline const QString downloadProblem = QStringLiteral("\"%1\" (%2): %3");
+inline const QString downloadProblemNotAsked = QStringLiteral("\"%1\": %2");
+inline const QString downloadRight = QStringLiteral("respondió 200 con %1 bytes");
+inline const QString downloadStatus = QStringLiteral("respondió %1");
+inline const QString downloadOtherSize =
+    QStringLiteral("respondió 200 con %1 bytes, y la entrada dice %2 bytes");
+inline const QString downloadNoLength = QStringLiteral(
+    "respondió 200 sin Content-Length, así que no se puede comprobar el tamaño (la entrada dice %1 bytes)");
+inline const QString downloadNoAnswer = QStringLiteral("no respondió en %1 s");
+inline const QString downloadTls = QStringLiteral("error de TLS: %1");
+inline const QString downloadTooManyRedirects = QStringLiteral("redirige más de %1 veces (la última, a %2)");
+inline const QString downloadRedirectLoop = QStringLiteral("redirige en círculo (vuelve a %1)");
+inline const QString downloadBadRedirect =
+    QStringLiteral("redirige a %1, que no se sigue: solo http y https, y nunca de https a http");
+inline const QString downloadNetwork = QStringLiteral("no se pudo preguntar: %1");
+inline const QString downloadRedirectedTo = QStringLiteral("%1, tras redirigir a %2");
+inline const QString downloadBadName = QStringLiteral(
+    "no se preguntó: el nombre no es el de un archivo de la carpeta de download_url (está vacío, es \".\" o "
+    "\"..\", o lleva \"/\" o \"\\\")");
+inline const QString downloadCaUnusable = QStringLiteral("No se puede usar download_ca_file %1: %2");
+inline const QString downloadCaUnreadable =
+    QStringLiteral("no se puede leer o no contiene ningún certificado PEM");
+inline const QString badDownloadUrl = QStringLiteral(
+    "se espera una URL http:// o https:// con nombre de servidor, sin usuario ni contraseña y sin \"?\" ni "
+    "\"#\"");
+inline const QString downloadRefused = QStringLiteral(
+    "el servidor de descargas no tiene el archivo como lo dice la entrada: %1. No se publicó nada: suba el "
+    "archivo, o publique de todos modos con --skip-download-check.");
+inline const QString downloadChecked = QStringLiteral("Servidor de descargas: %1");
+inline const QString downloadSkipped =
+    QStringLiteral("No se comprobó el archivo en el servidor de descargas (--skip-download-check).");
+inline const QString downloadReachable = QStringLiteral("el servidor de descargas %1 responde (%2)");
+inline const QString downloadUnreachable =
+    QStringLiteral("no se puede llegar al servidor de descargas %1: %2");
+inline const QString verifyNeedsUrl = QStringLiteral(
+    "verify necesita download_url en la configuración: la URL de la que los clientes del juego descargan "
+    "los archivos");
+inline const QString verifyNullCell =
+    QStringLiteral("no se preguntó: la entrada no tiene RemoteFile o FileSize (NULL)");
+inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2 entradas…");
+inline const QString verifyAllRight =
+    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): todas tienen su archivo con su tamaño.");
+inline const QString verifySomeWrong =
+    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
+
+// A release manifest. Every error names the manifest, the entry (its number from 1, and its file when
+// known) and the field.
+inline const QString manifestUnreadable = QStringLiteral("No se puede leer el manifiesto %1: %2");
+inline const QString manifestNotJson =
+    QStringLiteral("Manifiesto %1: no es JSON válido (%2, en el byte %3).");
+inline const QString manifestNotObject =
+    QStringLiteral("Manifiesto %1: se espera un objeto {\"limit\": …, \"entries\": […]}.");
+inline const QString manifestField = QStringLiteral("Manifiesto %1, campo \"%2\": %3");
+inline const QString manifestEntry = QStringLiteral("Manifiesto %1, entrada %2: %3");
+inline const QString manifestEntryOf = QStringLiteral("Manifiesto %1, entrada %2 (%3): %4");
+inline const QString manifestEntryField = QStringLiteral("Manifiesto %1, entrada %2, campo \"%3\": %4");
+inline const QString manifestEntryOfFile = QStringLiteral("Manifiesto %1, entrada %2 (%3), campo \"%4\": %5");
+inline const QString manifestMissing = QStringLiteral("falta");
+inline const QString manifestUnknownField = QStringLiteral("campo desconocido; se admiten %1");
+inline const QString manifestExpectsNumber = QStringLiteral("se espera un número entero o un texto");
+inline const QString manifestExpectsText = QStringLiteral("se espera un texto");
+inline const QString manifestExpectsList = QStringLiteral("se espera una lista de entradas");
+inline const QString manifestExpectsObject =
+    QStringLiteral("se espera un objeto {\"target\": …, \"file\": …, \"version\": …}");
+inline const QString manifestNoEntries = QStringLiteral("la lista está vacía");
+inline const QString manifestNoSuchFile = QStringLiteral("no existe el archivo %1");
+inline const QString manifestFolder = QStringLiteral("%1 es una carpeta, no un archivo");
+inline const QString manifestRepeated = QStringLiteral("es igual que la entrada %1");
+
 // The command line. Data goes to stdout, everything else to stderr.
 inline const QString commandLineHelp = QStringLiteral(
     "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
@@ -178,11 +403,30 @@ inline const QString commandLineHelp = QStringLiteral(
     "  show [--format table|tsv|json]\n"
     "      Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.\n"
     "      Con table (por omisión) y tsv, el VersionLimit va a stderr; json lo incluye.\n"
-    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO [--dry-run]\n"
+    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO\n"
+    "          [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]\n"
     "      Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten\n"
-    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y "
-    "muestra\n"
-    "      la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
+    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y\n"
+    "      muestra la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
+    "      No publica (código 2) una entrada igual a otra que ya esté en la lista, ni un VersionLimit\n"
+    "      menor que el actual, salvo con --allow-duplicate o --allow-lower-limit.\n"
+    "      Con download_url en la configuración, antes de escribir nada pide al servidor de descargas\n"
+    "      <download_url>/<RemoteFile> (HEAD) y no publica (código 1) si no responde 200 con el tamaño del\n"
+    "      archivo; --dry-run también lo pide. --skip-download-check publica sin pedirlo y el historial lo\n"
+    "      anota.\n"
+    "  release MANIFIESTO [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]\n"
+    "      Publica todas las entradas de un manifiesto JSON y su VersionLimit en una sola vez, todo o nada,\n"
+    "      con las mismas comprobaciones que publish para cada entrada.\n"
+    "  undo [--dry-run]\n"
+    "      Deshace la última publicación (o release) de esta cuenta en este servidor, según el historial:\n"
+    "      borra una entrada igual a cada una de las publicadas y devuelve VersionLimit a su valor\n"
+    "      anterior, solo si nada cambió después. Necesita el permiso DELETE en velkarisfile.\n"
+    "  verify [--format table|json]\n"
+    "      Pide al servidor de descargas (download_url) el archivo de cada entrada de la lista de fetch, 6 "
+    "a\n"
+    "      la vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas\n"
+    "      están bien y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el\n"
+    "      avance en stderr.\n"
     "  history [--format table|json]\n"
     "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos.\n"
     "\n"
@@ -195,16 +439,18 @@ inline const QString commandLineHelp = QStringLiteral(
     "Códigos de salida:\n"
     "  0  hecho\n"
     "  1  falló y no se escribió nada\n"
-    "  2  uso o valor incorrecto, antes de enviar nada\n"
-    "  3  no se sabe si la publicación quedó guardada (se perdió la conexión al confirmarla); la próxima\n"
+    "  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada\n"
+    "  3  no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima\n"
     "     conexión lo comprueba y lo dice\n"
     "  4  quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)\n"
-    "  5  antes se comprobó una publicación anterior cuyo resultado se había perdido (ver stderr); esta no\n"
-    "     se envió: vuelva a ejecutarla si aún hace falta\n");
+    "  5  antes se comprobó un cambio anterior cuyo resultado se había perdido (ver stderr); este no\n"
+    "     se envió: vuelva a ejecutarlo si aún hace falta\n"
+    "  6  no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este\n"
+    "     no se envió: no publique de nuevo hasta que la próxima conexión lo compruebe\n");
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
-    "Sin pantalla funcionan: fetch-publisher show, publish y history (fetch-publisher --help).");
+    "Sin pantalla funcionan: fetch-publisher show, publish, verify y history (fetch-publisher --help).");
 inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
 inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
 inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");
@@ -217,6 +463,10 @@ inline const QString badTarget =
 inline const QString outputNotWritten = QStringLiteral("fetch-publisher: no se pudo escribir la salida: %1");
 inline const QString versionLimitLine = QStringLiteral("VersionLimit: %1");
 inline const QString dryRunLimit = QStringLiteral("VersionLimit: %1 -> %2");
+inline const QString nothingWritten = QStringLiteral("No se escribió nada.");
+inline const QString earlierUnchecked = QStringLiteral(
+    "Esta publicación no se envió: no se pudo comprobar una anterior cuyo resultado se perdió (arriba). No "
+    "publique de nuevo hasta que se compruebe; la próxima conexión lo intentará otra vez.");
 inline const QString earlierSettled = QStringLiteral(
     "Esta publicación no se envió: antes se comprobó la anterior (arriba). Vuelva a ejecutarla si aún hace "
     "falta.");

@@ -21,9 +21,11 @@ fi
 # Debian's flags for packages (stack protector, _FORTIFY_SOURCE, format checks, RELRO), with immediate
 # binding too; asked from the source folder, which their file-prefix map names. CMake reads no CPPFLAGS,
 # so they go in front of CXXFLAGS; there is no C code for CFLAGS. The build type None adds nothing.
+# Control-flow protection (CET) is on by default only from Debian 13's dpkg on, so it is asked here.
 flag() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(flag CPPFLAGS) $(flag CXXFLAGS) -fcf-protection" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" \
     -DFETCH_PUBLISHER_TESTS=OFF -DFETCH_PUBLISHER_BENCH=OFF -DFETCH_PUBLISHER_SANITIZE=OFF "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack -G DEB >&2)

@@ -22,6 +22,11 @@ struct ConnectionSettings {
     QString tlsKeyFile;
     // SHA-256 of the server's certificate, 64 hex digits without colons: pins a self-signed certificate.
     QString tlsFingerprint;
+    // The server's RSA public key (PEM), pinned: a login that must send the whole password
+    // (caching_sha2_password, sha256_password) encrypts it with this key when the session has no TLS.
+    QString serverPublicKeyFile;
+    // A local socket used instead of host and port (which are then not used); a socket has no TLS.
+    QString socket;
 
     bool tlsRequired() const { return !tlsCaFile.isEmpty() || !tlsFingerprint.isEmpty(); }
 };

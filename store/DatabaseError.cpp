@@ -30,6 +30,26 @@ bool DatabaseError::connectionLost() const noexcept
            code_ == ER_SERVER_SHUTDOWN || code_ == idleTimeout;
 }
 
+ValueOutOfRangeError::ValueOutOfRangeError(QString column)
+    : Error(QStringLiteral("column %1 holds a value beyond 32 bits").arg(column))
+    , column_(std::move(column))
+{}
+
+TlsPinMismatchError::TlsPinMismatchError(ServerAddress server, QString pinned, QString seen)
+    : Error(QStringLiteral("%1 showed a certificate with SHA-256 %2, not the pinned %3")
+                .arg(server.display(), seen, pinned))
+    , server_(std::move(server))
+    , pinned_(std::move(pinned))
+    , seen_(std::move(seen))
+{}
+
+TlsPinUncheckedError::TlsPinUncheckedError(ServerAddress server, Reason reason, QString detail)
+    : Error(QStringLiteral("the certificate of %1 could not be checked: %2").arg(server.display(), detail))
+    , server_(std::move(server))
+    , reason_(reason)
+    , detail_(std::move(detail))
+{}
+
 NoServerError::NoServerError(std::vector<ServerRefusal> refusals)
     : Error(joined(refusals))
     , refusals_(std::move(refusals))

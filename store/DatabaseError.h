@@ -29,10 +29,7 @@ public:
 // A number in a result that does not fit the 32 bits the fetch list carries.
 class ValueOutOfRangeError : public Error {
 public:
-    explicit ValueOutOfRangeError(QString column)
-        : Error(column)
-        , column_(message())
-    {}
+    explicit ValueOutOfRangeError(QString column);
     const QString& column() const noexcept { return column_; }
 
 private:
@@ -42,19 +39,53 @@ private:
 // The server showed a certificate whose SHA-256 fingerprint is not the pinned one; nothing was sent.
 class TlsPinMismatchError : public Error {
 public:
-    explicit TlsPinMismatchError(QString seenFingerprint)
-        : Error(std::move(seenFingerprint))
+    TlsPinMismatchError(ServerAddress server, QString pinned, QString seen);
+    const ServerAddress& server() const noexcept { return server_; }
+    const QString& pinnedFingerprint() const noexcept { return pinned_; }
+    const QString& seenFingerprint() const noexcept { return seen_; }
+
+private:
+    ServerAddress server_;
+    QString pinned_;
+    QString seen_;
+};
+
+// The pinned certificate could not be checked: the server did not answer in time, refused, offers no TLS, or
+// the handshake failed. Nothing of the login was sent, and no session is tried unchecked.
+class TlsPinUncheckedError : public Error {
+public:
+    enum class Reason { NoConnection, NoAnswer, NoTls, HandshakeFailed };
+    TlsPinUncheckedError(ServerAddress server, Reason reason, QString detail);
+    const ServerAddress& server() const noexcept { return server_; }
+    Reason reason() const noexcept { return reason_; }
+    const QString& detail() const noexcept { return detail_; } // the system's words, when it has some
+
+private:
+    ServerAddress server_;
+    Reason reason_;
+    QString detail_;
+};
+
+// The server asked for the whole password (caching_sha2_password without a cached login, or
+// sha256_password) on a session that could neither carry it inside TLS nor encrypt it with a pinned key: the
+// login ended before any of it left.
+class UnprotectedPasswordError : public Error {
+public:
+    UnprotectedPasswordError()
+        : Error(QStringLiteral("the server asked for the whole password on an unprotected session"))
     {}
-    const QString& seenFingerprint() const noexcept { return message(); }
 };
 
 // Why one server of the list was not used.
 struct ServerRefusal {
     enum class Reason {
-        Failed,     // could not connect or log in: detail is the library's or server's text
-        ReadOnly,   // a standby: read_only is ON
-        NotPrimary, // a Galera node outside the Primary component: detail is its cluster status
-        NotReady,   // a Galera node that is not ready (wsrep_ready OFF) or rejects writes
+        Failed,              // could not connect or log in: detail is the library's or server's text
+        ReadOnly,            // a standby: read_only is ON
+        NotPrimary,          // a Galera node outside the Primary component: detail is its cluster status
+        NotReady,            // a Galera node that is not ready (wsrep_ready OFF) or rejects writes
+        StateUnreadable,     // the server answered a question about its state with an error: code, detail
+        UnprotectedPassword, // see UnprotectedPasswordError
+        PinUnchecked,        // its pinned certificate could not be checked: detail is the system's words
     };
     ServerAddress server;
     Reason reason;

@@ -1,20 +1,19 @@
 #include "store/FetchList.h"
 
+#include "store/FetchColumns.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
-constexpr int columns = 6;
-constexpr int textColumnFirst = 1;
-constexpr int textColumnLast = 3;
+constexpr auto columns = static_cast<int>(FetchColumns::count);
 
 // Index of a column's number in a record: ApplicationId, FileVersion, FileSize.
 int numberSlot(int column)
 {
-    return column == 0 ? 0 : column - 3;
+    return column == FetchColumns::ApplicationId ? 0 : column - FetchColumns::RemoteFile;
 }
 
 // Lengths are written as base-128 varints: one byte for any name shorter than 128 bytes. Writes at `out`,
@@ -60,8 +59,12 @@ FetchList::Rows::Rows(QStringList columnNames)
 
 void FetchList::Rows::append(std::span<const mariadb::Cell> cells)
 {
+    // A row names its texts by a 32-bit offset, and views count rows in an int.
     if (text_.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("the fetch list is larger than 4 GiB");
+        throw ListTooLargeError(ListTooLargeError::Limit::TextBytes,
+                                std::numeric_limits<std::uint32_t>::max());
+    if (records_.size() >= std::numeric_limits<int>::max())
+        throw ListTooLargeError(ListTooLargeError::Limit::Rows, std::numeric_limits<int>::max());
     const auto row = static_cast<std::uint64_t>(records_.size());
     for (int column = 0; column < columns; ++column) {
         if (cells[static_cast<std::size_t>(column)].isNull)
@@ -69,9 +72,9 @@ void FetchList::Rows::append(std::span<const mariadb::Cell> cells)
     }
 
     // The row's pair, as the table keeps it: both texts, length-prefixed.
-    const std::string_view verb = cells[1].text;
-    const std::string_view localFileOrDir = cells[2].text;
-    const std::string_view remoteFile = cells[3].text;
+    const std::string_view verb = cells[FetchColumns::Verb].text;
+    const std::string_view localFileOrDir = cells[FetchColumns::LocalFileOrDir].text;
+    const std::string_view remoteFile = cells[FetchColumns::RemoteFile].text;
     scratch_.resize(2 * lengthRoom + verb.size() + localFileOrDir.size());
     const std::string_view key(
         scratch_.data(),
@@ -96,8 +99,10 @@ void FetchList::Rows::append(std::span<const mariadb::Cell> cells)
     std::memcpy(out, key.data(), inlinePair);
     out = putText(out + inlinePair, remoteFile);
     text_.resize(out - text_.constData());
-    records_.append(
-        {{cells[0].number, cells[4].number, cells[5].number}, static_cast<std::uint32_t>(at), pair});
+    records_.append({{cells[FetchColumns::ApplicationId].number, cells[FetchColumns::FileVersion].number,
+                      cells[FetchColumns::FileSize].number},
+                     static_cast<std::uint32_t>(at),
+                     pair});
 }
 
 FetchList::FetchList(QObject* parent)
@@ -142,15 +147,15 @@ QVariant FetchList::data(const QModelIndex& index, int role) const
     if (std::binary_search(rows_.nullCells_.begin(), rows_.nullCells_.end(), cell))
         return {};
     const Rows::Record& record = rows_.records_[index.row()];
-    if (column < textColumnFirst || column > textColumnLast)
+    if (FetchColumns::integer(static_cast<std::size_t>(column)))
         return record.numbers[numberSlot(column)];
     const char* text = rows_.text_.constData() + record.textOffset;
     const char* pair = record.pair == Rows::pairInText ? text : rows_.pairs_[record.pair].data();
     const QString verb = readText(pair);
-    if (column == 1)
+    if (column == FetchColumns::Verb)
         return verb;
     const QString localFileOrDir = readText(pair);
-    if (column == 2)
+    if (column == FetchColumns::LocalFileOrDir)
         return localFileOrDir;
     return readText(record.pair == Rows::pairInText ? pair : text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Error.h"
 #include "store/MariaDb.h"
 
 #include <QAbstractTableModel>
@@ -13,6 +14,25 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// A list too large for the compact form below: its rows or its text past what it can address.
+class ListTooLargeError : public Error {
+public:
+    enum class Limit { Rows, TextBytes };
+    ListTooLargeError(Limit limit, qint64 maximum)
+        : Error(QStringLiteral("the fetch list holds more than %1 %2")
+                    .arg(QString::number(maximum),
+                         limit == Limit::Rows ? QStringLiteral("rows") : QStringLiteral("bytes of text")))
+        , limit_(limit)
+        , maximum_(maximum)
+    {}
+    Limit limit() const noexcept { return limit_; }
+    qint64 maximum() const noexcept { return maximum_; }
+
+private:
+    Limit limit_;
+    qint64 maximum_;
+};
 
 // The fetch list as the grid shows it: the six columns in statement order, titled by their names, one
 // line per row in server order. A million rows are held compactly in one buffer with offsets rather

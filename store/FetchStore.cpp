@@ -1,6 +1,7 @@
 #include "store/FetchStore.h"
 
 #include "store/DatabaseError.h"
+#include "store/FetchColumns.h"
 #include "store/Statements.h"
 
 #include <mysqld_error.h>
@@ -34,9 +35,11 @@ bool isOn(const QString& value)
 
 FetchStore::FetchStore(const ConnectionSettings& settings)
     : settings_(settings)
-    , servers_(parseServerList(settings.host, settings.port))
+    , servers_(settings.socket.isEmpty()
+                   ? parseServerList(settings.host, settings.port)
+                   : std::vector<ServerAddress>{ServerAddress::localSocket(settings.socket)})
 {
-    listQuery_.setObjectName(QStringLiteral("ZQuery2"));
+    fetchList_.setObjectName(QStringLiteral("ZQuery2"));
 }
 
 FetchStore::~FetchStore() = default;
@@ -49,6 +52,13 @@ ServerAddress FetchStore::server() const
 QString FetchStore::serverDescription() const
 {
     return server().display() + u'/' + settings_.database;
+}
+
+bool FetchStore::describesOneOfMine(const QString& description) const
+{
+    return std::any_of(servers_.cbegin(), servers_.cend(), [&](const ServerAddress& server) {
+        return server.display() + u'/' + settings_.database == description;
+    });
 }
 
 template <typename Operation> decltype(auto) FetchStore::guarded(Operation&& operation)
@@ -109,25 +119,38 @@ void FetchStore::openSession()
     // With one server there is nothing to compare: its own refusal, as the library words it.
     if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::Failed)
         throw DatabaseError(refusals.front().code, refusals.front().detail);
+    if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::UnprotectedPassword)
+        throw UnprotectedPasswordError();
     throw NoServerError(std::move(refusals));
 }
 
 FetchStore::ServerState FetchStore::stateOf(mariadb::Session& session) const
 {
     QHash<QString, QString> values;
-    for (const QStringList& row : session.rows(Statements::serverState.toUtf8()))
-        values.insert(row.value(0), row.value(1));
+    const auto read = [&](const QString& statement) {
+        for (const QStringList& row : session.rows(statement.toUtf8()))
+            values.insert(row.value(0).toLower(), row.value(1));
+    };
+    read(Statements::serverVariables);
     ServerState state;
     state.galera = isOn(values.value(QStringLiteral("wsrep_on")));
     state.readOnly = isOn(values.value(QStringLiteral("read_only")));
+    if (!state.galera)
+        return state;
+    read(Statements::clusterStatus);
     state.clusterStatus = values.value(QStringLiteral("wsrep_cluster_status"));
-    state.ready = isOn(values.value(QStringLiteral("wsrep_ready"))) &&
-                  values.value(QStringLiteral("wsrep_reject_queries")) == QLatin1String("NONE");
-    for (auto value = values.cbegin(); value != values.cend(); ++value) {
-        if (value.key().startsWith(QLatin1String("engine:")) && value.value() != QLatin1String("YES"))
-            state.transactional = false;
-    }
+    // A Galera release without wsrep_reject_queries cannot reject them.
+    state.ready =
+        isOn(values.value(QStringLiteral("wsrep_ready"))) &&
+        values.value(QStringLiteral("wsrep_reject_queries"), QStringLiteral("NONE")) == QLatin1String("NONE");
     return state;
+}
+
+bool FetchStore::tablesCanRollBack(mariadb::Session& session)
+{
+    const std::vector<QStringList> engines = session.rows(Statements::tableEngines.toUtf8());
+    return std::all_of(engines.cbegin(), engines.cend(),
+                       [](const QStringList& row) { return row.value(1) == QLatin1String("YES"); });
 }
 
 std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server,
@@ -148,21 +171,24 @@ std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server,
 
 bool FetchStore::openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals)
 {
+    using Reason = ServerRefusal::Reason;
     try {
         auto session =
             std::make_unique<mariadb::Session>(settings_, server, QStringList{sessionSetUp(settings_)});
         ServerState state;
+        bool transactional = true;
         try {
             state = stateOf(*session);
+            if (const std::optional<ServerRefusal> refusal = refusalOf(server, state)) {
+                refusals.push_back(*refusal);
+                return false;
+            }
+            transactional = tablesCanRollBack(*session);
         } catch (const DatabaseError& error) {
-            // A Galera node that is not ready may refuse even this.
-            if (error.connectionLost() || servers_.size() == 1)
+            if (error.connectionLost())
                 throw;
-            refusals.push_back({server, ServerRefusal::Reason::NotReady, error.message(), error.code()});
-            return false;
-        }
-        if (const std::optional<ServerRefusal> refusal = refusalOf(server, state)) {
-            refusals.push_back(*refusal);
+            // Every server answers these: one that refuses them is not used, and nothing more is sent to it.
+            refusals.push_back({server, Reason::StateUnreadable, error.message(), error.code()});
             return false;
         }
         // Reads on a cluster node wait until it has applied every write committed anywhere, so a publish
@@ -171,12 +197,26 @@ bool FetchStore::openOn(const ServerAddress& server, std::vector<ServerRefusal>&
             session->execute(QByteArrayLiteral("SET SESSION wsrep_sync_wait = 1"));
         session_ = std::move(session);
         galera_ = state.galera;
-        tablesTransactional_ = state.transactional;
+        tablesTransactional_ = transactional;
         return true;
     } catch (const DatabaseError& error) {
-        refusals.push_back({server, ServerRefusal::Reason::Failed, error.message(), error.code()});
+        refusals.push_back({server, Reason::Failed, error.message(), error.code()});
+        return false;
+    } catch (const UnprotectedPasswordError&) {
+        refusals.push_back({server, Reason::UnprotectedPassword, {}});
+        return false;
+    } catch (const TlsPinUncheckedError& error) {
+        if (servers_.size() == 1)
+            throw;
+        refusals.push_back({server, ServerRefusal::Reason::PinUnchecked, error.detail(), 0});
         return false;
     }
+}
+
+void FetchStore::startOver()
+{
+    dropSession();
+    connect();
 }
 
 void FetchStore::dropSession()
@@ -191,36 +231,26 @@ void FetchStore::dropSession()
 
 mariadb::PreparedStatement& FetchStore::prepared(Query query)
 {
+    // Each query's text and which of its result columns are integers; in the order of Query.
+    struct Prepared {
+        const QString& text;
+        std::vector<bool> integerColumns;
+    };
+    static const std::array<Prepared, queryCount> queries{{
+        {Statements::readVersionLimit, {true}},
+        {Statements::listFetchEntries, FetchColumns::integerColumns()},
+        {Statements::insertFetchEntry, {}},
+        {Statements::updateVersionLimit, {}},
+        {Statements::lockVersionLimit, {true}},
+        {Statements::countIdenticalEntries, {true, true}},
+        {Statements::touchVersionLimit, {}},
+        {Statements::deleteOneEntry, {}},
+    }};
     auto& statement = statements_[static_cast<std::size_t>(query)];
-    if (statement)
-        return *statement;
-    switch (query) {
-    case Query::ReadVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::readVersionLimit,
-                                                                 std::vector<bool>{true});
-        break;
-    case Query::ListFetchEntries:
-        statement = std::make_unique<mariadb::PreparedStatement>(
-            *session_, Statements::listFetchEntries,
-            std::vector<bool>{true, false, false, false, true, true});
-        break;
-    case Query::InsertFetchEntry:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::insertFetchEntry);
-        break;
-    case Query::UpdateVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::updateVersionLimit);
-        break;
-    case Query::LockVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::lockVersionLimit,
-                                                                 std::vector<bool>{true});
-        break;
-    case Query::TouchVersionLimit:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::touchVersionLimit);
-        break;
-    case Query::CountIdenticalEntries:
-        statement = std::make_unique<mariadb::PreparedStatement>(*session_, Statements::countIdenticalEntries,
-                                                                 std::vector<bool>{true});
-        break;
+    if (!statement) {
+        const Prepared& prepared = queries[static_cast<std::size_t>(query)];
+        statement =
+            std::make_unique<mariadb::PreparedStatement>(*session_, prepared.text, prepared.integerColumns);
     }
     return *statement;
 }
@@ -271,13 +301,13 @@ std::optional<std::int32_t> FetchStore::readVersionLimit(std::int32_t applicatio
 
 void FetchStore::listFetchEntries()
 {
-    listQuery_.clear();
+    fetchList_.clear();
     guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::ListFetchEntries);
         statement.execute();
         FetchList::Rows rows(statement.columnNames());
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) { rows.append(cells); });
-        listQuery_.show(std::move(rows));
+        fetchList_.show(std::move(rows));
     });
 }
 
@@ -302,9 +332,21 @@ void FetchStore::insertFetchEntry(const FetchEntry& entry)
     });
 }
 
+int FetchStore::deleteOneEntry(const FetchEntry& entry)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::DeleteOneEntry);
+        bindEntry(statement, entry);
+        statement.execute();
+        const auto deleted = static_cast<int>(statement.affectedRows());
+        throwOnWarnings();
+        return deleted;
+    });
+}
+
 int FetchStore::updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit)
 {
-    listQuery_.clear();
+    fetchList_.clear();
     return guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::UpdateVersionLimit);
         statement.bind(u"VersionLimit", versionLimit);
@@ -336,19 +378,21 @@ std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicatio
     });
 }
 
-std::int64_t FetchStore::countIdenticalEntries(const FetchEntry& entry)
+FetchStore::IdenticalEntries FetchStore::countIdenticalEntries(const FetchEntry& entry)
 {
     return guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::CountIdenticalEntries);
         bindEntry(statement, entry);
         statement.execute();
-        return std::int64_t{firstNumber(statement).value_or(0)};
+        IdenticalEntries counted;
+        statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
+            counted.count = cells[0].number;
+            // Both tables must be known to roll back: a view, or an engine the server does not name, counts
+            // as one that cannot.
+            counted.tablesTransactional = !cells[1].isNull && cells[1].number == 2;
+        });
+        return counted;
     });
-}
-
-bool FetchStore::tablesTransactional()
-{
-    return guarded([&] { return tablesTransactional_.value_or(true); });
 }
 
 FetchStore::Transaction::Transaction(FetchStore& store)

@@ -31,10 +31,13 @@ public:
     // top of the list. Nothing that was sent is ever sent again.
     void connect();
     bool isConnected() const { return session_ != nullptr; }
-    // The server in use, or the first of the list while none is.
+    // The server in use, or the first of the list while none is; the socket when the settings name one.
     ServerAddress server() const;
-    // "host:port/database" of that server: what the operator may see, never the password.
+    // "host:port/database" (or "socket/database") of that server: what the operator may see, never the
+    // password.
     QString serverDescription() const;
+    // Whether a description names one of the servers of the list, with this database.
+    bool describesOneOfMine(const QString& description) const;
     const QString& database() const { return settings_.database; }
 
     // The limit of the given application, or nothing when it has no row.
@@ -48,6 +51,8 @@ public:
     // Writes throw WriteWarningError when the server stored something else than what was sent (a value
     // cut or replaced): the caller's transaction must then not be committed.
     void insertFetchEntry(const FetchEntry& entry);
+    // Deletes one entry equal to this one byte for byte; returns the rows deleted, 0 when there was none.
+    int deleteOneEntry(const FetchEntry& entry);
     // Returns the rows matched: 0 when the application has no row. Empties fetchList() first.
     int updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit);
     // Rewrites the application's limit with itself: the rows matched, 0 when it has none; throws when the
@@ -55,10 +60,13 @@ public:
     int touchVersionLimit(std::int32_t applicationId);
     // Inside a transaction: the application's limit, its row locked until the transaction ends.
     std::optional<std::int32_t> lockVersionLimit(std::int32_t applicationId);
-    // How many entries equal this one byte for byte.
-    std::int64_t countIdenticalEntries(const FetchEntry& entry);
-    // False when either table cannot roll back (MyISAM, Aria...); learned once per session.
-    bool tablesTransactional();
+    struct IdenticalEntries {
+        std::int64_t count = 0;           // entries equal to this one byte for byte
+        bool tablesTransactional = false; // both tables can roll back, as the server says at this moment
+    };
+    IdenticalEntries countIdenticalEntries(const FetchEntry& entry);
+    // Closes the session, so the server ends whatever it held, and opens a new one.
+    void startOver();
 
     // Statements between begin and commit take effect together on tables that can roll back; an
     // unfinished transaction rolls back when it goes out of scope.
@@ -79,7 +87,7 @@ public:
     };
 
     // What the list query holds: the fetch list after listFetchEntries(), nothing otherwise.
-    FetchList& fetchList() { return listQuery_; }
+    FetchList& fetchList() { return fetchList_; }
 
 private:
     enum class Query {
@@ -89,21 +97,22 @@ private:
         UpdateVersionLimit,
         LockVersionLimit,
         CountIdenticalEntries,
-        TouchVersionLimit
+        TouchVersionLimit,
+        DeleteOneEntry
     };
-    static constexpr std::size_t queryCount = 7;
+    static constexpr std::size_t queryCount = 8;
 
-    // What a server says of itself: whether it takes writes, and whether both tables can roll back.
+    // What a server says of itself: whether it takes writes.
     struct ServerState {
         bool galera = false;
         bool readOnly = false;
         bool ready = true;
         QString clusterStatus;
-        bool transactional = true;
     };
     void openSession();
     bool openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals);
     ServerState stateOf(mariadb::Session& session) const;
+    static bool tablesCanRollBack(mariadb::Session& session);
     std::optional<ServerRefusal> refusalOf(const ServerAddress& server, const ServerState& state) const;
     void dropSession();
     mariadb::PreparedStatement& prepared(Query query);
@@ -119,5 +128,5 @@ private:
     std::unique_ptr<mariadb::Session> session_;
     // Declared after the session they belong to, so they go before it.
     std::array<std::unique_ptr<mariadb::PreparedStatement>, queryCount> statements_;
-    FetchList listQuery_;
+    FetchList fetchList_;
 };

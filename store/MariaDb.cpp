@@ -3,9 +3,16 @@
 #include "store/ConnectionSettings.h"
 #include "store/DatabaseError.h"
 #include "store/ServerAddress.h"
+#include "store/ServerPublicKey.h"
 #include "store/TlsPin.h"
 
+#include <QDeadlineTimer>
+#include <QTemporaryFile>
+
+#include <errmsg.h>
+
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
@@ -13,11 +20,24 @@ namespace mariadb {
 
 namespace {
 
-// Only challenge-response logins: a hostile or misconfigured server cannot ask for the password in clear.
-constexpr const char* allowedAuthentication = "mysql_native_password,client_ed25519";
+// Never a login that hands the password over as it is (mysql_clear_password, dialog). The SHA-2 logins send
+// a scramble first, and the whole password only inside verified TLS, over a local socket, or encrypted with
+// the key file the session names (see holdsNoKey). MySQL 8 greets with caching_sha2_password whatever the
+// account uses, so refusing it would refuse every login there.
+constexpr const char* allowedAuthentication =
+    "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password";
+// An empty file that cannot be missing: named as the server's key, it ends a login that wants the whole
+// password over plain TCP before any of it is sent (no key in it), where a missing file would have the
+// library ask the server for its key and encrypt with whatever came back.
+#ifdef Q_OS_WIN
+constexpr const char* holdsNoKey = "NUL";
+#else
+constexpr const char* holdsNoKey = "/dev/null";
+#endif
 // Text columns start with buffers of their declared size, within these bounds; longer values grow them.
 constexpr unsigned long smallestTextBuffer = 64;
 constexpr unsigned long largestFirstTextBuffer = 4096;
+constexpr std::size_t maximumPacketBytes = std::size_t{64} * 1024 * 1024;
 
 void setOption(MYSQL* handle, mysql_option option, const void* value)
 {
@@ -43,7 +63,8 @@ void setSeconds(MYSQL* handle, mysql_option option, int seconds)
     setOption(handle, option, &value);
 }
 
-void configureTls(MYSQL* handle, const ConnectionSettings& settings, const ServerAddress& server)
+void configureTls(MYSQL* handle, const ConnectionSettings& settings, const ServerAddress& server,
+                  const QDeadlineTimer& deadline)
 {
     if (!settings.tlsRequired())
         return;
@@ -54,7 +75,7 @@ void configureTls(MYSQL* handle, const ConnectionSettings& settings, const Serve
         setFlag(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, true); // the chain and the host name
     }
     if (!settings.tlsFingerprint.isEmpty()) {
-        const QByteArray pin = sha1PinFor(server, settings.tlsFingerprint, settings.connectTimeoutSeconds);
+        const QByteArray pin = sha1PinFor(server, settings.tlsFingerprint, deadline);
         setOption(handle, MARIADB_OPT_TLS_PEER_FP, pin.constData());
     }
     if (!settings.tlsCertFile.isEmpty())
@@ -63,10 +84,24 @@ void configureTls(MYSQL* handle, const ConnectionSettings& settings, const Serve
         setText(handle, MYSQL_OPT_SSL_KEY, settings.tlsKeyFile);
 }
 
+// The operator's pinned key as the library gets it: a private copy of what was checked, so it cannot change
+// or vanish before the library reads it. Null while no key is pinned.
+std::unique_ptr<QTemporaryFile> pinnedKeyCopy(const ConnectionSettings& settings)
+{
+    if (settings.serverPublicKeyFile.isEmpty())
+        return nullptr;
+    const QByteArray pem = readServerPublicKey(settings.serverPublicKeyFile);
+    auto copy = std::make_unique<QTemporaryFile>();
+    if (!copy->open() || copy->write(pem) != pem.size() || !copy->flush())
+        throw PublicKeyFileError(PublicKeyFileError::Reason::Unreadable, settings.serverPublicKeyFile,
+                                 copy->errorString());
+    return copy;
+}
+
 } // namespace
 
 Session::Session(const ConnectionSettings& settings, const ServerAddress& server,
-                 const QStringList& initCommands, const QString& unixSocket)
+                 const QStringList& initCommands)
 {
     static std::once_flag libraryStarted;
     std::call_once(libraryStarted, [] { mysql_library_init(0, nullptr, nullptr); });
@@ -74,8 +109,9 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     if (!handle_)
         throw std::bad_alloc();
     MYSQL* handle = handle_.get();
+    // One connect timeout for the whole try, the pin's own handshake included.
+    const QDeadlineTimer deadline{std::chrono::seconds(settings.connectTimeoutSeconds)};
 
-    setSeconds(handle, MYSQL_OPT_CONNECT_TIMEOUT, settings.connectTimeoutSeconds);
     setSeconds(handle, MYSQL_OPT_READ_TIMEOUT, settings.readTimeoutSeconds);
     setSeconds(handle, MYSQL_OPT_WRITE_TIMEOUT, settings.writeTimeoutSeconds);
     setOption(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -83,23 +119,54 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     const unsigned localInfile = 0;
     setOption(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     setOption(handle, MARIADB_OPT_RESTRICTED_AUTH, allowedAuthentication);
+    // The list needs far less; a hostile server cannot make the library take in a 1 GiB packet.
+    const std::size_t maxPacket = maximumPacketBytes; // the library reads a size_t
+    setOption(handle, MYSQL_OPT_MAX_ALLOWED_PACKET, &maxPacket);
     for (const QString& command : initCommands)
         setText(handle, MYSQL_INIT_COMMAND, command);
-    // Skipped for a local socket: TLS is for the network.
-    if (unixSocket.isEmpty())
-        configureTls(handle, settings, server);
+    const bool local = !server.socket.isEmpty();
+    // The server named is the one used: "localhost" would otherwise mean the library's default socket.
+#ifdef Q_OS_WIN
+    const unsigned protocol = local ? MYSQL_PROTOCOL_PIPE : MYSQL_PROTOCOL_TCP;
+#else
+    const unsigned protocol = local ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
+#endif
+    setOption(handle, MYSQL_OPT_PROTOCOL, &protocol);
+    // A local socket never leaves the machine: TLS is for the network.
+    if (!local)
+        configureTls(handle, settings, server, deadline);
+    const auto remainingMs = std::max<qint64>(deadline.remainingTime(), 0);
+    setSeconds(handle, MYSQL_OPT_CONNECT_TIMEOUT,
+               static_cast<int>(std::max<qint64>(1, (remainingMs + 999) / 1000)));
 
-    const QByteArray host = unixSocket.isEmpty() ? server.host.toUtf8() : QByteArrayLiteral("localhost");
+    const QByteArray host = local ? QByteArrayLiteral("localhost") : server.host.toUtf8();
     const QByteArray user = settings.user.toUtf8();
     const QByteArray password = settings.password.toUtf8();
     const QByteArray database = settings.database.toUtf8();
-    const QByteArray socket = unixSocket.toUtf8();
-    // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts.
-    if (!mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(server.port),
-                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS))
+    const QByteArray socket = server.socket.toUtf8();
+    // Inside verified TLS the server has proved who it is, and so has the key it sends. Set last: the
+    // library frees this option only below.
+    const bool insideTls = !local && settings.tlsRequired();
+    const std::unique_ptr<QTemporaryFile> pinnedKey = pinnedKeyCopy(settings);
+    if (pinnedKey)
+        setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
+    else if (!insideTls)
+        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
+    // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts. Options
+    // are remembered: a failed connect would otherwise drop them, and leak the key file's name (below).
+    const bool connected =
+        mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
+                           database.isEmpty() ? nullptr : database.constData(),
+                           static_cast<unsigned>(server.port), local ? socket.constData() : nullptr,
+                           CLIENT_FOUND_ROWS | CLIENT_REMEMBER_OPTIONS) != nullptr;
+    // The library never frees its copy of this option (mysql_close leaves it); the login is done with it.
+    mysql_optionsv(handle, MYSQL_SERVER_PUBLIC_KEY, nullptr);
+    if (!connected) {
+        // What a SHA-2 login reports when the key file holds no key.
+        if (mysql_errno(handle) == CR_UNKNOWN_ERROR && !pinnedKey && !insideTls)
+            throw UnprotectedPasswordError();
         fail();
+    }
 }
 
 void Session::fail() const
@@ -129,7 +196,9 @@ std::vector<QStringList> Session::rows(const QByteArray& statement)
                                                                           &mysql_free_result);
     std::vector<QStringList> rows;
     if (!result) {
-        if (mysql_field_count(handle()) > 0)
+        // No rows because the statement has none, or because reading them failed (a lost connection leaves
+        // no field count behind).
+        if (mysql_field_count(handle()) > 0 || mysql_errno(handle()) != 0)
             fail();
         return rows;
     }
@@ -280,6 +349,7 @@ bool PreparedStatement::fetchNext()
 
 void PreparedStatement::fetchTruncated()
 {
+    bool grown = false;
     for (std::size_t column = 0; column < cells_.size(); ++column) {
         if (!errors_[column])
             continue;
@@ -293,8 +363,12 @@ void PreparedStatement::fetchTruncated()
         bind.buffer_length = static_cast<unsigned long>(text.size());
         if (mysql_stmt_fetch_column(handle_.get(), &bind, static_cast<unsigned>(column), 0) != 0)
             fail();
-        startFetching();
+        grown = true;
     }
+    // Rebound once every long value of the row is in: binding anew resets what the library knows of the
+    // row's other columns, so a second long value would read as NULL.
+    if (grown)
+        startFetching();
 }
 
 } // namespace mariadb

@@ -26,10 +26,10 @@ namespace mariadb {
 // One session with the server.
 class Session {
 public:
-    // Opens the session; the settings give the login, timeouts and TLS. initCommands run on the server
-    // before anything else. unixSocket, when given, replaces TCP.
+    // Opens the session on the server's host and port, or its socket; the settings give the login, timeouts,
+    // TLS and the server's pinned key. initCommands run on the server before anything else.
     Session(const ConnectionSettings& settings, const ServerAddress& server,
-            const QStringList& initCommands = {}, const QString& unixSocket = {});
+            const QStringList& initCommands = {});
 
     MYSQL* handle() const { return handle_.get(); }
 

@@ -68,8 +68,16 @@ ServerAddress parseItem(const QString& item, int defaultPort)
 
 } // namespace
 
+ServerListError::ServerListError(Reason reason, QString item)
+    : Error(QStringLiteral("the host setting cannot be read at item \"%1\"").arg(item))
+    , reason_(reason)
+    , item_(std::move(item))
+{}
+
 QString ServerAddress::display() const
 {
+    if (!socket.isEmpty())
+        return socket;
     return host.contains(u':') ? QStringLiteral("[%1]:%2").arg(host).arg(port)
                                : QStringLiteral("%1:%2").arg(host).arg(port);
 }

@@ -6,12 +6,26 @@
 
 #include <vector>
 
-// One server the store may connect to.
+// One server the store may connect to: a host and port over TCP, or a local socket.
 struct ServerAddress {
+    ServerAddress() = default;
+    ServerAddress(QString hostName, int portNumber)
+        : host(std::move(hostName))
+        , port(portNumber)
+    {}
+    static ServerAddress localSocket(QString path)
+    {
+        ServerAddress address;
+        address.socket = std::move(path);
+        return address;
+    }
+
     QString host;
     int port = 3306;
+    // A Unix socket (a named pipe on Windows); when set, host and port are not used.
+    QString socket;
 
-    // "host:port", with an IPv6 address in brackets: what the operator may see of it.
+    // "host:port", with an IPv6 address in brackets, or the socket's path: what the operator may see of it.
     QString display() const;
     friend bool operator==(const ServerAddress&, const ServerAddress&) = default;
 };
@@ -31,15 +45,13 @@ public:
         BadName
     };
     // item: the item as written, or its position (from 1) for an empty one
-    ServerListError(Reason reason, QString item)
-        : Error(std::move(item))
-        , reason_(reason)
-    {}
+    ServerListError(Reason reason, QString item);
     Reason reason() const noexcept { return reason_; }
-    const QString& item() const noexcept { return message(); }
+    const QString& item() const noexcept { return item_; }
 
 private:
     Reason reason_;
+    QString item_;
 };
 
 // The host setting as a list tried in order: comma-separated items, each `name`, `name:port`,

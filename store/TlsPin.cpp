@@ -69,17 +69,24 @@ QByteArray sslRequest()
 
 } // namespace
 
-QByteArray sha1PinFor(const ServerAddress& server, const QString& sha256Hex, int timeoutSeconds)
+QByteArray sha1PinFor(const ServerAddress& server, const QString& sha256Hex, const QDeadlineTimer& deadline)
 {
-    const QByteArray matchesNothing(40, '0');
-    const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
+    using Reason = TlsPinUncheckedError::Reason;
+    const auto unchecked = [&server](Reason reason, const QString& detail) {
+        return TlsPinUncheckedError(server, reason, detail);
+    };
     QSslSocket socket;
     socket.connectToHost(server.host, static_cast<quint16>(server.port));
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-        return matchesNothing;
+        throw unchecked(socket.error() == QAbstractSocket::SocketTimeoutError ? Reason::NoAnswer
+                                                                              : Reason::NoConnection,
+                        socket.errorString());
     const QByteArray greeting = readGreeting(socket, deadline);
+    if (greeting.isEmpty())
+        throw unchecked(deadline.hasExpired() ? Reason::NoAnswer : Reason::NoConnection,
+                        socket.errorString());
     if (!offersTls(greeting))
-        return matchesNothing;
+        throw unchecked(Reason::NoTls, {});
     socket.write(sslRequest());
     // The certificate is judged by its fingerprint alone: no authority vouches for a self-signed one.
     QSslConfiguration configuration = socket.sslConfiguration();
@@ -87,11 +94,12 @@ QByteArray sha1PinFor(const ServerAddress& server, const QString& sha256Hex, int
     socket.setSslConfiguration(configuration);
     socket.startClientEncryption();
     if (!socket.waitForEncrypted(static_cast<int>(deadline.remainingTime())))
-        return matchesNothing;
+        throw unchecked(deadline.hasExpired() ? Reason::NoAnswer : Reason::HandshakeFailed,
+                        socket.errorString());
     const QSslCertificate certificate = socket.peerCertificate();
     socket.abort();
     const QByteArray seen = certificate.digest(QCryptographicHash::Sha256).toHex();
-    if (seen.compare(sha256Hex.toLatin1(), Qt::CaseInsensitive) != 0)
-        throw TlsPinMismatchError(QString::fromLatin1(seen));
+    if (certificate.isNull() || seen.compare(sha256Hex.toLatin1(), Qt::CaseInsensitive) != 0)
+        throw TlsPinMismatchError(server, sha256Hex, QString::fromLatin1(seen));
     return certificate.digest(QCryptographicHash::Sha1).toHex();
 }

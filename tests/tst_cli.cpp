@@ -4,6 +4,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStringDecoder>
 #include <QSysInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,15 +123,27 @@ private slots:
     void lostCommitIsSettledByTheNextRun();
     void lostOutputFailsTheCommand_data();
     void lostOutputFailsTheCommand();
+    void readerGoneEndsAListingQuietly_data();
+    void readerGoneEndsAListingQuietly();
+    void earlierPublishesAreSettled_data();
+    void earlierPublishesAreSettled();
+    void serverTextCannotDriveTheTerminal();
+    void jsonIsValidUtf8WhateverTheColumnHolds();
+    void userFileBehindAFolderItCannotEnter();
     void noDisplayNamesTheCommands_data();
     void noDisplayNamesTheCommands();
     void helpAndVersion_data();
     void helpAndVersion();
     void manualPageCarriesTheHelp();
 
+    void undoFromTheCommandLine();
+    void releaseIsPublishedWholeAndUndoneWhole();
+    void lostReleaseIsSettledByTheNextRun();
     void journalRecordsEachFrontEnd();
     void journalThatCannotBeWritten_data();
     void journalThatCannotBeWritten();
+    void journalKeepsWholeLines_data();
+    void journalKeepsWholeLines();
 
 private:
     void contents();
@@ -135,6 +152,8 @@ private:
     Run run(const QStringList& arguments, const QProcessEnvironment& environment,
             const QString& stdoutFile = {});
     Run run(const QStringList& arguments) { return run(arguments, environment()); }
+    // The executable started by bash after the given shell commands (ulimit, a pipe), as a script would.
+    Run runAfter(const QString& shell, const QStringList& arguments, const QProcessEnvironment& environment);
     QString file(const QString& name, qsizetype size = 4096);
     QString stateFolder() const { return work->filePath(QStringLiteral("state/fetch-publisher")); }
     QString serverName() const { return QStringLiteral("127.0.0.1:%1/vkrs").arg(server.port()); }
@@ -156,6 +175,12 @@ private:
                                           "mysql.general_log WHERE user_host LIKE 'vkop[%'"));
     }
     QList<QJsonObject> journalLines();
+    // A manifest of the four targets, each with its own file, and the limit.
+    QString manifest(const QString& limit, const QString& lastName = QStringLiteral("sound.xfs"));
+    QStringList pendingRecords() const
+    {
+        return QDir(stateFolder()).entryList({QStringLiteral("pending-*.json")}, QDir::Files);
+    }
 
     TestServer server;
     std::unique_ptr<QTemporaryDir> work;
@@ -232,6 +257,28 @@ Run CliTest::run(const QStringList& arguments, const QProcessEnvironment& enviro
         process.kill();
         process.waitForFinished();
         result.err = QStringLiteral("did not finish: ") + process.errorString();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+Run CliTest::runAfter(const QString& shell, const QStringList& arguments,
+                      const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("/bin/bash"),
+                  QStringList{QStringLiteral("-c"), shell, QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} +
+                      arguments);
+    Run result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish");
         return result;
     }
     result.exitCode = process.exitCode();
@@ -435,6 +482,7 @@ void CliTest::publishesForEachTarget()
     QFETCH(QString, limit);
     QFETCH(QStringList, row);
     QFETCH(int, limitStored);
+    server.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = -2147483648")); // any limit is higher
     const std::vector<QStringList> before = entries();
 
     const Run published =
@@ -454,37 +502,61 @@ void CliTest::dryRunSendsNoWrite_data()
 {
     QTest::addColumn<QString>("versionRows");
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("alreadyThere"); // the same entry is on the server
     QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("err"); // %1: the server
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("limit row") << "(701, 100)"
-                               << "patch.xfs"
-                               << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
-                               << "" << 0;
+    const QString nothing = QStringLiteral("No se escribió nada.\n");
+    QTest::newRow("limit row") << "(701, 10)"
+                               << "patch.xfs" << false
+                               << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
+                               << nothing << 0;
     QTest::newRow("name with a tab and a newline")
-        << "(701, 100)"
-        << "we\tird\n.xfs"
-        << "701\tM\t.\\\\Graphics.xfs\twe\\tird\\n.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
-        << "" << 0;
+        << "(701, 10)"
+        << "we\tird\n.xfs" << false
+        << "701\tM\t.\\\\Graphics.xfs\twe\\tird\\n.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
+        << nothing << 0;
     QTest::newRow("no row for 701") << "(1, 11)"
-                                    << "patch.xfs"
+                                    << "patch.xfs" << false
                                     << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\n"
                                        "VersionLimit: (sin fila) -> 16\n"
                                     << "Error al realizar la operación: la aplicación 701 no tiene fila en "
-                                       "velkarisver; no se publicó nada.\n"
+                                       "velkarisver; no se publicó nada.\n" +
+                                           nothing
                                     << 1;
+    // A dry run meets the hazards a publish would, and says so the same way.
+    QTest::newRow("a lower limit")
+        << "(701, 100)"
+        << "patch.xfs" << false
+        << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 100 -> 16\n"
+        << "Error al realizar la operación: no se publicó nada: en %1, el nuevo VersionLimit es menor que el "
+           "actual (100 → 16). Si es lo que quiere, repita la orden con --allow-lower-limit.\n" +
+               nothing
+        << 2;
+    QTest::newRow("the same entry again")
+        << "(701, 10)"
+        << "patch.xfs" << true << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
+        << "Error al realizar la operación: no se publicó nada: en %1, la entrada \"patch.xfs\" ya está en "
+           "velkarisfile (hay 1 iguales). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
+               nothing
+        << 2;
 }
 
 void CliTest::dryRunSendsNoWrite()
 {
     QFETCH(QString, versionRows);
     QFETCH(QString, fileName);
+    QFETCH(bool, alreadyThere);
     QFETCH(QString, out);
     QFETCH(QString, err);
     QFETCH(int, exitCode);
     server.exec(QStringLiteral("DELETE FROM velkarisver"));
     server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + versionRows);
+    if (alreadyThere)
+        server.exec(QStringLiteral(
+            "INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'patch.xfs', 255, 4096)"));
+    server.exec(QStringLiteral("TRUNCATE mysql.general_log"));
     const std::vector<QStringList> before = entries();
     const QVariant limitBefore = limit();
 
@@ -494,7 +566,7 @@ void CliTest::dryRunSendsNoWrite()
              QStringLiteral("--limit"), QStringLiteral("0x10"), QStringLiteral("--dry-run")});
 
     QCOMPARE(dry.out, header + u'\n' + out);
-    QCOMPARE(dry.err, err);
+    QCOMPARE(dry.err, err.contains(QLatin1String("%1")) ? err.arg(serverName()) : err);
     QCOMPARE(dry.exitCode, exitCode);
     QCOMPARE(entries(), before);
     QCOMPARE(limit(), limitBefore);
@@ -617,6 +689,7 @@ void CliTest::refusedValueNeverReachesTheServer_data()
                                  << "fetch-publisher: formato \"xml\" no válido: use table|tsv|json" + help;
     QTest::newRow("history format") << QStringList{"history", "--format", "tsv"}
                                     << "fetch-publisher: formato \"tsv\" no válido: use table|json" + help;
+    QTest::newRow("a manifest with a bad entry") << QStringList{"release", "BAD MANIFEST"} << "BAD MANIFEST";
     QTest::newRow("settings file missing")
         << QStringList{"--config", "/nonexistent/fetch-publisher.conf", "show"}
         << "No se puede leer el archivo de configuración /nonexistent/fetch-publisher.conf: no existe. "
@@ -630,6 +703,19 @@ void CliTest::refusedValueNeverReachesTheServer()
     QFETCH(QString, err);
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
                                file(QStringLiteral("patch.xfs")));
+    if (arguments.contains(QStringLiteral("BAD MANIFEST"))) {
+        // Three good entries, the fourth for a target there is none of.
+        const QString good = manifest(QStringLiteral("101"));
+        QFile manifestFile(good);
+        QVERIFY(manifestFile.open(QIODevice::ReadWrite));
+        const QByteArray json = manifestFile.readAll().replace("\"sound\"", "\"music\"");
+        QVERIFY(manifestFile.resize(0) && manifestFile.write(json) == json.size());
+        manifestFile.close();
+        arguments.replaceInStrings(QStringLiteral("BAD MANIFEST"), good);
+        err = QStringLiteral("Manifiesto %1, entrada 4 (%2), campo \"target\": destino "
+                             "\"music\" no válido: use root, avatar, graphics o sound\n")
+                  .arg(good, work->filePath(QStringLiteral("sound.xfs")));
+    }
     const std::vector<QStringList> before = entries();
 
     const Run refused = run(arguments);
@@ -724,9 +810,6 @@ void CliTest::lostCommitIsSettledByTheNextRun()
                                                  "COMMIT"));
     QProcessEnvironment viaProxy = environment();
     viaProxy.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(proxy.port()));
-    ConnectionSettings throughProxy;
-    throughProxy.port = proxy.port();
-    const QString pending = pendingPublishPath(stateFolder(), throughProxy);
     proxy.arm();
 
     const Run lost =
@@ -743,6 +826,9 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     QCOMPARE(lost.exitCode, 3);
     QCOMPARE(entries().size(), 2u); // the server did commit it
     QCOMPARE(limit().toInt(), 101);
+    const QStringList records = pendingRecords();
+    QCOMPARE(records.size(), 1);
+    const QString pending = stateFolder() + u'/' + records.first();
     QCOMPARE(modeOf(pending), 0600);
     QFile record(pending);
     QVERIFY(record.open(QIODevice::ReadOnly));
@@ -760,7 +846,7 @@ void CliTest::lostCommitIsSettledByTheNextRun()
              qPrintable(settled.err));
     QCOMPARE(settled.out, out);
     QCOMPARE(settled.exitCode, exitCode);
-    QVERIFY(!QFile::exists(pending));
+    QVERIFY(pendingRecords().isEmpty());
     QCOMPARE(entries().size(), 2u); // an exit code of 5: nothing was sent
     QCOMPARE(limit().toInt(), 101);
 
@@ -818,6 +904,317 @@ void CliTest::lostOutputFailsTheCommand()
     QCOMPARE(entries().size(), published ? 2u : 1u);
 }
 
+void CliTest::readerGoneEndsAListingQuietly_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE: an existing file
+    QTest::addColumn<QString>("err");           // a regular expression
+
+    QTest::newRow("show, a long list") << QStringList{"show", "--format", "json"} << "^$";
+    QTest::newRow("show as a table") << QStringList{"show"} << "^VersionLimit: 100\n$";
+    QTest::newRow("history") << QStringList{"history"} << "^$";
+    QTest::newRow("help") << QStringList{"--help"} << "^$";
+    // What the server holds decides publish's code; the lost lines are said.
+    QTest::newRow("publish") << QStringList{"publish",   "--target", "root",    "--file", "FILE",
+                                            "--version", "1",        "--limit", "101"}
+                             << "^fetch-publisher: no se pudo escribir la salida: .+\n$";
+}
+
+void CliTest::readerGoneEndsAListingQuietly()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
+                               file(QStringLiteral("patch.xfs")));
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile SELECT 701, 'R', '.\\\\', CONCAT('f', seq, '.xfs'), seq, "
+                       "seq FROM seq_1_to_20000"));
+
+    // The reader has gone before the first line is written, as `| head -n 0` leaves it.
+    const Run gone = runAfter(QStringLiteral("set -o pipefail; (sleep 0.3; exec \"$0\" \"$@\") | true"),
+                              arguments, environment());
+
+    QVERIFY2(QRegularExpression(err).match(gone.err).hasMatch(), qPrintable(gone.err));
+    QCOMPARE(gone.exitCode, 0);
+}
+
+void CliTest::earlierPublishesAreSettled_data()
+{
+    QTest::addColumn<QString>("serverAfter");    // what the server holds when the next run checks
+    QTest::addColumn<bool>("lockHeld");          // another session holds the limit's row meanwhile
+    QTest::addColumn<int>("exitCode");           // of the publish that follows
+    QTest::addColumn<QString>("notice");         // after the publication's description
+    QTest::addColumn<QString>("journalOutcome"); // of the settled line; empty: none
+    QTest::addColumn<bool>("recordKept");
+
+    // The lost publish added a "Graphics_%1.xfs" entry and moved the limit from 100 to 101.
+    QTest::newRow("it went through") << "entry, 101" << false << 5 << ") sí quedó guardada."
+                                     << "published" << false;
+    QTest::newRow("it did not") << "nothing, 100" << false << 5
+                                << ") no quedó guardada; puede publicarla de nuevo."
+                                << "failed" << false;
+    QTest::newRow("limit moved, no entry added")
+        << "nothing, 101" << false << 5
+        << ") quedó guardada: hay 0 entradas iguales (antes había 0) y VersionLimit vale 101 (antes 100; la "
+           "publicación lo ponía en 101). Compruébelo antes de volver a publicar."
+        << "unknown" << false;
+    QTest::newRow("the check cannot run")
+        << "entry, 101" << true << 6 << ") quedó guardada: Lock wait timeout exceeded"
+        << "" << true;
+}
+
+void CliTest::earlierPublishesAreSettled()
+{
+    QFETCH(QString, serverAfter);
+    QFETCH(bool, lockHeld);
+    QFETCH(int, exitCode);
+    QFETCH(QString, notice);
+    QFETCH(QString, journalOutcome);
+    QFETCH(bool, recordKept);
+    // The record a lost publish leaves behind; a name with "%1" in it must come out as it is.
+    const QString lost = QStringLiteral("Graphics_%1.xfs");
+    QVERIFY(QDir().mkpath(stateFolder()));
+    QVERIFY(QFile::setPermissions(stateFolder(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QJsonObject entry{
+        {"ApplicationId", 701}, {"Verb", "M"},         {"LocalFileOrDir", ".\\Graphics.xfs"},
+        {"RemoteFile", lost},   {"FileVersion", 1205}, {"FileSize", 4096}};
+    const QJsonObject record{{"time", "2026-12-01T10:00:00.000Z"},
+                             {"front_end", "command line"},
+                             {"server", serverName()},
+                             {"entry", entry},
+                             {"limit_before", 100},
+                             {"limit_after", 101},
+                             {"outcome", "failed"},
+                             {"message", ""},
+                             {"database", "vkrs"},
+                             {"identical_before", 0}};
+    // Named as the tool names a record for the settings in use (host 127.0.0.1, this port, vkrs).
+    const QByteArray key =
+        QCryptographicHash::hash(QStringLiteral("127.0.0.1\n%1\nvkrs").arg(server.port()).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    const QString recordPath =
+        stateFolder() +
+        QStringLiteral("/pending-%1-20261201T100000000-1-1.json").arg(QString::fromLatin1(key));
+    QFile recordFile(recordPath);
+    QVERIFY(recordFile.open(QIODevice::WriteOnly));
+    recordFile.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    recordFile.close();
+    if (serverAfter.startsWith(QLatin1String("entry")))
+        server.exec(QStringLiteral(
+                        "INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', '%1', 1205, 4096)")
+                        .arg(lost));
+    server.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = %1").arg(serverAfter.section(u' ', 1)));
+    if (lockHeld) {
+        server.exec(QStringLiteral("START TRANSACTION"));
+        server.exec(QStringLiteral("SELECT VersionLimit FROM velkarisver FOR UPDATE"));
+    }
+    const std::vector<QStringList> before = entries();
+    QFile settings(settingsFile); // a short lock wait
+    QVERIFY(settings.open(QIODevice::Append));
+    settings.write("[connection]\n");
+    settings.close();
+
+    const Run next =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+             QStringLiteral("--file"), file(QStringLiteral("next.xfs")), QStringLiteral("--version"),
+             QStringLiteral("2"), QStringLiteral("--limit"), QStringLiteral("102")});
+    if (lockHeld)
+        server.exec(QStringLiteral("ROLLBACK"));
+
+    const QString description =
+        QStringLiteral("(\"Graphics_%1.xfs\" con VersionLimit 101, del 2026-12-01 10:00:00 UTC");
+    const QString lines = next.err;
+    QVERIFY2(lines.contains(description + notice), qPrintable(lines));
+    QCOMPARE(next.exitCode, exitCode);
+    QVERIFY2(lines.endsWith(exitCode == 5 ? QStringLiteral("Vuelva a ejecutarla si aún hace falta.\n")
+                                          : QStringLiteral("la próxima conexión lo intentará otra vez.\n")),
+             qPrintable(lines));
+    QCOMPARE(entries(), before); // this one was not sent
+    QCOMPARE(QFile::exists(recordPath), recordKept);
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), journalOutcome.isEmpty() ? 0 : 1);
+    if (!journalOutcome.isEmpty()) {
+        QCOMPARE(journal[0].value(QStringLiteral("outcome")).toString(), journalOutcome);
+        QCOMPARE(journal[0].value(QStringLiteral("settles")).toString(),
+                 QStringLiteral("2026-12-01T10:00:00.000Z"));
+    }
+}
+
+void CliTest::serverTextCannotDriveTheTerminal()
+{
+    // A server that greets with an error whose text would retitle the terminal and clear it.
+    QTcpServer hostile;
+    QVERIFY(hostile.listen(QHostAddress::LocalHost));
+    const QByteArray text = "Access denied \x1b]0;owned\x07\x1b[2J\x9b"
+                            "31m for you";
+    const QByteArray payload = QByteArray("\xff\x15\x04#28000", 9) + text; // error 1045, SQL state 28000
+    QByteArray packet(4, '\0');                                            // 3-byte length, sequence 0
+    packet[0] = static_cast<char>(payload.size() & 0xff);
+    packet[1] = static_cast<char>(payload.size() >> 8);
+    packet += payload;
+    connect(&hostile, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* client = hostile.nextPendingConnection();
+        client->write(packet);
+        client->flush();
+    });
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(hostile.serverPort()));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), {QStringLiteral("show")});
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 20000);
+
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("Access denied ␛]0;owned␇␛[2J").toUtf8()), err.constData());
+    for (const QChar c : QString::fromUtf8(err).chopped(1)) // but the line's end
+        QVERIFY2(c.category() != QChar::Other_Control, err.toHex().constData());
+}
+
+void CliTest::jsonIsValidUtf8WhateverTheColumnHolds()
+{
+    // A binary column hands over bytes that are not UTF-8, and control characters C0 and C1.
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARBINARY(255) NOT NULL"));
+    const auto restore = qScopeGuard([&] {
+        server.exec(QStringLiteral("DELETE FROM velkarisfile"));
+        server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(255) NOT NULL"));
+    });
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', X'41FF421BC29B432E78', 1, 2)"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                  {QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")});
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray out = process.readAllStandardOutput();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(out);
+    QVERIFY2(!utf8.hasError(), out.toHex().constData());
+    QVERIFY2(!out.contains('\x1b') && !out.contains("\xc2\x9b"), out.toHex().constData());
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + decoded));
+    const QJsonArray rows = document.object().value(QStringLiteral("entries")).toArray();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].toObject().value(QStringLiteral("RemoteFile")).toString(),
+             QStringLiteral("A\uFFFDB\x1b\u009bC.x"));
+}
+
+void CliTest::userFileBehindAFolderItCannotEnter()
+{
+    // An operator's own settings must never be passed over for the defaults because a folder on the way is
+    // closed to them: seen as another account, with the executable where the system file is not.
+    if (geteuid() != 0)
+        QSKIP("needs the administrator to run the tool as another account");
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const QTemporaryDir open(QStringLiteral("/tmp/fetch-publisher-open-XXXXXX"));
+    QVERIFY(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7755)));
+    const QString executable = open.filePath(QStringLiteral("fetch-publisher"));
+    QVERIFY(QFile::copy(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), executable));
+    const QString closed = open.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(closed + QStringLiteral("/.config/fetch-publisher")));
+    QVERIFY(QFile::setPermissions(closed,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = this->environment();
+    environment.remove(QStringLiteral("FETCH_PUBLISHER_CONFIG"));
+    environment.insert(QStringLiteral("HOME"), closed);
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                   QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                   executable, QStringLiteral("show")});
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral(
+                 "No se puede leer el archivo de configuración %1/.config/fetch-publisher/"
+                 "fetch-publisher.conf: su cuenta no puede entrar en la carpeta %1. Pida al "
+                 "administrador que añada su cuenta al grupo fetch-publisher, o indique otro archivo con "
+                 "FETCH_PUBLISHER_CONFIG o --config.\n")
+                 .arg(closed));
+    QCOMPARE(process.exitCode(), 2);
+}
+
+void CliTest::journalKeepsWholeLines_data()
+{
+    QTest::addColumn<QString>("damage"); // what an earlier failed write left, or the limit this run meets
+    QTest::newRow("a torn last line") << "torn";
+    QTest::newRow("the file size limit") << "size limit";
+}
+
+void CliTest::journalKeepsWholeLines()
+{
+    QFETCH(QString, damage);
+    const QString journalPath = stateFolder() + QStringLiteral("/publish-log.jsonl");
+    QVERIFY(QDir().mkpath(stateFolder()));
+    QVERIFY(QFile::setPermissions(stateFolder(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // A whole line the history shows, then (torn) the start of a record whose write failed.
+    const QByteArray earlier = QByteArrayLiteral(
+        "{\"time\":\"2026-12-01T10:00:00.000Z\",\"user\":\"op\",\"machine\":\"m\",\"front_end\":\"window\","
+        "\"server\":\"s\",\"entry\":{\"ApplicationId\":701,\"Verb\":\"R\",\"LocalFileOrDir\":\".\\\\\","
+        "\"RemoteFile\":\"old.xfs\",\"FileVersion\":1,\"FileSize\":10},\"limit_before\":99,\"limit_after\":"
+        "100,"
+        "\"outcome\":\"published\",\"message\":\"\"}\n");
+    QByteArray contents = earlier;
+    if (damage == QLatin1String("torn"))
+        contents += "{\"time\":\"2026-12-02T1";
+    else
+        contents =
+            contents.repeated(3) + QByteArray(1000 - 3 * earlier.size(), ' ') + '\n'; // just under 1 KiB
+    QFile journal(journalPath);
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(contents);
+    journal.close();
+
+    const QStringList publish{
+        QStringLiteral("publish"), QStringLiteral("--target"),        QStringLiteral("root"),
+        QStringLiteral("--file"),  file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+        QStringLiteral("1"),       QStringLiteral("--limit"),         QStringLiteral("101")};
+    const Run published =
+        damage == QLatin1String("torn")
+            ? run(publish)
+            : runAfter(QStringLiteral("ulimit -f 1; exec \"$0\" \"$@\""), publish, environment());
+
+    QCOMPARE(published.exitCode, 0); // the journal is beside the point: the publish went through
+    QCOMPARE(published.out, inserted);
+    QFile after(journalPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray written = after.readAll();
+    QVERIFY(written.endsWith('\n')); // never a part of a line for the next record to be glued onto
+    if (damage == QLatin1String("torn")) {
+        QCOMPARE(published.err,
+                 QStringLiteral("La última línea del historial de publicaciones (%1) estaba cortada por "
+                                "una escritura anterior que falló; se dejó como estaba y este registro "
+                                "se escribió en una línea nueva.\n")
+                     .arg(journalPath));
+        QCOMPARE(written.count('\n'), 3);
+        QCOMPARE(journalLines().size(), 3);
+        const Run history = run({QStringLiteral("history")});
+        QCOMPARE(history.exitCode, 0);
+        QCOMPARE(history.err,
+                 QStringLiteral("El historial de publicaciones %1 tiene 1 líneas que no son registros y no "
+                                "se muestran (líneas 2).\n")
+                     .arg(journalPath));
+        QCOMPARE(history.out.count(u'\n'), 3); // the titles and two records
+    } else {
+        QVERIFY2(
+            published.err.startsWith(
+                QStringLiteral("No se pudo escribir el historial de publicaciones (%1): ").arg(journalPath)),
+            qPrintable(published.err));
+        QCOMPARE(written, contents); // taken back whole
+    }
+}
+
 void CliTest::noDisplayNamesTheCommands_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -832,11 +1229,11 @@ void CliTest::noDisplayNamesTheCommands()
 
     const Run refused = run(arguments);
 
-    QCOMPARE(
-        refused.err,
-        QStringLiteral("fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
-                       "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish y history "
-                       "(fetch-publisher --help).\n"));
+    QCOMPARE(refused.err,
+             QStringLiteral(
+                 "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
+                 "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish, verify y history "
+                 "(fetch-publisher --help).\n"));
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());
@@ -874,16 +1271,21 @@ void CliTest::helpAndVersion()
     for (const QString& expected :
          {QStringLiteral("  show [--format table|tsv|json]"),
           QStringLiteral(
-              "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO "
-              "[--dry-run]"),
+              "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO"),
+          QStringLiteral(
+              "          [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]"),
+          QStringLiteral("  release MANIFIESTO [--dry-run] [--allow-duplicate] [--allow-lower-limit] "
+                         "[--skip-download-check]"),
+          QStringLiteral("  undo [--dry-run]"), QStringLiteral("  verify [--format table|json]"),
           QStringLiteral("  history [--format table|json]"), QStringLiteral("  0  hecho"),
           QStringLiteral("  1  falló y no se escribió nada"),
-          QStringLiteral("  2  uso o valor incorrecto, antes de enviar nada")})
+          QStringLiteral("  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada")})
         QVERIFY2(lines.contains(expected), qPrintable(expected));
     for (const QString& start :
-         {QStringLiteral("  3  no se sabe si la publicación quedó guardada"),
+         {QStringLiteral("  3  no se sabe si el cambio quedó guardado"),
           QStringLiteral("  4  quedó escrita solo una parte, que el mensaje nombra"),
-          QStringLiteral("  5  antes se comprobó una publicación anterior cuyo resultado se había perdido")})
+          QStringLiteral("  5  antes se comprobó un cambio anterior cuyo resultado se había perdido"),
+          QStringLiteral("  6  no se pudo comprobar un cambio anterior cuyo resultado se había perdido")})
         QVERIFY2(shown.out.contains(u'\n' + start), qPrintable(start));
     QCOMPARE(shown.out, run({QStringLiteral("--help")}).out);
 }
@@ -1033,11 +1435,151 @@ void CliTest::journalRecordsEachFrontEnd()
     }
 }
 
+void CliTest::undoFromTheCommandLine()
+{
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto restore = qScopeGuard(
+        [&] { server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
+    const QString patch = file(QStringLiteral("patch.xfs"));
+    QCOMPARE(run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+                  QStringLiteral("--file"), patch, QStringLiteral("--version"), QStringLiteral("7"),
+                  QStringLiteral("--limit"), QStringLiteral("101")})
+                 .exitCode,
+             0);
+    const QString what =
+        QStringLiteral("\"patch.xfs\" (FileVersion 7, FileSize 4096); VersionLimit 101 → 100");
+    server.exec(QStringLiteral("TRUNCATE mysql.general_log"));
+
+    const Run dry = run({QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
+    QCOMPARE(dry.err, QStringLiteral("No se escribió nada.\n"));
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(entries().size(), 2u);
+    for (const QStringList& statement : operatorStatements())
+        QVERIFY2(!statement[1].contains(QLatin1String("DELETE")), qPrintable(statement[1]));
+
+    const Run undone = run({QStringLiteral("undo")});
+    QCOMPARE(undone.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));
+    QCOMPARE(undone.err, QString());
+    QCOMPARE(undone.exitCode, 0);
+    QCOMPARE(entries().size(), 1u);
+    QCOMPARE(limit().toInt(), 100);
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(journal[1].value(QStringLiteral("action")).toString(), QStringLiteral("undo"));
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("undone"));
+    QCOMPARE(journal[1].value(QStringLiteral("undoes")), journal[0].value(QStringLiteral("time")));
+
+    const Run again = run({QStringLiteral("undo")});
+    QVERIFY2(again.err.startsWith(
+                 QStringLiteral("Error al deshacer: no hay nada que deshacer en %1").arg(serverName())),
+             qPrintable(again.err));
+    QCOMPARE(again.exitCode, 1);
+}
+
+QString CliTest::manifest(const QString& limit, const QString& lastName)
+{
+    const QString json =
+        QStringLiteral(R"({"limit": %1, "entries": [
+        {"target": "root", "file": "%2", "version": 11},
+        {"target": "avatar", "file": "%3", "version": 12},
+        {"target": "graphics", "file": "%4", "version": 13},
+        {"target": "sound", "file": "%5", "version": 14}]})")
+            .arg(limit, file(QStringLiteral("root.xfs"), 1), file(QStringLiteral("avatar.xfs"), 2),
+                 file(QStringLiteral("graphics.xfs"), 3), file(lastName, 4));
+    const QString path = work->filePath(QStringLiteral("release.json"));
+    QFile manifestFile(path);
+    if (manifestFile.open(QIODevice::WriteOnly))
+        manifestFile.write(json.toUtf8());
+    return path;
+}
+
+void CliTest::releaseIsPublishedWholeAndUndoneWhole()
+{
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto restore = qScopeGuard(
+        [&] { server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
+    const QString release = manifest(QStringLiteral("101"));
+    const std::vector<QStringList> before = entries();
+    const QString rows = QStringLiteral("701\tR\t.\\\\\troot.xfs\t11\t1\n"
+                                        "701\tR\t.\\\\Avatar.xfs\tavatar.xfs\t12\t2\n"
+                                        "701\tM\t.\\\\Graphics.xfs\tgraphics.xfs\t13\t3\n"
+                                        "701\tR\t.\\\\sound.xfs\tsound.xfs\t14\t4\n");
+
+    const Run dry = run({QStringLiteral("release"), release, QStringLiteral("--dry-run")});
+    QCOMPARE(dry.out, header + u'\n' + rows + QStringLiteral("VersionLimit: 100 -> 101\n"));
+    QCOMPARE(dry.err, QStringLiteral("No se escribió nada.\n"));
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(entries(), before);
+
+    const Run released = run({QStringLiteral("release"), release});
+    QCOMPARE(released.err, QString());
+    QCOMPARE(released.out, QStringLiteral("Registro insertado correctamente en velkarisfile.\n").repeated(4) +
+                               QStringLiteral("VersionLimit actualizado correctamente en velkarisver.\n"));
+    QCOMPARE(released.exitCode, 0);
+    QCOMPARE(entries().size(), before.size() + 4);
+    QCOMPARE(limit().toInt(), 101);
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 1); // one line for the whole release
+    QCOMPARE(journal[0].value(QStringLiteral("action")).toString(), QStringLiteral("release"));
+    QCOMPARE(journal[0].value(QStringLiteral("entries")).toArray().size(), 4);
+
+    const Run undone = run({QStringLiteral("undo")});
+    QCOMPARE(undone.exitCode, 0);
+    QVERIFY2(undone.out.startsWith(
+                 QStringLiteral("Publicación deshecha: \"root.xfs\" (FileVersion 11, FileSize 1), "
+                                "\"avatar.xfs\"")),
+             qPrintable(undone.out));
+    QCOMPARE(entries(), before);
+    QCOMPARE(limit().toInt(), 100);
+
+    // The same release again while it is on the server: every entry is one already there.
+    QCOMPARE(run({QStringLiteral("release"), release}).exitCode, 0);
+    const Run again = run({QStringLiteral("release"), release});
+    QVERIFY2(
+        again.err.contains(QStringLiteral("la entrada \"root.xfs\" ya está en velkarisfile (hay 1 iguales); "
+                                          "la entrada \"avatar.xfs\"")),
+        qPrintable(again.err));
+    QVERIFY2(again.err.endsWith(QStringLiteral("repita la orden con --allow-duplicate.\n")),
+             qPrintable(again.err));
+    QCOMPARE(again.exitCode, 2);
+    QCOMPARE(entries().size(), before.size() + 4);
+}
+
+void CliTest::lostReleaseIsSettledByTheNextRun()
+{
+    CuttingProxy proxy(server.port(), QByteArray("\x03"
+                                                 "COMMIT"));
+    QProcessEnvironment viaProxy = environment();
+    viaProxy.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(proxy.port()));
+    proxy.arm();
+
+    const Run lost = run({QStringLiteral("release"), manifest(QStringLiteral("101"))}, viaProxy);
+    QCOMPARE(lost.exitCode, 3);
+    QCOMPARE(entries().size(), 5u); // the server did commit it
+    QCOMPARE(pendingRecords().size(), 1);
+
+    const Run settled =
+        run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")}, viaProxy);
+    QCOMPARE(settled.exitCode, 0);
+    QVERIFY2(settled.err.startsWith(
+                 QStringLiteral("La publicación anterior (\"root.xfs\" y 3 más con VersionLimit "
+                                "101, del ")),
+             qPrintable(settled.err));
+    QVERIFY2(settled.err.endsWith(QStringLiteral(") sí quedó guardada.\n")), qPrintable(settled.err));
+    QVERIFY(pendingRecords().isEmpty());
+    const QList<QJsonObject> journal = journalLines();
+    QCOMPARE(journal.size(), 2);
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("published"));
+    QCOMPARE(journal[1].value(QStringLiteral("entries")).toArray().size(), 4);
+}
+
 void CliTest::journalThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("state home is a file") << "file";
     QTest::newRow("journal is a folder") << "folder";
+    QTest::newRow("state folder open to others") << "open";
 }
 
 void CliTest::journalThatCannotBeWritten()
@@ -1050,13 +1592,36 @@ void CliTest::journalThatCannotBeWritten()
         const QString notAFolder = file(QStringLiteral("state-home"), 1);
         environment.insert(QStringLiteral("XDG_STATE_HOME"), notAFolder);
         folder = notAFolder + QStringLiteral("/fetch-publisher");
-        err = QRegularExpression::escape(
-            QStringLiteral(
-                "No se pudo guardar el registro de la publicación en curso (%2): no "
-                "se pudo crear la carpeta\n"
-                "No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): no se pudo "
-                "crear la carpeta\n")
-                .arg(folder, pendingPublishPath(folder, server.operatorSettings())));
+        // Without the record of the publish in flight nothing is sent: a lost answer could never be settled.
+        const QString noFolder = QStringLiteral("no se pudo crear la carpeta: .+");
+        err =
+            QRegularExpression::escape(
+                QStringLiteral("No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): ")
+                    .arg(folder)) +
+            noFolder + u'\n' +
+            QRegularExpression::escape(
+                QStringLiteral("Error al realizar la operación: no se pudo guardar en %1 el registro de la "
+                               "publicación en curso (")
+                    .arg(folder)) +
+            noFolder +
+            QRegularExpression::escape(QStringLiteral("), y sin él no se envía nada; no se publicó nada.\n"));
+    } else if (obstacle == QLatin1String("open")) {
+        // Anyone could plant or remove the records of publishes in flight there: nothing is written.
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        const QString openToOthers = QRegularExpression::escape(QStringLiteral(
+            "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (chmod 700)"));
+        err =
+            QRegularExpression::escape(
+                QStringLiteral("No se pudo escribir el historial de publicaciones (%1/publish-log.jsonl): ")
+                    .arg(folder)) +
+            openToOthers + u'\n' +
+            QRegularExpression::escape(
+                QStringLiteral("Error al realizar la operación: no se pudo guardar en %1 el "
+                               "registro de la publicación en curso (")
+                    .arg(folder)) +
+            openToOthers +
+            QRegularExpression::escape(QStringLiteral("), y sin él no se envía nada; no se publicó nada.\n"));
     } else {
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/publish-log.jsonl")));
         err = QRegularExpression::escape(
@@ -1073,11 +1638,12 @@ void CliTest::journalThatCannotBeWritten()
 
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(err)).match(published.err).hasMatch(),
              qPrintable(published.err));
-    QCOMPARE(published.out, inserted);
-    QCOMPARE(published.exitCode, 0);
-    QCOMPARE(entries().size(), 2u);
-    QCOMPARE(limit().toInt(), 101);
-    QVERIFY(QDir(folder).entryList({QStringLiteral("pending-publish*")}).isEmpty());
+    const bool sent = obstacle == QLatin1String("folder");
+    QCOMPARE(published.out, sent ? inserted : QString());
+    QCOMPARE(published.exitCode, sent ? 0 : 1);
+    QCOMPARE(entries().size(), sent ? 2u : 1u);
+    QCOMPARE(limit().toInt(), sent ? 101 : 100);
+    QVERIFY(QDir(folder).entryList({QStringLiteral("pending-*")}).isEmpty());
 }
 
 QTEST_MAIN(CliTest)

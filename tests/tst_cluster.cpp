@@ -5,6 +5,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
@@ -292,12 +293,12 @@ void ClusterTest::lostCommitIsSettledAtTheNextConnection()
     QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(),
              reached ? 170 : 100);
     // The journal has the publish, then its settled outcome.
-    const QList<JournalRecord> journal = form.journal().records();
+    const QList<JournalRecord> journal = form.journal().read().records;
     QCOMPARE(journal.size(), 2);
     QCOMPARE(outcomeName(journal[0].outcome), QStringLiteral("unknown"));
     QCOMPARE(outcomeName(journal[1].outcome), outcome);
     QCOMPARE(journal[1].settles, journal[0].time);
-    QVERIFY(!QFile::exists(form.pending().path()));
+    QVERIFY(QDir(form.pending().folder()).entryList({QStringLiteral("pending-*")}).isEmpty());
     form.press("sButton3"); // settled once: nothing more to say
     QCOMPARE(messenger.take(), QStringList());
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +38,7 @@ private slots:
     void readShowsLimitAndList();
     void readOverwritesTypedLimit();
     void readWithServerUnreachable();
+    void readPassesOverAClosedFirstServer();
     void killedSessionCostsNoPress_data();
     void killedSessionCostsNoPress();
 
@@ -161,6 +163,21 @@ void CommandsTest::readWithServerUnreachable()
     QCOMPARE(form->grid()->model(), nullptr);
 }
 
+void CommandsTest::readPassesOverAClosedFirstServer()
+{
+    ConnectionSettings list = server.operatorSettings();
+    const QString used = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    list.host = QStringLiteral("127.0.0.1:%1,%2").arg(TestServer::closedPort()).arg(used);
+    form = makeForm(list);
+
+    form->press("sButton3");
+
+    QCOMPARE(messenger.take(), QStringList());
+    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(form->find<QLabel>("statusServer")->text(), QStringLiteral("Servidor: %1/vkrs").arg(used));
+}
+
 void CommandsTest::killedSessionCostsNoPress_data()
 {
     QTest::addColumn<QString>("button");
@@ -186,20 +203,12 @@ void CommandsTest::killedSessionCostsNoPress()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vkop'"))
             .toInt(),
         1);
-    const int connections =
-        server
-            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                   "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
-            .toInt();
+    const qint64 connections = server.statusCounter(QStringLiteral("Connections"));
     form->press("sButton3");
     QVERIFY(messenger.take().isEmpty());
     QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
     QCOMPARE(gridRows(), 1);
-    QCOMPARE(server
-                 .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                        "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
-                 .toInt(),
-             connections);
+    QCOMPARE(server.statusCounter(QStringLiteral("Connections")), connections);
 }
 
 void CommandsTest::targetChoiceFillsVerbAndPath_data()

@@ -1,19 +1,25 @@
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -53,6 +59,7 @@ private slots:
     void serverRestartedBetweenPresses();
     void serverKilledWhilePublishWaitsForALock();
     void connectionCutDuringCommit();
+    void twoPublishesOneLostAtCommit();
     void updateGrantRevoked();
     void listenerThatNeverAnswers();
     void frozenServerEndsThePressWithinTheReadTimeout_data();
@@ -273,6 +280,78 @@ void FaultsTest::connectionCutDuringCommit()
         qPrintable(settled[0]));
     QVERIFY2(settled[0].endsWith(QStringLiteral(") sí quedó guardada.")), qPrintable(settled[0]));
     QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("101"));
+}
+
+void FaultsTest::twoPublishesOneLostAtCommit()
+{
+    // Two scripts of one account at once, on one server setting: both wait on the limit's row, then the first
+    // to COMMIT loses the answer. Each publish's record is its own, so the lost one is settled later whatever
+    // the other did meanwhile.
+    CuttingProxy proxy(settings.port, QByteArray("\x03"
+                                                 "COMMIT"));
+    ConnectionSettings viaProxy = settings;
+    viaProxy.port = proxy.port();
+    const QTemporaryDir account;
+    const QString state = account.filePath(QStringLiteral("state"));
+    const QString config = account.filePath(QStringLiteral("config"));
+    const auto publish = [&](const QString& name, const QString& limit) {
+        const QString path = account.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("xfs");
+        return startCommandLine({QStringLiteral("publish"), QStringLiteral("--target"),
+                                 QStringLiteral("root"), QStringLiteral("--file"), path,
+                                 QStringLiteral("--version"), QStringLiteral("3"), QStringLiteral("--limit"),
+                                 limit},
+                                viaProxy, state, config, this);
+    };
+    server->exec(QStringLiteral("START TRANSACTION"));
+    server->exec(QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = 701 FOR UPDATE"));
+    proxy.arm();
+    QProcess* first = publish(QStringLiteral("first.xfs"), QStringLiteral("201"));
+    // One limit for both, so that whichever commits last, the lost one's limit is what the server holds.
+    QProcess* second = publish(QStringLiteral("second.xfs"), QStringLiteral("201"));
+    // Both are queued on the row before it is let go.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        server
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vkop' "
+                                    "AND INFO LIKE 'SELECT VersionLimit%FOR UPDATE'"))
+            .toInt(),
+        2, 10000);
+    server->exec(QStringLiteral("ROLLBACK"));
+    std::map<int, QString> exits; // exit code: the file published
+    for (const auto& [process, name] :
+         {std::pair{first, QStringLiteral("first.xfs")}, {second, QStringLiteral("second.xfs")}}) {
+        QVERIFY2(process->waitForFinished(30000), "a publish hung");
+        exits.emplace(process->exitCode(), name);
+    }
+    QVERIFY(proxy.cut());
+    QCOMPARE(exits.size(), 2u);
+    QVERIFY2(exits.count(3) && exits.count(0), "one publish lost at COMMIT, the other through");
+    QCOMPARE(
+        server
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile IN ('first.xfs', "
+                                    "'second.xfs')"))
+            .toInt(),
+        2); // the lost COMMIT did reach the server
+    QCOMPARE(
+        QDir(state + QStringLiteral("/fetch-publisher")).entryList({QStringLiteral("pending-*.json")}).size(),
+        1);
+
+    // The next run of that account settles the lost one, and only it.
+    QProcess* next =
+        startCommandLine({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("tsv")},
+                         viaProxy, state, config, this);
+    QVERIFY(next->waitForFinished(30000));
+    const QString notice = QString::fromUtf8(next->readAllStandardError());
+    QCOMPARE(next->exitCode(), 0);
+    QVERIFY2(
+        notice.startsWith(QStringLiteral("La publicación anterior (\"%1\" con VersionLimit ").arg(exits[3])),
+        qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral(") sí quedó guardada.\n")), qPrintable(notice));
+    QCOMPARE(notice.count(QStringLiteral("La publicación anterior")), 1);
+    QVERIFY(
+        QDir(state + QStringLiteral("/fetch-publisher")).entryList({QStringLiteral("pending-*")}).isEmpty());
 }
 
 void FaultsTest::updateGrantRevoked()

@@ -35,7 +35,8 @@ private slots:
     void publishesForEachTarget();
     void rewritingTheSameLimitSucceeds();
     void emptyTextFieldsAreStoredEmpty();
-    void publishingTwiceAddsTwoRows();
+    void hazardsAreAskedFirst_data();
+    void hazardsAreAskedFirst();
     void badFieldWritesNothing_data();
     void badFieldWritesNothing();
     void noRowForTheApplicationWritesNothing();
@@ -43,6 +44,7 @@ private slots:
     void killedSessionCostsNoPress();
     void newestEntryInSight_data();
     void newestEntryInSight();
+    void roundTripsOfAPublish();
 
 private:
     void prepare(QRadioButton* target, const QString& fileVersion, const QString& fileSize,
@@ -132,15 +134,66 @@ void PublishTest::emptyTextFieldsAreStoredEmpty()
              1);
 }
 
-void PublishTest::publishingTwiceAddsTwoRows()
+void PublishTest::hazardsAreAskedFirst_data()
 {
+    QTest::addColumn<bool>("published"); // the same entry published once before
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<bool>("yes");         // the answer to the question, if one is asked
+    QTest::addColumn<QString>("question"); // empty: none asked; %1: the server
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("limitStored");
+
+    const QString duplicate =
+        QStringLiteral("la entrada \"patch.xfs\" ya está en velkarisfile (hay 1 iguales)");
+    const QString lower = QStringLiteral("el nuevo VersionLimit es menor que el actual (101 → 99)");
+    const auto question = [](const QString& hazards) {
+        return QStringLiteral("Atención: en %1, ") + hazards +
+               QStringLiteral(".\n\n¿Publicar de todos modos?");
+    };
+    QTest::newRow("none") << false << "102" << false << QString() << 3 << 102;
+    QTest::newRow("the same entry again, no") << true << "101" << false << question(duplicate) << 2 << 101;
+    QTest::newRow("the same entry again, yes") << true << "101" << true << question(duplicate) << 3 << 101;
+    QTest::newRow("a lower limit, no") << false << "99" << false << question(lower) << 2 << 101;
+    QTest::newRow("both, yes") << true << "99" << true << question(duplicate + QStringLiteral("; ") + lower)
+                               << 3 << 99;
+}
+
+void PublishTest::hazardsAreAskedFirst()
+{
+    QFETCH(bool, published);
+    QFETCH(QString, limit);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    QFETCH(int, entries);
+    QFETCH(int, limitStored);
     prepare(form->radio("sRadioButton3"), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("101"));
+    if (!published)
+        form->edit("filesxfs")->setText(QStringLiteral("first.xfs"));
+    form->press("sButton4"); // an entry and the limit 101, as the normal path writes them
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    form->edit("filesxfs")->setText(QStringLiteral("patch.xfs"));
+    form->edit("sEdit5")->setText(limit);
+    const int journalLines = static_cast<int>(form->journal().read().records.size());
+    messenger.answers = {yes};
+    qint64 executedAtQuestion = -1;
+    messenger.onQuestion = [&] {
+        executedAtQuestion = server.statusCounter(QStringLiteral("Com_stmt_execute"));
+    };
+
     form->press("sButton4");
-    form->press("sButton4"); // sEdit5 now holds the limit read back: rewritten, never incremented
-    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated, Expected::inserted,
-                                            Expected::limitUpdated}));
-    QCOMPARE(entries(), 3);
-    QCOMPARE(limit(), 101);
+
+    messenger.onQuestion = nullptr;
+    const QStringList asked = messenger.takeQuestions();
+    QCOMPARE(asked, question.isEmpty() ? QStringList()
+                                       : QStringList{question.arg(form->store().serverDescription())});
+    const bool written = question.isEmpty() || yes;
+    QCOMPARE(messenger.take(),
+             written ? (QStringList{Expected::inserted, Expected::limitUpdated}) : QStringList());
+    QCOMPARE(this->entries(), entries);
+    QCOMPARE(this->limit(), limitStored);
+    if (!written) // "No" sends nothing more
+        QCOMPARE(server.statusCounter(QStringLiteral("Com_stmt_execute")), executedAtQuestion);
+    QCOMPARE(form->journal().read().records.size(), journalLines + (written ? 1 : 0));
 }
 
 void PublishTest::badFieldWritesNothing_data()
@@ -254,6 +307,34 @@ void PublishTest::newestEntryInSight()
     QVERIFY(grid->viewport()->rect().contains(grid->visualRect(newest)));
     QTest::qWait(50);
     QVERIFY(grid->viewport()->rect().contains(grid->visualRect(newest)));
+}
+
+void PublishTest::roundTripsOfAPublish()
+{
+    // Every command that waits for the server's answer: Questions leaves out prepare, reset and ping.
+    const auto waited = [&] {
+        qint64 sum = 0;
+        for (const QStringList& row : server.rows(
+                 QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN "
+                                "('Questions', 'Com_stmt_prepare', 'Com_stmt_reset', 'Com_admin_commands')")))
+            sum += row.value(1).toLongLong();
+        return sum;
+    };
+    const qint64 first = waited();
+    const qint64 ownReading = waited() - first; // the administrator's own statement
+    form->press("sButton3");
+    QList<qint64> publishes;
+    for (const int version : {1, 2}) {
+        prepare(form->radio("sRadioButton1"), QString::number(version), QStringLiteral("1"),
+                QStringLiteral("101"));
+        const qint64 before = waited();
+        form->press("sButton4");
+        publishes << waited() - before - ownReading;
+    }
+    QCOMPARE(messenger.take().size(), 4); // inserted, limit set; twice
+    QCOMPARE(entries(), 3);
+    // The first publish of a session also prepares its statements.
+    QCOMPARE(publishes, (QList<qint64>{13, 9}));
 }
 
 QTEST_MAIN(PublishTest)

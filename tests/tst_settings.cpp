@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Where the connection settings come from and how their text is read: defaults, the system file, the user's
 // file, a named file instead of both, and the environment over all.
 class SettingsTest : public QObject {
@@ -19,9 +23,12 @@ private slots:
     void valuesAreTakenAsWritten();
     void mistakesNameTheirPlace_data();
     void mistakesNameTheirPlace();
+    void downloadSettings_data();
+    void downloadSettings();
     void serverLists_data();
     void serverLists();
     void userFileOverridesTheSystemFileKeyByKey();
+    void laterFileNeverTurnsTlsOff();
     void namedFileReplacesBoth();
     void environmentOverridesEveryFile();
     void sourcesFollowTheExecutableAndTheUsersConfigFolder();
@@ -79,12 +86,28 @@ void SettingsTest::shippedFileHoldsTheDocumentedValues()
         QCOMPARE(settings.writeTimeoutSeconds, 30);
         QVERIFY(!settings.tlsRequired());
     }
+    for (const DownloadSettings& download : {shipped.download, defaults.download}) {
+        QVERIFY(!download.enabled());
+        QCOMPARE(download.caFile, QString());
+    }
     QVERIFY(!shipped.settings.password.isEmpty());
     QVERIFY(defaults.settings.password.isEmpty()); // the program itself knows no password
     QVERIFY(defaults.filesRead.isEmpty());
 }
 
 namespace {
+
+// Public keys for server_public_key_file: an RSA one, and one of another kind.
+const QByteArray rsaPublicKey = "-----BEGIN PUBLIC KEY-----\n"
+                                "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQC+GUs0/jbFtVpqBhZ+jh6hWZau\n"
+                                "RtB9L1kj+azNzLZ2wGZCZIgsHL3z6sxWc3Cw9Jp1u1PWAt5rb7BAtG4NSEC8VYvP\n"
+                                "fCivOiN1Re0cMPm15ErAqmMTwLoXRtBEMCNm8YkhveZctVWlLQyNwaVgu3L3mGJE\n"
+                                "ru7Q+WRvjwjd1B+HvwIDAQAB\n"
+                                "-----END PUBLIC KEY-----\n";
+const QByteArray ecPublicKey = "-----BEGIN PUBLIC KEY-----\n"
+                               "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEsyKYhblHjX8d0v2BWlma4m7MZsln\n"
+                               "83RfX+0YGe/4JN7f4kuOZ4oEPO1iU1s0bkNuNFdN9CBPMwjHUvL1r/zuTw==\n"
+                               "-----END PUBLIC KEY-----\n";
 
 QString fieldOf(const ConnectionSettings& settings, const QString& key)
 {
@@ -100,6 +123,10 @@ QString fieldOf(const ConnectionSettings& settings, const QString& key)
         return settings.tlsCaFile;
     if (key == u"tls_fingerprint")
         return settings.tlsFingerprint;
+    if (key == u"socket")
+        return settings.socket;
+    if (key == u"server_public_key_file")
+        return settings.serverPublicKeyFile;
     qFatal("no field for %s", qPrintable(key));
 }
 
@@ -128,8 +155,11 @@ void SettingsTest::valuesAreTakenAsWritten_data()
     row("quoted with blanks outside", "password =  \"ab\"  ", "password", QStringLiteral("ab"));
     row("quotes only at both ends", "password=\"ab", "password", QStringLiteral("\"ab"));
     row("a lone quote", "password=\"", "password", QStringLiteral("\""));
-    row("empty quoted value", "user=\"\"", "user", QString());
-    row("empty value", "user=", "user", QString());
+    row("a trailing quote without an opening one", "password=ab\"", "password", QStringLiteral("ab\""));
+    // An empty value sets nothing: the default, or an earlier file's value, stays.
+    row("empty quoted value", "user=\"\"", "user", QStringLiteral("vkop"));
+    row("empty value", "user=", "user", QStringLiteral("vkop"));
+    row("semicolon in a TLS path", "tls_ca_file=/a;b.pem", "tls_ca_file", QStringLiteral("/a;b.pem"));
     row("UTF-8", "password=contraseña€", "password", QStringLiteral("contraseña€"));
     row("number in quotes", "port=\"3307\"", "port", QStringLiteral("3307"));
     row("host list kept as written", "host=db1:3307, [::1]", "host", QStringLiteral("db1:3307, [::1]"));
@@ -138,6 +168,11 @@ void SettingsTest::valuesAreTakenAsWritten_data()
     row("fingerprint without colons", "tls_fingerprint=" + QByteArray("0123456789ABCDEF").repeated(4),
         "tls_fingerprint", QStringLiteral("0123456789abcdef").repeated(4));
     row("no fingerprint", "tls_fingerprint=", "tls_fingerprint", QString());
+    row("socket", "socket=/run/mysqld/mysqld.sock", "socket", QStringLiteral("/run/mysqld/mysqld.sock"));
+    const QString keyFile = write(rsaPublicKey);
+    row("RSA public key", "server_public_key_file=" + keyFile.toUtf8(), "server_public_key_file", keyFile);
+    row("socket with a pinned key", "socket=/run/x.sock\nserver_public_key_file=" + keyFile.toUtf8(),
+        "server_public_key_file", keyFile);
 
     QTest::newRow("CRLF line ends") << QByteArray("[connection]\r\npassword=ab \r\nuser=u\r\n") << "password"
                                     << QStringLiteral("ab");
@@ -188,14 +223,23 @@ void SettingsTest::mistakesNameTheirPlace_data()
         "Valor no válido para \"port\" en la configuración (%1, línea 2): 33o6");
     row("zero timeout", "[connection]\nconnect_timeout=0\n",
         "Valor no válido para \"connect_timeout\" en la configuración (%1, línea 2): 0");
-    row("semicolon in a TLS path", "[connection]\ntls_ca_file=\"/a;SSL_KEY=/b\"\n",
-        "Valor no válido para \"tls_ca_file\" en la configuración (%1, línea 2): /a;SSL_KEY=/b");
+    row("NUL in the password", QByteArray("[connection]\npassword=hun\0ter2\n", 31),
+        "Configuración (%1, línea 2): el valor de \"password\" contiene un carácter nulo.");
+    row("client certificate without CA or pin", "[connection]\ntls_cert_file=/etc/client.pem\n",
+        "Valor no válido para \"tls_cert_file\" en la configuración (%1, línea 2): un certificado de cliente "
+        "solo se envía a un servidor verificado: indique también tls_ca_file o tls_fingerprint");
+    row("client key without its certificate", "[connection]\ntls_ca_file=/ca.pem\ntls_key_file=/k.pem\n",
+        "Valor no válido para \"tls_key_file\" en la configuración (%1, línea 3): la clave privada va con su "
+        "certificado: indique también tls_cert_file");
     const char* badFingerprint =
         "Valor no válido para \"tls_fingerprint\" en la configuración (%1, línea 2): se esperan las 64 "
         "cifras "
         "hexadecimales del SHA-256 del certificado del servidor, con o sin \":\" entre cada par";
     row("fingerprint too short", "[connection]\ntls_fingerprint=AB:CD:EF\n", badFingerprint);
     row("fingerprint not hex", "[connection]\ntls_fingerprint=" + QByteArray("0123456789abcdeg").repeated(4),
+        badFingerprint);
+    row("fingerprint of other scripts' digits",
+        "[connection]\ntls_fingerprint=" + QStringLiteral("\u0661\u0662").repeated(32).toUtf8(),
         badFingerprint);
     row("fingerprint with a misplaced colon",
         "[connection]\ntls_fingerprint=abc:" + QByteArray("0123456789abcdef").repeated(4).mid(3),
@@ -206,6 +250,43 @@ void SettingsTest::mistakesNameTheirPlace_data()
         "Valor no válido para \"host\" en la configuración (%1, línea 3): servidor \"[::1\" no válido: falta "
         "el "
         "\"]\" que cierra la dirección IPv6");
+    const char* badUrl =
+        "Valor no válido para \"download_url\" en la configuración (%1, línea 3): se espera una "
+        "URL http:// o https:// con nombre de servidor, sin usuario ni contraseña y sin \"?\" ni "
+        "\"#\"";
+    row("download URL without a scheme",
+        "[connection]\npassword=hunter2\ndownload_url=files.example.test/patch\n", badUrl);
+    row("download URL over ftp", "[connection]\npassword=hunter2\ndownload_url=ftp://files.example.test/\n",
+        badUrl);
+    row("download URL without a server", "[connection]\npassword=hunter2\ndownload_url=http:///patch/\n",
+        badUrl);
+    row("download URL with a password",
+        "[connection]\npassword=hunter2\ndownload_url=https://u:hunter2@h.test/\n", badUrl);
+    row("download URL with a query",
+        "[connection]\npassword=hunter2\ndownload_url=https://h.test/get?file=\n", badUrl);
+    row("download URL with a fragment",
+        "[connection]\npassword=hunter2\ndownload_url=https://h.test/files#x\n", badUrl);
+    row("socket with TLS", "[connection]\nsocket=/run/x.sock\ntls_ca_file=/etc/ssl/ca.pem\n",
+        "Valor no válido para \"socket\" en la configuración (%1, línea 2): un socket local no usa TLS: deje "
+        "vacíos tls_ca_file y tls_fingerprint, o quite socket");
+    const QByteArray absent = folder.filePath(QStringLiteral("absent.pem")).toUtf8();
+    QTest::newRow("key file absent")
+        << "[connection]\nserver_public_key_file=" + absent + "\n"
+        << QString()
+        << QStringLiteral(
+               "Valor no válido para \"server_public_key_file\" en la configuración (%1, línea 2): "
+               "no se puede leer el archivo %2: No such file or directory")
+               .arg(QStringLiteral("%1"), QString::fromUtf8(absent));
+    for (const auto& [name, contents] : {std::pair{"key file holding no key", QByteArray("[connection]\n")},
+                                         std::pair{"key file holding an EC key", ecPublicKey}}) {
+        const QString notRsa = write(contents);
+        QTest::newRow(name) << "[connection]\nserver_public_key_file=" + notRsa.toUtf8() + "\n"
+                            << QString()
+                            << QStringLiteral("Valor no válido para \"server_public_key_file\" en la "
+                                              "configuración (%1, línea 2): el archivo %2 no contiene una "
+                                              "clave pública RSA en formato PEM (-----BEGIN PUBLIC KEY-----)")
+                                   .arg(QStringLiteral("%1"), notRsa);
+    }
     row("password not UTF-8", "[connection]\npassword=hunter2\xff\n",
         "Configuración (%1, línea 2): el texto no está en UTF-8.");
     row("password with a cut UTF-8 sequence", "[connection]\npassword=hunter2\xc3\n",
@@ -232,6 +313,50 @@ void SettingsTest::mistakesNameTheirPlace()
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     const QString file = write(contents);
     QCOMPARE(failureOf({file, {}, {}, environment}), QString(message).replace(QStringLiteral("%1"), file));
+}
+
+void SettingsTest::downloadSettings_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("variable"); // FETCH_PUBLISHER_DOWNLOAD_URL, when not empty
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("caFile");
+    QTest::addColumn<int>("timeout");
+
+    QTest::newRow("none") << QByteArray("[connection]\n") << QString() << QString() << QString() << 10;
+    QTest::newRow("empty") << QByteArray("[connection]\ndownload_url=\n") << QString() << QString()
+                           << QString() << 10;
+    QTest::newRow("http, the connect timeout")
+        << QByteArray("[connection]\ndownload_url=http://files.example.test/patch\nconnect_timeout=3\n")
+        << QString() << "http://files.example.test/patch" << QString() << 3;
+    QTest::newRow("https, port, encoded folder and an authority")
+        << QByteArray("[connection]\ndownload_url = HTTPS://Files.Example.test:8443/game%20files/ \n"
+                      "download_ca_file=/etc/ssl/internal;ca.pem\n")
+        << QString() << "HTTPS://Files.Example.test:8443/game%20files/"
+        << "/etc/ssl/internal;ca.pem" << 10;
+    QTest::newRow("from the environment")
+        << QByteArray("[connection]\ndownload_url=http://files.example.test/\n")
+        << "https://cdn.example.test/v2"
+        << "https://cdn.example.test/v2" << QString() << 10;
+}
+
+void SettingsTest::downloadSettings()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, variable);
+    QFETCH(QString, url);
+    QFETCH(QString, caFile);
+    QFETCH(int, timeout);
+    QProcessEnvironment environment;
+    if (!variable.isEmpty())
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_DOWNLOAD_URL"), variable);
+
+    const DownloadSettings download = loadFile(write(contents), environment).download;
+
+    QCOMPARE(download.url, url);
+    QCOMPARE(download.caFile, caFile);
+    QCOMPARE(download.timeoutSeconds, timeout);
+    QCOMPARE(download.enabled(), !url.isEmpty());
 }
 
 void SettingsTest::serverLists_data()
@@ -320,6 +445,28 @@ void SettingsTest::userFileOverridesTheSystemFileKeyByKey()
     // Either file alone.
     QCOMPARE(SettingsFile::load({{}, {missing}, user, {}}).filesRead, QStringList{user});
     QCOMPARE(SettingsFile::load({{}, {system}, missing, {}}).filesRead, QStringList{system});
+}
+
+void SettingsTest::laterFileNeverTurnsTlsOff()
+{
+    // The shipped file, copied as the user's: its empty TLS lines must not undo what the system file set.
+    const QString fingerprint = QStringLiteral("ab").repeated(32);
+    const QString system = write(QStringLiteral("[connection]\ntls_ca_file=/etc/ssl/game-ca.pem\n"
+                                                "tls_fingerprint=%1\ntls_cert_file=/etc/ssl/op.pem\n")
+                                     .arg(fingerprint)
+                                     .toUtf8());
+    QFile shipped(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/config/fetch-publisher.conf"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray template_ = shipped.readAll();
+    QVERIFY(template_.contains("\ntls_ca_file=\n") && template_.contains("\ntls_fingerprint=\n"));
+    const QString user = write(template_);
+
+    const ConnectionSettings settings = SettingsFile::load({{}, {system}, user, {}}).settings;
+
+    QCOMPARE(settings.tlsCaFile, QStringLiteral("/etc/ssl/game-ca.pem"));
+    QCOMPARE(settings.tlsFingerprint, fingerprint);
+    QCOMPARE(settings.tlsCertFile, QStringLiteral("/etc/ssl/op.pem"));
+    QVERIFY(settings.tlsRequired());
 }
 
 void SettingsTest::namedFileReplacesBoth()
@@ -438,6 +585,25 @@ void SettingsTest::filesThatCannotBeUsedStopTheStart_data()
                                                     << "mode 666" << worldWritable;
     QTest::newRow("named file writable by everyone") << "option"
                                                      << "mode 666" << worldWritable;
+    QTest::newRow("user file writable by its group")
+        << "user"
+        << "mode 620"
+        << QStringLiteral("El archivo de configuración %1 no se usa: los miembros de su grupo pueden "
+                          "modificarlo. Quite ese permiso (chmod g-w) o indique otro archivo con "
+                          "FETCH_PUBLISHER_CONFIG o --config.");
+    QTest::newRow("system file of another account")
+        << "system"
+        << "owned by nobody"
+        << QStringLiteral("El archivo de configuración %1 no se usa: pertenece a otra cuenta (nobody), que "
+                          "podría cambiarlo. Use un archivo de su cuenta o del administrador, o indique otro "
+                          "con FETCH_PUBLISHER_CONFIG o --config.");
+    QTest::newRow("own file in a folder everyone may change")
+        << "user"
+        << "folder 777"
+        << QStringLiteral(
+               "El archivo de configuración %1 no se usa: cualquier usuario del sistema puede "
+               "cambiar la carpeta %2 y poner otro archivo en su lugar. Quite ese permiso a la "
+               "carpeta (chmod o-w) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
 }
 
 void SettingsTest::filesThatCannotBeUsedStopTheStart()
@@ -462,6 +628,22 @@ void SettingsTest::filesThatCannotBeUsedStopTheStart()
         QVERIFY(QDir().mkdir(path));
     } else if (problem == u"dangling link") {
         QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")), path));
+    } else if (problem == u"mode 620") {
+        path = write(contents, ownerOnly | QFileDevice::WriteGroup);
+    } else if (problem == u"owned by nobody") {
+        path = write(contents);
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody || ::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) != 0)
+            QSKIP("only the administrator can give a file to another account");
+    } else if (problem == u"folder 777") {
+        const QString open = folder.filePath(QStringLiteral("open-%1").arg(files));
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        path = open + QStringLiteral("/settings.conf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+        QVERIFY(file.setPermissions(ownerOnly));
+        message = message.arg(QStringLiteral("%1"), open);
     }
 
     SettingsFile::Sources sources{{}, {good}, {}, {}};

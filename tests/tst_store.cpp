@@ -1,4 +1,5 @@
 #include "store/DatabaseError.h"
+#include "store/FetchColumns.h"
 #include "store/FetchStore.h"
 #include "store/ServerAddress.h"
 #include "tests/support/TestServer.h"
@@ -27,6 +28,8 @@ private slots:
 
     void readsTheLimitOfTheApplication_data();
     void readsTheLimitOfTheApplication();
+    void nullLimitIsNoLimit();
+    void sessionRefusesPacketsPastItsLimit();
     void listsEveryRowWithItsColumns();
     void listsAnEmptyTableWithItsTitles();
     void insertsTextUnchanged_data();
@@ -76,6 +79,40 @@ void StoreTest::readsTheLimitOfTheApplication()
     QCOMPARE(limit.has_value(), expected.isValid());
     if (limit)
         QCOMPARE(qint64(*limit), expected.toLongLong());
+}
+
+void StoreTest::nullLimitIsNoLimit()
+{
+    // Read twice on one session: the second read must not show what the first left in the buffer.
+    server.exec(QStringLiteral("ALTER TABLE velkarisver MODIFY VersionLimit INT NULL"));
+    const auto restore = qScopeGuard([&] {
+        server.resetTables();
+        server.exec(QStringLiteral("ALTER TABLE velkarisver MODIFY VersionLimit INT NOT NULL"));
+    });
+    QCOMPARE(store->readVersionLimit(701), std::optional<std::int32_t>(100));
+    server.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = NULL"));
+
+    QCOMPARE(store->readVersionLimit(701), std::optional<std::int32_t>());
+}
+
+void StoreTest::sessionRefusesPacketsPastItsLimit()
+{
+    // A server, hostile or not, cannot make the tool take in a packet past 64 MiB.
+    server.exec(QStringLiteral("SET GLOBAL max_allowed_packet = 128 * 1024 * 1024"));
+    const auto restore =
+        qScopeGuard([&] { server.exec(QStringLiteral("SET GLOBAL max_allowed_packet = DEFAULT")); });
+    mariadb::Session session(server.operatorSettings(),
+                             ServerAddress{QStringLiteral("127.0.0.1"), server.port()});
+    QCOMPARE(session.rows("SELECT LENGTH(REPEAT('x', 60 * 1024 * 1024))").front().front(),
+             QStringLiteral("62914560"));
+
+    try {
+        session.rows("SELECT REPEAT('x', 70 * 1024 * 1024)");
+        QFAIL("a 70 MiB row was taken in");
+    } catch (const DatabaseError& error) {
+        // The library drops the connection at a packet past its limit.
+        QVERIFY2(error.connectionLost(), qPrintable(error.message()));
+    }
 }
 
 void StoreTest::listsEveryRowWithItsColumns()
@@ -241,38 +278,55 @@ void StoreTest::transactionRollsBackUnlessCommitted()
 
 void StoreTest::listHoldsWhatTheServerHolds_data()
 {
-    QTest::addColumn<QString>("remoteFileColumn");
+    QTest::addColumn<QString>("textColumns");     // LocalFileOrDir and RemoteFile
     QTest::addColumn<QStringList>("remoteFiles"); // one row each
+    QTest::addColumn<QStringList>("localFiles");  // the same rows' LocalFileOrDir; .\ where none is given
 
     const QString varchar = QStringLiteral("VARCHAR(255) NOT NULL");
-    QTest::newRow("empty") << varchar << QStringList();
-    QTest::newRow("one row") << varchar << QStringList{"a.xfs"};
+    const QString text = QStringLiteral("TEXT NOT NULL");
+    QTest::newRow("empty") << varchar << QStringList() << QStringList();
+    QTest::newRow("one row") << varchar << QStringList{"a.xfs"} << QStringList();
     QTest::newRow("tabs, quotes, 4-byte UTF-8")
-        << varchar << QStringList{"tab\there.xfs", "it's \"quoted\".xfs", "🎮 Ñandú.xfs", "", "line\nbreak"};
+        << varchar << QStringList{"tab\there.xfs", "it's \"quoted\".xfs", "🎮 Ñandú.xfs", "", "line\nbreak"}
+        << QStringList();
     QTest::newRow("longer than any value before it")
-        << QStringLiteral("TEXT NOT NULL")
+        << text
         << QStringList{"short.xfs", QString(5000, u'x'), "short again.xfs",
-                       QStringLiteral("🎮").repeated(16000)};
+                       QStringLiteral("🎮").repeated(16000)}
+        << QStringList();
+    QTest::newRow("two long values in one row")
+        << text << QStringList{"short.xfs", QString(5000, u'r'), "after.xfs"}
+        << QStringList{".\\", QString(5000, u'l'), ".\\Avatar.xfs"};
+    // A length is kept in one byte below 128 and in two below 16384.
+    QTest::newRow("lengths at the edges of their prefix")
+        << text
+        << QStringList{QString(127, u'a'), QString(128, u'b'), QString(129, u'c'), QString(16383, u'd'),
+                       QString(16384, u'e')}
+        << QStringList{QString(128, u'p'), QString(127, u'q'), QString(128, u'p'), QString(16384, u'r'),
+                       QString(16383, u's')};
 }
 
 void StoreTest::listHoldsWhatTheServerHolds()
 {
-    QFETCH(QString, remoteFileColumn);
+    QFETCH(QString, textColumns);
     QFETCH(QStringList, remoteFiles);
-    server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile ") + remoteFileColumn);
-    const auto restoreColumn = qScopeGuard([&] {
+    QFETCH(QStringList, localFiles);
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY LocalFileOrDir %1, MODIFY RemoteFile %1")
+                    .arg(textColumns));
+    const auto restoreColumns = qScopeGuard([&] {
         server.exec(QStringLiteral("DELETE FROM velkarisfile"));
-        server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(255) NOT NULL"));
+        server.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY LocalFileOrDir VARCHAR(255) NOT NULL, "
+                                   "MODIFY RemoteFile VARCHAR(255) NOT NULL"));
     });
+    const auto quoted = [](QString text) {
+        return text.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+            .replace(QStringLiteral("'"), QStringLiteral("\\'"));
+    };
     for (int row = 0; row < remoteFiles.size(); ++row) {
-        const QString quoted = QString(remoteFiles[row])
-                                   .replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
-                                   .replace(QStringLiteral("'"), QStringLiteral("\\'"));
-        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (%1, 'R', '.\\\\', '%2', %3, %4)")
-                        .arg(row + 1)
-                        .arg(quoted)
-                        .arg(-row)
-                        .arg(2147483647 - row));
+        server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (%1, 'R', '%2', '%3', %4, %5)")
+                        .arg(QString::number(row + 1), quoted(localFiles.value(row, QStringLiteral(".\\"))),
+                             quoted(remoteFiles[row]), QString::number(-row),
+                             QString::number(2147483647 - row)));
     }
 
     store->listFetchEntries();
@@ -300,7 +354,7 @@ void StoreTest::streamedRowsAreTheListedRows()
                               [&](std::span<const mariadb::Cell> cells) {
                                   QStringList row;
                                   for (std::size_t column = 0; column < cells.size(); ++column) {
-                                      const bool number = column == 0 || column >= 4;
+                                      const bool number = FetchColumns::integer(column);
                                       row << (number
                                                   ? QString::number(cells[column].number)
                                                   : QString::fromUtf8(cells[column].text.data(),
@@ -316,26 +370,20 @@ void StoreTest::streamedRowsAreTheListedRows()
 
 void StoreTest::statementsArePreparedOncePerSession()
 {
-    const auto counter = [&](const char* name) {
-        return server
-            .scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                                   "WHERE VARIABLE_NAME = '%1'")
-                        .arg(QLatin1String(name)))
-            .toInt();
-    };
+    const auto counter = [&](const char* name) { return server.statusCounter(QString::fromLatin1(name)); };
     store->readVersionLimit(701);
-    const int prepares = counter("COM_STMT_PREPARE");
-    const int executes = counter("COM_STMT_EXECUTE");
-    const int resets = counter("COM_STMT_RESET");
+    const qint64 prepares = counter("Com_stmt_prepare");
+    const qint64 executes = counter("Com_stmt_execute");
+    const qint64 resets = counter("Com_stmt_reset");
 
     for (int press = 0; press < 3; ++press) {
         store->readVersionLimit(701);
         store->listFetchEntries();
     }
 
-    QCOMPARE(counter("COM_STMT_PREPARE") - prepares, 1); // the list's, once
-    QCOMPARE(counter("COM_STMT_EXECUTE") - executes, 6);
-    QCOMPARE(counter("COM_STMT_RESET") - resets, 0);
+    QCOMPARE(counter("Com_stmt_prepare") - prepares, 1); // the list's, once
+    QCOMPARE(counter("Com_stmt_execute") - executes, 6);
+    QCOMPARE(counter("Com_stmt_reset") - resets, 0);
 }
 
 void StoreTest::localFilesAreNeverSent()

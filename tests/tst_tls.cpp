@@ -1,11 +1,13 @@
+#include "tests/support/CuttingProxy.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
+#include <QElapsedTimer>
 #include <QSslCertificate>
-#include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -22,16 +24,16 @@ private slots:
     void sessionIsEncryptedOnlyWithTheRightServer_data();
     void sessionIsEncryptedOnlyWithTheRightServer();
     void clientCertificateWhenTheServerAsks();
+    void eachServerTriedWithinOneConnectTimeout();
 
 private:
-    void openssl(const QStringList& arguments);
-    QString file(const QString& name) const { return folder.filePath(name); }
+    QString file(const QString& name) const { return certificates.file(name); }
     QString sha256Of(const QString& certificate) const;
     // Restarts the server with another certificate ("none": without TLS), keeping its port.
     void serve(const QString& certificate);
     QStringList readWith(const ConnectionSettings& settings);
 
-    QTemporaryDir folder;
+    TestCertificates certificates;
     QString serverDirectory;
     QString serving;
     std::unique_ptr<TestServer> server;
@@ -39,43 +41,19 @@ private:
     ScriptedFileChooser chooser;
 };
 
-void TlsTest::openssl(const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder.path());
-    process.start(QStringLiteral("openssl"), arguments);
-    QVERIFY2(process.waitForFinished(30000) && process.exitCode() == 0,
-             process.readAllStandardError().constData());
-}
-
 QString TlsTest::sha256Of(const QString& certificate) const
 {
-    const auto certificates = QSslCertificate::fromPath(file(certificate + QStringLiteral(".pem")));
-    return QString::fromLatin1(certificates.value(0).digest(QCryptographicHash::Sha256).toHex(':'));
+    const auto found = QSslCertificate::fromPath(file(certificate + QStringLiteral(".pem")));
+    return QString::fromLatin1(found.value(0).digest(QCryptographicHash::Sha256).toHex(':'));
 }
 
 void TlsTest::initTestCase()
 {
-    QVERIFY(folder.isValid());
-    const auto authority = [&](const QString& name, const QString& subject) {
-        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", subject, "-keyout",
-                 name + ".key", "-out", name + ".pem"});
-    };
-    const auto signedBy = [&](const QString& name, const QString& subject, const QByteArray& altName) {
-        openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-keyout", name + ".key", "-out",
-                 name + ".csr"});
-        QFile extensions(file(name + ".ext"));
-        QVERIFY(extensions.open(QIODevice::WriteOnly));
-        extensions.write("subjectAltName=" + altName + "\n");
-        extensions.close();
-        openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                 "-days", "2", "-extfile", name + ".ext", "-out", name + ".pem"});
-    };
-    authority("ca", "/CN=Fetch Publisher test authority");
-    authority("other", "/CN=Some other authority");
-    signedBy("server", "/CN=127.0.0.1", "IP:127.0.0.1");
-    signedBy("elsewhere", "/CN=db.elsewhere.test", "DNS:db.elsewhere.test");
-    signedBy("client", "/CN=vkop", "DNS:vkop");
+    certificates.authority("ca", "/CN=Fetch Publisher test authority");
+    certificates.authority("other", "/CN=Some other authority");
+    certificates.signedBy("server", "/CN=127.0.0.1", "IP:127.0.0.1");
+    certificates.signedBy("elsewhere", "/CN=db.elsewhere.test", "DNS:db.elsewhere.test");
+    certificates.signedBy("client", "/CN=vkop", "DNS:vkop");
 
     serverDirectory = TestServer::privateDirectory(QStringLiteral("tls"));
     serve(QStringLiteral("server"));
@@ -117,30 +95,51 @@ void TlsTest::sessionIsEncryptedOnlyWithTheRightServer_data()
     QTest::addColumn<QString>("certificate"); // what the server shows; "none": it offers no TLS
     QTest::addColumn<QString>("authority");   // tls_ca_file, empty for none
     QTest::addColumn<QString>("pinned");      // the certificate whose fingerprint is pinned, empty for none
-    QTest::addColumn<QString>("refusal");     // empty: the read works
+    QTest::addColumn<QString>("refusal");     // empty: the read works; %1: the server as host:port
+    QTest::addColumn<int>("dropped");         // connections refused first, the pin's own handshake among them
 
     // Rows are grouped by certificate: the server restarts only between groups.
     QTest::newRow("the right name") << "server"
-                                    << "ca" << QString() << QString();
+                                    << "ca" << QString() << QString() << 0;
     QTest::newRow("another authority")
         << "server"
         << "other" << QString()
         << "Error al realizar la consulta: TLS/SSL error: self-signed certificate "
-           "in certificate chain";
+           "in certificate chain"
+        << 0;
     QTest::newRow("another fingerprint")
         << "server" << QString() << "elsewhere"
         << "Error al realizar la consulta: el certificado del servidor no es el fijado en tls_fingerprint "
-           "(el servidor mostró SHA-256 ";
+           "(el servidor mostró SHA-256 "
+        << 0;
+    // A pin is all of its digits: agreeing on the first half is another certificate.
+    QTest::newRow("a pin that differs only in its second half")
+        << "server" << QString() << "server, second half changed"
+        << "Error al realizar la consulta: el certificado del servidor no es el fijado en tls_fingerprint "
+           "(el servidor mostró SHA-256 "
+        << 0;
+    // The pin's own handshake never completes; the library's would, to an unchecked certificate.
+    QTest::newRow("pin cannot be checked") << "server" << QString() << "elsewhere"
+                                           << "Error al realizar la consulta: no se pudo conectar con %1 "
+                                              "para comprobar el certificado fijado en "
+                                              "tls_fingerprint ("
+                                           << 1;
     QTest::newRow("another name, same authority")
         << "elsewhere"
         << "ca" << QString()
-        << "Error al realizar la consulta: TLS/SSL error: Validation of SSL server certificate failed";
-    QTest::newRow("pinned fingerprint, no authority") << "elsewhere" << QString() << "elsewhere" << QString();
+        << "Error al realizar la consulta: TLS/SSL error: Validation of SSL server certificate failed" << 0;
+    QTest::newRow("pinned fingerprint, no authority")
+        << "elsewhere" << QString() << "elsewhere" << QString() << 0;
     QTest::newRow("server without TLS")
         << "none"
         << "ca" << QString()
         << "Error al realizar la consulta: TLS/SSL error: SSL is required, but the "
-           "server does not support it";
+           "server does not support it"
+        << 0;
+    QTest::newRow("server without TLS, pinned")
+        << "none" << QString() << "server"
+        << "Error al realizar la consulta: %1 no ofrece TLS, y tls_fingerprint lo exige; no se envió nada."
+        << 0;
 }
 
 void TlsTest::sessionIsEncryptedOnlyWithTheRightServer()
@@ -149,13 +148,27 @@ void TlsTest::sessionIsEncryptedOnlyWithTheRightServer()
     QFETCH(QString, authority);
     QFETCH(QString, pinned);
     QFETCH(QString, refusal);
+    QFETCH(int, dropped);
     serve(certificate);
 
     ConnectionSettings settings = server->operatorSettings();
+    CuttingProxy proxy(settings.port, QByteArray());
+    if (dropped > 0) {
+        proxy.dropNextConnections(dropped);
+        settings.port = proxy.port();
+    }
+    refusal = refusal.arg(QStringLiteral("127.0.0.1:%1").arg(settings.port));
     if (!authority.isEmpty())
         settings.tlsCaFile = file(authority + ".pem");
-    if (!pinned.isEmpty())
+    if (pinned == QLatin1String("server, second half changed")) {
+        const QString digits = sha256Of(QStringLiteral("server")).remove(u':');
+        QString changed = digits.left(32);
+        for (const QChar digit : digits.mid(32))
+            changed += digit == u'0' ? u'1' : u'0';
+        settings.tlsFingerprint = changed;
+    } else if (!pinned.isEmpty()) {
         settings.tlsFingerprint = sha256Of(pinned).remove(u':');
+    }
     if (!refusal.isEmpty())
         settings.password =
             QStringLiteral("not-the-password"); // refused before the login, never "Access denied"
@@ -167,6 +180,36 @@ void TlsTest::sessionIsEncryptedOnlyWithTheRightServer()
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith(refusal), qPrintable(shown[0]));
     }
+}
+
+void TlsTest::eachServerTriedWithinOneConnectTimeout()
+{
+    // Two listeners that never answer, pinned: each costs one connect timeout in all, its certificate
+    // check included, and the message names both.
+    QTcpServer first;
+    QTcpServer second;
+    QVERIFY(first.listen(QHostAddress::LocalHost) && second.listen(QHostAddress::LocalHost));
+    ConnectionSettings settings = server->operatorSettings();
+    settings.host =
+        QStringLiteral("127.0.0.1:%1, 127.0.0.1:%2").arg(first.serverPort()).arg(second.serverPort());
+    settings.tlsFingerprint = sha256Of(QStringLiteral("server")).remove(u':');
+    settings.connectTimeoutSeconds = 2;
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    const QStringList shown = readWith(settings);
+
+    const qint64 tookMs = elapsed.elapsed();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(
+        shown[0].startsWith(QStringLiteral("Error al realizar la consulta: no se pudo usar ningún servidor "
+                                           "de la lista: 127.0.0.1:%1: no se pudo comprobar su certificado")
+                                .arg(first.serverPort())),
+        qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(QStringLiteral("127.0.0.1:%1: ").arg(second.serverPort())),
+             qPrintable(shown[0]));
+    // Twice the timeout would be one more try per server; a margin for a busy machine beside it.
+    QVERIFY2(tookMs < 2 * 2000 + 1500, qPrintable(QString::number(tookMs)));
 }
 
 void TlsTest::clientCertificateWhenTheServerAsks()

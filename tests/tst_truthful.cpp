@@ -6,6 +6,8 @@
 #include "tests/support/TestWindow.h"
 
 #include <QProcess>
+#include <QScopeGuard>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,10 @@ private slots:
 
     void publishPaths_data();
     void publishPaths();
+    void undoTakesBackOnlyWhatNothingFollowed_data();
+    void undoTakesBackOnlyWhatNothingFollowed();
+    void releaseIsWholeOrNamed_data();
+    void releaseIsWholeOrNamed();
     void concurrentPublishesEndWhole_data();
     void concurrentPublishesEndWhole();
 
@@ -119,6 +125,26 @@ void TruthfulTest::publishPaths_data()
                                << Expect::Published << QString();
         // The connection drops as the limit's statement goes out: after the entry on tables without
         // transactions, which keep it.
+        // Trailing blanks past the column's length are cut with a note even in strict mode: the entry is
+        // stored, though not as sent.
+        *row("blanks cut from the end")
+            << profile << QString() << QStringLiteral("a.xfs") + QString(300, u' ')
+            << (legacy ? Expect::EntryOnly : Expect::NothingWritten)
+            << Expected::publishFailed + (legacy
+                                              ? QStringLiteral("la entrada quedó escrita en velkarisfile, "
+                                                               "pero VersionLimit no cambió: Data truncated")
+                                              : QStringLiteral("Data truncated for column 'RemoteFile'"));
+        // A node leaving the cluster (1047) drops the session before ROLLBACK is answered: only a new session
+        // can tell what the server kept.
+        *row("session dropped before the rollback")
+            << profile << QStringLiteral("1047") << QStringLiteral("a.xfs") << Expect::NothingWritten
+            << Expected::publishFailed +
+                   // Without transactions the write-nothing check meets the refusal before anything is
+                   // written.
+                   (legacy ? QStringLiteral("WSREP has not yet prepared node for application use")
+                           : QStringLiteral(
+                                 "WSREP has not yet prepared node for application use; se comprobó en "
+                                 "el servidor que no quedó nada escrito."));
         *row("connection lost at the limit")
             << profile << QStringLiteral("lost") << QStringLiteral("a.xfs")
             << (legacy ? Expect::EntryOnly : Expect::NothingWritten)
@@ -127,6 +153,17 @@ void TruthfulTest::publishPaths_data()
                                  "la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: ")
                            : QStringLiteral("Lost connection"));
     }
+    // Tables whose engine the tool cannot learn, or that change engine while a session lasts, count as tables
+    // that cannot roll back.
+    const QString entryOnly =
+        Expected::publishFailed +
+        QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: ");
+    QTest::newRow("normal: velkarisfile a view over MyISAM, lost at the limit")
+        << QStringLiteral("normal") << QStringLiteral("view, lost") << QStringLiteral("a.xfs")
+        << Expect::EntryOnly << entryOnly;
+    QTest::newRow("normal: MyISAM since the session opened, lost at the limit")
+        << QStringLiteral("normal") << QStringLiteral("engine changed, lost") << QStringLiteral("a.xfs")
+        << Expect::EntryOnly << entryOnly;
 }
 
 void TruthfulTest::publishPaths()
@@ -145,10 +182,33 @@ void TruthfulTest::publishPaths()
         admin.exec(QStringLiteral("UPDATE velkarisver SET ApplicationId = 702"));
     if (fault == QLatin1String("no update"))
         admin.exec(QStringLiteral("REVOKE UPDATE ON vkrs.velkarisver FROM 'vkop'@'127.0.0.1'"));
+    if (fault == QLatin1String("warning"))
+        admin.exec(
+            QStringLiteral("CREATE TRIGGER velkarisfile_fault BEFORE INSERT ON velkarisfile FOR EACH ROW "
+                           "SIGNAL SQLSTATE '01000' SET MESSAGE_TEXT = 'the entry was noted'"));
+    if (fault == QLatin1String("1047"))
+        admin.exec(
+            QStringLiteral("CREATE TRIGGER velkarisver_fault BEFORE UPDATE ON velkarisver FOR EACH ROW "
+                           "SIGNAL SQLSTATE '08S01' SET MYSQL_ERRNO = 1047, MESSAGE_TEXT = 'WSREP has not "
+                           "yet prepared node for application use'"));
+    if (fault == QLatin1String("view, lost")) {
+        admin.exec(QStringLiteral("RENAME TABLE velkarisfile TO velkarisfile_rows"));
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile_rows ENGINE=MyISAM"));
+        admin.exec(QStringLiteral("CREATE VIEW velkarisfile AS SELECT * FROM velkarisfile_rows"));
+    }
+    const auto restore = qScopeGuard([&] {
+        admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisver_fault"));
+        if (fault == QLatin1String("view, lost")) {
+            admin.exec(QStringLiteral("DROP VIEW velkarisfile"));
+            admin.exec(QStringLiteral("RENAME TABLE velkarisfile_rows TO velkarisfile"));
+        }
+        if (fault.endsWith(QLatin1String(", lost")))
+            admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=InnoDB"));
+    });
 
     ConnectionSettings settings = admin.operatorSettings();
     std::optional<CuttingProxy> proxy;
-    if (fault == QLatin1String("lost")) {
+    if (fault.endsWith(QLatin1String("lost"))) {
         proxy.emplace(settings.port, QByteArray("SET VersionLimit = ? WHERE"),
                       CuttingProxy::Moment::BeforeTheServerHasIt);
         settings.port = proxy->port();
@@ -160,6 +220,11 @@ void TruthfulTest::publishPaths()
         form.press("sButton3");
         messenger.take();
         admin.killOperatorSessions();
+    }
+    if (fault == QLatin1String("engine changed, lost")) {
+        form.press("sButton3"); // the session learns InnoDB
+        messenger.take();
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=MyISAM"));
     }
     form.radio("sRadioButton2")->setChecked(true);
     form.tick();
@@ -201,6 +266,205 @@ void TruthfulTest::publishPaths()
     }
 }
 
+void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("since");  // what happens between the publish and the undo
+    QTest::addColumn<bool>("answer");    // to the question
+    QTest::addColumn<bool>("entryGone"); // what the server holds afterwards
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("message"); // how the last message starts
+
+    const QString undone = QStringLiteral("Publicación deshecha: \"patch.xfs\" (FileVersion 9, FileSize 9); "
+                                          "VersionLimit 101 → 100.");
+    const QString failed = QStringLiteral("Error al deshacer: ");
+    for (const QString& profile : {QStringLiteral("normal"), QStringLiteral("legacy")}) {
+        const bool legacy = profile == QLatin1String("legacy");
+        const auto row = [&](const char* name) {
+            return &QTest::newRow(qPrintable(profile + QStringLiteral(": ") + QLatin1String(name)));
+        };
+        *row("nothing") << profile << QString() << true << true << 100 << undone;
+        *row("answered no") << profile << QString() << false << false << 101 << QString();
+        *row("another publish came after")
+            << profile << QStringLiteral("limit 102") << true << false << 102
+            << failed +
+                   QStringLiteral("no se deshizo nada: VersionLimit ya no es 101 sino 102, así que algo se "
+                                  "publicó después.");
+        *row("its entry removed by hand")
+            << profile << QStringLiteral("entry deleted") << true << true << 101
+            << failed + QStringLiteral("no se deshizo nada: alguna de sus entradas ya "
+                                       "no está en velkarisfile");
+        *row("no DELETE grant") << profile << QStringLiteral("no delete") << true << false << 101
+                                << failed + QStringLiteral("DELETE command denied to user 'vkop'@");
+        *row("connection lost at the delete")
+            << profile << QStringLiteral("lost at DELETE") << true << false << 101
+            << failed + (legacy ? QStringLiteral(
+                                      "Lost connection to server during query; se comprobó en el servidor "
+                                      "que no quedó nada escrito.")
+                                : QStringLiteral("Lost connection to server during query"));
+        // Without transactions the entry's removal stays; with them, nothing does.
+        *row("connection lost at the limit")
+            << profile << QStringLiteral("lost at UPDATE") << true << legacy << 101
+            << failed + (legacy ? QStringLiteral(
+                                      "se borró de velkarisfile lo publicado, pero VersionLimit no volvió "
+                                      "atrás (vale 101): Lost connection")
+                                : QStringLiteral("Lost connection to server during query"));
+    }
+}
+
+void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, since);
+    QFETCH(bool, answer);
+    QFETCH(bool, entryGone);
+    QFETCH(int, limit);
+    QFETCH(QString, message);
+    TestServer& admin = server(profile);
+    admin.resetTables(100);
+    admin.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+    if (since != QLatin1String("no delete"))
+        admin.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto restore = qScopeGuard(
+        [&] { admin.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
+    ConnectionSettings settings = admin.operatorSettings();
+    std::optional<CuttingProxy> proxy;
+    if (since.startsWith(QLatin1String("lost at "))) {
+        // The statement's text goes out when it is prepared, on the undo's own session (see below).
+        proxy.emplace(settings.port,
+                      since.endsWith(QLatin1String("DELETE")) ? QByteArray("DELETE FROM velkarisfile")
+                                                              : QByteArray("SET VersionLimit = ? WHERE"),
+                      CuttingProxy::Moment::BeforeTheServerHasIt);
+        settings.port = proxy->port();
+    }
+    messenger.take();
+    TestWindow form(settings, messenger, chooser);
+    form.radio("sRadioButton1")->setChecked(true);
+    form.tick();
+    form.edit("filesxfs")->setText(QStringLiteral("patch.xfs"));
+    form.edit("sEdit4")->setText(QStringLiteral("9"));
+    form.edit("FileSize")->setText(QStringLiteral("9"));
+    form.edit("sEdit5")->setText(QStringLiteral("101"));
+    form.press("sButton4");
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    if (since == QLatin1String("limit 102"))
+        admin.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 102"));
+    if (since == QLatin1String("entry deleted"))
+        admin.exec(QStringLiteral("DELETE FROM velkarisfile WHERE RemoteFile = 'patch.xfs'"));
+    if (proxy) {
+        admin.killOperatorSessions(); // a new session prepares its statements anew
+        proxy->arm();
+    }
+    messenger.answers = {answer};
+
+    form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+
+    const QStringList asked = messenger.takeQuestions();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].startsWith(QStringLiteral("¿Deshacer la última publicación en %1?\n\"patch.xfs\" "
+                                                "(FileVersion 9, FileSize 9); VersionLimit 101 → 100\n")
+                                     .arg(form.store().serverDescription())),
+             qPrintable(asked[0]));
+    const QStringList shown = messenger.take();
+    if (message.isEmpty()) {
+        QCOMPARE(shown, QStringList());
+    } else {
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.last().startsWith(message) || shown.first().startsWith(message),
+                 qPrintable(shown.join(u'|')));
+    }
+    if (since != QLatin1String("entry deleted"))
+        QCOMPARE(
+            admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'patch.xfs'"))
+                .toInt(),
+            entryGone ? 0 : 1);
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'kept.xfs'"))
+                 .toInt(),
+             1);
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), limit);
+    const QList<JournalRecord> journal = form.journal().read().records;
+    if (message ==
+        QStringLiteral(
+            "Publicación deshecha: \"patch.xfs\" (FileVersion 9, FileSize 9); VersionLimit 101 → 100.")) {
+        QCOMPARE(journal.size(), 2);
+        QCOMPARE(journal[1].action, Action::Undo);
+        QCOMPARE(outcomeName(journal[1].outcome, journal[1].action), QStringLiteral("undone"));
+        QCOMPARE(journal[1].undoes, journal[0].time);
+        // Taken back once: there is nothing more to undo.
+        form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+        QCOMPARE(messenger.takeQuestions(), QStringList());
+        QVERIFY2(messenger.take().value(0).startsWith(
+                     QStringLiteral("Error al deshacer: no hay nada que deshacer")),
+                 "a second undo finds nothing");
+    }
+}
+
+void TruthfulTest::releaseIsWholeOrNamed_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("lastNameLength"); // of the fourth entry's file name
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("entriesAdded");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("err"); // how it starts
+
+    const QString tooLong =
+        QStringLiteral("Error al realizar la operación: Data too long for column 'RemoteFile'");
+    QTest::newRow("normal: four entries") << "normal" << 10 << 0 << 4 << 201 << QString();
+    QTest::newRow("legacy: four entries") << "legacy" << 10 << 0 << 4 << 201 << QString();
+    QTest::newRow("normal: the fourth too long") << "normal" << 60 << 1 << 0 << 100 << tooLong;
+    // Without transactions the first three stay, and the message names them from what the server holds.
+    QTest::newRow("legacy: the fourth too long")
+        << "legacy" << 60 << 4 << 3 << 100
+        << QStringLiteral(
+               "Error al realizar la operación: quedaron escritas en velkarisfile 3 de sus 4 entradas "
+               "(root.xfs, avatar.xfs, graphics.xfs), pero VersionLimit no cambió: Data too long");
+}
+
+void TruthfulTest::releaseIsWholeOrNamed()
+{
+    QFETCH(QString, profile);
+    QFETCH(int, lastNameLength);
+    QFETCH(int, exitCode);
+    QFETCH(int, entriesAdded);
+    QFETCH(int, limit);
+    QFETCH(QString, err);
+    TestServer& admin = server(profile);
+    admin.resetTables(100);
+    // Both profiles keep names to 40 characters here, as the old-style one does.
+    admin.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(40) NOT NULL"));
+    const auto restore = qScopeGuard([&] {
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY RemoteFile VARCHAR(%1) NOT NULL")
+                       .arg(profile == QLatin1String("legacy") ? 40 : 255));
+    });
+    const QTemporaryDir release;
+    QStringList entries;
+    const QStringList targets{"root", "avatar", "graphics", "sound"};
+    for (qsizetype index = 0; index < targets.size(); ++index) {
+        const QString name = index < 3 ? targets[index] + QStringLiteral(".xfs")
+                                       : QString(lastNameLength - 4, u'n') + QStringLiteral(".xfs");
+        QFile file(release.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("xfs") == 3);
+        entries << QStringLiteral(R"({"target": "%1", "file": "%2", "version": %3})")
+                       .arg(targets[index], name, QString::number(index + 1));
+    }
+    QFile manifest(release.filePath(QStringLiteral("release.json")));
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write(QStringLiteral(R"({"limit": 201, "entries": [%1]})").arg(entries.join(u',')).toUtf8());
+    manifest.close();
+
+    QProcess* process = startCommandLine({QStringLiteral("release"), manifest.fileName()},
+                                         admin.operatorSettings(), release.filePath(QStringLiteral("state")),
+                                         release.filePath(QStringLiteral("config")), this);
+    QVERIFY(process->waitForFinished(30000));
+
+    const QString shown = QString::fromUtf8(process->readAllStandardError());
+    QCOMPARE(process->exitCode(), exitCode);
+    QVERIFY2(err.isEmpty() ? shown.isEmpty() : shown.startsWith(err), qPrintable(shown));
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), entriesAdded);
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), limit);
+}
+
 QProcess* TruthfulTest::startPublish(const QString& profile, const QString& remoteFile, const QString& limit)
 {
     const QString path = files.filePath(remoteFile);
@@ -208,9 +472,10 @@ QProcess* TruthfulTest::startPublish(const QString& profile, const QString& remo
     if (file.open(QIODevice::WriteOnly))
         file.write("xfs");
     file.close();
+    // Whichever goes second lowers the limit the first set: allowed, as both scripts mean to publish.
     return startCommandLine({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("avatar"),
                              QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("7"),
-                             QStringLiteral("--limit"), limit},
+                             QStringLiteral("--limit"), limit, QStringLiteral("--allow-lower-limit")},
                             server(profile).operatorSettings(),
                             files.filePath(QStringLiteral("state-") + remoteFile),
                             files.filePath(QStringLiteral("config")), this);

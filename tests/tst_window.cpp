@@ -39,6 +39,7 @@ public:
     void read(WindowView&) override { pressed << QStringLiteral("read"); }
     void chooseFile(WindowView&) override { pressed << QStringLiteral("chooseFile"); }
     void publish(WindowView&) override { pressed << QStringLiteral("publish"); }
+    void undo(WindowView&) override { pressed << QStringLiteral("undo"); }
     void applyTarget(WindowView&) override {}
     QStringList pressed;
 };
@@ -237,24 +238,35 @@ void WindowTest::firstFocusOnTheFirstInTabOrder()
 void WindowTest::shortcutsPressTheirButtons_data()
 {
     QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<QStringList>("pressed");
-    QTest::newRow("F5: Obtener datos") << QKeySequence(Qt::Key_F5) << QStringList{"read"};
+    // Keys work from inside an edit too, but for Ctrl+Z, which there undoes the typing.
+    QTest::newRow("F5: Obtener datos") << QKeySequence(Qt::Key_F5) << "filesxfs" << QStringList{"read"};
     QTest::newRow("Ctrl+O: Seleccionar xfs")
-        << QKeySequence(Qt::CTRL | Qt::Key_O) << QStringList{"chooseFile"};
-    QTest::newRow("plain O types, presses nothing") << QKeySequence(Qt::Key_O) << QStringList{};
+        << QKeySequence(Qt::CTRL | Qt::Key_O) << "filesxfs" << QStringList{"chooseFile"};
+    QTest::newRow("plain O types, presses nothing") << QKeySequence(Qt::Key_O) << "filesxfs" << QStringList{};
+    QTest::newRow("Ctrl+Z: undo the last publish")
+        << QKeySequence(Qt::CTRL | Qt::Key_Z) << "sButton4" << QStringList{"undo"};
+    QTest::newRow("Ctrl+Z in an edit undoes its typing")
+        << QKeySequence(Qt::CTRL | Qt::Key_Z) << "filesxfs" << QStringList{};
 }
 
 void WindowTest::shortcutsPressTheirButtons()
 {
     QFETCH(QKeySequence, key);
+    QFETCH(QString, focus);
     QFETCH(QStringList, pressed);
     RecordingCommands commands;
     TForm1 window(commands);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<QLineEdit*>(QStringLiteral("filesxfs"))->setFocus(); // works from inside an edit too
-    QTest::keySequence(&window, key);
+    window.findChild<QWidget*>(focus)->setFocus();
+    if (auto* edit = window.findChild<QLineEdit*>(focus))
+        QTest::keyClicks(edit, QStringLiteral("abc"));    // something typed there to undo
+    QTest::keySequence(QApplication::focusWidget(), key); // as typed: to the control with the focus
     QCOMPARE(commands.pressed, pressed);
+    if (key == QKeySequence(Qt::CTRL | Qt::Key_Z) && focus == QLatin1String("filesxfs"))
+        QCOMPARE(window.findChild<QLineEdit*>(focus)->text(), QString());
     for (const char* name : {"sButton1", "sButton3"}) // captions unchanged: no mnemonic added
         QVERIFY(!window.findChild<QPushButton*>(QString::fromLatin1(name))->text().contains(u'&'));
 }

@@ -2,6 +2,7 @@
 
 #include "app/WindowCommands.h"
 
+class Confirmation;
 class FileChooser;
 class Messenger;
 class Publisher;
@@ -10,12 +11,13 @@ class Publisher;
 // further.
 class Commands final : public WindowCommands {
 public:
-    Commands(Publisher& publisher, Messenger& messenger, FileChooser& fileChooser);
+    Commands(Publisher& publisher, Messenger& messenger, Confirmation& confirmation, FileChooser& fileChooser);
 
     void connectDatabase(WindowView& view) override;
     void read(WindowView& view) override;
     void chooseFile(WindowView& view) override;
     void publish(WindowView& view) override;
+    void undo(WindowView& view) override;
     void applyTarget(WindowView& view) override;
 
 private:
@@ -24,5 +26,6 @@ private:
 
     Publisher& publisher_;
     Messenger& messenger_;
+    Confirmation& confirmation_;
     FileChooser& fileChooser_;
 };

@@ -5,9 +5,11 @@
 #include "core/Publisher.h"
 #include "core/Texts.h"
 
-Commands::Commands(Publisher& publisher, Messenger& messenger, FileChooser& fileChooser)
+Commands::Commands(Publisher& publisher, Messenger& messenger, Confirmation& confirmation,
+                   FileChooser& fileChooser)
     : publisher_(publisher)
     , messenger_(messenger)
+    , confirmation_(confirmation)
     , fileChooser_(fileChooser)
 {}
 

@@ -1,4 +1,5 @@
 #include "app/BusyCursor.h"
+#include "app/Confirmation.h"
 #include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
 #include "app/commands/Commands.h"
@@ -14,9 +15,19 @@ void Commands::publish(WindowView& view)
         return;
 
     PublishResult result;
-    {
-        const BusyCursor busy;
-        result = publisher_.publish(*publication);
+    Hazards allowed;
+    for (;;) {
+        {
+            const BusyCursor busy;
+            result = publisher_.publish(*publication, allowed);
+        }
+        // A hazard is asked about; anything new found on the next try is asked about too.
+        if (!result.refusedHazards.any())
+            break;
+        if (!confirmation_.confirm(Texts::hazardsQuestion.arg(result.message)))
+            return;
+        allowed.duplicateEntry = allowed.duplicateEntry || result.refusedHazards.duplicateEntry;
+        allowed.lowerLimit = allowed.lowerLimit || result.refusedHazards.lowerLimit;
     }
     for (const QString& problem : std::as_const(result.problems))
         view.showWarning(problem);
@@ -31,4 +42,5 @@ void Commands::publish(WindowView& view)
     messenger_.show(Texts::limitUpdated);
     readAndShow(view, false);
     view.showNewestEntry();
+    view.showWarning(Texts::undoHint);
 }

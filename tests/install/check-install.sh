@@ -246,11 +246,11 @@ check_deb() {
     zcat "$root/usr/share/doc/fetch-publisher/changelog.Debian.gz" | head -n 1 |
         grep -q -F "fetch-publisher ($version) " || fail "the changelog's newest entry is not $version"
 
-    # Hardening: what Debian 12's dpkg-buildflags asks for (control-flow protection comes with Debian 13's).
-    # hardening-check cannot see _FORTIFY_SOURCE when every fortifiable call has a size known only at run
-    # time (here memmove), so the compile commands are checked for it.
+    # Hardening: what dpkg-buildflags asks for, and control-flow protection. hardening-check cannot see
+    # _FORTIFY_SOURCE when every fortifiable call has a size known only at run time (here memmove), so the
+    # compile commands are checked for it.
     local binary=$root/usr/bin/fetch-publisher
-    hardening-check --nocfprotection --nofortify "$binary" >"$work/hardening" 2>&1 ||
+    hardening-check --nofortify "$binary" >"$work/hardening" 2>&1 ||
         fail "hardening-check: $(cat "$work/hardening")"
     check_no_runpath "$binary" "the packaged tool"
     local commands=$package_build/compile_commands.json
@@ -259,7 +259,7 @@ check_deb() {
     else
         local flag compiles
         compiles=$(grep -c '"command":' "$commands")
-        for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong -Werror=format-security; do
+        for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong -Werror=format-security -fcf-protection; do
             [ "$(grep -c -F -- " $flag " "$commands")" = "$compiles" ] || fail "not every compile command has $flag"
         done
     fi

@@ -57,6 +57,8 @@ CuttingProxy::~CuttingProxy()
 {
     stopping_ = true;
     thread_.join();
+    for (std::thread& session : sessions_)
+        session.join();
     ::close(listener_);
 }
 
@@ -67,8 +69,12 @@ void CuttingProxy::run()
         if (::poll(&waiting, 1, pollIntervalMs) <= 0)
             continue;
         const int client = ::accept(listener_, nullptr, nullptr);
+        if (client >= 0 && toDrop_.fetch_sub(1) > 0) {
+            ::close(client);
+            continue;
+        }
         if (client >= 0)
-            relay(client); // one session at a time is all the tool opens
+            sessions_.emplace_back([this, client] { relay(client); }); // several tools may share the proxy
     }
 }
 
@@ -93,8 +99,10 @@ void CuttingProxy::relay(int client)
                 continue;
             const ssize_t received = ::recv(ends[from].fd, buffer.data(), buffer.size(), 0);
             const int to = ends[1 - from].fd;
-            const bool matches = received > 0 && from == 0 && armed_ &&
-                                 QByteArray::fromRawData(buffer.data(), received).contains(statement_);
+            // One cut only: whoever sends the statement first loses the connection, the others go through.
+            const bool matches = received > 0 && from == 0 &&
+                                 QByteArray::fromRawData(buffer.data(), received).contains(statement_) &&
+                                 armed_.exchange(false);
             if (matches && moment_ == Moment::BeforeTheServerHasIt) {
                 cut_ = true;
                 open = false;

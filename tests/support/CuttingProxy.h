@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
-// A loopback TCP relay to a server that, once armed, cuts the connection at the client's packet holding a
-// chosen statement, after the server has it (the answer never comes back: the client cannot tell whether
-// the server ran it) or before. Runs on a thread of its own, since the client blocks the test's thread.
+// A loopback TCP relay to a server that, once armed, cuts the first connection whose client sends a packet
+// holding a chosen statement, after the server has it (the answer never comes back: the client cannot tell
+// whether the server ran it) or before. Runs on threads of its own, since the client blocks the test's
+// thread.
 class CuttingProxy {
 public:
     // Where the cut falls: after the packet reached the server (it acts on it, the client never hears),
@@ -20,6 +22,8 @@ public:
 
     int port() const { return port_; }
     void arm() { armed_ = true; }
+    // The next count connections are closed as soon as they are accepted, before a byte is relayed.
+    void dropNextConnections(int count) { toDrop_ = count; }
     bool cut() const { return cut_; }
 
 private:
@@ -34,5 +38,7 @@ private:
     std::atomic<bool> armed_{false};
     std::atomic<bool> cut_{false};
     std::atomic<bool> stopping_{false};
+    std::atomic<int> toDrop_{0};
     std::thread thread_;
+    std::vector<std::thread> sessions_; // one relay each, joined when the proxy goes
 };

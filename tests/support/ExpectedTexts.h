@@ -44,4 +44,12 @@ inline const QString noApplicationRow =
 inline const QString commitOutcomeUnknown =
     QStringLiteral("se perdió la conexión al confirmar la publicación (");
 
+inline const QString unprotectedPassword = QStringLiteral(
+    "el servidor pide la contraseña completa (caching_sha2_password o sha256_password) y esta conexión no "
+    "puede protegerla, así que no se envió. Active TLS verificado con tls_ca_file o tls_fingerprint, o fije "
+    "la clave pública RSA del servidor con server_public_key_file; o bien configure la cuenta en el servidor "
+    "con mysql_native_password.");
+inline const QString serverStateUnreadable =
+    QStringLiteral("%1: respondió a la consulta de su estado con el error %2 (%3); no se le envió nada más");
+
 } // namespace Expected

@@ -2,6 +2,7 @@
 
 #include "store/Error.h"
 #include "store/ServerAddress.h"
+#include "tests/support/MySqlProxy.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,13 @@ void TestServer::kill(const QString& directory)
 
 int TestServer::port() const
 {
+    const int listening = serverPort();
+    const QString refusalLog = qEnvironmentVariable("FETCH_PUBLISHER_TEST_AS_MYSQL");
+    return refusalLog.isEmpty() ? listening : MySqlProxy::inFrontOf(listening, refusalLog).port();
+}
+
+int TestServer::serverPort() const
+{
     // A cluster node keeps its client port first among its ports.
     for (const char* name : {"/port", "/ports"}) {
         QFile file(directory_ + QString::fromLatin1(name));
@@ -119,11 +127,9 @@ QString TestServer::clusterNodeDirectory(int node)
 
 qint64 TestServer::statusCounter(const QString& name)
 {
-    return scalar(
-               QStringLiteral(
-                   "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = '%1'")
-                   .arg(name.toUpper()))
-        .toLongLong();
+    const std::vector<QStringList> counter =
+        rows(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name = '%1'").arg(name));
+    return counter.empty() ? -1 : counter.front().value(1).toLongLong();
 }
 
 ConnectionSettings TestServer::operatorSettings() const
@@ -146,8 +152,8 @@ void TestServer::reconnect()
     root.user = QStringLiteral("root");
     root.connectTimeoutSeconds = 10;
     try {
-        admin_ = std::make_unique<mariadb::Session>(root, ServerAddress{}, QStringList{},
-                                                    directory_ + QStringLiteral("/mysqld.sock"));
+        admin_ = std::make_unique<mariadb::Session>(
+            root, ServerAddress::localSocket(directory_ + QStringLiteral("/mysqld.sock")));
     } catch (const Error& error) {
         fail(QStringLiteral("administrator session on ") + directory_, error.message());
     }

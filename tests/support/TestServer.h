@@ -42,7 +42,11 @@ public:
     // SIGKILL, as a crash or power loss would; the server recovers its tables on the next start.
     static void kill(const QString& directory);
 
+    // The port the operator reaches this server on. With FETCH_PUBLISHER_TEST_AS_MYSQL set (to the file
+    // that logs what it refused), that is a MySqlProxy in front of the server, one for the whole process.
     int port() const;
+    // The port the server itself listens on.
+    int serverPort() const;
     // The operator account with the shipped settings and short timeouts, on this server's port.
     ConnectionSettings operatorSettings() const;
     // Opens the administrator session again after a restart.

@@ -1,15 +1,17 @@
 #include "tests/support/TestWindow.h"
 
+#include "tests/support/Fakes.h"
+
 #include <QDir>
 
-TestWindow::TestWindow(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
+TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
                        const QString& stateDirectory)
     : stateDirectory_(stateDirectory.isEmpty() ? ownState_.path() : stateDirectory)
     , store_(settings)
     , journal_(QDir(stateDirectory_).filePath(QStringLiteral("publish-log.jsonl")))
-    , pending_(pendingPublishPath(stateDirectory_, settings))
+    , pending_(stateDirectory_, settings)
     , publisher_(store_, journal_, pending_, messenger, QStringLiteral("window"))
-    , commands_(publisher_, messenger, fileChooser)
+    , commands_(publisher_, messenger, messenger, fileChooser)
     , window_(commands_)
 {
     window_.showServer(publisher_.serverDescription());

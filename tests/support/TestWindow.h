@@ -14,19 +14,19 @@
 #include <QTemporaryDir>
 
 class FileChooser;
-class Messenger;
+class RecordingMessenger;
 
 // The window wired as the executable wires it, with the test's messenger and file chooser and a state
 // folder of its own. Controls are found by their object names, as automation finds them.
 class TestWindow {
 public:
-    TestWindow(const ConnectionSettings& settings, Messenger& messenger, FileChooser& fileChooser,
+    TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
                const QString& stateDirectory = {});
 
     TForm1& window() { return window_; }
     FetchStore& store() { return store_; }
     const Journal& journal() const { return journal_; }
-    const PendingPublishFile& pending() const { return pending_; }
+    const PendingPublishes& pending() const { return pending_; }
 
     template <typename Control = QWidget> Control* find(const char* objectName)
     {
@@ -46,7 +46,7 @@ private:
     QString stateDirectory_;
     FetchStore store_;
     Journal journal_;
-    PendingPublishFile pending_;
+    PendingPublishes pending_;
     Publisher publisher_;
     Commands commands_;
     TForm1 window_;

@@ -1,0 +1,160 @@
+#include "cli/Changes.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Table.h"
+#include "core/DownloadCheck.h"
+#include "core/ErrorText.h"
+#include "core/Publisher.h"
+#include "core/Texts.h"
+#include "store/Error.h"
+
+namespace {
+
+QString prefixOf(const Change& change)
+{
+    return change.action == Action::Undo ? Texts::undoFailed : Texts::publishFailed;
+}
+
+void printEntries(const QList<FetchEntry>& entries, const Output& output)
+{
+    output.line(QStringLiteral("ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize"));
+    for (const FetchEntry& entry : entries)
+        output.line(QStringList{QString::number(entry.applicationId), tsvText(entry.verb),
+                                tsvText(entry.localFileOrDir), tsvText(entry.remoteFile),
+                                QString::number(entry.fileVersion), QString::number(entry.fileSize)}
+                        .join(u'\t'));
+}
+
+// Each earlier change was named above, with what became of it; this one was not sent.
+int notSent(const EarlierPublishes& earlier, const Output& output)
+{
+    if (earlier.unchecked > 0) {
+        output.error(Texts::earlierUnchecked);
+        return ExitCode::earlierUnchecked;
+    }
+    output.error(Texts::earlierSettled);
+    return ExitCode::earlierSettled;
+}
+
+} // namespace
+
+int exitCodeOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Published:
+        return ExitCode::done;
+    case Outcome::Failed:
+        return ExitCode::failed;
+    case Outcome::Unknown:
+        return ExitCode::unknown;
+    case Outcome::PartlyWritten:
+        return ExitCode::partlyWritten;
+    }
+    return ExitCode::failed;
+}
+
+std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& entries, bool skip,
+                                                     const DownloadSettings& download, const QString& prefix,
+                                                     const Output& output)
+{
+    if (!download.enabled())
+        return DownloadCheckState::NotRun;
+    if (skip) {
+        output.error(Texts::downloadSkipped);
+        return DownloadCheckState::Skipped;
+    }
+    try {
+        DownloadCheck check(download);
+        QStringList refused;
+        QStringList passed;
+        check.checkAll(
+            entries.size(),
+            [&](std::int64_t index) -> DownloadCheck::File {
+                const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
+                return std::pair{entry.remoteFile, std::int64_t{entry.fileSize}};
+            },
+            [&](std::int64_t index, const DownloadAnswer& answer) {
+                const FetchEntry& entry = entries[static_cast<qsizetype>(index)];
+                (answer.right() ? passed : refused)
+                    << describeDownload(entry.remoteFile, entry.fileSize, answer);
+            });
+        for (const QString& described : std::as_const(refused))
+            output.error(prefix + Texts::downloadRefused.arg(described));
+        if (!refused.isEmpty())
+            return ExitCode::failed;
+        for (const QString& described : std::as_const(passed))
+            output.error(Texts::downloadChecked.arg(described));
+        return DownloadCheckState::Passed;
+    } catch (const Error& error) { // the settings cannot be used
+        output.error(error.message());
+        return ExitCode::badUsage;
+    }
+}
+
+QString optionsAllowing(const Hazards& hazards)
+{
+    QStringList options;
+    if (hazards.duplicateEntry)
+        options << QStringLiteral("--allow-duplicate");
+    if (hazards.lowerLimit)
+        options << QStringLiteral("--allow-lower-limit");
+    return options.join(QStringLiteral(" y "));
+}
+
+int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, const Output& output)
+{
+    Preview preview;
+    try {
+        preview = publisher.preview(change);
+    } catch (const std::exception& error) {
+        output.error(prefixOf(change) + describe(error));
+        return ExitCode::failed;
+    }
+    int exitCode = ExitCode::done;
+    if (change.action == Action::Undo) {
+        output.line(Texts::undoWouldTakeBack.arg(describeUndo(change)));
+        if (!preview.blocker.isEmpty()) {
+            output.error(Texts::undoFailed + preview.blocker);
+            exitCode = ExitCode::failed;
+        }
+    } else {
+        printEntries(change.entries, output);
+        output.line(Texts::dryRunLimit.arg(preview.limit ? QString::number(*preview.limit) : Texts::noValue,
+                                           QString::number(change.versionLimit)));
+        if (!preview.limit) {
+            output.error(Texts::publishFailed + Texts::noApplicationRow.arg(QString::number(applicationId)));
+            exitCode = ExitCode::failed;
+        } else if (!preview.hazards.allowedBy(allowed)) {
+            output.error(Texts::publishFailed +
+                         Texts::hazardsRefused.arg(preview.hazardsMessage, optionsAllowing(preview.hazards)));
+            exitCode = ExitCode::badUsage;
+        } else if (preview.hazards.any()) {
+            output.error(Texts::hazardsAllowed.arg(preview.hazardsMessage));
+        }
+    }
+    output.error(Texts::nothingWritten);
+    return output.finish(exitCode);
+}
+
+int sendChange(const Change& change, const Hazards& allowed, const QStringList& successLines,
+               Publisher& publisher, const Output& output)
+{
+    const PublishResult result = publisher.apply(change, allowed);
+    for (const QString& problem : result.problems)
+        output.error(problem);
+    if (!result.outcome)
+        return notSent(result.earlier, output);
+    if (result.refusedHazards.any()) {
+        output.error(prefixOf(change) +
+                     Texts::hazardsRefused.arg(result.message, optionsAllowing(result.refusedHazards)));
+        return ExitCode::badUsage;
+    }
+    if (*result.outcome == Outcome::Published) {
+        for (const QString& line : successLines)
+            output.line(line);
+    } else {
+        output.error(prefixOf(change) + result.message);
+    }
+    // What the server holds decides the code: an unprintable success message must not invite a retry.
+    return output.finish(exitCodeOf(*result.outcome), Output::Written::Report);
+}

@@ -1,0 +1,218 @@
+#include "core/platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString accountName(uid_t uid)
+{
+    if (const passwd* account = getpwuid(uid))
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(uid);
+}
+
+bool trustedOwner(uid_t uid)
+{
+    return uid == geteuid() || uid == 0;
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The first folder on the way to path that this account cannot enter.
+QString blockedFolder(const QString& path)
+{
+    QString folder = QFileInfo(path).absolutePath();
+    QString blocked = folder;
+    for (;;) {
+        struct stat status {};
+        if (::stat(native(folder).constData(), &status) == 0 &&
+            ::access(native(folder).constData(), X_OK) != 0)
+            blocked = folder;
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return blocked;
+        folder = parent;
+    }
+}
+
+} // namespace
+
+QString currentLogin()
+{
+    return accountName(geteuid());
+}
+
+void ignoreWriteSignals()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool isTerminal(std::FILE* stream)
+{
+    return ::isatty(fileno(stream)) == 1;
+}
+
+PathState stateOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(native(path).constData(), &status) == 0)
+        return PathState::Present;
+    return errno == ENOENT || errno == ENOTDIR ? PathState::Absent : PathState::Unreachable;
+}
+
+SettingsFileRead readSettingsFile(const QString& path)
+{
+    using Refusal = SettingsFileRead::Refusal;
+    SettingsFileRead read;
+    const auto refuse = [&read](Refusal refusal, QString detail = {}) {
+        read.refusal = refusal;
+        read.detail = std::move(detail);
+        return read;
+    };
+    // Non-blocking, so that a pipe put in the file's place cannot hold the start; checked below.
+    const Descriptor file(::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return refuse(Refusal::Absent);
+        if (error == EACCES && stateOf(path) == PathState::Unreachable)
+            return refuse(Refusal::Unreachable, blockedFolder(path));
+        if (error == EACCES)
+            return refuse(Refusal::NoPermission);
+        return refuse(Refusal::ReadFailed, qt_error_string(error));
+    }
+    // Judged on the opened file itself, so it cannot be swapped between the check and the read.
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return refuse(Refusal::ReadFailed, qt_error_string(errno));
+    if (S_ISDIR(status.st_mode))
+        return refuse(Refusal::IsFolder);
+    if (!S_ISREG(status.st_mode))
+        return refuse(Refusal::NotAFile);
+    if (status.st_mode & S_IWOTH)
+        return refuse(Refusal::WritableByEveryone);
+    if (status.st_mode & S_IWGRP)
+        return refuse(Refusal::WritableByGroup);
+    if (!trustedOwner(status.st_uid))
+        return refuse(Refusal::OwnedByAnother, accountName(status.st_uid));
+    // Whoever may change the folder may put another file in this one's place.
+    const QString folder = QFileInfo(path).absolutePath();
+    struct stat folderStatus {};
+    if (::stat(native(folder).constData(), &folderStatus) == 0) {
+        if ((folderStatus.st_mode & S_IWOTH) && !(folderStatus.st_mode & S_ISVTX))
+            return refuse(Refusal::FolderWritableByEveryone, folder);
+        if (!trustedOwner(folderStatus.st_uid))
+            return refuse(Refusal::FolderOwnedByAnother, folder + u'\n' + accountName(folderStatus.st_uid));
+    }
+    read.readableByEveryone = status.st_mode & S_IROTH;
+
+    QFile contents;
+    if (!contents.open(file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return refuse(Refusal::ReadFailed, contents.errorString());
+    read.contents = contents.readAll();
+    if (contents.error() != QFileDevice::NoError)
+        return refuse(Refusal::ReadFailed, contents.errorString());
+    return read;
+}
+
+FolderCheck prepareStateFolder(const QString& path)
+{
+    using Problem = FolderCheck::Problem;
+    if (stateOf(path) == PathState::Absent) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            (::mkdir(native(path).constData(), S_IRWXU) != 0 && errno != EEXIST))
+            return {Problem::CannotCreate, qt_error_string(errno)};
+    }
+    struct stat status {};
+    if (::lstat(native(path).constData(), &status) != 0)
+        return {Problem::CannotCreate, qt_error_string(errno)};
+    if (S_ISLNK(status.st_mode))
+        return {Problem::IsLink, {}};
+    if (!S_ISDIR(status.st_mode))
+        return {Problem::NotAFolder, {}};
+    if (status.st_uid != geteuid())
+        return {Problem::OwnedByAnother, accountName(status.st_uid)};
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return {Problem::OpenToOthers, {}};
+    return {};
+}
+
+QStringList systemSettingsCandidates(const QString& executableDirectory)
+{
+    const QDir folder(executableDirectory);
+    return {
+        folder.filePath(QStringLiteral("fetch-publisher.conf")), // a build folder
+        // Written whole: the install test finds this very path in the executable.
+        folder.filePath(QStringLiteral("../etc/fetch-publisher/fetch-publisher.conf")), // under a prefix
+        QStringLiteral("/etc/fetch-publisher/fetch-publisher.conf"),
+    };
+}
+
+// By hand rather than QStandardPaths, which reads this process's environment only. A relative XDG folder
+// is ignored, as the XDG base directory rules ask.
+namespace {
+
+QString xdgFolder(const QProcessEnvironment& environment, const char* variable, const char* underHome)
+{
+    const QString folder = environment.value(QString::fromLatin1(variable));
+    if (QDir::isAbsolutePath(folder))
+        return folder;
+    const QString home = environment.value(QStringLiteral("HOME"));
+    if (!QDir::isAbsolutePath(home))
+        return {};
+    return QDir(home).filePath(QString::fromLatin1(underHome));
+}
+
+} // namespace
+
+QString userSettingsFile(const QProcessEnvironment& environment)
+{
+    const QString configHome = xdgFolder(environment, "XDG_CONFIG_HOME", ".config");
+    return configHome.isEmpty()
+               ? QString()
+               : QDir(configHome).filePath(QStringLiteral("fetch-publisher/fetch-publisher.conf"));
+}
+
+QString stateFolder(const QProcessEnvironment& environment)
+{
+    QString stateHome = xdgFolder(environment, "XDG_STATE_HOME", ".local/state");
+    if (stateHome.isEmpty()) // no home in the environment: the account's own
+        stateHome = QDir(QDir::homePath()).filePath(QStringLiteral(".local/state"));
+    return QDir(stateHome).filePath(QStringLiteral("fetch-publisher"));
+}
+
+} // namespace platform
