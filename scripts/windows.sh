@@ -9,7 +9,11 @@
 #   scripts/windows.sh --package          the zip and the installer from what build-windows/ holds
 #   scripts/windows.sh --run [ARG...]     build-windows/fetch-publisher.exe under Wine, with ARGs; a window
 #                                         needs an X display (xvfb-run -a scripts/windows.sh --run ...)
-#   scripts/windows.sh --test             the tests under Wine (not yet available)
+#   scripts/windows.sh --test [CMAKE_ARG...]
+#                                         builds as above, then runs the command line under Wine against
+#                                         a private MariaDB on loopback (scripts/mariadb-server.sh), then
+#                                         opens the window on a virtual display (Xvfb), reads, and saves a
+#                                         screenshot as build-windows/window-under-wine.png
 #
 # Qt (qtbase) and Connector/C are built from Debian's own source packages, once, into
 # ${XDG_CACHE_HOME:-~/.cache}/fetch-publisher/windows/, one folder per source version and build
@@ -53,8 +57,10 @@ install_dependencies() {
     # The cross compilers (posix threads), Wine's 64-bit loader, NSIS, Ninja, Xvfb for a window under
     # Wine, zip, dpkg-dev for dpkg-source, the host Qt whose tools the cross build runs, Qt's Spanish
     # translations, Python for the icon, and Connector/C's development files for its version check below.
+    # For --test: the private server, xdotool to press the window's keys, xwd to take its picture.
     "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 nsis \
-        ninja-build xvfb zip dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n python3
+        ninja-build xvfb zip dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n python3 \
+        mariadb-server-core mariadb-client xdotool x11-apps imagemagick
 }
 
 # --- Debian sources -------------------------------------------------------------------------------------
@@ -292,7 +298,7 @@ build_tool() { # build_tool CMAKE_ARG...
     # Run from the build folder under Wine, the program finds Qt's plugins beside Qt's DLLs, and Qt's
     # Spanish translations in the host's folder (Wine's drive Z: is /).
     printf '[Paths]\nPrefix = Z:%s\nTranslations = Z:%s\n' "$qt_dir" /usr/share/qt6/translations >"$build/qt.conf"
-    timed "the tool's build" cmake --build "$build" -j "$(nproc)"
+    timed "the tool's build" nice -n 10 cmake --build "$build" -j "$jobs"
 }
 
 # --- Wine ---------------------------------------------------------------------------------------------------
@@ -423,6 +429,154 @@ check_toolchain() {
     grep -qx "Qt $(upstream_of "$qt_wanted" | sed 's/+.*//')" <<<"$output" || die "the program ran, but not with Qt 6"
 }
 
+# --- Under Wine: the command line, then the window ----------------------------------------------------------
+
+failures=0
+pass() { say "ok: $*"; }
+fail() { say "FAILED: $*"; failures=$((failures + 1)); }
+
+# tool EXPECTED_EXIT NAME ARG...: runs the program under Wine in $work with the test's settings file; its
+# output in $work/NAME.out and .err (line ends as written). A wrong exit code is a failure.
+tool() {
+    local expected=$1 name=$2 status=0
+    shift 2
+    (cd "$work" && run_in_wine "$build/fetch-publisher.exe" --config "$(wine_path "$work/fetch-publisher.conf")" \
+        "$@" >"$work/$name.out" 2>"$work/$name.err") || status=$?
+    if [ "$status" = "$expected" ]; then
+        pass "$name: exit code $status"
+    else
+        fail "$name: exit code $status, expected $expected; its messages:"
+        sed 's/^/    /' "$work/$name.err" >&2
+    fi
+}
+
+# expect NAME WHAT COMMAND...: the check COMMAND must succeed.
+expect() {
+    local name=$1 what=$2
+    shift 2
+    if "$@"; then pass "$name: $what"; else fail "$name: $what"; fi
+}
+
+# What the server holds, read by the administrator through the socket, as the mariadb client's batch mode
+# writes it (the same escapes as show's tsv).
+server_rows() {
+    mariadb --no-defaults --protocol=socket --socket="$work/server/mysqld.sock" -uroot -B vkrs \
+        -e 'SELECT * FROM velkarisfile ORDER BY ApplicationId, FileVersion, RemoteFile'
+}
+server_limit() {
+    mariadb --no-defaults --protocol=socket --socket="$work/server/mysqld.sock" -uroot -B -N vkrs \
+        -e 'SELECT VersionLimit FROM velkarisver WHERE ApplicationId = 701'
+}
+
+json_check() { # json_check FILE PYTHON_EXPRESSION: the expression over the parsed document d is true
+    python3 -c 'import json, sys; d = json.load(open(sys.argv[1], encoding="utf-8")); sys.exit(0 if eval(sys.argv[2]) else 1)' "$1" "$2"
+}
+
+test_command_line() {
+    local port before
+    port=$("$root/scripts/mariadb-server.sh" fresh "$work/server" --demo)
+    # The shipped settings, pointed at this server; readable by its owner only, as the installer leaves it.
+    sed "s/^port=.*/port=$port/" "$root/config/fetch-publisher.conf" >"$work/fetch-publisher.conf"
+    chmod 600 "$work/fetch-publisher.conf"
+    # The journal and the records of publishes in flight go under %LOCALAPPDATA%, which Wine sets to the
+    # prefix's own folder whatever the environment says. The prefix is this script's: start it empty.
+    state_folder="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Fetch Publisher"
+    rm -rf "$state_folder"
+
+    tool 0 version --version
+    expect version "names the project's version" grep -q "$(project_version)" "$work/version.out"
+
+    tool 0 show-table show --format table
+    expect show-table "lists every entry" grep -q 'graphics_1203.xfs' "$work/show-table.out"
+    expect show-table "the limit on standard error" grep -q '^VersionLimit: 1204' "$work/show-table.err"
+    tool 0 show-tsv show --format tsv
+    # Sorted the same way as the server's copy: the tool lists in the server's order, not a sorted one.
+    expect show-tsv "byte for byte the mariadb client's batch output, .\\\\Avatar.xfs included" \
+        cmp -s <(server_rows) <({ head -n 1 "$work/show-tsv.out"; tail -n +2 "$work/show-tsv.out" | sort -t$'\t' -k1,1n -k5,5n -k4,4; })
+    tool 0 show-json show --format json
+    expect show-json "the limit and the four entries as the server holds them" json_check "$work/show-json.out" \
+        'd["version_limit"] == 1204 and len(d["entries"]) == 4 and {"ApplicationId": 701, "Verb": "R", "LocalFileOrDir": ".\\Avatar.xfs", "RemoteFile": "avatar_1202.xfs", "FileVersion": 1202, "FileSize": 10485760} in d["entries"]'
+    tool 2 show-bad-format show --format xml
+    expect show-bad-format "says which formats there are" grep -q 'table' "$work/show-bad-format.err"
+
+    # A name the ANSI code page cannot hold: it must arrive whole from the command line and leave as UTF-8.
+    local file="$work/Gráficos_ñandú_1205.xfs"
+    head -c 123457 /dev/zero >"$file"
+    before=$(server_rows)
+    tool 0 dry-run publish --target graphics --file "$(wine_path "$file")" --version 1205 --limit 1205 --dry-run
+    expect dry-run "shows the entry it would add" grep -qF "Gráficos_ñandú_1205.xfs" "$work/dry-run.out"
+    expect dry-run "shows the limit's change" grep -qF 'VersionLimit: 1204 -> 1205' "$work/dry-run.out" "$work/dry-run.err"
+    expect dry-run "wrote nothing" test "$(server_rows)" = "$before" -a "$(server_limit)" = 1204
+
+    FETCH_PUBLISHER_PASSWORD=not-the-password tool 1 wrong-password \
+        publish --target graphics --file "$(wine_path "$file")" --version 1205 --limit 1205
+    expect wrong-password "the server's refusal is shown" grep -q 'Access denied' "$work/wrong-password.err"
+    expect wrong-password "wrote nothing" test "$(server_rows)" = "$before" -a "$(server_limit)" = 1204
+
+    tool 0 publish publish --target graphics --file "$(wine_path "$file")" --version 1205 --limit 1205
+    expect publish "says both writes went through" grep -q 'velkarisver' "$work/publish.out"
+    expect publish "the server holds the new entry" \
+        grep -qxF "$(printf '701\tM\t.\\\\Graphics.xfs\tGráficos_ñandú_1205.xfs\t1205\t123457')" <(server_rows)
+    expect publish "the server holds the new limit" test "$(server_limit)" = 1205
+
+    tool 0 history history --format json
+    expect history "the journal holds the publish, by this account, from the command line" json_check \
+        "$work/history.out" 'any(e["front_end"] == "command line" and e["user"] and "Gráficos_ñandú_1205.xfs" in json.dumps(e, ensure_ascii=False) for e in d)'
+    expect history "the journal is under %LOCALAPPDATA%\\Fetch Publisher" \
+        grep -qF "Gráficos_ñandú_1205.xfs" "$state_folder/publish-log.jsonl"
+
+    # A settings file any account may change is refused before anything is sent.
+    chmod 666 "$work/fetch-publisher.conf"
+    tool 2 writable-settings show
+    expect writable-settings "says why, in Windows' terms" grep -q 'Propiedades > Seguridad' "$work/writable-settings.err"
+    chmod 600 "$work/fetch-publisher.conf"
+}
+
+# The window on a virtual display without a window manager: it opens, F5 reads, and its picture is kept.
+test_window() {
+    local display_log=$work/xvfb.log picture=$build/window-under-wine.png window pid status=0
+    [ -n "$(command -v xvfb-run)" ] || { fail "window: xvfb-run is missing"; return; }
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+        run=$1 build=$2 conf=$3 picture=$4
+        "$run" --run --config "$conf" &
+        pid=$!
+        window=
+        for _ in $(seq 1 60); do
+            window=$(xdotool search --name "Fetch Publisher" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+            sleep 0.5
+        done
+        [ -n "$window" ] || { echo "no window appeared" >&2; kill "$pid"; exit 1; }
+        sleep 2
+        xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+        xdotool key --window "$window" F5
+        sleep 4
+        xwd -id "$window" -silent | convert xwd:- "$picture"
+        xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
+        for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || exit 0; sleep 0.5; done
+        kill "$pid"
+        exit 0' _ "$root/scripts/windows.sh" "$build" "$(wine_path "$work/fetch-publisher.conf")" "$picture" \
+        >"$display_log" 2>&1 || status=$?
+    if [ "$status" = 0 ] && [ -s "$picture" ]; then
+        pass "window: opened and pictured in $picture"
+    else
+        fail "window: $(cat "$display_log")"
+    fi
+}
+
+run_tests() {
+    work=$(mktemp -d)
+    # shellcheck disable=SC2064 # the folder is known now
+    trap "'$root/scripts/mariadb-server.sh' stop '$work/server'; rm -rf '$work'" EXIT
+    ensure_wineprefix
+    test_command_line
+    test_window
+    if [ "$failures" -gt 0 ]; then
+        die "$failures checks failed"
+    fi
+    say "every check passed"
+}
+
 main() {
     case "${1:-}" in
     --run)
@@ -432,8 +586,11 @@ main() {
         run_in_wine "$build/fetch-publisher.exe" "$@"
         ;;
     --test)
-        say "--test: not yet"
-        exit 2
+        shift
+        install_dependencies
+        build_toolchain
+        build_tool "$@"
+        run_tests
         ;;
     --toolchain)
         install_dependencies
