@@ -12,8 +12,8 @@
 #   scripts/windows.sh --test [CMAKE_ARG...]
 #                                         builds as above, then runs the command line under Wine against
 #                                         a private MariaDB on loopback (scripts/mariadb-server.sh), then
-#                                         opens the window on a virtual display (Xvfb), reads, and saves a
-#                                         screenshot as build-windows/window-under-wine.png
+#                                         opens the window on a virtual display (Xvfb), reads, publishes,
+#                                         and saves its picture as build-windows/window-under-wine.png
 #
 # Qt (qtbase) and Connector/C are built from Debian's own source packages, once, into
 # ${XDG_CACHE_HOME:-~/.cache}/fetch-publisher/windows/, one folder per source version and build
@@ -520,8 +520,8 @@ test_command_line() {
     expect publish "the server holds the new limit" test "$(server_limit)" = 1205
 
     tool 0 history history --format json
-    expect history "the journal holds the publish, by this account, from the command line" json_check \
-        "$work/history.out" 'any(e["front_end"] == "command line" and e["user"] and "Gráficos_ñandú_1205.xfs" in json.dumps(e, ensure_ascii=False) for e in d)'
+    expect history "the journal holds the publish, by this account, from the command line, and the refused one as failed" json_check \
+        "$work/history.out" 'any(e["front_end"] == "command line" and e["outcome"] == "published" and e["user"] and "Gráficos_ñandú_1205.xfs" in json.dumps(e, ensure_ascii=False) for e in d) and any(e["outcome"] == "failed" and "Access denied" in e["message"] for e in d)'
     expect history "the journal is under %LOCALAPPDATA%\\Fetch Publisher" \
         grep -qF "Gráficos_ñandú_1205.xfs" "$state_folder/publish-log.jsonl"
 
@@ -532,36 +532,56 @@ test_command_line() {
     chmod 600 "$work/fetch-publisher.conf"
 }
 
-# The window on a virtual display without a window manager: it opens, F5 reads, and its picture is kept.
+# The window on a virtual display without a window manager, driven by xdotool as an operator would: it opens,
+# F5 reads, then the graphics target, a file picked in the file dialog, the version and the limit, and
+# "Actualizar Nuevo fetch". Without a window manager the keyboard goes to the window under the pointer, so
+# every key is sent with the pointer over its window. Positions are those of the window's fixed layout.
 test_window() {
-    local display_log=$work/xvfb.log picture=$build/window-under-wine.png window pid status=0
-    [ -n "$(command -v xvfb-run)" ] || { fail "window: xvfb-run is missing"; return; }
-    # shellcheck disable=SC2016 # expanded by the inner shell
-    xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
-        run=$1 build=$2 conf=$3 picture=$4
-        "$run" --run --config "$conf" &
-        pid=$!
-        window=
-        for _ in $(seq 1 60); do
-            window=$(xdotool search --name "Fetch Publisher" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-            sleep 0.5
-        done
-        [ -n "$window" ] || { echo "no window appeared" >&2; kill "$pid"; exit 1; }
-        sleep 2
-        xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-        xdotool key --window "$window" F5
-        sleep 4
-        xwd -id "$window" -silent | convert xwd:- "$picture"
-        xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
-        for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || exit 0; sleep 0.5; done
-        kill "$pid"
-        exit 0' _ "$root/scripts/windows.sh" "$build" "$(wine_path "$work/fetch-publisher.conf")" "$picture" \
-        >"$display_log" 2>&1 || status=$?
+    local picture=$build/window-under-wine.png file=$work/Graphics_1206.xfs status=0 before
+    head -c 5000 /dev/zero >"$file"
+    before=$(server_rows)
+    cat >"$work/drive-window.sh" <<'DRIVE'
+set -u
+script=$1 conf=$2 file=$3 picture=$4
+"$script" --run --config "$conf" &
+pid=$!
+window=
+for _ in $(seq 1 60); do
+    window=$(xdotool search --name "Fetch Publisher" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.5
+done
+[ -n "$window" ] || { echo "no window appeared" >&2; kill "$pid"; exit 1; }
+sleep 2
+at() { xdotool mousemove --window "$window" "$@"; } # at X Y [MORE XDOTOOL COMMANDS]
+at 250 200 key F5 && sleep 3
+at 210 22 click 1 && sleep 0.5                 # graphics.xfs
+at 342 312 click 1 && sleep 4                  # Seleccionar xfs: Wine's own file dialog
+xdotool mousemove 674 718 click 1 && sleep 0.5 # its file name field, on a 1024x768 screen
+xdotool type --delay 50 "$file" && xdotool key Return && sleep 3
+at 361 73 click 1 key ctrl+a && xdotool type 1206 # FileVersion
+at 127 115 click 1 key ctrl+a && xdotool type 1206 # Version Actual
+at 230 312 click 1 && sleep 5                      # Actualizar Nuevo fetch
+for _ in 1 2; do                                   # the two confirmations, each on its own box
+    xdotool mousemove 500 360 key Return && sleep 2
+done
+sleep 3 # the list reloads after a publish
+xwd -id "$window" -silent | convert xwd:- "$picture"
+kill "$pid"
+DRIVE
+    xvfb-run -a -s '-screen 0 1024x768x24' bash "$work/drive-window.sh" "$root/scripts/windows.sh" \
+        "$(wine_path "$work/fetch-publisher.conf")" "$(wine_path "$file")" "$picture" \
+        >"$work/window.log" 2>&1 || status=$?
     if [ "$status" = 0 ] && [ -s "$picture" ]; then
-        pass "window: opened and pictured in $picture"
+        pass "window: opened, and its picture is $picture"
     else
-        fail "window: $(cat "$display_log")"
+        fail "window: $(cat "$work/window.log")"
     fi
+    expect window "its publish reached the server: the new entry" \
+        grep -qxF "$(printf '701\tM\t.\\\\Graphics.xfs\tGraphics_1206.xfs\t1206\t5000')" <(server_rows)
+    expect window "its publish reached the server: the new limit" test "$(server_limit)" = 1206
+    expect window "and nothing else" test "$(server_rows | grep -vxF "$(printf '701\tM\t.\\\\Graphics.xfs\tGraphics_1206.xfs\t1206\t5000')")" = "$before"
+    expect window "the journal names the window" \
+        python3 -c 'import json, sys; sys.exit(0 if any(e["front_end"] == "window" and e["outcome"] == "published" and e["entry"]["RemoteFile"] == "Graphics_1206.xfs" for e in map(json.loads, open(sys.argv[1], encoding="utf-8"))) else 1)' "$state_folder/publish-log.jsonl"
 }
 
 run_tests() {
