@@ -529,7 +529,13 @@ test_command_line() {
     chmod 666 "$work/fetch-publisher.conf"
     tool 2 writable-settings show
     expect writable-settings "says why, in Windows' terms" grep -q 'Propiedades > Seguridad' "$work/writable-settings.err"
+    # One any account may read, while it holds the password, is used, with a warning.
+    chmod 644 "$work/fetch-publisher.conf"
+    tool 0 readable-settings show --format json
+    expect readable-settings "warns that others can read the password" grep -q 'contraseña.*Propiedades > Seguridad' "$work/readable-settings.err"
     chmod 600 "$work/fetch-publisher.conf"
+    tool 0 private-settings show --format json
+    expect private-settings "no warning" test ! -s "$work/private-settings.err"
 }
 
 # The window on a virtual display without a window manager, driven by xdotool as an operator would: it opens,
