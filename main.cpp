@@ -34,15 +34,6 @@ private:
     const Output& output_;
 };
 
-bool displayAvailable(const QProcessEnvironment& environment)
-{
-    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (!environment.value(QString::fromLatin1(variable)).isEmpty())
-            return true;
-    }
-    return false;
-}
-
 void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("fetch-publisher"));
@@ -89,6 +80,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 
 int runWindow(int argc, char* argv[], const QString& configFile)
 {
+    platform::identifyDesktopApplication();
     QApplication application(argc, argv);
     setUpDesktop(application);
     MessageBoxMessenger messenger;
@@ -121,6 +113,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
 
 int main(int argc, char* argv[])
 {
+    platform::connectConsole();
     nameApplication();
     platform::ignoreWriteSignals();
     const Output output;
@@ -128,16 +121,13 @@ int main(int argc, char* argv[])
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a pipeline's reader takes whole blocks
 
     // Read before any application object: whether there is a command decides which one to make.
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments << QString::fromLocal8Bit(argv[index]);
-    const auto parsed = parseCommandLine(arguments, output);
+    const auto parsed = parseCommandLine(platform::commandLineArguments(argc, argv), output);
     if (const int* exitCode = std::get_if<int>(&parsed))
         return *exitCode;
     const Invocation& invocation = std::get<Invocation>(parsed);
     if (!invocation.command.isEmpty())
         return runCommandLine(argc, argv, invocation, output);
-    if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
+    if (!platform::displayAvailable(QProcessEnvironment::systemEnvironment())) {
         output.error(Texts::noDisplay);
         return ExitCode::badUsage;
     }

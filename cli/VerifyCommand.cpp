@@ -4,6 +4,7 @@
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
+#include "core/platform/Platform.h"
 #include "store/Error.h"
 
 #include <QElapsedTimer>
@@ -11,8 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -142,7 +141,7 @@ public:
     Progress(const Output& output, std::int64_t total)
         : output_(output)
         , total_(total)
-        , terminal_(isatty(fileno(output.err)) == 1)
+        , terminal_(platform::isTerminal(output.err))
     {
         clock_.start();
     }

@@ -160,7 +160,7 @@ QString readyStateFolder(const QString& folder)
     case Problem::OwnedByAnother:
         return Texts::stateFolderOwnedByAnother.arg(check.detail);
     case Problem::OpenToOthers:
-        return Texts::stateFolderOpenToOthers;
+        return platform::permissionTexts().stateFolderOpenToOthers;
     }
     return check.detail;
 }

@@ -67,7 +67,7 @@ bool exists(const QString& path)
 
 QString shown(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
 [[noreturn]] void refuseUnreadable(const QString& path, const QString& reason, const QString& advice)
@@ -97,13 +97,13 @@ platform::SettingsFileRead contentsOf(const QString& path)
     case Refusal::ReadFailed:
         refuseUnreadable(path, read.detail, Texts::settingsNameAnotherFile);
     case Refusal::WritableByEveryone:
-        throw Error(Texts::settingsFileWorldWritable.arg(path));
+        throw Error(platform::permissionTexts().settingsFileWritableByEveryone.arg(path));
     case Refusal::WritableByGroup:
         throw Error(Texts::settingsFileGroupWritable.arg(path));
     case Refusal::OwnedByAnother:
         throw Error(Texts::settingsFileOwnedByAnother.arg(path, read.detail));
     case Refusal::FolderWritableByEveryone:
-        throw Error(Texts::settingsFolderWorldWritable.arg(path, read.detail));
+        throw Error(platform::permissionTexts().settingsFolderWritableByEveryone.arg(path, read.detail));
     case Refusal::FolderOwnedByAnother:
         throw Error(Texts::settingsFolderOwnedByAnother.arg(path, read.detail.section(u'\n', 0, 0),
                                                             read.detail.section(u'\n', 1)));
@@ -166,7 +166,7 @@ void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
     }
     loaded.filesRead << path;
     if (holdsPassword && read.readableByEveryone)
-        loaded.warnings << Texts::settingsPasswordWorldReadable.arg(path);
+        loaded.warnings << platform::permissionTexts().settingsPasswordReadableByEveryone.arg(path);
 }
 
 QStringList filesToRead(const SettingsFile::Sources& sources)

@@ -260,6 +260,23 @@ inline const QString clientKeyWithoutCertificate =
 inline const QString settingsPasswordWorldReadable = QStringLiteral(
     "El archivo de configuración %1 guarda la contraseña y cualquier usuario del sistema puede leerlo: "
     "quite ese permiso (chmod o-r).");
+// The same four on Windows, where permissions are changed in the file's Properties, Security tab, and
+// "everyone" is Everyone, Authenticated Users and Users (Todos, Usuarios autentificados, Usuarios).
+inline const QString settingsFileWorldWritableWindows = QStringLiteral(
+    "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede modificarlo. Quite ese "
+    "permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad) o indique otro archivo "
+    "con "
+    "FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsFolderWorldWritableWindows = QStringLiteral(
+    "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede cambiar la carpeta %2 y "
+    "poner otro archivo en su lugar. Quite ese permiso a la carpeta (Propiedades > Seguridad) o indique otro "
+    "archivo con FETCH_PUBLISHER_CONFIG o --config.");
+inline const QString settingsPasswordWorldReadableWindows = QStringLiteral(
+    "El archivo de configuración %1 guarda la contraseña y cualquier usuario del equipo puede leerlo: quite "
+    "ese permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad).");
+inline const QString stateFolderOpenToOthersWindows = QStringLiteral(
+    "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (Propiedades > "
+    "Seguridad)");
 // Where a setting came from: a file and line, or an environment variable.
 inline const QString settingsFileLine = QStringLiteral("%1, línea %2");
 inline const QString settingsVariable = QStringLiteral("variable de entorno %1");

@@ -15,6 +15,22 @@ namespace platform {
 // The account running the tool, as the journal names it.
 QString currentLogin();
 
+// The program's arguments as the system passed them, the program's name first. Read before any
+// application object exists: whether there is a command decides which one to make.
+QStringList commandLineArguments(int argc, char* argv[]);
+
+// Makes standard output and error reach the console the program was started from, writing UTF-8 there.
+// On Windows the program is a windowed one, which gets no console of its own: it attaches to its parent's,
+// unless its output was redirected. Called first thing, before anything is written.
+void connectConsole();
+
+// Whether a window can be opened: a display to draw on.
+bool displayAvailable(const QProcessEnvironment& environment);
+
+// Gives the window the identity the desktop groups it by (the taskbar's, the launcher's), the one its
+// shortcut or desktop entry names. Before the first window is shown.
+void identifyDesktopApplication();
+
 // A write to a pipe whose reader went away, or past the account's file size limit, fails with an error
 // instead of ending the process: a publish must still say what the server holds.
 void ignoreWriteSignals();
@@ -75,5 +91,14 @@ FolderCheck prepareStateFolder(const QString& path);
 QStringList systemSettingsCandidates(const QString& executableDirectory);
 QString userSettingsFile(const QProcessEnvironment& environment);
 QString stateFolder(const QProcessEnvironment& environment);
+
+// The messages that tell how to take a permission away, in the system's own terms (core/Texts.h).
+struct PermissionTexts {
+    const QString& settingsFileWritableByEveryone;     // %1 the file
+    const QString& settingsFolderWritableByEveryone;   // %1 the file, %2 its folder
+    const QString& settingsPasswordReadableByEveryone; // %1 the file
+    const QString& stateFolderOpenToOthers;
+};
+const PermissionTexts& permissionTexts();
 
 } // namespace platform

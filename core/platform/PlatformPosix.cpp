@@ -1,5 +1,7 @@
 #include "core/platform/Platform.h"
 
+#include "core/Texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +76,28 @@ QString currentLogin()
 {
     return accountName(geteuid());
 }
+
+QStringList commandLineArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+void connectConsole() {}
+
+bool displayAvailable(const QProcessEnvironment& environment)
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!environment.value(QString::fromLatin1(variable)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The desktop entry's name is given to Qt by the window's own set-up.
+void identifyDesktopApplication() {}
 
 void ignoreWriteSignals()
 {
@@ -213,6 +237,13 @@ QString stateFolder(const QProcessEnvironment& environment)
     if (stateHome.isEmpty()) // no home in the environment: the account's own
         stateHome = QDir(QDir::homePath()).filePath(QStringLiteral(".local/state"));
     return QDir(stateHome).filePath(QStringLiteral("fetch-publisher"));
+}
+
+const PermissionTexts& permissionTexts()
+{
+    static const PermissionTexts texts{Texts::settingsFileWorldWritable, Texts::settingsFolderWorldWritable,
+                                       Texts::settingsPasswordWorldReadable, Texts::stateFolderOpenToOthers};
+    return texts;
 }
 
 } // namespace platform
