@@ -1,11 +1,12 @@
 #include "tests/support/TestWindow.h"
 
+#include "app/ConnectionStatus.h"
 #include "tests/support/Fakes.h"
 
 #include <QDir>
 
-TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger, FileChooser& fileChooser,
-                       const QString& stateDirectory)
+TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& messenger,
+                       FileChooser& fileChooser, const QString& stateDirectory)
     : stateDirectory_(stateDirectory.isEmpty() ? ownState_.path() : stateDirectory)
     , store_(settings)
     , journal_(QDir(stateDirectory_).filePath(QStringLiteral("publish-log.jsonl")))
@@ -14,5 +15,5 @@ TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& m
     , commands_(publisher_, messenger, messenger, fileChooser)
     , window_(commands_)
 {
-    window_.showServer(publisher_.serverDescription());
+    showConnectionsIn(window_, store_);
 }
