@@ -130,6 +130,7 @@ private slots:
     void serverTextCannotDriveTheTerminal();
     void jsonIsValidUtf8WhateverTheColumnHolds();
     void userFileBehindAFolderItCannotEnter();
+    void patchBehindAFolderItCannotEnter();
     void noDisplayNamesTheCommands_data();
     void noDisplayNamesTheCommands();
     void helpAndVersion_data();
@@ -1231,6 +1232,54 @@ void CliTest::userFileBehindAFolderItCannotEnter()
                  "FETCH_PUBLISHER_CONFIG o --config.\n")
                  .arg(closed));
     QCOMPARE(process.exitCode(), 2);
+}
+
+void CliTest::patchBehindAFolderItCannotEnter()
+{
+    // Told apart from a missing file: the operator has to ask for access, not look for the file.
+    if (geteuid() != 0)
+        QSKIP("needs the administrator to run the tool as another account");
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const QTemporaryDir open(QStringLiteral("/tmp/fetch-publisher-open-XXXXXX"));
+    QVERIFY(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7755)));
+    const QString executable = open.filePath(QStringLiteral("fetch-publisher"));
+    QVERIFY(QFile::copy(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), executable));
+    const QString settings = open.filePath(QStringLiteral("settings.conf"));
+    QVERIFY(QFile::copy(settingsFile, settings));
+    QCOMPARE(::chown(QFile::encodeName(settings).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString closed = open.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(closed));
+    const QString patch = closed + QStringLiteral("/patch.xfs");
+    QFile patchFile(patch);
+    QVERIFY(patchFile.open(QIODevice::WriteOnly) && patchFile.write("xfs") == 3);
+    patchFile.close();
+    QVERIFY(QFile::setPermissions(closed,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settings);
+    environment.insert(QStringLiteral("HOME"), open.path());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), open.filePath(QStringLiteral("state")));
+    const std::vector<QStringList> before = entries();
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                   QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                   executable, QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                   QStringLiteral("--file"), patch, QStringLiteral("--version"), QStringLiteral("1"),
+                   QStringLiteral("--limit"), QStringLiteral("101")});
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(
+        QString::fromUtf8(process.readAllStandardError()),
+        QStringLiteral("--file %1: su cuenta no tiene permiso para llegar a él (alguna carpeta de la ruta "
+                       "no la deja pasar)\n")
+            .arg(patch));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(entries(), before);
+    QCOMPARE(operatorStatements(), std::vector<QStringList>());
 }
 
 void CliTest::journalKeepsWholeLines_data()
