@@ -192,9 +192,10 @@ QProcess* ClusterTest::startPublish(const QStringList& addresses, const QString&
     if (file.open(QIODevice::WriteOnly))
         file.write("xfs");
     file.close();
+    // Whichever commits second may lower the limit the first set: allowed, as both mean to publish.
     return startCommandLine({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
                              QStringLiteral("--file"), path, QStringLiteral("--version"), QStringLiteral("3"),
-                             QStringLiteral("--limit"), limit},
+                             QStringLiteral("--limit"), limit, QStringLiteral("--allow-lower-limit")},
                             listOf(addresses), files.filePath(QStringLiteral("state-") + remoteFile),
                             files.filePath(QStringLiteral("config")), this);
 }
