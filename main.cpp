@@ -2,12 +2,14 @@
 // window (with the settings file --config names, if any). Either way it owns the settings, the store and the
 // seams the front ends report through.
 
+#include "app/ConnectionStatus.h"
 #include "app/DesktopSetup.h"
 #include "app/FileChooser.h"
 #include "app/MessageBoxMessenger.h"
 #include "app/TForm1.h"
 #include "app/commands/Commands.h"
 #include "cli/CommandLine.h"
+#include "cli/ConnectionNotices.h"
 #include "core/Journal.h"
 #include "core/Messenger.h"
 #include "core/PendingPublish.h"
@@ -62,6 +64,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
         output.error(warning);
 
     FetchStore store(loaded.settings);
+    ConnectionNotices connections(output, store);
+    store.watchConnections(std::ref(connections));
     ErrorStreamMessenger notices(output);
     const PendingPublishes pending(state, loaded.settings);
     if (invocation.command == QLatin1String("check"))
@@ -102,7 +106,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
     DialogFileChooser fileChooser;
     Commands commands(publisher, messenger, messenger, fileChooser, loaded.download);
     TForm1 window(commands, QDir(state).filePath(QStringLiteral("window.ini")));
-    window.showServer(publisher.serverDescription());
+    showConnectionsIn(window, store);
     for (const QString& warning : std::as_const(loaded.warnings))
         window.showWarning(warning);
     window.show();

@@ -348,6 +348,12 @@ void TForm1::showServer(const QString& description)
     serverLabel_->setText(Texts::statusServer.arg(description));
 }
 
+void TForm1::showConnecting(const QString& server)
+{
+    serverLabel_->setText(Texts::connectingTo.arg(server));
+    serverLabel_->repaint(); // painted now: the event loop does not run until the try is over
+}
+
 void TForm1::showWarning(const QString& text)
 {
     warningLabel_->setText(text);

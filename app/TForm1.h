@@ -35,6 +35,7 @@ public:
     void showFetchList(QAbstractItemModel& list) override;
     void showNewestEntry() override;
     void showServer(const QString& description) override;
+    void showConnecting(const QString& server) override;
     void showWarning(const QString& text) override;
 
 protected:

@@ -27,6 +27,8 @@ public:
     virtual void showNewestEntry() = 0;
     // The server in use, "host:port/database".
     virtual void showServer(const QString& description) = 0;
+    // The server a connection is being tried on, shown at once: the try that follows blocks the window.
+    virtual void showConnecting(const QString& server) = 0;
     // A warning that needs no answer (the status bar).
     virtual void showWarning(const QString& text) = 0;
 };

@@ -94,7 +94,7 @@ int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, c
     try {
         preview = publisher.preview(change);
     } catch (const std::exception& error) {
-        output.error(prefixOf(change) + describe(error));
+        output.error(withHint(prefixOf(change) + describe(error), publisher.hint(error)));
         return ExitCode::failed;
     }
     int exitCode = ExitCode::done;
@@ -140,7 +140,7 @@ int sendChange(const Change& change, const Hazards& allowed, const QStringList& 
         for (const QString& line : successLines)
             output.line(line);
     } else {
-        output.error(prefixOf(change) + result.message);
+        output.error(withHint(prefixOf(change) + result.message, result.hint));
     }
     // What the server holds decides the code: an unprintable success message must not invite a retry.
     return output.finish(exitCodeOf(*result.outcome), Output::Written::Report);

@@ -4,8 +4,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -34,14 +37,44 @@ QString asTyped(const QStringList& arguments, const QString& name)
     return name;
 }
 
+// What QCommandLineParser lets through: an option given twice (it would keep the last), and an option taken
+// as the value of the one before it (`--version --limit 1206`). A value that begins with "--" goes only as
+// --option=VALUE.
+void refuseAmbiguity(const QCommandLineParser& parser, const QStringList& arguments,
+                     const QList<QCommandLineOption>& options)
+{
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption& option : options) {
+        const QStringList names = option.names();
+        const auto times = std::count_if(given.cbegin(), given.cend(),
+                                         [&](const QString& name) { return names.contains(name); });
+        const QString longName = QStringLiteral("--") + names.constLast();
+        if (times > 1)
+            throw UsageError{Texts::repeatedOption.arg(longName)};
+        if (times == 0 || option.valueName().isEmpty())
+            continue;
+        const QString value = parser.value(names.constLast());
+        if (!value.startsWith(QLatin1String("--")))
+            continue;
+        const bool joined = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return arguments.contains(QStringLiteral("--") + name + u'=' + value) ||
+                   arguments.contains(u'-' + name + u'=' + value);
+        });
+        if (!joined)
+            throw UsageError{Texts::optionAsValue.arg(longName, value)};
+    }
+}
+
 // QCommandLineParser's own messages are English: ours name the option the way it was typed. Besides an
 // unknown option, it refuses a value option given last (no value follows) and a value given to an option
 // that takes none.
 void parseOrThrow(QCommandLineParser& parser, const QStringList& arguments,
                   const QList<QCommandLineOption>& options)
 {
-    if (parser.parse(arguments))
+    if (parser.parse(arguments)) {
+        refuseAmbiguity(parser, arguments, options);
         return;
+    }
     if (!parser.unknownOptionNames().isEmpty())
         throw UsageError{Texts::unknownOption.arg(
             asTyped(arguments, parser.unknownOptionNames().constFirst()).section(u'=', 0, 0))};
@@ -77,15 +110,55 @@ QString required(const QCommandLineParser& parser, const char* name)
     return parser.value(option);
 }
 
-Invocation parseCommand(Invocation invocation, const QStringList& arguments)
+// A moment as the operator may write it: a date (its midnight) or a date and time, in UTC unless an offset
+// is given.
+std::optional<QDateTime> momentOf(const QString& text)
+{
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (date.isValid() && text.size() == 10)
+        return QDateTime(date, QTime(0, 0), QTimeZone::utc());
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!moment.isValid() || !text.contains(u'T'))
+        return std::nullopt;
+    if (moment.timeSpec() == Qt::LocalTime)
+        moment.setTimeZone(QTimeZone::utc());
+    return moment.toUTC();
+}
+
+void readHistoryOptions(const QCommandLineParser& parser, Invocation& invocation)
+{
+    if (parser.isSet(QStringLiteral("limit"))) {
+        const QString text = parser.value(QStringLiteral("limit"));
+        bool isNumber = false;
+        const int limit = text.toInt(&isNumber);
+        if (!isNumber || limit < 1 || !text.front().isDigit())
+            throw UsageError{Texts::badHistoryLimit.arg(text)};
+        invocation.historyLimit = limit;
+    }
+    if (parser.isSet(QStringLiteral("since"))) {
+        const QString text = parser.value(QStringLiteral("since"));
+        const std::optional<QDateTime> since = momentOf(text);
+        if (!since)
+            throw UsageError{Texts::badHistorySince.arg(text)};
+        invocation.historySince = *since;
+    }
+    invocation.historyServer = parser.value(QStringLiteral("server"));
+}
+
+Invocation parseCommand(Invocation invocation, const QStringList& arguments, bool configGiven)
 {
     QCommandLineParser parser;
     const QString& command = invocation.command;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    QList<QCommandLineOption> options{help};
-    if (command == QLatin1String("show") || command == QLatin1String("history") ||
-        command == QLatin1String("verify") || command == QLatin1String("check")) {
+    // Where the operator puts it: before the command or among its options.
+    const QCommandLineOption config = valueOption("config");
+    QList<QCommandLineOption> options{help, config};
+    if (command == QLatin1String("show") || command == QLatin1String("verify") ||
+        command == QLatin1String("check")) {
         options << valueOption("format");
+    } else if (command == QLatin1String("history")) {
+        for (const char* name : {"format", "limit", "since", "server"})
+            options << valueOption(name);
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
             options << valueOption(name);
@@ -103,6 +176,11 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     parseOrThrow(parser, arguments, options);
     if (parser.isSet(help))
         throw HelpAsked{};
+    if (parser.isSet(config)) {
+        if (configGiven)
+            throw UsageError{Texts::repeatedOption.arg(QStringLiteral("--config"))};
+        invocation.configFile = parser.value(config);
+    }
     QStringList positional = parser.positionalArguments();
     if (command == QLatin1String("release")) {
         if (positional.isEmpty())
@@ -115,11 +193,14 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments)
     if (command == QLatin1String("show"))
         invocation.format =
             formatOf(parser, {QStringLiteral("table"), QStringLiteral("tsv"), QStringLiteral("json")});
-    else if (command == QLatin1String("history") || command == QLatin1String("verify"))
+    else if (command == QLatin1String("verify"))
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
     else if (command == QLatin1String("check"))
         invocation.format = formatOf(parser, {QStringLiteral("text"), QStringLiteral("json")});
-    else if (command == QLatin1String("undo"))
+    else if (command == QLatin1String("history")) {
+        invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
+        readHistoryOptions(parser, invocation);
+    } else if (command == QLatin1String("undo"))
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
     else if (command == QLatin1String("release")) {
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
@@ -206,7 +287,7 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
         if (rest.isEmpty())
             return invocation; // the window's
         invocation.command = rest.constFirst();
-        return parseCommand(invocation, rest);
+        return parseCommand(invocation, rest, global.isSet(QStringLiteral("config")));
     } catch (const HelpAsked&) {
         output.data(Texts::commandLineHelp.toUtf8());
         return output.finish(ExitCode::done);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -56,7 +58,7 @@ private:
 
 // A command and its options, as given.
 struct Invocation {
-    QString configFile; // --config, before the command
+    QString configFile; // --config, before or after the command
     QString command;    // show, publish, release, undo, verify, history or check; empty: the window
     QString format;
     QString target;
@@ -68,6 +70,10 @@ struct Invocation {
     bool allowDuplicate = false;
     bool allowLowerLimit = false;
     bool skipDownloadCheck = false;
+    // history: the last N records, those from a moment on, those of servers whose name holds a text
+    std::optional<int> historyLimit;
+    QDateTime historySince;
+    QString historyServer;
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:

@@ -16,7 +16,17 @@ int runHistory(const Invocation& invocation, const Journal& journal, const Outpu
         output.error(error.message());
         return ExitCode::failed;
     }
-    const QList<JournalRecord>& records = contents.records;
+    // Those of the servers and times asked for, then the last N of them.
+    QList<JournalRecord> records;
+    for (const JournalRecord& record : std::as_const(contents.records)) {
+        if (invocation.historySince.isValid() && record.time < invocation.historySince)
+            continue;
+        if (!record.server.contains(invocation.historyServer, Qt::CaseInsensitive))
+            continue;
+        records << record;
+    }
+    if (invocation.historyLimit && records.size() > *invocation.historyLimit)
+        records = records.sliced(records.size() - *invocation.historyLimit);
     if (!contents.skippedLines.isEmpty()) {
         QStringList lines;
         for (const qsizetype line : std::as_const(contents.skippedLines))

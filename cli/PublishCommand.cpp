@@ -5,9 +5,26 @@
 #include "core/Targets.h"
 #include "core/Texts.h"
 #include "core/XfsFile.h"
-#include "store/Error.h"
 
 #include <QFileInfo>
+
+namespace {
+
+QString optionOf(FieldValueError::Field field)
+{
+    switch (field) {
+    case FieldValueError::Field::FileVersion:
+        return QStringLiteral("--version");
+    case FieldValueError::Field::VersionLimit:
+        return QStringLiteral("--limit");
+    case FieldValueError::Field::ApplicationId:
+    case FieldValueError::Field::FileSize:
+        break;
+    }
+    return QStringLiteral("--file"); // neither is typed here: both come from the file and the program
+}
+
+} // namespace
 
 int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
                const Output& output)
@@ -22,7 +39,7 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
     try {
         // The window's file dialog offers files only; a path typed here may name a folder.
         if (QFileInfo(invocation.file).isDir())
-            throw Error(Texts::fileLookupFailed);
+            throw XfsFileError(XfsFileError::Reason::Folder, invocation.file);
         const XfsFile file = lookUpXfsFile(invocation.file);
         PublicationText text;
         text.verb = target->verb;
@@ -31,14 +48,15 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
         text.fileVersion = invocation.fileVersion;
         text.fileSize = QString::number(file.fileSize);
         text.versionLimit = invocation.versionLimit;
-        try {
-            publication = toPublication(text);
-        } catch (const Error& error) {
-            output.error(Texts::publishFailed + error.message());
-            return ExitCode::badUsage;
-        }
-    } catch (const Error& error) {
-        output.error(error.message());
+        publication = toPublication(text);
+    } catch (const XfsFileError& error) {
+        const QString option = QStringLiteral("--file");
+        output.error(error.path().isEmpty()
+                         ? Texts::fileProblem.arg(option, error.why())
+                         : Texts::optionFileProblem.arg(option, error.path(), error.why()));
+        return ExitCode::badUsage;
+    } catch (const FieldValueError& error) {
+        output.error(Texts::optionNotInteger.arg(optionOf(error.field()), error.message()));
         return ExitCode::badUsage;
     }
     const auto downloadCheck = checkDownloads({publication.entry}, invocation.skipDownloadCheck, download,

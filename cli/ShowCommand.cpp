@@ -193,7 +193,7 @@ int runShow(const Invocation& invocation, Publisher& publisher, const Output& ou
     } catch (const OutputLost&) {
         // The reader went away: the rest of the list is not read for nobody.
     } catch (const std::exception& error) {
-        output.error(Texts::readFailed + describe(error));
+        output.error(withHint(Texts::readFailed + describe(error), publisher.hint(error)));
         return output.finish(ExitCode::failed);
     }
     return output.finish(ExitCode::done);

@@ -259,7 +259,7 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
         publisher.streamFetchList([&](const QStringList& names) { columns = names; },
                                   [&](std::span<const mariadb::Cell> cells) { entries.append(cells); });
     } catch (const std::exception& error) {
-        output.error(Texts::readFailed + describe(error));
+        output.error(withHint(Texts::readFailed + describe(error), publisher.hint(error)));
         return output.finish(ExitCode::failed);
     }
 

@@ -52,6 +52,9 @@ add_custom_target(fetch-publisher-docs ALL
 install(FILES ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where bash-completion looks for a command's completion when it is first asked for.
+install(FILES packaging/fetch-publisher.bash-completion RENAME fetch-publisher
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES packaging/lintian-overrides RENAME fetch-publisher DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 
 # The settings file holds the database password, hence 0600 owned by whoever installs; the package's

@@ -6,7 +6,11 @@
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <errmsg.h>
+#include <mysqld_error.h>
 
 QString visible(QString text)
 {
@@ -47,7 +51,99 @@ QString describe(const ServerRefusal& refusal)
     return refusal.detail;
 }
 
+// Codes of MySQL servers that MariaDB's headers do not name.
+constexpr unsigned mysqlAccountLocked = 3118;           // ER_ACCOUNT_HAS_BEEN_LOCKED
+constexpr unsigned mysqlSecureTransportRequired = 3159; // ER_SECURE_TRANSPORT_REQUIRED
+constexpr unsigned tooManyUserConnections = 1203;       // ER_TOO_MANY_USER_CONNECTIONS
+
+// "DELETE command denied to user 'u'@'h' for table 'velkarisfile'", or `db`.`velkarisfile` (MariaDB 11).
+QString commandDeniedHint(const QString& message, const QString& server, const QString& database)
+{
+    static const QRegularExpression denied(
+        QStringLiteral("^(\\w+) command denied .* for table [`']?(?:[^`'.]*[`']?\\.[`']?)?([^`'.]+)[`']?$"));
+    const QRegularExpressionMatch match = denied.match(message);
+    if (!match.hasMatch())
+        return {};
+    const QString command = match.captured(1).toUpper();
+    if (command == QLatin1String("DELETE"))
+        return Texts::hintUndoNeedsDelete.arg(server, database);
+    return Texts::hintCommandDenied.arg(server, database, command, match.captured(2));
+}
+
+QString hintForCode(unsigned code, const QString& message, const QString& server, const QString& database)
+{
+    switch (code) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+        return Texts::hintCannotConnect.arg(server);
+    case CR_UNKNOWN_HOST:
+        return Texts::hintUnknownHost.arg(server);
+    case CR_SERVER_LOST:
+    case CR_SERVER_GONE_ERROR:
+        return Texts::hintLost.arg(server);
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+        return Texts::hintAccessDenied.arg(server);
+    case ER_HOST_NOT_PRIVILEGED:
+        return Texts::hintHostNotAllowed.arg(server);
+    case ER_HOST_IS_BLOCKED:
+        return Texts::hintHostBlocked.arg(server);
+    case ER_BAD_DB_ERROR:
+        return Texts::hintNoDatabase.arg(server, database);
+    case ER_DBACCESS_DENIED_ERROR:
+        return Texts::hintDatabaseDenied.arg(server, database);
+    case ER_TABLEACCESS_DENIED_ERROR:
+        return commandDeniedHint(message, server, database);
+    case ER_LOCK_WAIT_TIMEOUT:
+        return Texts::hintLockWait.arg(server);
+    case CR_SSL_CONNECTION_ERROR:
+        return Texts::hintTls.arg(server);
+    case mysqlSecureTransportRequired:
+        return Texts::hintTlsRequired.arg(server);
+    case ER_MUST_CHANGE_PASSWORD:
+    case ER_MUST_CHANGE_PASSWORD_LOGIN:
+        return Texts::hintPasswordExpired.arg(server);
+    case ER_ACCOUNT_HAS_BEEN_LOCKED:
+    case mysqlAccountLocked:
+        return Texts::hintAccountLocked.arg(server);
+    case ER_NOT_SUPPORTED_AUTH_MODE:
+    case CR_AUTH_PLUGIN_CANNOT_LOAD:
+    case CR_PLUGIN_NOT_ALLOWED:
+        return Texts::hintAuthMethod.arg(server);
+    case ER_CON_COUNT_ERROR:
+    case ER_USER_LIMIT_REACHED:
+    case tooManyUserConnections:
+        return Texts::hintTooManyConnections.arg(server);
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+QString hintFor(const std::exception& error, const QString& server, const QString& database)
+{
+    if (const auto* failure = dynamic_cast<const DatabaseError*>(&error))
+        return hintForCode(failure->code(), failure->message(), server, database);
+    if (const auto* none = dynamic_cast<const NoServerError*>(&error)) {
+        QStringList hints;
+        for (const ServerRefusal& refusal : none->refusals()) {
+            if (refusal.reason != ServerRefusal::Reason::Failed)
+                continue;
+            const QString hint =
+                hintForCode(refusal.code, refusal.detail, refusal.server.display(), database);
+            if (!hint.isEmpty() && !hints.contains(hint))
+                hints << hint;
+        }
+        return hints.join(u'\n');
+    }
+    return {};
+}
+
+QString withHint(const QString& message, const QString& hint)
+{
+    return hint.isEmpty() ? message : message + u'\n' + hint;
+}
 
 QString describe(const TlsPinUncheckedError& error)
 {

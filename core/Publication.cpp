@@ -2,16 +2,30 @@
 
 #include "core/IntegerText.h"
 
+namespace {
+
+std::int32_t numberIn(FieldValueError::Field field, const QString& text)
+{
+    try {
+        return textToInt32(text);
+    } catch (const Error& error) {
+        throw FieldValueError(field, error.message());
+    }
+}
+
+} // namespace
+
 Publication toPublication(const PublicationText& text)
 {
+    using Field = FieldValueError::Field;
     // The order of conversion is the order of the fields, so the message names the first bad one.
     Publication publication;
-    publication.entry.applicationId = textToInt32(text.applicationId);
+    publication.entry.applicationId = numberIn(Field::ApplicationId, text.applicationId);
     publication.entry.verb = text.verb;
     publication.entry.localFileOrDir = text.localFileOrDir;
     publication.entry.remoteFile = text.remoteFile;
-    publication.entry.fileVersion = textToInt32(text.fileVersion);
-    publication.entry.fileSize = textToInt32(text.fileSize);
-    publication.versionLimit = textToInt32(text.versionLimit);
+    publication.entry.fileVersion = numberIn(Field::FileVersion, text.fileVersion);
+    publication.entry.fileSize = numberIn(Field::FileSize, text.fileSize);
+    publication.versionLimit = numberIn(Field::VersionLimit, text.versionLimit);
     return publication;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Error.h"
 #include "store/FetchEntry.h"
 
 #include <QList>
@@ -41,6 +42,20 @@ struct Hazards {
     }
 };
 
-// Converts every number field first, so a bad one stops the publish before anything is sent. Throws Error
-// with the conversion message of the first field that is not a 32-bit integer.
+// A number field whose text is not a 32-bit integer: the conversion's message, and which field it was.
+class FieldValueError : public Error {
+public:
+    enum class Field { ApplicationId, FileVersion, FileSize, VersionLimit };
+    FieldValueError(Field field, const QString& message)
+        : Error(message)
+        , field_(field)
+    {}
+    Field field() const noexcept { return field_; }
+
+private:
+    Field field_;
+};
+
+// Converts every number field first, so a bad one stops the publish before anything is sent. Throws
+// FieldValueError with the conversion message of the first field that is not a 32-bit integer.
 Publication toPublication(const PublicationText& text);

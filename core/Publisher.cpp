@@ -166,6 +166,11 @@ QString Publisher::serverDescription() const
     return store_.serverDescription();
 }
 
+QString Publisher::hint(const std::exception& error) const
+{
+    return hintFor(error, store_.lastServer().display(), store_.database());
+}
+
 EarlierPublishes Publisher::connect()
 {
     store_.connect();
@@ -211,6 +216,7 @@ PublishResult Publisher::apply(const Change& change, const Hazards& allowed)
     } catch (const std::exception& error) { // no session: nothing was sent
         result.outcome = Outcome::Failed;
         result.message = describe(error);
+        result.hint = hint(error);
     }
     // A change refused for what the operator may still allow was never tried: the journal has nothing of it.
     if (result.refusedHazards.any())
@@ -392,6 +398,9 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
         attempt.record.reset(); // kept for the next connection to settle
     else
         forget(attempt, result.problems);
+    // An unknown outcome already says what to do: wait for the next connection's check.
+    if (*result.outcome != Outcome::Unknown)
+        result.hint = hint(error);
     return result;
 }
 

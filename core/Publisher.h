@@ -55,6 +55,8 @@ struct PublishResult {
     Hazards refusedHazards;
     // On failure: the reason, and exactly what stayed on the server when anything did.
     QString message;
+    // What the operator can do about it, naming the server; empty when nothing is known (hintFor).
+    QString hint;
     std::optional<std::int32_t> limitBefore;
     // Things that went wrong beside the change (the journal could not be written...): the outcome stands.
     QStringList problems;
@@ -90,6 +92,8 @@ public:
     void streamFetchList(const std::function<void(const QStringList&)>& onColumns,
                          const std::function<void(std::span<const mariadb::Cell>)>& onRow);
     QString serverDescription() const;
+    // What the operator can do about a failure of this publisher's store, naming the server (hintFor).
+    QString hint(const std::exception& error) const;
 
     // Writes the change unless a hazard that is not allowed stands in its way.
     PublishResult apply(const Change& change, const Hazards& allowed = {});

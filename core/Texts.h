@@ -500,11 +500,94 @@ inline const QString checkUnsettled = QStringLiteral(
     "hay %1 cambio(s) anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
     "comprobará primero y no se enviará. Compruébelos antes con fetch-publisher show");
 
+// What to do about a failure: the line after its message, in the window and on the command line. %1 is the
+// server (host:port, or the socket), %2 the database.
+inline const QString hintCannotConnect = QStringLiteral(
+    "No hay servidor en %1 o no acepta conexiones: compruebe que está en marcha, que host y port (o socket) "
+    "de la configuración son los suyos y que ningún cortafuegos lo impide.");
+inline const QString hintUnknownHost = QStringLiteral(
+    "No se encuentra la dirección del servidor %1: compruebe host en la configuración y que este equipo "
+    "resuelve ese nombre.");
+inline const QString hintLost = QStringLiteral(
+    "La conexión con %1 se cortó, o el servidor no respondió a tiempo (connect_timeout, read_timeout): "
+    "compruebe que en esa dirección escucha el servidor de la base de datos y que la red no corta la "
+    "conexión.");
+inline const QString hintAccessDenied = QStringLiteral(
+    "%1 no acepta el usuario o la contraseña: revise user y password en la configuración. Si son correctos, "
+    "quizá la cuenta no exista para la dirección de este equipo, o exija TLS (tls_ca_file o "
+    "tls_fingerprint).");
+inline const QString hintHostNotAllowed = QStringLiteral(
+    "%1 no admite conexiones de esta cuenta desde este equipo: pida al administrador una cuenta para la "
+    "dirección de este equipo.");
+inline const QString hintHostBlocked = QStringLiteral(
+    "%1 bloqueó este equipo tras muchos errores de conexión: pida al administrador que lo desbloquee "
+    "(FLUSH HOSTS, o mariadb-admin flush-hosts).");
+inline const QString hintNoDatabase =
+    QStringLiteral("%1 no tiene la base de datos %2: revise database en la configuración.");
+inline const QString hintDatabaseDenied = QStringLiteral(
+    "La cuenta no tiene permisos en la base de datos %2 de %1: pida al administrador GRANT SELECT, INSERT "
+    "ON %2.velkarisfile y GRANT SELECT, UPDATE ON %2.velkarisver.");
+inline const QString hintUndoNeedsDelete = QStringLiteral(
+    "Deshacer necesita el permiso DELETE en velkarisfile: pida al administrador GRANT DELETE ON "
+    "%2.velkarisfile para esta cuenta en %1.");
+// %3 the statement (INSERT, UPDATE...), %4 the table.
+inline const QString hintCommandDenied = QStringLiteral(
+    "La cuenta no tiene en %1 el permiso %3 sobre %4: pida al administrador GRANT %3 ON %2.%4 para esta "
+    "cuenta.");
+inline const QString hintLockWait = QStringLiteral(
+    "Otra sesión tiene bloqueada la fila en %1 (otra publicación en curso, o una transacción abierta en "
+    "otra herramienta): espere a que termine y vuelva a intentarlo.");
+inline const QString hintTls = QStringLiteral(
+    "No se pudo establecer TLS con %1: compruebe que el servidor tiene TLS activo y que su certificado lo "
+    "firma la CA de tls_ca_file y nombra el host, o fije el certificado con tls_fingerprint.");
+inline const QString hintTlsRequired = QStringLiteral(
+    "%1 solo admite conexiones con TLS: indique tls_ca_file o tls_fingerprint en la configuración.");
+inline const QString hintPasswordExpired = QStringLiteral(
+    "La contraseña de la cuenta caducó en %1: pida al administrador que la renueve y ponga la nueva en "
+    "password.");
+inline const QString hintAccountLocked = QStringLiteral(
+    "La cuenta está bloqueada en %1: pida al administrador que la desbloquee (ALTER USER … ACCOUNT "
+    "UNLOCK).");
+inline const QString hintAuthMethod = QStringLiteral(
+    "%1 pide para esta cuenta un método de acceso que la herramienta no admite: pida al administrador "
+    "mysql_native_password, caching_sha2_password o ed25519.");
+inline const QString hintTooManyConnections = QStringLiteral(
+    "%1 no admite más conexiones ahora (en total o de esta cuenta): vuelva a intentarlo en un momento.");
+// While a connection waits: the window's status bar, and a line on the command line's standard error.
+inline const QString connectingTo = QStringLiteral("Conectando con %1…");
+
+// A file that cannot be used: the path and why. In the window, the line after "No se pudo obtener
+// información del archivo."; on the command line, after the option.
+inline const QString fileProblem = QStringLiteral("%1: %2");
+inline const QString optionFileProblem = QStringLiteral("%1 %2: %3");
+inline const QString fileNoName = QStringLiteral("no se indicó ningún archivo");
+inline const QString fileAbsent = QStringLiteral("no existe");
+inline const QString fileIsFolder = QStringLiteral("es una carpeta, no un archivo");
+inline const QString fileNoPermission = QStringLiteral(
+    "su cuenta no tiene permiso para llegar a él (alguna carpeta de la ruta no la deja pasar)");
+inline const QString fileSizeBeyondLimit =
+    QStringLiteral("ocupa %1 bytes, y la lista de fetch admite como mucho 2147483647 bytes (menos de 2 GiB)");
+
+// A number that is not one: the option, or in the window the field, and the range.
+inline const QString optionNotInteger =
+    QStringLiteral("%1: %2; se espera un entero de -2147483648 a 2147483647");
+inline const QString fieldNotInteger = QStringLiteral(
+    "%1: se espera un entero de -2147483648 a 2147483647, en decimal o en hexadecimal ($FF, 0xFF).");
+
+// The command line's checks of what it is given.
+inline const QString repeatedOption = QStringLiteral("%1 se dio más de una vez");
+inline const QString optionAsValue = QStringLiteral(
+    "%1 no tiene valor: lo que sigue, \"%2\", es una opción. Si es el valor que quiere, escriba %1=%2");
+inline const QString badHistoryLimit =
+    QStringLiteral("--limit \"%1\" no válido: se espera un número entero mayor que 0");
+inline const QString badHistorySince = QStringLiteral(
+    "--since \"%1\" no válido: use una fecha AAAA-MM-DD o una fecha y hora AAAA-MM-DDTHH:MM:SS, en UTC");
+
 // The command line. Data goes to stdout, everything else to stderr.
 inline const QString commandLineHelp = QStringLiteral(
     "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
     "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la\n"
-    "ventana; con un comando trabaja sin pantalla.\n"
+    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.\n"
     "\n"
     "Comandos:\n"
     "  show [--format table|tsv|json]\n"
@@ -534,8 +617,10 @@ inline const QString commandLineHelp = QStringLiteral(
     "      la vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas\n"
     "      están bien y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el\n"
     "      avance en stderr.\n"
-    "  history [--format table|json]\n"
-    "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos.\n"
+    "  history [--format table|json] [--limit N] [--since FECHA] [--server TEXTO]\n"
+    "      Muestra el historial de publicaciones de esta cuenta, de la ventana y de la línea de comandos:\n"
+    "      los N últimos registros, los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en UTC), los de\n"
+    "      los servidores cuyo nombre contiene TEXTO.\n"
     "  check [--format text|json]\n"
     "      Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la\n"
     "      configuración y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la\n"
@@ -546,10 +631,11 @@ inline const QString commandLineHelp = QStringLiteral(
     "      lo que lo impide; a undo le puede faltar DELETE sin que eso impida publicar.\n"
     "\n"
     "Opciones:\n"
-    "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como "
-    "FETCH_PUBLISHER_CONFIG)\n"
+    "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como\n"
+    "                     FETCH_PUBLISHER_CONFIG); antes o después del comando\n"
     "  -h, --help         muestra esta ayuda\n"
     "  -v, --version      muestra la versión\n"
+    "  --opción=VALOR     así se escribe un valor que empieza por \"--\"; cada opción se da una sola vez\n"
     "\n"
     "Códigos de salida:\n"
     "  0  hecho\n"
@@ -565,7 +651,8 @@ inline const QString commandLineHelp = QStringLiteral(
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
-    "Sin pantalla funcionan: fetch-publisher show, publish, verify y history (fetch-publisher --help).");
+    "Sin pantalla funcionan: fetch-publisher show, publish, release, undo, verify, history y check "
+    "(fetch-publisher --help).");
 inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
 inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
 inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");

@@ -7,7 +7,8 @@
 #   scripts/demo.sh --reset [ARGUMENT...]  the demo database starts afresh: the sample rows only
 #   scripts/demo.sh [--reset] --run COMMAND [ARGUMENT...]
 #                                          runs COMMAND on the demo database instead of the tool, with
-#                                          nothing installed or built (FETCH_PUBLISHER_* variables set)
+#                                          nothing installed or built (FETCH_PUBLISHER_* variables set,
+#                                          the build folder first on PATH: --run fetch-publisher show)
 #
 # The demo lives in $FETCH_PUBLISHER_DEMO_DIR, by default build/demo: server/ holds the database,
 # fetch-publisher.conf the settings that reach it. One run at a time uses a demo folder; a second run on
@@ -28,6 +29,8 @@ while [ $# -gt 0 ]; do
         shift
         [ $# -gt 0 ] || die "--run needs a command"
         run=("$@")
+        # The tool as built, by its name alone, as the README writes the commands.
+        export PATH="$build:$PATH"
         break
         ;;
     *) break ;;

@@ -110,11 +110,26 @@ void FetchStore::connect()
 void FetchStore::openSession()
 {
     std::vector<ServerRefusal> refusals;
+    const auto tell = [this](ConnectStep step, const ServerAddress& server) {
+        if (watcher_)
+            watcher_(step, server);
+    };
     for (const ServerAddress& server : servers_) {
-        if (openOn(server, refusals)) {
+        lastServer_ = server;
+        tell(ConnectStep::Trying, server);
+        bool opened = false;
+        try {
+            opened = openOn(server, refusals);
+        } catch (...) {
+            tell(ConnectStep::Failed, server);
+            throw;
+        }
+        if (opened) {
             serverInUse_ = server;
+            tell(ConnectStep::Opened, server);
             return;
         }
+        tell(ConnectStep::Failed, server);
     }
     // With one server there is nothing to compare: its own refusal, as the library words it.
     if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::Failed)

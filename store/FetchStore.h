@@ -39,6 +39,15 @@ public:
     // Whether a description names one of the servers of the list, with this database.
     bool describesOneOfMine(const QString& description) const;
     const QString& database() const { return settings_.database; }
+    // The server of the last session or try, which a failure concerns; the first of the list before any.
+    ServerAddress lastServer() const { return lastServer_.value_or(servers_.front()); }
+
+    // Told around each try to open a session: a silent server keeps a try waiting up to the timeouts, and a
+    // front end may say meanwhile which server it waits for. Trying comes before anything is sent to that
+    // server, then Opened or Failed once the try is over.
+    enum class ConnectStep { Trying, Opened, Failed };
+    using ConnectionWatcher = std::function<void(ConnectStep step, const ServerAddress& server)>;
+    void watchConnections(ConnectionWatcher watcher) { watcher_ = std::move(watcher); }
 
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);
@@ -147,6 +156,8 @@ private:
     ConnectionSettings settings_;
     std::vector<ServerAddress> servers_;
     std::optional<ServerAddress> serverInUse_;
+    std::optional<ServerAddress> lastServer_;
+    ConnectionWatcher watcher_;
     std::optional<bool> tablesTransactional_;
     bool galera_ = false;
     bool transactionOpen_ = false;

@@ -135,6 +135,7 @@ private slots:
     void serverTextCannotDriveTheTerminal();
     void jsonIsValidUtf8WhateverTheColumnHolds();
     void userFileBehindAFolderItCannotEnter();
+    void patchBehindAFolderItCannotEnter();
     void noDisplayNamesTheCommands_data();
     void noDisplayNamesTheCommands();
     void helpAndVersion_data();
@@ -150,6 +151,8 @@ private slots:
     void journalThatCannotBeWritten();
     void journalKeepsWholeLines_data();
     void journalKeepsWholeLines();
+    void historyChoosesRecords_data();
+    void historyChoosesRecords();
 
 private:
     void contents();
@@ -163,6 +166,11 @@ private:
     QString file(const QString& name, qsizetype size = 4096);
     QString stateFolder() const { return work->filePath(QStringLiteral("state/fetch-publisher")); }
     QString serverName() const { return QStringLiteral("127.0.0.1:%1/vkrs").arg(server.port()); }
+    // The line with which a command that connected names its server, first on stderr.
+    QString used(int port = 0) const
+    {
+        return QStringLiteral("Servidor: 127.0.0.1:%1/vkrs\n").arg(port ? port : server.port());
+    }
     std::vector<QStringList> entries()
     {
         return server.rows(
@@ -358,7 +366,7 @@ void CliTest::showAsJson()
     const Run shown = run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")});
 
     QCOMPARE(shown.exitCode, 0);
-    QCOMPARE(shown.err, QString());
+    QCOMPARE(shown.err, used());
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(shown.out.toUtf8(), &error);
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + u'\n' + shown.out));
@@ -394,8 +402,9 @@ void CliTest::showAsTsv()
 
     QCOMPARE(shown.exitCode, 0);
     const QVariant serverLimit = limit();
-    QCOMPARE(shown.err, serverLimit.isValid() ? QStringLiteral("VersionLimit: %1\n").arg(serverLimit.toInt())
-                                              : QStringLiteral("No se encontró el valor de VersionLimit.\n"));
+    QCOMPARE(shown.err,
+             used() + (serverLimit.isValid() ? QStringLiteral("VersionLimit: %1\n").arg(serverLimit.toInt())
+                                             : QStringLiteral("No se encontró el valor de VersionLimit.\n")));
     QVERIFY(shown.out.endsWith(u'\n'));
     const QStringList lines = shown.out.chopped(1).split(u'\n');
     QCOMPARE(lines.constFirst(), header);
@@ -424,8 +433,9 @@ void CliTest::showAsTable()
 
     QCOMPARE(shown.exitCode, 0);
     const QVariant serverLimit = limit();
-    QCOMPARE(shown.err, serverLimit.isValid() ? QStringLiteral("VersionLimit: %1\n").arg(serverLimit.toInt())
-                                              : QStringLiteral("No se encontró el valor de VersionLimit.\n"));
+    QCOMPARE(shown.err,
+             used() + (serverLimit.isValid() ? QStringLiteral("VersionLimit: %1\n").arg(serverLimit.toInt())
+                                             : QStringLiteral("No se encontró el valor de VersionLimit.\n")));
     QVERIFY(shown.out.endsWith(u'\n'));
     const QStringList lines = shown.out.chopped(1).split(u'\n');
     const std::vector<QStringList> held = entries();
@@ -495,7 +505,7 @@ void CliTest::publishesForEachTarget()
         run({QStringLiteral("publish"), QStringLiteral("--target"), target, QStringLiteral("--file"),
              file(fileName), QStringLiteral("--version"), version, QStringLiteral("--limit"), limit});
 
-    QCOMPARE(published.err, QString());
+    QCOMPARE(published.err, used());
     QCOMPARE(published.out, inserted);
     QCOMPARE(published.exitCode, 0);
     std::vector<QStringList> expected = before;
@@ -572,7 +582,7 @@ void CliTest::dryRunSendsNoWrite()
              QStringLiteral("--limit"), QStringLiteral("0x10"), QStringLiteral("--dry-run")});
 
     QCOMPARE(dry.out, header + u'\n' + out);
-    QCOMPARE(dry.err, err.contains(QLatin1String("%1")) ? err.arg(serverName()) : err);
+    QCOMPARE(dry.err, used() + (err.contains(QLatin1String("%1")) ? err.arg(serverName()) : err));
     QCOMPARE(dry.exitCode, exitCode);
     QCOMPARE(entries(), before);
     QCOMPARE(limit(), limitBefore);
@@ -594,34 +604,56 @@ void CliTest::dryRunSendsNoWrite()
 void CliTest::exitCodes_data()
 {
     QTest::addColumn<QStringList>("arguments"); // FILE: an existing 4096-byte file
-    QTest::addColumn<QString>("serverState");   // as is, "no row", "down"
+    QTest::addColumn<QString>(
+        "serverState"); // as is, "no row", "down", "silent", "wrong password", "no database"
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err"); // as a regular expression
 
     const QStringList publish{"publish",   "--target", "root",    "--file", "FILE",
                               "--version", "1",        "--limit", "101"};
+    const QString used = QRegularExpression::escape(this->used());
+    const QString cannotConnect = QStringLiteral("No hay servidor en 127\\.0\\.0\\.1:\\d+ o no acepta "
+                                                 "conexiones: compruebe que está en marcha, .*\n$");
     QTest::newRow("0: show") << QStringList{"show", "--format", "tsv"} << "as is" << 0
                              << header + "\n701\tR\t.\\\\\told.xfs\t1\t10\n"
-                             << "^VersionLimit: 100\n$";
-    QTest::newRow("0: publish") << publish << "as is" << 0 << inserted << "^$";
+                             << "^" + used + "VersionLimit: 100\n$";
+    QTest::newRow("0: publish") << publish << "as is" << 0 << inserted << "^" + used + "$";
     QTest::newRow("0: history")
         << QStringList{"history"} << "as is" << 0
         << "time  front_end  user  server  outcome  RemoteFile  VersionLimit  message\n"
         << "^$";
-    QTest::newRow("1: publish, no row for 701")
-        << publish << "no row" << 1 << ""
-        << "^Error al realizar la operación: la aplicación 701 no tiene fila en velkarisver; no se publicó "
-           "nada\\.\n$";
+    QTest::newRow("1: publish, no row for 701") << publish << "no row" << 1 << ""
+                                                << "^" + used +
+                                                       "Error al realizar la operación: la aplicación 701 no "
+                                                       "tiene fila en velkarisver; no se publicó "
+                                                       "nada\\.\n$";
     QTest::newRow("1: show, server down")
         << QStringList{"show"} << "down" << 1 << ""
-        << "^Error al realizar la consulta: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n$";
+        << "^Error al realizar la consulta: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
+               cannotConnect;
     QTest::newRow("1: publish, server down")
         << publish << "down" << 1 << ""
-        << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n$";
+        << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
+               cannotConnect;
     QTest::newRow("1: dry run, server down")
         << publish + QStringList{"--dry-run"} << "down" << 1 << ""
-        << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n$";
+        << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
+               cannotConnect;
+    // Connected, and never greeted: the wait is named while it lasts.
+    QTest::newRow("1: show, a server that never answers")
+        << QStringList{"show"} << "silent" << 1 << ""
+        << "^Conectando con 127\\.0\\.0\\.1:\\d+…\nError al realizar la consulta: .*\nLa conexión con "
+           "127\\.0\\.0\\.1:\\d+ se cortó, o el servidor no respondió a tiempo .*\n$";
+    QTest::newRow("1: show, wrong password")
+        << QStringList{"show"} << "wrong password" << 1 << ""
+        << "^Error al realizar la consulta: .*Access denied for user 'vkop'.*\n127\\.0\\.0\\.1:\\d+ no "
+           "acepta "
+           "el usuario o la contraseña: revise user y password en la configuración\\..*\n$";
+    QTest::newRow("1: publish, no such database")
+        << publish << "no database" << 1 << ""
+        << "^Error al realizar la operación: .*'nosuch'.*\n(La cuenta no tiene permisos en la base de datos "
+           "nosuch de 127\\.0\\.0\\.1:\\d+|127\\.0\\.0\\.1:\\d+ no tiene la base de datos nosuch).*\n$";
 }
 
 void CliTest::exitCodes()
@@ -638,6 +670,16 @@ void CliTest::exitCodes()
         server.exec(QStringLiteral("DELETE FROM velkarisver"));
     if (serverState == QLatin1String("down"))
         environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(TestServer::closedPort()));
+    // The kernel takes the connection into the backlog; nothing ever answers it.
+    QTcpServer silent;
+    if (serverState == QLatin1String("silent")) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(silent.serverPort()));
+    }
+    if (serverState == QLatin1String("wrong password"))
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), QStringLiteral("not-the-password"));
+    if (serverState == QLatin1String("no database"))
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_DATABASE"), QStringLiteral("nosuch"));
     const std::vector<QStringList> before = entries();
 
     const Run result = run(arguments, environment);
@@ -679,18 +721,53 @@ void CliTest::refusedValueNeverReachesTheServer_data()
         << "fetch-publisher: destino \"music\" no válido: use root, avatar, graphics o "
            "sound" +
                help;
+    const QString range = QStringLiteral("; se espera un entero de -2147483648 a 2147483647\n");
     QTest::newRow("bad number") << publish("root", "FILE", "12 KB")
-                                << "Error al realizar la operación: '12 KB' is not a valid integer value\n";
-    QTest::newRow("number beyond 32 bits")
-        << publish("root", "FILE", "0x100000000")
-        << "Error al realizar la operación: '0x100000000' is not a valid integer value\n";
+                                << "--version: '12 KB' is not a valid integer value" + range;
+    QTest::newRow("number beyond 32 bits") << publish("root", "FILE", "0x100000000")
+                                           << "--version: '0x100000000' is not a valid integer value" + range;
     QTest::newRow("bad limit") << QStringList{"publish",   "--target", "root",    "--file", "FILE",
                                               "--version", "1",        "--limit", "1e3"}
-                               << "Error al realizar la operación: '1e3' is not a valid integer value\n";
+                               << "--limit: '1e3' is not a valid integer value" + range;
     QTest::newRow("missing file") << publish("root", "/nonexistent/patch.xfs", "1")
-                                  << "No se pudo obtener información del archivo.\n";
+                                  << "--file /nonexistent/patch.xfs: no existe\n";
     QTest::newRow("a folder for the file")
-        << publish("root", "/tmp", "1") << "No se pudo obtener información del archivo.\n";
+        << publish("root", "/tmp", "1") << "--file /tmp: es una carpeta, no un archivo\n";
+    QTest::newRow("a file below a file")
+        << publish("root", "FILE/patch.xfs", "1") << "--file FILE/patch.xfs: no existe\n";
+    QTest::newRow("no file name") << publish("root", "", "1") << "--file: no se indicó ningún archivo\n";
+    // What follows an option that takes a value is its value, even an option: refused unless joined.
+    QTest::newRow("an option taken as a value")
+        << QStringList{"publish", "--target", "root", "--file", "FILE", "--version", "--limit", "1206"}
+        << "fetch-publisher: --version no tiene valor: lo que sigue, \"--limit\", es una opción. Si es el "
+           "valor que quiere, escriba --version=--limit" +
+               help;
+    QTest::newRow("a value with dashes, joined, is a value")
+        << QStringList{"publish", "--target",          "root",    "--file",
+                       "FILE",    "--version=--limit", "--limit", "1206"}
+        << "--version: '--limit' is not a valid integer value" + range;
+    QTest::newRow("a repeated option")
+        << QStringList{"publish", "--target", "graphics", "--file",   "FILE", "--version",
+                       "1",       "--limit",  "101",      "--target", "sound"}
+        << "fetch-publisher: --target se dio más de una vez" + help;
+    QTest::newRow("a repeated switch") << QStringList{"undo", "--dry-run", "--dry-run"}
+                                       << "fetch-publisher: --dry-run se dio más de una vez" + help;
+    QTest::newRow("--config before and after the command")
+        << QStringList{"--config", "/nonexistent/a.conf", "show", "--config", "/nonexistent/b.conf"}
+        << "fetch-publisher: --config se dio más de una vez" + help;
+    QTest::newRow("history limit not a number") << QStringList{"history", "--limit", "ten"}
+                                                << "fetch-publisher: --limit \"ten\" no válido: se espera un "
+                                                   "número entero mayor que 0" +
+                                                       help;
+    QTest::newRow("history limit zero") << QStringList{"history", "--limit", "0"}
+                                        << "fetch-publisher: --limit \"0\" no válido: se espera un número "
+                                           "entero mayor que 0" +
+                                               help;
+    QTest::newRow("history since not a date")
+        << QStringList{"history", "--since", "yesterday"}
+        << "fetch-publisher: --since \"yesterday\" no válido: use una fecha AAAA-MM-DD o una fecha y hora "
+           "AAAA-MM-DDTHH:MM:SS, en UTC" +
+               help;
     QTest::newRow("show format") << QStringList{"show", "--format", "xml"}
                                  << "fetch-publisher: formato \"xml\" no válido: use table|tsv|json" + help;
     QTest::newRow("history format") << QStringList{"history", "--format", "tsv"}
@@ -701,14 +778,19 @@ void CliTest::refusedValueNeverReachesTheServer_data()
         << "No se puede leer el archivo de configuración /nonexistent/fetch-publisher.conf: no existe. "
            "Corrija la "
            "ruta o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.\n";
+    QTest::newRow("--config after the command is the one read")
+        << QStringList{"show", "--config", "/nonexistent/fetch-publisher.conf"}
+        << "No se puede leer el archivo de configuración /nonexistent/fetch-publisher.conf: no existe. "
+           "Corrija la ruta o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.\n";
 }
 
 void CliTest::refusedValueNeverReachesTheServer()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, err);
-    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
-                               file(QStringLiteral("patch.xfs")));
+    const QString existing = file(QStringLiteral("patch.xfs"));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE")), existing);
+    err.replace(QRegularExpression(QStringLiteral("^--file FILE")), QStringLiteral("--file ") + existing);
     if (arguments.contains(QStringLiteral("BAD MANIFEST"))) {
         // Three good entries, the fourth for a target there is none of.
         const QString good = manifest(QStringLiteral("101"));
@@ -772,7 +854,7 @@ void CliTest::refusedWriteOnEachEngine()
              QStringLiteral("--file"), file(QStringLiteral("frozen.xfs")), QStringLiteral("--version"),
              QStringLiteral("3"), QStringLiteral("--limit"), QStringLiteral("101")});
 
-    QCOMPARE(refused.err, err);
+    QCOMPARE(refused.err, used() + err);
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, exitCode);
     std::vector<QStringList> expected = before;
@@ -825,8 +907,9 @@ void CliTest::lostCommitIsSettledByTheNextRun()
             viaProxy);
 
     QVERIFY(proxy.cut());
-    QVERIFY2(lost.err.startsWith(QStringLiteral(
-                 "Error al realizar la operación: se perdió la conexión al confirmar la publicación (")),
+    QVERIFY2(lost.err.startsWith(used(proxy.port()) +
+                                 QStringLiteral("Error al realizar la operación: se perdió la conexión al "
+                                                "confirmar la publicación (")),
              qPrintable(lost.err));
     QCOMPARE(lost.out, QString());
     QCOMPARE(lost.exitCode, 3);
@@ -846,7 +929,9 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     const QString notice =
         QStringLiteral("La publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
                        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\\) sí quedó guardada\\.\n");
-    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(notice + QRegularExpression::escape(err)))
+    QVERIFY2(QRegularExpression(
+                 QRegularExpression::anchoredPattern(QRegularExpression::escape(used(proxy.port())) + notice +
+                                                     QRegularExpression::escape(err)))
                  .match(settled.err)
                  .hasMatch(),
              qPrintable(settled.err));
@@ -863,13 +948,12 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("published"));
     QCOMPARE(journal[1].value(QStringLiteral("settles")), journal[0].value(QStringLiteral("time")));
     QCOMPARE(journal[1].value(QStringLiteral("entry")), journal[0].value(QStringLiteral("entry")));
-    QCOMPARE(journal[1].value(QStringLiteral("message")).toString() + u'\n',
-             settled.err.left(settled.err.indexOf(u'\n') + 1));
+    QCOMPARE(journal[1].value(QStringLiteral("message")).toString(), settled.err.section(u'\n', 1, 1));
 
     // Settled: the same command now goes through.
     if (exitCode == 5) {
         const Run again = run(next);
-        QCOMPARE(again.err, QString());
+        QCOMPARE(again.err, used());
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(entries().size(), 3u);
         QCOMPARE(limit().toInt(), 102);
@@ -915,14 +999,15 @@ void CliTest::readerGoneEndsAListingQuietly_data()
     QTest::addColumn<QStringList>("arguments"); // FILE: an existing file
     QTest::addColumn<QString>("err");           // a regular expression
 
-    QTest::newRow("show, a long list") << QStringList{"show", "--format", "json"} << "^$";
-    QTest::newRow("show as a table") << QStringList{"show"} << "^VersionLimit: 100\n$";
+    const QString used = QRegularExpression::escape(this->used());
+    QTest::newRow("show, a long list") << QStringList{"show", "--format", "json"} << "^" + used + "$";
+    QTest::newRow("show as a table") << QStringList{"show"} << "^" + used + "VersionLimit: 100\n$";
     QTest::newRow("history") << QStringList{"history"} << "^$";
     QTest::newRow("help") << QStringList{"--help"} << "^$";
     // What the server holds decides publish's code; the lost lines are said.
     QTest::newRow("publish") << QStringList{"publish",   "--target", "root",    "--file", "FILE",
                                             "--version", "1",        "--limit", "101"}
-                             << "^fetch-publisher: no se pudo escribir la salida: .+\n$";
+                             << "^" + used + "fetch-publisher: no se pudo escribir la salida: .+\n$";
 }
 
 void CliTest::readerGoneEndsAListingQuietly()
@@ -1118,8 +1203,13 @@ void CliTest::serverTextCannotDriveTheTerminal()
     const QByteArray err = process.readAllStandardError();
     QCOMPARE(process.exitCode(), 1);
     QVERIFY2(err.contains(QStringLiteral("Access denied ␛]0;owned␇␛[2J").toUtf8()), err.constData());
-    for (const QChar c : QString::fromUtf8(err).chopped(1)) // but the line's end
-        QVERIFY2(c.category() != QChar::Other_Control, err.toHex().constData());
+    // The message and the hint below it: nothing but the lines' ends.
+    const QStringList lines = QString::fromUtf8(err).chopped(1).split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines) {
+        for (const QChar c : line)
+            QVERIFY2(c.category() != QChar::Other_Control, err.toHex().constData());
+    }
 }
 
 void CliTest::jsonIsValidUtf8WhateverTheColumnHolds()
@@ -1193,6 +1283,54 @@ void CliTest::userFileBehindAFolderItCannotEnter()
     QCOMPARE(process.exitCode(), 2);
 }
 
+void CliTest::patchBehindAFolderItCannotEnter()
+{
+    // Told apart from a missing file: the operator has to ask for access, not look for the file.
+    if (geteuid() != 0)
+        QSKIP("needs the administrator to run the tool as another account");
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const QTemporaryDir open(QStringLiteral("/tmp/fetch-publisher-open-XXXXXX"));
+    QVERIFY(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7755)));
+    const QString executable = open.filePath(QStringLiteral("fetch-publisher"));
+    QVERIFY(QFile::copy(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), executable));
+    const QString settings = open.filePath(QStringLiteral("settings.conf"));
+    QVERIFY(QFile::copy(settingsFile, settings));
+    QCOMPARE(::chown(QFile::encodeName(settings).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString closed = open.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(closed));
+    const QString patch = closed + QStringLiteral("/patch.xfs");
+    QFile patchFile(patch);
+    QVERIFY(patchFile.open(QIODevice::WriteOnly) && patchFile.write("xfs") == 3);
+    patchFile.close();
+    QVERIFY(QFile::setPermissions(closed,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settings);
+    environment.insert(QStringLiteral("HOME"), open.path());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), open.filePath(QStringLiteral("state")));
+    const std::vector<QStringList> before = entries();
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                   QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                   executable, QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                   QStringLiteral("--file"), patch, QStringLiteral("--version"), QStringLiteral("1"),
+                   QStringLiteral("--limit"), QStringLiteral("101")});
+    QVERIFY(process.waitForFinished(30000));
+
+    QCOMPARE(
+        QString::fromUtf8(process.readAllStandardError()),
+        QStringLiteral("--file %1: su cuenta no tiene permiso para llegar a él (alguna carpeta de la ruta "
+                       "no la deja pasar)\n")
+            .arg(patch));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(entries(), before);
+    QCOMPARE(operatorStatements(), std::vector<QStringList>());
+}
+
 void CliTest::journalKeepsWholeLines_data()
 {
     QTest::addColumn<QString>("damage"); // what an earlier failed write left, or the limit this run meets
@@ -1242,10 +1380,11 @@ void CliTest::journalKeepsWholeLines()
     QVERIFY(written.endsWith('\n')); // never a part of a line for the next record to be glued onto
     if (damage == QLatin1String("torn")) {
         QCOMPARE(published.err,
-                 QStringLiteral("La última línea del historial de publicaciones (%1) estaba cortada por "
-                                "una escritura anterior que falló; se dejó como estaba y este registro "
-                                "se escribió en una línea nueva.\n")
-                     .arg(journalPath));
+                 used() +
+                     QStringLiteral("La última línea del historial de publicaciones (%1) estaba cortada por "
+                                    "una escritura anterior que falló; se dejó como estaba y este registro "
+                                    "se escribió en una línea nueva.\n")
+                         .arg(journalPath));
         QCOMPARE(written.count('\n'), 3);
         QCOMPARE(journalLines().size(), 3);
         const Run history = run({QStringLiteral("history")});
@@ -1258,10 +1397,68 @@ void CliTest::journalKeepsWholeLines()
     } else {
         QVERIFY2(
             published.err.startsWith(
+                used() +
                 QStringLiteral("No se pudo escribir el historial de publicaciones (%1): ").arg(journalPath)),
             qPrintable(published.err));
         QCOMPARE(written, contents); // taken back whole
     }
+}
+
+void CliTest::historyChoosesRecords_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("shown"); // RemoteFile of each record shown, in order
+
+    QTest::newRow("all") << QStringList() << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("the last two") << QStringList{"--limit", "2"} << QStringList{"c", "d"};
+    QTest::newRow("more than there are") << QStringList{"--limit", "10"} << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("since a day") << QStringList{"--since", "2026-12-02"} << QStringList{"b", "c", "d"};
+    QTest::newRow("since a moment, UTC")
+        << QStringList{"--since", "2026-12-02T10:00:00"} << QStringList{"c", "d"};
+    QTest::newRow("since a moment with its offset")
+        << QStringList{"--since=2026-12-02T10:00:00+02:00"} << QStringList{"b", "c", "d"};
+    QTest::newRow("one server") << QStringList{"--server", "alpha"} << QStringList{"a", "c"};
+    QTest::newRow("a server in other case") << QStringList{"--server", "BETA"} << QStringList{"b", "d"};
+    QTest::newRow("a port") << QStringList{"--server", ":3307"} << QStringList{"d"};
+    QTest::newRow("all three") << QStringList{"--server", "beta", "--since", "2026-12-02", "--limit", "1"}
+                               << QStringList{"d"};
+    QTest::newRow("none of them") << QStringList{"--server", "nowhere"} << QStringList();
+}
+
+void CliTest::historyChoosesRecords()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, shown);
+    QVERIFY(QDir().mkpath(stateFolder()));
+    QVERIFY(QFile::setPermissions(stateFolder(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const auto record = [](const char* time, const char* host, const char* remoteFile) {
+        return QStringLiteral(
+                   "{\"time\":\"%1\",\"user\":\"op\",\"machine\":\"m\",\"front_end\":\"window\","
+                   "\"server\":\"%2\",\"entry\":{\"ApplicationId\":701,\"Verb\":\"R\",\"LocalFileOrDir\":"
+                   "\"\",\"RemoteFile\":\"%3\",\"FileVersion\":1,\"FileSize\":10},\"limit_before\":99,"
+                   "\"limit_after\":100,\"outcome\":\"published\",\"message\":\"\"}\n")
+            .arg(QLatin1String(time), QLatin1String(host), QLatin1String(remoteFile))
+            .toUtf8();
+    };
+    QFile journal(stateFolder() + QStringLiteral("/publish-log.jsonl"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(record("2026-12-01T10:00:00.000Z", "alpha.example:3306/vkrs", "a") +
+                  record("2026-12-02T09:00:00.000Z", "beta.example:3306/vkrs", "b") +
+                  record("2026-12-02T12:30:00.000Z", "alpha.example:3306/vkrs", "c") +
+                  record("2026-12-03T08:00:00.000Z", "Beta.example:3307/vkrs", "d"));
+    journal.close();
+
+    const Run history = run(
+        QStringList{QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("json")} + options);
+
+    QCOMPARE(history.err, QString());
+    QCOMPARE(history.exitCode, 0);
+    QStringList remoteFiles;
+    for (const QJsonValue& line : QJsonDocument::fromJson(history.out.toUtf8()).array())
+        remoteFiles
+            << line.toObject().value(QStringLiteral("entry")).toObject().value("RemoteFile").toString();
+    QCOMPARE(remoteFiles, shown);
 }
 
 void CliTest::noDisplayNamesTheCommands_data()
@@ -1281,8 +1478,8 @@ void CliTest::noDisplayNamesTheCommands()
     QCOMPARE(refused.err,
              QStringLiteral(
                  "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
-                 "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish, verify y history "
-                 "(fetch-publisher --help).\n"));
+                 "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish, release, undo, "
+                 "verify, history y check (fetch-publisher --help).\n"));
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());
@@ -1326,8 +1523,8 @@ void CliTest::helpAndVersion()
           QStringLiteral("  release MANIFIESTO [--dry-run] [--allow-duplicate] [--allow-lower-limit] "
                          "[--skip-download-check]"),
           QStringLiteral("  undo [--dry-run]"), QStringLiteral("  verify [--format table|json]"),
-          QStringLiteral("  history [--format table|json]"), QStringLiteral("  0  hecho"),
-          QStringLiteral("  1  falló y no se escribió nada"),
+          QStringLiteral("  history [--format table|json] [--limit N] [--since FECHA] [--server TEXTO]"),
+          QStringLiteral("  0  hecho"), QStringLiteral("  1  falló y no se escribió nada"),
           QStringLiteral("  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada")})
         QVERIFY2(lines.contains(expected), qPrintable(expected));
     for (const QString& start :
@@ -1543,7 +1740,7 @@ void CliTest::undoFromTheCommandLine()
 
     const Run dry = run({QStringLiteral("undo"), QStringLiteral("--dry-run")});
     QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
-    QCOMPARE(dry.err, QStringLiteral("No se escribió nada.\n"));
+    QCOMPARE(dry.err, used() + QStringLiteral("No se escribió nada.\n"));
     QCOMPARE(dry.exitCode, 0);
     QCOMPARE(entries().size(), 2u);
     for (const QStringList& statement : operatorStatements())
@@ -1551,7 +1748,7 @@ void CliTest::undoFromTheCommandLine()
 
     const Run undone = run({QStringLiteral("undo")});
     QCOMPARE(undone.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));
-    QCOMPARE(undone.err, QString());
+    QCOMPARE(undone.err, used());
     QCOMPARE(undone.exitCode, 0);
     QCOMPARE(entries().size(), 1u);
     QCOMPARE(limit().toInt(), 100);
@@ -1599,12 +1796,12 @@ void CliTest::releaseIsPublishedWholeAndUndoneWhole()
 
     const Run dry = run({QStringLiteral("release"), release, QStringLiteral("--dry-run")});
     QCOMPARE(dry.out, header + u'\n' + rows + QStringLiteral("VersionLimit: 100 -> 101\n"));
-    QCOMPARE(dry.err, QStringLiteral("No se escribió nada.\n"));
+    QCOMPARE(dry.err, used() + QStringLiteral("No se escribió nada.\n"));
     QCOMPARE(dry.exitCode, 0);
     QCOMPARE(entries(), before);
 
     const Run released = run({QStringLiteral("release"), release});
-    QCOMPARE(released.err, QString());
+    QCOMPARE(released.err, used());
     QCOMPARE(released.out, QStringLiteral("Registro insertado correctamente en velkarisfile.\n").repeated(4) +
                                QStringLiteral("VersionLimit actualizado correctamente en velkarisver.\n"));
     QCOMPARE(released.exitCode, 0);
@@ -1653,9 +1850,9 @@ void CliTest::lostReleaseIsSettledByTheNextRun()
     const Run settled =
         run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")}, viaProxy);
     QCOMPARE(settled.exitCode, 0);
-    QVERIFY2(settled.err.startsWith(
-                 QStringLiteral("La publicación anterior (\"root.xfs\" y 3 más con VersionLimit "
-                                "101, del ")),
+    QVERIFY2(settled.err.startsWith(used(proxy.port()) +
+                                    QStringLiteral("La publicación anterior (\"root.xfs\" y 3 más con "
+                                                   "VersionLimit 101, del ")),
              qPrintable(settled.err));
     QVERIFY2(settled.err.endsWith(QStringLiteral(") sí quedó guardada.\n")), qPrintable(settled.err));
     QVERIFY(pendingRecords().isEmpty());
@@ -1727,7 +1924,9 @@ void CliTest::journalThatCannotBeWritten()
              QStringLiteral("1"), QStringLiteral("--limit"), QStringLiteral("101")},
             environment);
 
-    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(err)).match(published.err).hasMatch(),
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(used()) + err))
+                 .match(published.err)
+                 .hasMatch(),
              qPrintable(published.err));
     const bool sent = obstacle == QLatin1String("folder");
     QCOMPARE(published.out, sent ? inserted : QString());

@@ -83,6 +83,12 @@ void CommandsTest::connectReportsTheServersRefusal()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
              qPrintable(shown[0]));
+    // The seed's line first, what to do below it.
+    QCOMPARE(shown[0].count(u'\n'), 1);
+    QVERIFY2(shown[0].section(u'\n', 1).startsWith(
+                 QStringLiteral("127.0.0.1:%1 no acepta el usuario o la contraseña: revise user y password")
+                     .arg(wrong.port)),
+             qPrintable(shown[0]));
     QVERIFY(!shown[0].contains(wrong.password));
 }
 
@@ -158,6 +164,11 @@ void CommandsTest::readWithServerUnreachable()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(
         shown[0].startsWith(Expected::readFailed + QStringLiteral("Can't connect to server on '127.0.0.1'")),
+        qPrintable(shown[0]));
+    QCOMPARE(shown[0].count(u'\n'), 1);
+    QVERIFY2(
+        shown[0].section(u'\n', 1).startsWith(
+            QStringLiteral("No hay servidor en 127.0.0.1:%1 o no acepta conexiones").arg(unreachable.port)),
         qPrintable(shown[0]));
     QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("typed"));
     QCOMPARE(form->grid()->model(), nullptr);
@@ -293,11 +304,13 @@ void CommandsTest::chosenFileFillsNameAndSize()
 
 void CommandsTest::chosenFileThatCannotBeUsedChangesNothing_data()
 {
-    QTest::addColumn<QString>("name"); // empty: the operator cancels
-    QTest::addColumn<qint64>("size");  // negative: the file does not exist
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("name");    // empty: the operator cancels
+    QTest::addColumn<qint64>("size");     // negative: the file does not exist
+    QTest::addColumn<QString>("message"); // %1: the chosen path
     QTest::newRow("cancelled") << QString() << qint64(-1) << QString();
-    QTest::newRow("missing") << "missing.xfs" << qint64(-1) << Expected::fileLookupFailed;
+    QTest::newRow("missing") << "missing.xfs" << qint64(-1) << Expected::fileLookupFailed + "\n%1: no existe";
+    QTest::newRow("below a missing folder")
+        << "gone/missing.xfs" << qint64(-1) << Expected::fileLookupFailed + "\n%1: no existe";
     QTest::newRow("2 GiB") << "big.xfs" << qint64(2147483648) << Expected::fileTooLarge.arg(2147483648);
 }
 
@@ -318,7 +331,9 @@ void CommandsTest::chosenFileThatCannotBeUsedChangesNothing()
 
     form->press("sButton1");
 
-    QCOMPARE(messenger.take(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(messenger.take(), message.isEmpty()
+                                   ? QStringList()
+                                   : QStringList{message.replace(QStringLiteral("%1"), *chooser.path)});
     QCOMPARE(form->edit("filesxfs")->text(), QStringLiteral("before.xfs"));
     QCOMPARE(form->edit("FileSize")->text(), QStringLiteral("99"));
 }

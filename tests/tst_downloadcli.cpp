@@ -74,6 +74,8 @@ private:
                                           "mysql.general_log WHERE user_host LIKE 'vkop[%'"));
     }
     QList<QJsonObject> journalLines();
+    // The line with which a command that connected names its server.
+    QString used() const { return QStringLiteral("Servidor: 127.0.0.1:%1/vkrs\n").arg(server.port()); }
 
     TestServer server;
     QTcpServer silent; // never accepts: the kernel completes the connections, and nothing answers
@@ -209,7 +211,8 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err"); // a regular expression; {url}: the download server's base URL
+    QTest::addColumn<QString>("err"); // a regular expression; {url}: the download server's base URL,
+                                      // {used}: the line naming the database server
     QTest::addColumn<bool>("published");
     QTest::addColumn<QString>("journal"); // download_check of its line; "-": no such key; empty: no line
 
@@ -223,9 +226,9 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst_data()
     const QString checked = QStringLiteral("^Servidor de descargas: \"right\\.xfs\" "
                                            "\\(\\{url\\}right\\.xfs\\): respondió 200 con 4096 bytes\n$");
 
-    QTest::newRow("on the server, with its size")
-        << "served"
-        << "right.xfs" << QStringList() << 0 << inserted << checked << true << "passed";
+    QTest::newRow("on the server, with its size") << "served"
+                                                  << "right.xfs" << QStringList() << 0 << inserted
+                                                  << checked.chopped(1) + "{used}$" << true << "passed";
     QTest::newRow("missing")
         << "served"
         << "absent.xfs" << QStringList() << 1 << ""
@@ -248,24 +251,25 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst_data()
     QTest::newRow("missing, published anyway")
         << "served"
         << "absent.xfs" << QStringList{"--skip-download-check"} << 0 << inserted
-        << "^No se comprobó el archivo en el servidor de descargas \\(--skip-download-check\\)\\.\n$" << true
-        << "skipped";
+        << "^No se comprobó el archivo en el servidor de descargas \\(--skip-download-check\\)\\.\n{used}$"
+        << true << "skipped";
     QTest::newRow("no download_url") << "none"
-                                     << "absent.xfs" << QStringList() << 0 << inserted << "^$" << true << "-";
+                                     << "absent.xfs" << QStringList() << 0 << inserted << "^{used}$" << true
+                                     << "-";
     QTest::newRow("no download_url, nothing to skip")
         << "none"
-        << "absent.xfs" << QStringList{"--skip-download-check"} << 0 << inserted << "^$" << true << "-";
+        << "absent.xfs" << QStringList{"--skip-download-check"} << 0 << inserted << "^{used}$" << true << "-";
     QTest::newRow("missing, dry run")
         << "served"
         << "absent.xfs" << QStringList{"--dry-run"} << 1 << dryRun.arg("absent.xfs")
         << refused.arg("\"absent\\.xfs\" \\(\\{url\\}absent\\.xfs\\): respondió 404 File not found")
                    .chopped(1) +
-               QStringLiteral("No se escribió nada\\.\n$")
+               QStringLiteral("{used}No se escribió nada\\.\n$")
         << false << "";
     QTest::newRow("on the server, dry run")
         << "served"
         << "right.xfs" << QStringList{"--dry-run"} << 0 << dryRun.arg("right.xfs")
-        << checked.chopped(1) + QStringLiteral("No se escribió nada\\.\n$") << false << "";
+        << checked.chopped(1) + QStringLiteral("{used}No se escribió nada\\.\n$") << false << "";
     QTest::newRow("an unusable download_ca_file")
         << "bad authority"
         << "right.xfs" << QStringList() << 2 << ""
@@ -291,6 +295,7 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst()
         options);
 
     err.replace(QStringLiteral("\\{url\\}"), QRegularExpression::escape(downloads->url()));
+    err.replace(QStringLiteral("{used}"), QRegularExpression::escape(used()));
     QVERIFY2(QRegularExpression(err).match(result.err).hasMatch(), qPrintable(result.err));
     QCOMPARE(result.out, out);
     QCOMPARE(result.exitCode, exitCode);
@@ -391,12 +396,11 @@ void DownloadCliTest::verifyListsEveryWrongEntry()
 
     QCOMPARE(result.exitCode, allRight ? 0 : 1);
     const QString summary =
-        allRight
-            ? QStringLiteral(
-                  "^3 entradas comprobadas en %1 \\(\\d+\\.\\d s\\): todas tienen su archivo con su "
-                  "tamaño\\.\n$")
-            : QStringLiteral("^6 entradas comprobadas en %1 \\(\\d+\\.\\d s\\): 3 sin su archivo o con otro "
-                             "tamaño\\.\n$");
+        "^" + QRegularExpression::escape(used()) +
+        (allRight ? QStringLiteral("3 entradas comprobadas en %1 \\(\\d+\\.\\d s\\): todas tienen su archivo "
+                                   "con su tamaño\\.\n$")
+                  : QStringLiteral("6 entradas comprobadas en %1 \\(\\d+\\.\\d s\\): 3 sin su archivo o con "
+                                   "otro tamaño\\.\n$"));
     QVERIFY2(QRegularExpression(summary.arg(QRegularExpression::escape(url))).match(result.err).hasMatch(),
              qPrintable(result.err));
     if (format == u"table") {
@@ -493,7 +497,8 @@ void DownloadCliTest::verifyRefusals_data()
     QTest::newRow("the database down") << "served"
                                        << "down" << QStringList() << 1
                                        << "^Error al realizar la consulta: .*Can't connect to server on "
-                                          "'127\\.0\\.0\\.1'.*\n$";
+                                          "'127\\.0\\.0\\.1'.*\nNo hay servidor en 127\\.0\\.0\\.1:\\d+ o no "
+                                          "acepta conexiones: .*\n$";
 }
 
 void DownloadCliTest::verifyRefusals()
@@ -535,7 +540,7 @@ void DownloadCliTest::verifyShowsProgressOnlyOnATerminal()
     QCOMPARE(result.exitCode, 1);
     const QString summary =
         QStringLiteral("13 entradas comprobadas en http://127.0.0.1:%1/ (").arg(silent.serverPort());
-    const QString lastLine = result.err.isEmpty() ? result.out.trimmed().section(u'\n', -1) : result.err;
+    const QString lastLine = (result.err.isEmpty() ? result.out : result.err).trimmed().section(u'\n', -1);
     QVERIFY2(lastLine.trimmed().startsWith(summary) &&
                  lastLine.trimmed().endsWith(QStringLiteral("): 13 sin su archivo o con otro tamaño.")),
              qPrintable(lastLine));
@@ -549,7 +554,8 @@ void DownloadCliTest::verifyShowsProgressOnlyOnATerminal()
         QVERIFY(
             !result.out.contains(QRegularExpression(QStringLiteral("…\r?\n")))); // never a line of its own
     } else {
-        QCOMPARE(result.err.count(u'\n'), 1); // the summary alone
+        QVERIFY2(result.err.startsWith(used()), qPrintable(result.err));
+        QCOMPARE(result.err.count(u'\n'), 2); // the server and the summary alone
         QVERIFY(!result.err.contains(u'\r'));
         QCOMPARE(result.out.count(QStringLiteral("no respondió en 1 s")), 13);
     }

@@ -345,9 +345,11 @@ void FaultsTest::twoPublishesOneLostAtCommit()
     QVERIFY(next->waitForFinished(30000));
     const QString notice = QString::fromUtf8(next->readAllStandardError());
     QCOMPARE(next->exitCode(), 0);
-    QVERIFY2(
-        notice.startsWith(QStringLiteral("La publicación anterior (\"%1\" con VersionLimit ").arg(exits[3])),
-        qPrintable(notice));
+    // The server used, then the settled publish.
+    QVERIFY2(notice.startsWith(QStringLiteral("Servidor: 127.0.0.1:")), qPrintable(notice));
+    QVERIFY2(notice.section(u'\n', 1).startsWith(
+                 QStringLiteral("La publicación anterior (\"%1\" con VersionLimit ").arg(exits[3])),
+             qPrintable(notice));
     QVERIFY2(notice.contains(QStringLiteral(") sí quedó guardada.\n")), qPrintable(notice));
     QCOMPARE(notice.count(QStringLiteral("La publicación anterior")), 1);
     QVERIFY(

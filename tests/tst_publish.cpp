@@ -202,21 +202,27 @@ void PublishTest::badFieldWritesNothing_data()
     QTest::addColumn<QString>("fileSize");
     QTest::addColumn<QString>("limit");
     QTest::addColumn<QString>("message");
+    // The seed's line, then the field and what it takes.
+    const auto bad = [](const QString& text, const char* field) {
+        return Expected::notValidInteger.arg(text) + u'\n' + QLatin1String(field) +
+               QStringLiteral(": se espera un entero de -2147483648 a 2147483647, en decimal o en "
+                              "hexadecimal ($FF, 0xFF).");
+    };
     QTest::newRow("empty FileVersion") << ""
                                        << "1"
-                                       << "101" << Expected::notValidInteger.arg(QString());
+                                       << "101" << bad(QString(), "FileVersion");
     QTest::newRow("FileSize with a unit") << "1"
                                           << "12 KB"
-                                          << "101" << Expected::notValidInteger.arg("12 KB");
+                                          << "101" << bad("12 KB", "FileSize");
     QTest::newRow("FileSize too large") << "1"
                                         << "2147483648"
-                                        << "101" << Expected::notValidInteger.arg("2147483648");
+                                        << "101" << bad("2147483648", "FileSize");
     QTest::newRow("bad Version Actual") << "1"
                                         << "1"
-                                        << "1.5" << Expected::notValidInteger.arg("1.5");
+                                        << "1.5" << bad("1.5", "Version Actual");
     QTest::newRow("trailing space in Version Actual") << "1"
                                                       << "1"
-                                                      << "101 " << Expected::notValidInteger.arg("101 ");
+                                                      << "101 " << bad("101 ", "Version Actual");
 }
 
 void PublishTest::badFieldWritesNothing()
@@ -236,7 +242,7 @@ void PublishTest::badFieldWritesNothing()
 
     form->press("sButton4");
 
-    expectNothingWritten(message);
+    expectNothingWritten(Expected::publishFailed + message);
     // Refused before anything reached the server, not merely rolled back.
     for (qsizetype index = 0; index < counters.size(); ++index)
         QCOMPARE(server.statusCounter(counters[index]), before[index]);

@@ -458,8 +458,14 @@ void TruthfulTest::releaseIsWholeOrNamed()
                                          release.filePath(QStringLiteral("config")), this);
     QVERIFY(process->waitForFinished(30000));
 
-    const QString shown = QString::fromUtf8(process->readAllStandardError());
+    const QString errors = QString::fromUtf8(process->readAllStandardError());
     QCOMPARE(process->exitCode(), exitCode);
+    // The server used comes first, then what the release has to say.
+    const QString used = QStringLiteral("Servidor: %1:%2/vkrs\n")
+                             .arg(admin.operatorSettings().host)
+                             .arg(admin.operatorSettings().port);
+    QVERIFY2(errors.startsWith(used), qPrintable(errors));
+    const QString shown = errors.mid(used.size());
     QVERIFY2(err.isEmpty() ? shown.isEmpty() : shown.startsWith(err), qPrintable(shown));
     QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), entriesAdded);
     QCOMPARE(admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), limit);

@@ -18,7 +18,7 @@ Commands::Commands(Publisher& publisher, Messenger& messenger, Confirmation& con
 
 void Commands::connectDatabase(WindowView& view)
 {
-    runGuarded(messenger_, Texts::connectFailed, [&] {
+    runGuarded(messenger_, Texts::connectFailed, publisher_, [&] {
         {
             const BusyCursor busy;
             publisher_.connect();

@@ -10,7 +10,7 @@
 void Commands::publish(WindowView& view)
 {
     std::optional<Publication> publication;
-    runGuarded(messenger_, Texts::publishFailed,
+    runGuarded(messenger_, Texts::publishFailed, publisher_,
                [&] { publication = toPublication(view.publicationText()); });
     if (!publication)
         return;
@@ -39,7 +39,7 @@ void Commands::publish(WindowView& view)
     if (!result.outcome)
         return;
     if (*result.outcome != Outcome::Published) {
-        messenger_.show(Texts::publishFailed + result.message);
+        messenger_.show(withHint(Texts::publishFailed + result.message, result.hint));
         return;
     }
     messenger_.show(Texts::inserted);

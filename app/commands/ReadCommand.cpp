@@ -15,7 +15,7 @@ void Commands::read(WindowView& view)
 
 void Commands::readAndShow(WindowView& view, bool checkSession)
 {
-    runGuarded(messenger_, Texts::readFailed, [&] {
+    runGuarded(messenger_, Texts::readFailed, publisher_, [&] {
         std::optional<std::int32_t> limit;
         {
             const BusyCursor busy;

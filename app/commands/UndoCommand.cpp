@@ -10,7 +10,7 @@ void Commands::undo(WindowView& view)
 {
     std::optional<Change> change;
     QString why;
-    runGuarded(messenger_, Texts::undoFailed, [&] { change = publisher_.lastChangeToUndo(why); });
+    runGuarded(messenger_, Texts::undoFailed, publisher_, [&] { change = publisher_.lastChangeToUndo(why); });
     if (!change) {
         if (!why.isEmpty())
             messenger_.show(Texts::undoFailed + why);
@@ -29,7 +29,7 @@ void Commands::undo(WindowView& view)
     if (!result.outcome)
         return; // an earlier change was settled first and the operator told
     if (*result.outcome != Outcome::Published) {
-        messenger_.show(Texts::undoFailed + result.message);
+        messenger_.show(withHint(Texts::undoFailed + result.message, result.hint));
         return;
     }
     messenger_.show(Texts::undone.arg(describeUndo(*change)));

@@ -2,7 +2,7 @@
 # The demo's database, without its window: `scripts/demo.sh --run` runs a command of this script in the
 # tool's place. Two runs on one demo folder, two folders at once, data kept between runs, --reset.
 #
-#   check-demo.sh <source dir>
+#   check-demo.sh <source dir> <folder of the built tool>
 #   check-demo.sh --inside dump|hold OUTPUT [WORK]   (the command demo.sh runs)
 set -euo pipefail
 
@@ -35,7 +35,7 @@ if [ "${1:-}" = --inside ]; then
     exit 0
 fi
 
-source=$1
+source=$1 tool_folder=$2
 demo_script=$source/scripts/demo.sh
 self=${BASH_SOURCE[0]}
 
@@ -121,6 +121,19 @@ demo a reset --reset dump || fail "the --reset run failed: $(cat "$work/reset.lo
 ! marker_in "$work/reset" || fail "--reset kept the published row"
 cmp -s "$work/reset" "$work/own" || fail "after --reset the rows differ from a new demo database's:
 $(diff "$work/own" "$work/reset" || true)"
+
+# The tool by its name alone, as the README writes it: the build folder comes first on PATH.
+if BUILD_DIR=$tool_folder FETCH_PUBLISHER_DEMO_DIR=$work/a "$demo_script" --run fetch-publisher show \
+    --format tsv >"$work/show.out" 2>"$work/show.err"; then
+    head -n 1 "$work/show.out" | grep -q -x -P 'ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize' ||
+        fail "--run fetch-publisher show printed no fetch list: $(cat "$work/show.out")"
+    [ "$(($(wc -l <"$work/show.out") - 1))" = "$(grep -c -P '^\d+\t[A-Z]\t' "$work/reset")" ] ||
+        fail "--run fetch-publisher show lists other rows than the demo database holds"
+    grep -q -E '^Servidor: 127\.0\.0\.1:[0-9]+/vkrs$' "$work/show.err" ||
+        fail "--run fetch-publisher show does not name the server it used: $(cat "$work/show.err")"
+else
+    fail "--run fetch-publisher show failed: $(cat "$work/show.err")"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

@@ -122,6 +122,27 @@ check_docs() {
     gzip -t "$man/fetch-publisher.1.gz" 2>/dev/null || fail "no compressed manual page"
 }
 
+# The installed completion, asked as bash asks it (compopt works only inside a real completion).
+check_completion() {
+    local script=$1
+    [ -f "$script" ] || { fail "no bash completion at ${script#"$work"}"; return; }
+    local line expect got
+    while IFS='|' read -r line expect; do
+        got=$(bash -c 'compopt() { :; }; source "$1"; shift
+            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _fetch_publisher; echo "${COMPREPLY[*]}"' \
+            _ "$script" $line "")
+        [ "$got" = "$expect" ] || fail "completing '$line': '$got', not '$expect'"
+    done <<'CASES'
+fetch-publisher|show publish release undo verify history check
+fetch-publisher publish --target|root avatar graphics sound
+fetch-publisher show --format|table tsv json
+fetch-publisher history --format|table json
+fetch-publisher check --format|text json
+fetch-publisher undo|--dry-run --config --help
+fetch-publisher publish --dry-run --target root|--file --version --limit --allow-duplicate --allow-lower-limit --skip-download-check --config --help
+CASES
+}
+
 check_prefix() {
     local cmake=$1 build=$2 prefix=$work/prefix
     "$cmake" --install "$build" --prefix "$prefix"
@@ -155,6 +176,7 @@ check_prefix() {
     if [ -f "$entry" ]; then check_desktop_entry "$entry"; else fail "desktop entry missing"; fi
     check_icons "$prefix/share/icons"
     check_docs "$prefix/share/doc/fetch-publisher" "$prefix/share/man/man1"
+    check_completion "$prefix/share/bash-completion/completions/fetch-publisher"
     check_no_runpath "$installed" "the installed tool"
     check_no_runpath "$executable" "the tool in the build folder"
     check_password_confined "$prefix" "$settings"
@@ -194,7 +216,8 @@ check_deb() {
         '-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/fetch-publisher.png' \
         '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/copyright' \
         '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/changelog.Debian.gz' \
-        '-rw-r--r-- root/root ./usr/share/man/man1/fetch-publisher.1.gz'; do
+        '-rw-r--r-- root/root ./usr/share/man/man1/fetch-publisher.1.gz' \
+        '-rw-r--r-- root/root ./usr/share/bash-completion/completions/fetch-publisher'; do
         grep -q -x -F -- "$expect" "$work/listing" || fail "the package lacks '$expect'"
     done
     # Anything else (a staging path, /usr/etc) would be a packaging fault.
@@ -244,6 +267,7 @@ check_deb() {
     check_desktop_entry "$root/usr/share/applications/fetch-publisher.desktop"
     check_icons "$root/usr/share/icons"
     check_docs "$root/usr/share/doc/fetch-publisher" "$root/usr/share/man/man1"
+    check_completion "$root/usr/share/bash-completion/completions/fetch-publisher"
     zcat "$root/usr/share/doc/fetch-publisher/changelog.Debian.gz" | head -n 1 |
         grep -q -F "fetch-publisher ($version) " || fail "the changelog's newest entry is not $version"
 
@@ -345,7 +369,8 @@ check_installed() {
     code=0
     as "$member" "$port" /usr/bin/fetch-publisher show --format tsv >"$work/member.out" 2>"$work/member.err" || code=$?
     [ "$code" = 1 ] || fail "a user in the group: exit code $code, not 1 (stderr: $(cat "$work/member.err"))"
-    ! grep -q -F "configuración" "$work/member.err" ||
+    # A settings error names the file or the settings; the hint below a connection error names only keys.
+    ! grep -q -E "archivo de configuración|^Configuración \(|en la configuración \(" "$work/member.err" ||
         fail "a user in the group got a settings error: $(cat "$work/member.err")"
     grep -q -F "Can't connect to server on '127.0.0.1'" "$work/member.err" ||
         fail "a user in the group did not get the connection error: $(cat "$work/member.err")"

@@ -1,5 +1,6 @@
 #include "tests/support/TestWindow.h"
 
+#include "app/ConnectionStatus.h"
 #include "tests/support/Fakes.h"
 
 #include <QDir>
@@ -15,5 +16,5 @@ TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& m
     , commands_(publisher_, messenger, messenger, fileChooser, download)
     , window_(commands_, QDir(stateDirectory_).filePath(QStringLiteral("window.ini")))
 {
-    window_.showServer(publisher_.serverDescription());
+    showConnectionsIn(window_, store_);
 }
