@@ -109,7 +109,7 @@ Figures runTool(const ConnectionSettings& settings)
     TestWindow form(settings, messenger, fileChooser);
     Bench::showExposed(form.window());
     const Figures figures = measure(*form.grid(), [&] {
-        QTest::mouseClick(form.button("sButton3"), Qt::LeftButton);
+        QTest::mouseClick(form.readButton(), Qt::LeftButton);
         // A failed read leaves the grid without a model: report the message, not a crash.
         Bench::expectNoMessages(messenger, "\"Obtener datos\"");
     });

@@ -58,12 +58,12 @@ Status operator-(Status later, const Status& earlier)
 
 void fillEntry(TestWindow& form, const QString& remoteFile, qint64 versionLimit)
 {
-    form.edit("sEdit2")->setText(QStringLiteral("R"));
-    form.edit("sEdit3")->setText(QStringLiteral(".\\"));
-    form.edit("filesxfs")->setText(remoteFile);
-    form.edit("sEdit4")->setText(QStringLiteral("1"));
-    form.edit("FileSize")->setText(QStringLiteral("2"));
-    form.edit("sEdit5")->setText(QString::number(versionLimit));
+    form.verbEdit()->setText(QStringLiteral("R"));
+    form.localFileEdit()->setText(QStringLiteral(".\\"));
+    form.remoteFileEdit()->setText(remoteFile);
+    form.fileVersionEdit()->setText(QStringLiteral("1"));
+    form.fileSizeEdit()->setText(QStringLiteral("2"));
+    form.versionLimitEdit()->setText(QString::number(versionLimit));
 }
 
 } // namespace
@@ -91,9 +91,9 @@ int main(int argc, char* argv[])
         NoFileChooser fileChooser;
         TestWindow form(settings, messenger, fileChooser);
         Bench::showExposed(form.window());
-        form.press("sButton3");
+        form.readButton()->click();
         Bench::expectNoMessages(messenger, "\"Obtener datos\"");
-        if (form.edit("sEdit5")->text() != QString::number(versionLimit))
+        if (form.versionLimitEdit()->text() != QString::number(versionLimit))
             throw std::runtime_error("the read showed a limit other than the table's");
 
         // Two readings back to back cost what the root session's own status query costs.
@@ -106,7 +106,7 @@ int main(int argc, char* argv[])
             messenger.messages.clear();
             const long long rowsBefore = count();
             const Status before = readStatus(administrator);
-            form.press("sButton4");
+            form.publishButton()->click();
             const Status after = readStatus(administrator);
             Status delta = (after - before) - own;
 

@@ -1163,14 +1163,15 @@ void CliTest::recordOfAChangeInFlightIsLeftToIt()
         run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
              QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
              QStringLiteral("2"), QStringLiteral("--limit"), QStringLiteral("101")});
-    QCOMPARE(meanwhile.err, QString());
+    QCOMPARE(meanwhile.err, used());
     QCOMPARE(meanwhile.exitCode, 0);
     QVERIFY(QFile::exists(recordPath));
     QCOMPARE(journalLines().size(), 1);
 
     held.reset(); // its publish ended without removing it: the next run settles it
     const Run next = run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")});
-    QVERIFY2(next.err.startsWith(QStringLiteral("La publicación anterior (\"old.xfs\" con VersionLimit 102")),
+    QVERIFY2(next.err.startsWith(used() +
+                                 QStringLiteral("La publicación anterior (\"old.xfs\" con VersionLimit 102")),
              qPrintable(next.err));
     QVERIFY2(next.err.contains(QStringLiteral(") no quedó guardada")), qPrintable(next.err));
     QVERIFY(!QFile::exists(recordPath));
@@ -1620,13 +1621,13 @@ void CliTest::journalRecordsEachFrontEnd()
         RecordingMessenger messenger;
         ScriptedFileChooser chooser;
         TestWindow window(server.operatorSettings(), messenger, chooser, stateFolder());
-        window.radio("sRadioButton2")->setChecked(true);
+        window.avatarTarget()->setChecked(true);
         window.tick();
-        window.edit("filesxfs")->setText(QStringLiteral("window.xfs"));
-        window.edit("sEdit4")->setText(QStringLiteral("5"));
-        window.edit("FileSize")->setText(QStringLiteral("$20"));
-        window.edit("sEdit5")->setText(QStringLiteral("102"));
-        window.press("sButton4");
+        window.remoteFileEdit()->setText(QStringLiteral("window.xfs"));
+        window.fileVersionEdit()->setText(QStringLiteral("5"));
+        window.fileSizeEdit()->setText(QStringLiteral("$20"));
+        window.versionLimitEdit()->setText(QStringLiteral("102"));
+        window.publishButton()->click();
         QCOMPARE(messenger.take().join(u'\n') + u'\n', inserted);
     }
     server.exec(QStringLiteral("DELETE FROM velkarisver"));

@@ -99,12 +99,12 @@ ConnectionSettings ClusterTest::listOf(const QStringList& addresses)
 
 void ClusterTest::prepare(TestWindow& form, const QString& remoteFile, const QString& limit)
 {
-    form.radio("sRadioButton3")->setChecked(true);
+    form.graphicsTarget()->setChecked(true);
     form.tick();
-    form.edit("filesxfs")->setText(remoteFile);
-    form.edit("sEdit4")->setText(QStringLiteral("1205"));
-    form.edit("FileSize")->setText(QStringLiteral("4096"));
-    form.edit("sEdit5")->setText(limit);
+    form.remoteFileEdit()->setText(remoteFile);
+    form.fileVersionEdit()->setText(QStringLiteral("1205"));
+    form.fileSizeEdit()->setText(QStringLiteral("4096"));
+    form.versionLimitEdit()->setText(limit);
 }
 
 void ClusterTest::publishThroughOneNodeIsWholeOnAnother()
@@ -112,7 +112,7 @@ void ClusterTest::publishThroughOneNodeIsWholeOnAnother()
     TestWindow form(listOf({address(1), address(2), address(3)}), messenger, chooser);
     prepare(form, QStringLiteral("cluster.xfs"), QStringLiteral("150"));
 
-    form.press("sButton4");
+    form.publishButton()->click();
 
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QVERIFY2(serverShown(form).contains(address(1) + QStringLiteral("/vkrs")), qPrintable(serverShown(form)));
@@ -126,30 +126,30 @@ void ClusterTest::publishThroughOneNodeIsWholeOnAnother()
 void ClusterTest::stoppedNodeIsPassedOver()
 {
     TestWindow form(listOf({address(1), address(2), address(3)}), messenger, chooser);
-    form.press("sButton3");
+    form.readButton()->click();
     QVERIFY(serverShown(form).contains(address(1)));
     cluster({QStringLiteral("stop-node"), QStringLiteral("1")});
 
     QElapsedTimer clock;
     clock.start();
-    form.press("sButton3");
+    form.readButton()->click();
     qInfo("failover to node 2 after node 1 stopped: %lld ms", static_cast<long long>(clock.elapsed()));
 
     QCOMPARE(messenger.take(), QStringList());
-    QCOMPARE(form.edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(form.versionLimitEdit()->text(), QStringLiteral("100"));
     QVERIFY2(serverShown(form).contains(address(2) + QStringLiteral("/vkrs")), qPrintable(serverShown(form)));
 }
 
 void ClusterTest::nodeOutsideThePrimaryComponentIsPassedOver()
 {
     TestWindow form(listOf({address(1), address(2), address(3)}), messenger, chooser);
-    form.press("sButton3");
+    form.readButton()->click();
     cluster({QStringLiteral("isolate"), QStringLiteral("1")});
 
     // Node 1 still answers, but may no longer take writes: a session on it, old or new, is left.
     QElapsedTimer clock;
     clock.start();
-    form.press("sButton3");
+    form.readButton()->click();
     qInfo("failover to node 2 after node 1 left the primary component: %lld ms",
           static_cast<long long>(clock.elapsed()));
     QCOMPARE(messenger.take(), QStringList());
@@ -157,7 +157,7 @@ void ClusterTest::nodeOutsideThePrimaryComponentIsPassedOver()
 
     TestWindow fresh(listOf({address(1), address(2), address(3)}), messenger, chooser);
     prepare(fresh, QStringLiteral("isolated.xfs"), QStringLiteral("160"));
-    fresh.press("sButton4");
+    fresh.publishButton()->click();
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QVERIFY2(serverShown(fresh).contains(address(2)), qPrintable(serverShown(fresh)));
     QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 160);
@@ -175,7 +175,7 @@ void ClusterTest::deadItemsAtTheTopOfTheListArePassedOver()
 
     QElapsedTimer clock;
     clock.start();
-    form.press("sButton3");
+    form.readButton()->click();
     const qint64 tookMs = clock.elapsed();
 
     QCOMPARE(messenger.take(), QStringList());
@@ -269,18 +269,18 @@ void ClusterTest::lostCommitIsSettledAtTheNextConnection()
     QTemporaryDir state;
     TestWindow form(listOf({QStringLiteral("127.0.0.1:%1").arg(proxy.port()), address(2)}), messenger,
                     chooser, state.path());
-    form.press("sButton3");
+    form.readButton()->click();
     prepare(form, QStringLiteral("cut.xfs"), QStringLiteral("170"));
     proxy.arm();
 
-    form.press("sButton4");
+    form.publishButton()->click();
     QVERIFY(proxy.cut());
     QStringList shown = messenger.take();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::publishFailed + Expected::commitOutcomeUnknown),
              qPrintable(shown[0]));
 
-    form.press("sButton3"); // the next connection checks on the server and says which
+    form.readButton()->click(); // the next connection checks on the server and says which
     shown = messenger.take();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(
@@ -300,7 +300,7 @@ void ClusterTest::lostCommitIsSettledAtTheNextConnection()
     QCOMPARE(outcomeName(journal[1].outcome), outcome);
     QCOMPARE(journal[1].settles, journal[0].time);
     QVERIFY(QDir(form.pending().folder()).entryList({QStringLiteral("pending-*")}).isEmpty());
-    form.press("sButton3"); // settled once: nothing more to say
+    form.readButton()->click(); // settled once: nothing more to say
     QCOMPARE(messenger.take(), QStringList());
 }
 

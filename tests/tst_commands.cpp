@@ -68,8 +68,8 @@ private:
 
 void CommandsTest::connectReportsSuccessEveryTime()
 {
-    QTest::mouseClick(form->button("sButton2"), Qt::LeftButton);
-    QTest::mouseClick(form->button("sButton2"), Qt::LeftButton);
+    QTest::mouseClick(form->connectButton(), Qt::LeftButton);
+    QTest::mouseClick(form->connectButton(), Qt::LeftButton);
     QCOMPARE(messenger.take(), QStringList({Expected::connected, Expected::connected}));
 }
 
@@ -78,7 +78,7 @@ void CommandsTest::connectReportsTheServersRefusal()
     ConnectionSettings wrong = server.operatorSettings();
     wrong.password = QStringLiteral("wrong-password-123");
     form = makeForm(wrong);
-    form->press("sButton2");
+    form->connectButton()->click();
     const QStringList shown = messenger.take();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
@@ -122,12 +122,12 @@ void CommandsTest::readShowsLimitAndList()
     server.exec(QStringLiteral("DELETE FROM velkarisver"));
     if (!versionRows.isEmpty())
         server.exec(QStringLiteral("INSERT INTO velkarisver VALUES ") + versionRows);
-    form->edit("sEdit5")->setText(QStringLiteral("typed"));
+    form->versionLimitEdit()->setText(QStringLiteral("typed"));
 
-    QTest::mouseClick(form->button("sButton3"), Qt::LeftButton);
+    QTest::mouseClick(form->readButton(), Qt::LeftButton);
 
     QCOMPARE(messenger.take(), messages);
-    QCOMPARE(form->edit("sEdit5")->text(), limitShown);
+    QCOMPARE(form->versionLimitEdit()->text(), limitShown);
     QCOMPARE(gridRows(), 1); // the list is read whether or not a limit was found
     QAbstractItemModel* grid = form->grid()->model();
     QAbstractItemModelTester tester(grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -137,16 +137,16 @@ void CommandsTest::readShowsLimitAndList()
 
 void CommandsTest::readOverwritesTypedLimit()
 {
-    form->press("sButton3");
-    form->edit("sEdit5")->setText(QStringLiteral("555"));
+    form->readButton()->click();
+    form->versionLimitEdit()->setText(QStringLiteral("555"));
     server.exec(
         QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'new.xfs', 2, 20)"));
     QAbstractItemModel* boundBefore = form->grid()->model();
 
-    form->press("sButton3");
+    form->readButton()->click();
 
     QVERIFY(messenger.take().isEmpty());
-    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("100"));
     QCOMPARE(form->grid()->model(), boundBefore);
     QCOMPARE(gridRows(), 2);
 }
@@ -156,9 +156,9 @@ void CommandsTest::readWithServerUnreachable()
     ConnectionSettings unreachable = server.operatorSettings();
     unreachable.port = TestServer::closedPort();
     form = makeForm(unreachable);
-    form->edit("sEdit5")->setText(QStringLiteral("typed"));
+    form->versionLimitEdit()->setText(QStringLiteral("typed"));
 
-    form->press("sButton3");
+    form->readButton()->click();
 
     const QStringList shown = messenger.take();
     QCOMPARE(shown.size(), 1);
@@ -170,7 +170,7 @@ void CommandsTest::readWithServerUnreachable()
         shown[0].section(u'\n', 1).startsWith(
             QStringLiteral("No hay servidor en 127.0.0.1:%1 o no acepta conexiones").arg(unreachable.port)),
         qPrintable(shown[0]));
-    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("typed"));
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("typed"));
     QCOMPARE(form->grid()->model(), nullptr);
 }
 
@@ -181,10 +181,10 @@ void CommandsTest::readPassesOverAClosedFirstServer()
     list.host = QStringLiteral("127.0.0.1:%1,%2").arg(TestServer::closedPort()).arg(used);
     form = makeForm(list);
 
-    form->press("sButton3");
+    form->readButton()->click();
 
     QCOMPARE(messenger.take(), QStringList());
-    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("100"));
     QCOMPARE(gridRows(), 1);
     QCOMPARE(form->find<QLabel>("statusServer")->text(), QStringLiteral("Servidor: %1/vkrs").arg(used));
 }
@@ -201,9 +201,9 @@ void CommandsTest::killedSessionCostsNoPress()
 {
     QFETCH(QString, button);
     QFETCH(QStringList, messages);
-    form->press("sButton3");
+    form->readButton()->click();
     server.killOperatorSessions(); // as KILL, wait_timeout or a restart would
-    form->edit("sEdit5")->setText(QStringLiteral("typed"));
+    form->versionLimitEdit()->setText(QStringLiteral("typed"));
 
     form->press(qPrintable(button));
 
@@ -215,9 +215,9 @@ void CommandsTest::killedSessionCostsNoPress()
             .toInt(),
         1);
     const qint64 connections = server.statusCounter(QStringLiteral("Connections"));
-    form->press("sButton3");
+    form->readButton()->click();
     QVERIFY(messenger.take().isEmpty());
-    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("100"));
     QCOMPARE(gridRows(), 1);
     QCOMPARE(server.statusCounter(QStringLiteral("Connections")), connections);
 }
@@ -248,28 +248,28 @@ void CommandsTest::targetChoiceFillsVerbAndPath()
     QFETCH(QString, path);
     form->radio(qPrintable(button))->setChecked(true);
     form->tick();
-    QCOMPARE(form->edit("sEdit2")->text(), verb);
-    QCOMPARE(form->edit("sEdit3")->text(), path);
+    QCOMPARE(form->verbEdit()->text(), verb);
+    QCOMPARE(form->localFileEdit()->text(), path);
 }
 
 void CommandsTest::targetFollowsAChangeOnTheNextTick()
 {
     form->tick();
-    QCOMPARE(form->edit("sEdit2")->text(), QString()); // nothing chosen: nothing written
-    form->radio("sRadioButton3")->setChecked(true);
+    QCOMPARE(form->verbEdit()->text(), QString()); // nothing chosen: nothing written
+    form->graphicsTarget()->setChecked(true);
     form->tick();
-    form->radio("sRadioButton1")->setChecked(true);
+    form->rootTarget()->setChecked(true);
     form->tick();
-    QCOMPARE(form->edit("sEdit2")->text(), QStringLiteral("R"));
-    QCOMPARE(form->edit("sEdit3")->text(), QStringLiteral(".\\"));
+    QCOMPARE(form->verbEdit()->text(), QStringLiteral("R"));
+    QCOMPARE(form->localFileEdit()->text(), QStringLiteral(".\\"));
 }
 
 void CommandsTest::timerAppliesTheChoiceWithinOneTick()
 {
-    QTest::mouseClick(form->radio("sRadioButton3"), Qt::LeftButton);
-    form->edit("sEdit2")->clear(); // undo the immediate update, so only the timer can fill it again
-    QTRY_COMPARE_WITH_TIMEOUT(form->edit("sEdit2")->text(), QStringLiteral("M"), 1500);
-    QCOMPARE(form->edit("sEdit3")->text(), QStringLiteral(".\\Graphics.xfs"));
+    QTest::mouseClick(form->graphicsTarget(), Qt::LeftButton);
+    form->verbEdit()->clear(); // undo the immediate update, so only the timer can fill it again
+    QTRY_COMPARE_WITH_TIMEOUT(form->verbEdit()->text(), QStringLiteral("M"), 1500);
+    QCOMPARE(form->localFileEdit()->text(), QStringLiteral(".\\Graphics.xfs"));
 }
 
 void CommandsTest::chosenFileFillsNameAndSize_data()
@@ -294,12 +294,12 @@ void CommandsTest::chosenFileFillsNameAndSize()
     file.close();
     chooser.path = path;
 
-    QTest::mouseClick(form->button("sButton1"), Qt::LeftButton);
+    QTest::mouseClick(form->chooseFileButton(), Qt::LeftButton);
 
     QCOMPARE(chooser.calls, 1);
     QVERIFY(messenger.take().isEmpty());
-    QCOMPARE(form->edit("filesxfs")->text(), QFileInfo(relativePath).fileName());
-    QCOMPARE(form->edit("FileSize")->text(), QString::number(size));
+    QCOMPARE(form->remoteFileEdit()->text(), QFileInfo(relativePath).fileName());
+    QCOMPARE(form->fileSizeEdit()->text(), QString::number(size));
 }
 
 void CommandsTest::chosenFileThatCannotBeUsedChangesNothing_data()
@@ -326,16 +326,16 @@ void CommandsTest::chosenFileThatCannotBeUsedChangesNothing()
         QFile file(*chooser.path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
     }
-    form->edit("filesxfs")->setText(QStringLiteral("before.xfs"));
-    form->edit("FileSize")->setText(QStringLiteral("99"));
+    form->remoteFileEdit()->setText(QStringLiteral("before.xfs"));
+    form->fileSizeEdit()->setText(QStringLiteral("99"));
 
-    form->press("sButton1");
+    form->chooseFileButton()->click();
 
     QCOMPARE(messenger.take(), message.isEmpty()
                                    ? QStringList()
                                    : QStringList{message.replace(QStringLiteral("%1"), *chooser.path)});
-    QCOMPARE(form->edit("filesxfs")->text(), QStringLiteral("before.xfs"));
-    QCOMPARE(form->edit("FileSize")->text(), QStringLiteral("99"));
+    QCOMPARE(form->remoteFileEdit()->text(), QStringLiteral("before.xfs"));
+    QCOMPARE(form->fileSizeEdit()->text(), QStringLiteral("99"));
 }
 
 QTEST_MAIN(CommandsTest)

@@ -343,15 +343,15 @@ void DownloadCliTest::windowAsksBeforePublishingAFileTheServerLacks()
     DownloadSettings download;
     download.url = downloads->url();
     TestWindow form(server.operatorSettings(), messenger, chooser, work->path(), download);
-    form.radio("sRadioButton1")->setChecked(true);
+    form.rootTarget()->setChecked(true);
     form.tick();
-    form.edit("filesxfs")->setText(remoteFile);
-    form.edit("sEdit4")->setText(QStringLiteral("7"));
-    form.edit("FileSize")->setText(QStringLiteral("4096"));
-    form.edit("sEdit5")->setText(QStringLiteral("101"));
+    form.remoteFileEdit()->setText(remoteFile);
+    form.fileVersionEdit()->setText(QStringLiteral("7"));
+    form.fileSizeEdit()->setText(QStringLiteral("4096"));
+    form.versionLimitEdit()->setText(QStringLiteral("101"));
     messenger.answers = answers;
 
-    form.press("sButton4");
+    form.publishButton()->click();
 
     QCOMPARE(messenger.takeQuestions(),
              question.isEmpty() ? QStringList{} : QStringList{question.arg(downloads->url())});

@@ -154,12 +154,12 @@ QStringList FaultsTest::press(const char* button)
 
 void FaultsTest::prepareEntry(const QString& remoteFile, const QString& limit)
 {
-    form->radio("sRadioButton2")->setChecked(true);
+    form->avatarTarget()->setChecked(true);
     form->tick();
-    form->edit("filesxfs")->setText(remoteFile);
-    form->edit("sEdit4")->setText(QStringLiteral("1205"));
-    form->edit("FileSize")->setText(QStringLiteral("4096"));
-    form->edit("sEdit5")->setText(limit);
+    form->remoteFileEdit()->setText(remoteFile);
+    form->fileVersionEdit()->setText(QStringLiteral("1205"));
+    form->fileSizeEdit()->setText(QStringLiteral("4096"));
+    form->versionLimitEdit()->setText(limit);
 }
 
 Snapshot FaultsTest::snapshot()
@@ -197,7 +197,7 @@ void FaultsTest::serverDownAtStart()
 
     startServer();
     QCOMPARE(press("sButton3"), QStringList());
-    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("100"));
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("100"));
 }
 
 void FaultsTest::serverStoppedBetweenReadAndPublish()
@@ -279,7 +279,7 @@ void FaultsTest::connectionCutDuringCommit()
         settled[0].startsWith(QStringLiteral("La publicación anterior (\"cut.xfs\" con VersionLimit 101")),
         qPrintable(settled[0]));
     QVERIFY2(settled[0].endsWith(QStringLiteral(") sí quedó guardada.")), qPrintable(settled[0]));
-    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("101"));
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("101"));
 }
 
 void FaultsTest::twoPublishesOneLostAtCommit()

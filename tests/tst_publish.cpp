@@ -52,10 +52,10 @@ private:
     {
         target->setChecked(true);
         form->tick();
-        form->edit("filesxfs")->setText(QStringLiteral("patch.xfs"));
-        form->edit("sEdit4")->setText(fileVersion);
-        form->edit("FileSize")->setText(fileSize);
-        form->edit("sEdit5")->setText(limit);
+        form->remoteFileEdit()->setText(QStringLiteral("patch.xfs"));
+        form->fileVersionEdit()->setText(fileVersion);
+        form->fileSizeEdit()->setText(fileSize);
+        form->versionLimitEdit()->setText(limit);
     }
     int entries() { return server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(); }
     int limit() { return server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(); }
@@ -96,7 +96,7 @@ void PublishTest::publishesForEachTarget()
     prepare(form->radio(qPrintable(target)), QStringLiteral("1205"), QStringLiteral("$1000"),
             QStringLiteral("1205"));
 
-    QTest::mouseClick(form->button("sButton4"), Qt::LeftButton);
+    QTest::mouseClick(form->publishButton(), Qt::LeftButton);
 
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     const auto rows = server.rows(QStringLiteral(
@@ -107,13 +107,13 @@ void PublishTest::publishesForEachTarget()
     QCOMPARE(limit(), 1205);
     // reloaded: the grid shows both rows and the limit comes back from the server
     QCOMPARE(form->grid()->model()->rowCount(), 2);
-    QCOMPARE(form->edit("sEdit5")->text(), QStringLiteral("1205"));
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("1205"));
 }
 
 void PublishTest::rewritingTheSameLimitSucceeds()
 {
-    prepare(form->radio("sRadioButton2"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("100"));
-    form->press("sButton4");
+    prepare(form->avatarTarget(), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("100"));
+    form->publishButton()->click();
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QCOMPARE(entries(), 2);
     QCOMPARE(limit(), 100);
@@ -121,10 +121,10 @@ void PublishTest::rewritingTheSameLimitSucceeds()
 
 void PublishTest::emptyTextFieldsAreStoredEmpty()
 {
-    form->edit("sEdit4")->setText(QStringLiteral("3"));
-    form->edit("FileSize")->setText(QStringLiteral("0"));
-    form->edit("sEdit5")->setText(QStringLiteral("101"));
-    form->press("sButton4");
+    form->fileVersionEdit()->setText(QStringLiteral("3"));
+    form->fileSizeEdit()->setText(QStringLiteral("0"));
+    form->versionLimitEdit()->setText(QStringLiteral("101"));
+    form->publishButton()->click();
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QCOMPARE(server
                  .scalar(QStringLiteral(
@@ -166,13 +166,13 @@ void PublishTest::hazardsAreAskedFirst()
     QFETCH(QString, question);
     QFETCH(int, entries);
     QFETCH(int, limitStored);
-    prepare(form->radio("sRadioButton3"), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("101"));
+    prepare(form->graphicsTarget(), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("101"));
     if (!published)
-        form->edit("filesxfs")->setText(QStringLiteral("first.xfs"));
-    form->press("sButton4"); // an entry and the limit 101, as the normal path writes them
+        form->remoteFileEdit()->setText(QStringLiteral("first.xfs"));
+    form->publishButton()->click(); // an entry and the limit 101, as the normal path writes them
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
-    form->edit("filesxfs")->setText(QStringLiteral("patch.xfs"));
-    form->edit("sEdit5")->setText(limit);
+    form->remoteFileEdit()->setText(QStringLiteral("patch.xfs"));
+    form->versionLimitEdit()->setText(limit);
     const int journalLines = static_cast<int>(form->journal().read().records.size());
     messenger.answers = {yes};
     qint64 executedAtQuestion = -1;
@@ -180,7 +180,7 @@ void PublishTest::hazardsAreAskedFirst()
         executedAtQuestion = server.statusCounter(QStringLiteral("Com_stmt_execute"));
     };
 
-    form->press("sButton4");
+    form->publishButton()->click();
 
     messenger.onQuestion = nullptr;
     const QStringList asked = messenger.takeQuestions();
@@ -231,16 +231,16 @@ void PublishTest::badFieldWritesNothing()
     QFETCH(QString, fileSize);
     QFETCH(QString, limit);
     QFETCH(QString, message);
-    form->press("sButton3"); // a live session: a statement sent after it would show in the counters
+    form->readButton()->click(); // a live session: a statement sent after it would show in the counters
     messenger.take();
-    prepare(form->radio("sRadioButton1"), fileVersion, fileSize, limit);
+    prepare(form->rootTarget(), fileVersion, fileSize, limit);
     const QStringList counters{QStringLiteral("Connections"), QStringLiteral("Com_stmt_prepare"),
                                QStringLiteral("Com_stmt_execute"), QStringLiteral("Com_begin")};
     QList<qint64> before;
     for (const QString& counter : counters)
         before << server.statusCounter(counter);
 
-    form->press("sButton4");
+    form->publishButton()->click();
 
     expectNothingWritten(Expected::publishFailed + message);
     // Refused before anything reached the server, not merely rolled back.
@@ -251,8 +251,8 @@ void PublishTest::badFieldWritesNothing()
 void PublishTest::noRowForTheApplicationWritesNothing()
 {
     server.exec(QStringLiteral("UPDATE velkarisver SET ApplicationId = 702"));
-    prepare(form->radio("sRadioButton1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
-    form->press("sButton4");
+    prepare(form->rootTarget(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
+    form->publishButton()->click();
     const QStringList shown = messenger.take();
     QCOMPARE(shown, QStringList{Expected::publishFailed + Expected::noApplicationRow.arg(701)});
     QCOMPARE(entries(), 1);
@@ -261,18 +261,18 @@ void PublishTest::noRowForTheApplicationWritesNothing()
 void PublishTest::refusedUpdateWritesNothing()
 {
     server.exec(QStringLiteral("REVOKE UPDATE ON vkrs.velkarisver FROM 'vkop'@'127.0.0.1'"));
-    prepare(form->radio("sRadioButton1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
-    form->press("sButton4");
+    prepare(form->rootTarget(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
+    form->publishButton()->click();
     expectNothingWritten(QStringLiteral("UPDATE command denied"));
 }
 
 void PublishTest::killedSessionCostsNoPress()
 {
-    form->press("sButton3");
+    form->readButton()->click();
     server.killOperatorSessions();
-    prepare(form->radio("sRadioButton1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
+    prepare(form->rootTarget(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("101"));
 
-    form->press("sButton4");
+    form->publishButton()->click();
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     QCOMPARE(entries(), 2);
     QCOMPARE(limit(), 101);
@@ -296,13 +296,12 @@ void PublishTest::newestEntryInSight()
     QVERIFY(QTest::qWaitForWindowExposed(&form->window()));
     QTableView* grid = form->grid();
     if (listShownBefore) {
-        form->press("sButton3");
+        form->readButton()->click();
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
     }
-    prepare(form->radio("sRadioButton2"), QStringLiteral("1205"), QStringLiteral("4096"),
-            QStringLiteral("1205"));
+    prepare(form->avatarTarget(), QStringLiteral("1205"), QStringLiteral("4096"), QStringLiteral("1205"));
 
-    form->press("sButton4");
+    form->publishButton()->click();
 
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     const QAbstractItemModel* list = grid->model();
@@ -328,13 +327,12 @@ void PublishTest::roundTripsOfAPublish()
     };
     const qint64 first = waited();
     const qint64 ownReading = waited() - first; // the administrator's own statement
-    form->press("sButton3");
+    form->readButton()->click();
     QList<qint64> publishes;
     for (const int version : {1, 2}) {
-        prepare(form->radio("sRadioButton1"), QString::number(version), QStringLiteral("1"),
-                QStringLiteral("101"));
+        prepare(form->rootTarget(), QString::number(version), QStringLiteral("1"), QStringLiteral("101"));
         const qint64 before = waited();
-        form->press("sButton4");
+        form->publishButton()->click();
         publishes << waited() - before - ownReading;
     }
     QCOMPARE(messenger.take().size(), 4); // inserted, limit set; twice

@@ -28,15 +28,15 @@ private slots:
         form.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form.window()));
 
-        form.press("sButton3");
-        form.radio("sRadioButton3")->setChecked(true);
-        form.edit("filesxfs")->setText(QStringLiteral("graphics_1205.xfs"));
-        form.edit("FileSize")->setText(QStringLiteral("73531392"));
-        form.edit("sEdit4")->setText(QStringLiteral("1205"));
-        form.edit("sEdit5")->setText(QStringLiteral("1205"));
+        form.readButton()->click();
+        form.graphicsTarget()->setChecked(true);
+        form.remoteFileEdit()->setText(QStringLiteral("graphics_1205.xfs"));
+        form.fileSizeEdit()->setText(QStringLiteral("73531392"));
+        form.fileVersionEdit()->setText(QStringLiteral("1205"));
+        form.versionLimitEdit()->setText(QStringLiteral("1205"));
         QCOMPARE(messenger.messages, QStringList());
         QCOMPARE(form.grid()->model()->rowCount(), 4);
-        QCOMPARE(form.edit("sEdit3")->text(), QStringLiteral(".\\Graphics.xfs"));
+        QCOMPARE(form.localFileEdit()->text(), QStringLiteral(".\\Graphics.xfs"));
 
         const QImage picture = form.window().grab().toImage();
         QCOMPARE(picture.size(), QSize(498, 351));

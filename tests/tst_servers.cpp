@@ -261,9 +261,9 @@ void ServersTest::socketSettingIsUsedAndNamed()
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
     TestWindow form(windowSettings, messenger, chooser);
-    form.press("sButton3");
+    form.readButton()->click();
     QCOMPARE(messenger.take(), QStringList());
-    QCOMPARE(form.edit("sEdit5")->text(), QStringLiteral("201"));
+    QCOMPARE(form.versionLimitEdit()->text(), QStringLiteral("201"));
     QVERIFY2(form.find<QLabel>("statusServer")->text().contains(named),
              qPrintable(form.find<QLabel>("statusServer")->text()));
 }

@@ -93,7 +93,7 @@ void TlsTest::serve(const QString& certificate)
 QStringList TlsTest::readWith(const ConnectionSettings& settings)
 {
     TestWindow form(settings, messenger, chooser);
-    form.press("sButton3");
+    form.readButton()->click();
     return messenger.take();
 }
 

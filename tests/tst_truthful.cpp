@@ -217,23 +217,23 @@ void TruthfulTest::publishPaths()
     messenger.take();
     TestWindow form(settings, messenger, chooser);
     if (fault == QLatin1String("killed")) {
-        form.press("sButton3");
+        form.readButton()->click();
         messenger.take();
         admin.killOperatorSessions();
     }
     if (fault == QLatin1String("engine changed, lost")) {
-        form.press("sButton3"); // the session learns InnoDB
+        form.readButton()->click(); // the session learns InnoDB
         messenger.take();
         admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=MyISAM"));
     }
-    form.radio("sRadioButton2")->setChecked(true);
+    form.avatarTarget()->setChecked(true);
     form.tick();
-    form.edit("filesxfs")->setText(remoteFile);
-    form.edit("sEdit4")->setText(QStringLiteral("1205"));
-    form.edit("FileSize")->setText(QStringLiteral("4096"));
-    form.edit("sEdit5")->setText(QStringLiteral("101"));
+    form.remoteFileEdit()->setText(remoteFile);
+    form.fileVersionEdit()->setText(QStringLiteral("1205"));
+    form.fileSizeEdit()->setText(QStringLiteral("4096"));
+    form.versionLimitEdit()->setText(QStringLiteral("101"));
 
-    form.press("sButton4");
+    form.publishButton()->click();
     const QStringList shown = messenger.take();
     admin.exec(QStringLiteral("GRANT UPDATE ON vkrs.velkarisver TO 'vkop'@'127.0.0.1'"));
 
@@ -339,13 +339,13 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
     }
     messenger.take();
     TestWindow form(settings, messenger, chooser);
-    form.radio("sRadioButton1")->setChecked(true);
+    form.rootTarget()->setChecked(true);
     form.tick();
-    form.edit("filesxfs")->setText(QStringLiteral("patch.xfs"));
-    form.edit("sEdit4")->setText(QStringLiteral("9"));
-    form.edit("FileSize")->setText(QStringLiteral("9"));
-    form.edit("sEdit5")->setText(QStringLiteral("101"));
-    form.press("sButton4");
+    form.remoteFileEdit()->setText(QStringLiteral("patch.xfs"));
+    form.fileVersionEdit()->setText(QStringLiteral("9"));
+    form.fileSizeEdit()->setText(QStringLiteral("9"));
+    form.versionLimitEdit()->setText(QStringLiteral("101"));
+    form.publishButton()->click();
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     if (since == QLatin1String("limit 102"))
         admin.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 102"));

@@ -239,7 +239,7 @@ void WindowTest::firstFocusOnTheFirstInTabOrder()
 {
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QCOMPARE(QApplication::focusWidget(), testWindow->button("sButton1"));
+    QCOMPARE(QApplication::focusWidget(), testWindow->chooseFileButton());
 }
 
 void WindowTest::shortcutsPressTheirButtons_data()
@@ -367,7 +367,7 @@ void WindowTest::gridScrollsButNeverEdits()
     QVERIFY(grid->viewport()->findChildren<QLineEdit*>().isEmpty());
     QVERIFY(!grid->selectionModel()->hasSelection());
     QCOMPARE(list->item(39, 3)->text(), QStringLiteral("patch.xfs"));
-    QCOMPARE(QApplication::focusWidget(), testWindow->button("sButton1")); // the click took no focus
+    QCOMPARE(QApplication::focusWidget(), testWindow->chooseFileButton()); // the click took no focus
 }
 
 void WindowTest::numberColumnsShowInt32InFull_data()
@@ -540,7 +540,7 @@ void WindowTest::neverSmallerThanTheFirstSize()
     QTRY_COMPARE(form->size(), QSize(498, 351));
     QCOMPARE(testWindow->grid()->geometry(), QRect(4, 128, 487, 152));
     QCOMPARE(form->findChild<QWidget*>(QStringLiteral("StatusBar1"))->geometry(), QRect(0, 332, 498, 19));
-    QCOMPARE(testWindow->button("sButton4")->geometry(), QRect(174, 300, 114, 24));
+    QCOMPARE(testWindow->publishButton()->geometry(), QRect(174, 300, 114, 24));
 }
 
 void WindowTest::sizeSurvivesARestart_data()
@@ -615,9 +615,10 @@ void WindowTest::skinColours()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     const QImage image = form->grab().toImage();
-    const QPoint insideEdit = testWindow->edit("sEdit5")->geometry().center() + QPoint(15, 0);
+    const QPoint insideEdit = testWindow->versionLimitEdit()->geometry().center() + QPoint(15, 0);
     QCOMPARE(image.pixelColor(insideEdit), QColor(Qt::black));
-    QCOMPARE(testWindow->edit("sEdit5")->palette().color(QPalette::Text), QColor(0xc0, 0xc0, 0xc0)); // silver
+    QCOMPARE(testWindow->versionLimitEdit()->palette().color(QPalette::Text),
+             QColor(0xc0, 0xc0, 0xc0)); // silver
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("sLabel7"))->palette().color(QPalette::WindowText),
              QColor(0xc0, 0xc0, 0xc0));
 }

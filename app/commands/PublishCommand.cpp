@@ -54,7 +54,7 @@ bool Commands::askDownloadServer(Change& change)
     if (!download_.enabled())
         return true;
     std::optional<DownloadVerdict> verdict;
-    runGuarded(messenger_, Texts::publishFailed, [&] {
+    runGuarded(messenger_, Texts::publishFailed, publisher_, [&] {
         const BusyCursor busy;
         verdict = ::askDownloadServer(change.entries, download_);
     });

@@ -37,6 +37,23 @@ public:
     QRadioButton* radio(const char* objectName) { return find<QRadioButton>(objectName); }
     QPushButton* button(const char* objectName) { return find<QPushButton>(objectName); }
     QTableView* grid() { return find<QTableView>("DBGrid1"); }
+    // The controls by their role; their object names are the window's contract with automation, kept in
+    // tst_window's layout table.
+    QRadioButton* rootTarget() { return radio("sRadioButton1"); }
+    QRadioButton* avatarTarget() { return radio("sRadioButton2"); }
+    QRadioButton* graphicsTarget() { return radio("sRadioButton3"); }
+    QRadioButton* soundTarget() { return radio("sRadioButton4"); }
+    QLineEdit* applicationIdEdit() { return edit("sEdit1"); }
+    QLineEdit* verbEdit() { return edit("sEdit2"); }
+    QLineEdit* localFileEdit() { return edit("sEdit3"); }
+    QLineEdit* remoteFileEdit() { return edit("filesxfs"); }
+    QLineEdit* fileVersionEdit() { return edit("sEdit4"); }
+    QLineEdit* fileSizeEdit() { return edit("FileSize"); }
+    QLineEdit* versionLimitEdit() { return edit("sEdit5"); }
+    QPushButton* chooseFileButton() { return button("sButton1"); }
+    QPushButton* connectButton() { return button("sButton2"); }
+    QPushButton* readButton() { return button("sButton3"); }
+    QPushButton* publishButton() { return button("sButton4"); }
     // A press of the button, as the operator's click would give.
     void press(const char* objectName) { button(objectName)->click(); }
     // One tick of the target timer.
