@@ -535,7 +535,8 @@ test_command_line() {
     expect readable-settings "warns that others can read the password" grep -q 'contraseña.*Propiedades > Seguridad' "$work/readable-settings.err"
     chmod 600 "$work/fetch-publisher.conf"
     tool 0 private-settings show --format json
-    expect private-settings "no warning" test ! -s "$work/private-settings.err"
+    expect private-settings "no warning, only the server used" \
+        test "$(grep -cv '^Servidor: ' "$work/private-settings.err")" = 0
 }
 
 # The window on a virtual display without a window manager, driven by xdotool as an operator would: it opens,
@@ -546,6 +547,10 @@ test_window() {
     local picture=$build/window-under-wine.png file=$work/Graphics_1206.xfs status=0 before
     head -c 5000 /dev/zero >"$file"
     before=$(server_rows)
+    # The command-line checks ran without a display; a Wine session they left would serve the window
+    # without one too. The window starts a session of its own on the virtual display.
+    "$wine_server" -k 2>/dev/null || true
+    "$wine_server" -w
     cat >"$work/drive-window.sh" <<'DRIVE'
 set -u
 script=$1 conf=$2 file=$3 picture=$4
