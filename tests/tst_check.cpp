@@ -1,4 +1,5 @@
 #include "core/PendingPublish.h"
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/DownloadServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestServer.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
+struct Run : CommandLineRun {
     QJsonObject json; // for --format json
 };
 
@@ -166,17 +164,7 @@ Run CheckTest::run(const QStringList& arguments, const QProcessEnvironment& envi
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("did not finish: ") + process.errorString();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return Run{finishCommandLine(process, 60000), {}};
 }
 
 std::pair<Run, Run> CheckTest::check(const QProcessEnvironment& environment)

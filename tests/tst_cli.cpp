@@ -2,6 +2,7 @@
 #include "core/PendingPublish.h"
 #include "core/platform/Platform.h"
 #include "store/ConnectionSettings.h"
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -35,11 +36,7 @@
 namespace {
 
 // What one run of the executable left.
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CommandLineRun;
 
 QByteArray hex(const QString& text)
 {
@@ -266,17 +263,7 @@ Run CliTest::run(const QStringList& arguments, const QProcessEnvironment& enviro
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
-    Run result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("did not finish: ") + process.errorString();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return finishCommandLine(process, 60000);
 }
 
 Run CliTest::runAfter(const QString& shell, const QStringList& arguments,
@@ -288,17 +275,7 @@ Run CliTest::runAfter(const QString& shell, const QStringList& arguments,
     process.start(QStringLiteral("/bin/bash"),
                   QStringList{QStringLiteral("-c"), shell, QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} +
                       arguments);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("did not finish");
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return finishCommandLine(process, 60000);
 }
 
 QString CliTest::file(const QString& name, qsizetype size)

@@ -1,3 +1,4 @@
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/DownloadServer.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CommandLineRun;
 
 const QString inserted = QStringLiteral("Registro insertado correctamente en velkarisfile.\n"
                                         "VersionLimit actualizado correctamente en velkarisver.\n");
@@ -169,17 +166,7 @@ Run DownloadCliTest::run(const QStringList& arguments, const QString& serverStat
              QStringLiteral("/dev/null")});
     else
         process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
-    Run result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        result.err = QStringLiteral("did not finish: ") + process.errorString();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return finishCommandLine(process, 120000);
 }
 
 QString DownloadCliTest::file(const QString& name, qsizetype size)

@@ -3,6 +3,7 @@
 #include "store/FetchStore.h"
 #include "store/MariaDb.h"
 #include "store/Statements.h"
+#include "tests/support/CommandLineProcess.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/MySqlProxy.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CommandLineRun;
 
 } // namespace
 
@@ -107,16 +104,7 @@ Run ServersTest::run(const QStringList& arguments, const QString& settingsLines,
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
-    Run result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return finishCommandLine(process, 60000);
 }
 
 void ServersTest::proxyAnswersAsMySql_data()

@@ -16,3 +16,18 @@ QProcess* startCommandLine(const QStringList& arguments, const ConnectionSetting
     process->start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
     return process;
 }
+
+CommandLineRun finishCommandLine(QProcess& process, int timeoutMs)
+{
+    CommandLineRun result;
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish: ") + process.errorString();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}

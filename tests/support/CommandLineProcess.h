@@ -10,3 +10,12 @@
 // state and user-settings folders of the caller's own. Owned by parent.
 QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
                            const QString& stateHome, const QString& configHome, QObject* parent);
+
+// How a run of the executable ended: its exit code (-1 when it did not end by itself) and what it wrote.
+struct CommandLineRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// Waits for a started run; one that does not end within timeoutMs, or crashes, is killed and says so in err.
+CommandLineRun finishCommandLine(QProcess& process, int timeoutMs);
