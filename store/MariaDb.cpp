@@ -366,9 +366,13 @@ void PreparedStatement::fetchTruncated()
         grown = true;
     }
     // Rebound once every long value of the row is in: binding anew resets what the library knows of the
-    // row's other columns, so a second long value would read as NULL.
-    if (grown)
+    // row's other columns, so a second long value would read as NULL. Binding also zeroes the lengths it
+    // reports (Connector/C 3.3.19 does), while this row's values are still to be read.
+    if (grown) {
+        const std::vector<unsigned long> rowLengths = lengths_;
         startFetching();
+        std::copy(rowLengths.begin(), rowLengths.end(), lengths_.begin());
+    }
 }
 
 } // namespace mariadb
