@@ -1,6 +1,7 @@
 #include "app/Skin.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 namespace {
@@ -61,11 +62,17 @@ QStatusBar::item { border: 1px solid #4a5564; }
 
 void applySkin(QWidget& window)
 {
-    QFont font(QStringLiteral("Tahoma"));
     // Tahoma is a condensed Verdana; DejaVu Sans Condensed shares that design and nearly its widths.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("Liberation Sans")});
+    const QStringList families{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                               QStringLiteral("Liberation Sans")};
+    QFont font(families.first());
+    font.setFamilies(families);
     font.setPixelSize(fontPixels);
     window.setFont(font);
-    window.setStyleSheet(QString::fromLatin1(styleSheet));
+    // Windows gives the list, its titles and the status bar fonts of their own, which the window's font does
+    // not reach under a style sheet: the sheet names the font for them.
+    const QString ownFontRule =
+        QStringLiteral("QAbstractItemView, QStatusBar { font-family: \"%1\"; font-size: %2px; }")
+            .arg(families.join(QStringLiteral("\", \"")), QString::number(fontPixels));
+    window.setStyleSheet(QString::fromLatin1(styleSheet) + ownFontRule);
 }

@@ -259,7 +259,10 @@ void TForm1::sizeListColumns()
                                               QStringLiteral("graphics_0000.xfs"),
                                               widestNumber,
                                               widestNumber};
+    // Measured in the fonts the style sheet gives, which a list not yet shown does not have.
+    fetchListView_->ensurePolished();
     QHeaderView* header = fetchListView_->horizontalHeader();
+    header->ensurePolished();
     const auto cellWidth = [this](const QString& text) {
         QStyleOptionViewItem cell;
         cell.initFrom(fetchListView_);
