@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A private MariaDB server in a folder of its own, on a free loopback port.
 #
-#   mariadb-server.sh start DIR [--demo] [--profile normal|legacy]
+#   mariadb-server.sh start DIR [--demo] [--profile normal|legacy] [--tcp-admin]
 #                                          create (if new) and start; prints the port (kept on a restart)
-#   mariadb-server.sh fresh DIR [--demo] [--profile normal|legacy]
+#   mariadb-server.sh fresh DIR [--demo] [--profile normal|legacy] [--tcp-admin]
 #                                          stop and remove whatever DIR held, then create and start
 #   mariadb-server.sh stop DIR             stop it by its pid and wait until it is gone
 #   mariadb-server.sh port DIR             the port of a running server
@@ -15,7 +15,10 @@
 #           tables with short VARCHAR columns
 #
 # The operator account gets exactly the grants the tool needs. Its password is read from the shipped
-# settings file, so it is written down in one place only. Root logs in through the socket only.
+# settings file, so it is written down in one place only. Root logs in through the socket only. With
+# --tcp-admin, a new server also gets an administrator for loopback TCP, 'vkadmin'@'127.0.0.1', whose random
+# password is kept in DIR/admin-password: tests built for Windows run under Wine, which cannot open the
+# server's Unix socket.
 #
 # Needs the Debian packages mariadb-server-core and mariadb-client (and python3 for the port lookup).
 # Sourced by galera-cluster.sh for its functions; run, it does the commands above.
@@ -163,12 +166,24 @@ INSERT INTO velkarisfile VALUES
 SQL
 }
 
-# parse_start_options [--demo] [--profile NAME]: sets demo and profile (empty when not given).
+add_tcp_admin() {
+    local password
+    password=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+    (umask 077 && echo "$password" >"$1/admin-password")
+    root_sql "$1" <<SQL
+CREATE USER 'vkadmin'@'127.0.0.1' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO 'vkadmin'@'127.0.0.1' WITH GRANT OPTION;
+SQL
+}
+
+# parse_start_options [--demo] [--profile NAME] [--tcp-admin]: sets demo, profile (empty when not given)
+# and tcp_admin.
 parse_start_options() {
-    demo='' profile=''
+    demo='' profile='' tcp_admin=''
     while [ $# -gt 0 ]; do
         case "$1" in
             --demo) demo=1 ;;
+            --tcp-admin) tcp_admin=1 ;;
             --profile)
                 profile=${2:-}
                 [ -n "$profile" ] || die "--profile needs a name"
@@ -188,7 +203,7 @@ remembered_profile() { cat "$1/profile" 2>/dev/null || echo normal; }
 start() {
     local dir=$1
     shift
-    [ -n "$dir" ] || die "usage: start DIR [--demo] [--profile normal|legacy]"
+    [ -n "$dir" ] || die "usage: start DIR [--demo] [--profile normal|legacy] [--tcp-admin]"
     parse_start_options "$@"
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
@@ -216,6 +231,7 @@ start() {
     echo "$port" >"$dir/port"
     [ -n "$fresh" ] && create_schema "$dir"
     [ -n "$demo" ] && [ -n "$fresh" ] && add_demo_rows "$dir"
+    [ -n "$tcp_admin" ] && [ -n "$fresh" ] && add_tcp_admin "$dir"
     echo "$port"
 }
 
@@ -246,11 +262,11 @@ main() {
         port) cat "${2:?usage: port DIR}/port" ;;
         stop-all)
             for server in "${2:?usage: stop-all PARENT}"/*/; do
-                [ -d "$server" ] && stop "${server%/}"
+                if [ -d "$server" ]; then stop "${server%/}"; fi
             done
             ;;
-        *) die "usage: start DIR [--demo] [--profile normal|legacy] | fresh DIR [same options] | stop DIR |" \
-            "port DIR | stop-all PARENT" ;;
+        *) die "usage: start DIR [--demo] [--profile normal|legacy] [--tcp-admin] | fresh DIR [same options] |" \
+            "stop DIR | port DIR | stop-all PARENT" ;;
     esac
 }
 

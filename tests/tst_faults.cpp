@@ -393,7 +393,7 @@ void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout()
     const Snapshot before = snapshot();
 
     // The server stops answering mid-session; a guard wakes it should the press never end by itself.
-    const pid_t pid = TestServer::pidOf(serverDirectory);
+    const auto pid = static_cast<pid_t>(TestServer::pidOf(serverDirectory));
     ::kill(pid, SIGSTOP);
     std::atomic<bool> pressEnded{false};
     std::thread guard([&] {

@@ -200,8 +200,10 @@ void ReleaseManifestTest::badManifests()
 
 void ReleaseManifestTest::unreadableManifest()
 {
-    for (const auto& [path, reason] : {std::pair{folder.filePath(QStringLiteral("none.json")),
-                                                 QStringLiteral("No such file or directory")},
+    // The system's own words for a missing file: they differ between Linux and Windows.
+    QFile missing(folder.filePath(QStringLiteral("none.json")));
+    QVERIFY(!missing.open(QIODevice::ReadOnly));
+    for (const auto& [path, reason] : {std::pair{missing.fileName(), missing.errorString()},
                                        std::pair{folder.filePath(QStringLiteral("sub")),
                                                  QStringLiteral("es una carpeta, no un archivo")}}) {
         try {

@@ -7,15 +7,15 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <sys/types.h>
-
 #include <memory>
 #include <vector>
 
-// A private MariaDB seen from a test: the operator's settings, and an administrator session (root, through
-// the server's private socket) that sets up and inspects the tables independently of the code under test.
-// By default it is the server the CTest fixture started; a test that stops or kills its server starts
-// one of its own in a folder of its own.
+// A private MariaDB seen from a test: the operator's settings, and an administrator session that sets up and
+// inspects the tables independently of the code under test. By default it is the server the CTest fixture
+// started; a test that stops or kills its server starts one of its own in a folder of its own.
+// The server always runs on the build machine. A test built for Windows runs under Wine and reaches it as a
+// Windows program would: the administrator over loopback TCP, and no control of the server's process.
+// What differs lives in TestServerPosix.cpp and TestServerWindows.cpp.
 class TestServer {
 public:
     explicit TestServer(QString directory = fixtureDirectory());
@@ -34,11 +34,11 @@ public:
     // A loopback port with nothing listening: connections are refused at once.
     static int closedPort();
 
-    // Server control through scripts/mariadb-server.sh; start creates the folder's server when new.
-    // serverFlags go to mariadbd as they are (for instance its TLS files).
+    // Server control through scripts/mariadb-server.sh, POSIX only; start creates the folder's server when
+    // new. serverFlags go to mariadbd as they are (for instance its TLS files).
     static void start(const QString& directory, const QString& serverFlags = {});
     static void stop(const QString& directory);
-    static pid_t pidOf(const QString& directory);
+    static qint64 pidOf(const QString& directory);
     // SIGKILL, as a crash or power loss would; the server recovers its tables on the next start.
     static void kill(const QString& directory);
 
@@ -63,6 +63,9 @@ public:
     void resetTables(int versionLimit = 100);
     // Kills every session of the operator account, as a server restart or an idle timeout would.
     void killOperatorSessions();
+
+    // Throws std::runtime_error "what: why".
+    [[noreturn]] static void fail(const QString& what, const QString& why);
 
 private:
     QString directory_;
