@@ -9,11 +9,16 @@
 #   scripts/windows.sh --package          the zip and the installer from what build-windows/ holds
 #   scripts/windows.sh --run [ARG...]     build-windows/fetch-publisher.exe under Wine, with ARGs; a window
 #                                         needs an X display (xvfb-run -a scripts/windows.sh --run ...)
+#   scripts/windows.sh --wine EXE [ARG...]
+#                                         a program of the build under Wine, in the tests' own Wine prefix
+#                                         (offscreen): CTest's emulator for the cross-built tests
 #   scripts/windows.sh --test [CMAKE_ARG...]
-#                                         builds as above, then runs the command line under Wine against
-#                                         a private MariaDB on loopback (scripts/mariadb-server.sh), then
-#                                         opens the window on a virtual display (Xvfb), reads, publishes,
-#                                         and saves its picture as build-windows/window-under-wine.png
+#                                         builds as above with the tests, runs them under Wine through
+#                                         CTest (the servers they need run here), then runs the command
+#                                         line under Wine against a private MariaDB on loopback
+#                                         (scripts/mariadb-server.sh), then opens the window on a virtual
+#                                         display (Xvfb), reads, publishes, and saves its picture as
+#                                         build-windows/window-under-wine.png
 #
 # Qt (qtbase) and Connector/C are built from Debian's own source packages, once, into
 # ${XDG_CACHE_HOME:-~/.cache}/fetch-publisher/windows/, one folder per source version and build
@@ -57,10 +62,11 @@ install_dependencies() {
     # The cross compilers (posix threads), Wine's 64-bit loader, NSIS, Ninja, Xvfb for a window under
     # Wine, zip, dpkg-dev for dpkg-source, the host Qt whose tools the cross build runs, Qt's Spanish
     # translations, Python for the icon, and Connector/C's development files for its version check below.
-    # For --test: the private server, xdotool to press the window's keys, xwd to take its picture.
+    # For --test: the private server, xdotool to press the window's keys, xwd to take its picture, and
+    # Wine's own Tahoma, so that text is measured and drawn in the font Windows has.
     "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 nsis \
         ninja-build xvfb zip dpkg-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n python3 \
-        mariadb-server-core mariadb-client xdotool x11-apps imagemagick
+        mariadb-server-core mariadb-client xdotool x11-apps imagemagick fonts-wine
 }
 
 # --- Debian sources -------------------------------------------------------------------------------------
@@ -292,13 +298,27 @@ configure_for_windows() { # configure_for_windows SOURCE BUILD CMAKE_ARG...
         -DCMAKE_FIND_ROOT_PATH="$connector_dir" "$@"
 }
 
-build_tool() { # build_tool CMAKE_ARG...
-    configure_for_windows "$root" "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DFETCH_PUBLISHER_TESTS=OFF -DFETCH_PUBLISHER_BENCH=OFF "$@"
-    # Run from the build folder under Wine, the program finds Qt's plugins beside Qt's DLLs, and Qt's
+build_tool() { # build_tool TESTS CMAKE_ARG...: TESTS is ON or OFF
+    local tests=$1 folder
+    shift
+    # CTest runs each test program through the emulator, this script under Wine.
+    configure_for_windows "$root" "$build" -DCMAKE_BUILD_TYPE=Release -DFETCH_PUBLISHER_TESTS="$tests" \
+        -DFETCH_PUBLISHER_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows.sh;--wine" "$@"
+    # Run from the build folder under Wine, a program finds Qt's plugins beside Qt's DLLs, and Qt's
     # Spanish translations in the host's folder (Wine's drive Z: is /).
-    printf '[Paths]\nPrefix = Z:%s\nTranslations = Z:%s\n' "$qt_dir" /usr/share/qt6/translations >"$build/qt.conf"
-    timed "the tool's build" nice -n 10 cmake --build "$build" -j "$jobs"
+    for folder in "$build" "$build/tests" "$build/tests/fuzz"; do
+        [ -d "$folder" ] || continue
+        printf '[Paths]\nPrefix = Z:%s\nTranslations = Z:%s\n' "$qt_dir" /usr/share/qt6/translations >"$folder/qt.conf"
+    done
+    timed "the $([ "$tests" = ON ] && echo "tool's and its tests'" || echo "tool's") build" \
+        nice -n 10 cmake --build "$build" -j "$jobs"
+}
+
+# The cross-built tests under Wine, one at a time: the fixtures start the servers they need here.
+run_unit_tests() {
+    (use_tests_wineprefix)
+    timed "the tests under Wine" xvfb-run -a -s '-screen 0 1024x768x24' \
+        ctest --test-dir "$build" --output-on-failure --timeout 600 || die "the tests under Wine failed"
 }
 
 # --- Wine ---------------------------------------------------------------------------------------------------
@@ -321,6 +341,19 @@ ensure_wineprefix() {
     "$wine_server" --wait
     say "the Wine prefix took $((SECONDS - start))s"
     [ -f "$WINEPREFIX/system.reg" ] || die "Wine made no prefix in $WINEPREFIX"
+}
+
+# The cross-built tests run in a prefix of their own. Wine hands Unix variables named QT_* to Windows programs
+# only renamed (WINE_HOST_QT_*), so QT_QPA_PLATFORM=offscreen never reaches them: they use the Windows
+# platform, on a virtual display, and measure text as Windows does. The one variable they need lives in the
+# prefix's registry instead: Qt Test's report on standard output rather than on the debugger's channel.
+use_tests_wineprefix() {
+    export WINEPREFIX=$cache/wineprefix-tests
+    [ -f "$WINEPREFIX/fetch-publisher-environment" ] && return 0
+    ensure_wineprefix
+    "$wine_loader" reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
+    "$wine_server" -w
+    touch "$WINEPREFIX/fetch-publisher-environment"
 }
 
 run_in_wine() { # run_in_wine EXE [ARG...]: its exit code; the DLLs are found in Qt's, Connector/C's and mingw's folders
@@ -616,11 +649,19 @@ main() {
         [ -f "$build/fetch-publisher.exe" ] || die "$build/fetch-publisher.exe is not built: run scripts/windows.sh"
         run_in_wine "$build/fetch-publisher.exe" "$@"
         ;;
+    --wine)
+        shift
+        [ $# -gt 0 ] || die "--wine needs a program"
+        build_toolchain_quietly_if_cached
+        use_tests_wineprefix
+        run_in_wine "$@"
+        ;;
     --test)
         shift
         install_dependencies
         build_toolchain
-        build_tool "$@"
+        build_tool ON "$@"
+        run_unit_tests
         run_tests
         ;;
     --toolchain)
@@ -639,7 +680,7 @@ main() {
     -D*|'')
         install_dependencies
         build_toolchain
-        build_tool "$@"
+        build_tool OFF "$@"
         package
         ;;
     *)
