@@ -144,18 +144,8 @@ void CheckTest::writeSettings(const QString& extraLines, int port, const QString
 
 QProcessEnvironment CheckTest::environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : environment.keys()) {
-        if (name.startsWith(QLatin1String("FETCH_PUBLISHER_")) || name.startsWith(QLatin1String("XDG_")) ||
-            name == QLatin1String("DISPLAY") || name == QLatin1String("WAYLAND_DISPLAY") ||
-            name.startsWith(QLatin1String("QT_")))
-            environment.remove(name);
-    }
-    environment.insert(QStringLiteral("HOME"), work->path());
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), work->filePath(QStringLiteral("state")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work->filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settingsFile);
-    return environment;
+    return cleanCommandLineEnvironment(work->path(), work->filePath(QStringLiteral("state")),
+                                       work->filePath(QStringLiteral("config")), settingsFile);
 }
 
 Run CheckTest::run(const QStringList& arguments, const QProcessEnvironment& environment)

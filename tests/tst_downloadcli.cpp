@@ -142,17 +142,9 @@ void DownloadCliTest::writeSettings(const QString& download)
 
 Run DownloadCliTest::run(const QStringList& arguments, const QString& serverState, bool terminal)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : environment.keys()) {
-        if (name.startsWith(QLatin1String("FETCH_PUBLISHER_")) || name.startsWith(QLatin1String("XDG_")) ||
-            name == QLatin1String("DISPLAY") || name == QLatin1String("WAYLAND_DISPLAY") ||
-            name.startsWith(QLatin1String("QT_")))
-            environment.remove(name);
-    }
-    environment.insert(QStringLiteral("HOME"), work->path());
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), work->filePath(QStringLiteral("state")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work->filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settingsFile);
+    QProcessEnvironment environment =
+        cleanCommandLineEnvironment(work->path(), work->filePath(QStringLiteral("state")),
+                                    work->filePath(QStringLiteral("config")), settingsFile);
     if (serverState == u"down")
         environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(TestServer::closedPort()));
     QProcess process;

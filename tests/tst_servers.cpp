@@ -87,17 +87,9 @@ Run ServersTest::run(const QStringList& arguments, const QString& settingsLines,
     settings.close();
     settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : environment.keys()) {
-        if (name.startsWith(QLatin1String("FETCH_PUBLISHER_")) || name.startsWith(QLatin1String("XDG_")) ||
-            name == QLatin1String("DISPLAY") || name == QLatin1String("WAYLAND_DISPLAY") ||
-            name.startsWith(QLatin1String("MYSQL_")) || name.startsWith(QLatin1String("MARIADB_")))
-            environment.remove(name);
-    }
-    environment.insert(QStringLiteral("HOME"), work->path());
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), work->filePath(QStringLiteral("state")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), work->filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settingsFile);
+    QProcessEnvironment environment =
+        cleanCommandLineEnvironment(work->path(), work->filePath(QStringLiteral("state")),
+                                    work->filePath(QStringLiteral("config")), settingsFile);
     environment.insert(extra);
 
     QProcess process;

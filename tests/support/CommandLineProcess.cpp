@@ -17,6 +17,25 @@ QProcess* startCommandLine(const QStringList& arguments, const ConnectionSetting
     return process;
 }
 
+QProcessEnvironment cleanCommandLineEnvironment(const QString& home, const QString& stateHome,
+                                                const QString& configHome, const QString& settingsFile)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys()) {
+        for (const char* prefix : {"FETCH_PUBLISHER_", "XDG_", "QT_", "MYSQL_", "MARIADB_"}) {
+            if (name.startsWith(QLatin1String(prefix)))
+                environment.remove(name);
+        }
+    }
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settingsFile);
+    return environment;
+}
+
 CommandLineRun finishCommandLine(QProcess& process, int timeoutMs)
 {
     CommandLineRun result;

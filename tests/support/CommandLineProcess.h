@@ -11,6 +11,11 @@
 QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
                            const QString& stateHome, const QString& configHome, QObject* parent);
 
+// The environment of a run as a clean account has it: none of the caller's settings, display, Qt or
+// client-library variables; the given home, state and user-settings folders, and the settings file.
+QProcessEnvironment cleanCommandLineEnvironment(const QString& home, const QString& stateHome,
+                                                const QString& configHome, const QString& settingsFile);
+
 // How a run of the executable ended: its exit code (-1 when it did not end by itself) and what it wrote.
 struct CommandLineRun {
     int exitCode = -1;
