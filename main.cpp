@@ -67,7 +67,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     ConnectionNotices connections(output, store);
     store.watchConnections(std::ref(connections));
     ErrorStreamMessenger notices(output);
-    const PendingPublishes pending(state, loaded.settings);
+    const PendingPublishes pending(state);
     if (invocation.command == QLatin1String("check"))
         return runCheck(invocation, store, loaded, pending, output);
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
@@ -100,7 +100,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
 
     const QString state = platform::stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
-    const PendingPublishes pending(state, loaded.settings);
+    const PendingPublishes pending(state);
     FetchStore store(loaded.settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;

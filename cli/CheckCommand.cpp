@@ -23,6 +23,25 @@ QString originText(const SettingsFile::Origin& origin)
     return Texts::checkDefault;
 }
 
+QString describeTable(const FetchStore::TableFacts& table)
+{
+    const bool rollsBack = table.rollback == FetchStore::Rollback::Yes;
+    if (!table.view)
+        return (rollsBack ? Texts::checkTableTransactional : Texts::checkTableNotTransactional)
+            .arg(table.name, visible(table.engine));
+    if (table.baseTable.isEmpty() || table.rollback == FetchStore::Rollback::Unknown)
+        return Texts::checkViewHidden.arg(table.name);
+    return (rollsBack ? Texts::checkViewTransactional : Texts::checkViewNotTransactional)
+        .arg(table.name, table.baseTable, visible(table.engine));
+}
+
+// Whether a table rolls back: true, false, or null when the server does not say.
+QJsonValue rollbackJson(FetchStore::Rollback rollback)
+{
+    return rollback == FetchStore::Rollback::Unknown ? QJsonValue()
+                                                     : QJsonValue(rollback == FetchStore::Rollback::Yes);
+}
+
 QString verificationText(Check::TlsCheck tls)
 {
     switch (tls) {
@@ -153,9 +172,7 @@ void printText(const Check& check, const QString& database, const Output& output
             if (!table.facts)
                 item(Texts::checkTableNotListed.arg(table.name));
             else
-                item((table.facts->transactional ? Texts::checkTableTransactional
-                                                 : Texts::checkTableNotTransactional)
-                         .arg(table.name, visible(table.facts->engine)));
+                item(describeTable(*table.facts));
         }
         section(Texts::checkDataTitle);
         if (check.tables[1].readable)
@@ -258,7 +275,10 @@ void printJson(const Check& check, const Output& output)
             {QStringLiteral("name"), table.name},
             {QStringLiteral("engine"), table.facts ? QJsonValue(table.facts->engine) : QJsonValue()},
             {QStringLiteral("transactions"),
-             table.facts ? QJsonValue(table.facts->transactional) : QJsonValue()},
+             table.facts ? rollbackJson(table.facts->rollback) : QJsonValue()},
+            {QStringLiteral("view"), table.facts ? QJsonValue(table.facts->view) : QJsonValue()},
+            {QStringLiteral("base_table"),
+             table.facts && table.facts->view ? textOrNull(table.facts->baseTable) : QJsonValue()},
             {QStringLiteral("readable"), table.readable},
             {QStringLiteral("error"), textOrNull(table.readFailure)}});
     }

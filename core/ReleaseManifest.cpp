@@ -2,6 +2,7 @@
 
 #include "core/IntegerText.h"
 #include "core/Publication.h"
+#include "core/RemoteFileName.h"
 #include "core/Targets.h"
 #include "core/Texts.h"
 #include "core/XfsFile.h"
@@ -123,6 +124,8 @@ ReleaseEntry entryOf(const QJsonValue& value, Place place, const QDir& folder)
     } catch (const Error& error) {
         place.fail(error.message());
     }
+    if (const std::optional<QString> rule = remoteFileProblem(file.remoteFile))
+        place.fail(RemoteFileNameError(file.remoteFile, *rule).message());
 
     place.field = versionField;
     ReleaseEntry entry;

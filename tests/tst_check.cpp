@@ -547,7 +547,7 @@ void CheckTest::lostChangeStandsInTheWay()
     QVERIFY(QDir().mkpath(state));
     QVERIFY(QFile::setPermissions(state,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const PendingPublishes pending(state, settings);
+    const PendingPublishes pending(state);
     PendingPublish lost;
     lost.time = QDateTime::currentDateTimeUtc();
     lost.frontEnd = QStringLiteral("command line");

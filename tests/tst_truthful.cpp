@@ -287,13 +287,10 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed_data()
         *row("answered no") << profile << QString() << false << false << 101 << QString();
         *row("another publish came after")
             << profile << QStringLiteral("limit 102") << true << false << 102
-            << failed +
-                   QStringLiteral("no se deshizo nada: VersionLimit ya no es 101 sino 102, así que algo se "
-                                  "publicó después.");
+            << failed + QStringLiteral("no se deshizo nada: después de ese cambio algo más cambió en ");
         *row("its entry removed by hand")
             << profile << QStringLiteral("entry deleted") << true << true << 101
-            << failed + QStringLiteral("no se deshizo nada: alguna de sus entradas ya "
-                                       "no está en velkarisfile");
+            << failed + QStringLiteral("no se deshizo nada: después de ese cambio algo más cambió en ");
         *row("no DELETE grant") << profile << QStringLiteral("no delete") << true << false << 101
                                 << failed + QStringLiteral("DELETE command denied to user 'vkop'@");
         *row("connection lost at the delete")

@@ -6,8 +6,10 @@ QProcess* startCommandLine(const QStringList& arguments, const ConnectionSetting
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(display));
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
+    if (!settings.host.isEmpty()) // empty: the settings file's list
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
     environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(settings.port));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_USER"), settings.user);
     environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), settings.password);
     environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);

@@ -49,6 +49,9 @@ public:
     int serverPort() const;
     // The operator account with the shipped settings and short timeouts, on this server's port.
     ConnectionSettings operatorSettings() const;
+    // A second operator's account, with the same grants as the first and DELETE for undo, made on first use:
+    // another person, or a build pipeline, publishing to the same server.
+    ConnectionSettings secondOperatorSettings();
     // Opens the administrator session again after a restart.
     void reconnect();
 
@@ -61,7 +64,8 @@ public:
     qint64 statusCounter(const QString& name);
     // Empty fetch list, one version row 701 with the given limit.
     void resetTables(int versionLimit = 100);
-    // Kills every session of the operator account, as a server restart or an idle timeout would.
+    // Kills every session of the operator accounts, as a server restart or an idle timeout would, and waits
+    // until the server has let them go.
     void killOperatorSessions();
 
     // Throws std::runtime_error "what: why".
