@@ -29,8 +29,10 @@ QString describeTable(const FetchStore::TableFacts& table)
     if (!table.view)
         return (rollsBack ? Texts::checkTableTransactional : Texts::checkTableNotTransactional)
             .arg(table.name, visible(table.engine));
-    if (table.baseTable.isEmpty() || table.rollback == FetchStore::Rollback::Unknown)
+    if (table.baseTable.isEmpty())
         return Texts::checkViewHidden.arg(table.name);
+    if (table.rollback == FetchStore::Rollback::Unknown)
+        return Texts::checkViewEngineHidden.arg(table.name, table.baseTable);
     return (rollsBack ? Texts::checkViewTransactional : Texts::checkViewNotTransactional)
         .arg(table.name, table.baseTable, visible(table.engine));
 }

@@ -487,6 +487,12 @@ inline const QString checkViewHidden = QStringLiteral(
     "%1: una vista; la cuenta no puede ver sobre qué tabla (le falta SHOW VIEW), así que no se sabe si "
     "admite "
     "transacciones: si un cambio falla a medias, la herramienta comprueba en el servidor qué quedó escrito");
+inline const QString checkViewEngineHidden =
+    QStringLiteral("%1: una vista sobre %2, cuyo motor la cuenta no puede ver (no tiene permisos sobre esa "
+                   "tabla), así que no "
+                   "se sabe si admite transacciones: si un cambio falla a medias, la herramienta comprueba "
+                   "en el servidor qué "
+                   "quedó escrito");
 inline const QString checkTableNotListed =
     QStringLiteral("%1: no aparece en information_schema.TABLES de la base de datos");
 inline const QString checkDataTitle = QStringLiteral("Datos");
@@ -596,6 +602,8 @@ inline const QString fileSizeBeyondLimit =
 inline const QString remoteFileRefused = QStringLiteral(
     "el nombre de archivo \"%1\" no se puede publicar como RemoteFile: %2. Ningún servidor de descargas "
     "puede servirlo con ese nombre; cámbielo.");
+inline const QString chosenFileRefused =
+    QStringLiteral("No se puede usar este archivo: %1 No se modificó ningún campo.");
 inline const QString remoteFileSlash = QStringLiteral("contiene \"/\"");
 inline const QString remoteFileBackslash = QStringLiteral("contiene \"\\\"");
 inline const QString remoteFileDots = QStringLiteral("es \".\" o \"..\"");

@@ -1,7 +1,7 @@
 #include "tests/support/CommandLineProcess.h"
 
-QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
-                           const QString& stateHome, const QString& configHome, QObject* parent)
+QProcessEnvironment commandLineEnvironment(const ConnectionSettings& settings, const QString& stateHome,
+                                           const QString& configHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -13,8 +13,14 @@ QProcess* startCommandLine(const QStringList& arguments, const ConnectionSetting
     environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), settings.password);
     environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return environment;
+}
+
+QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
+                           const QString& stateHome, const QString& configHome, QObject* parent)
+{
     auto* process = new QProcess(parent);
-    process->setProcessEnvironment(environment);
+    process->setProcessEnvironment(commandLineEnvironment(settings, stateHome, configHome));
     process->start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
     return process;
 }
