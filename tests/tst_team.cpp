@@ -1,13 +1,14 @@
 #include "core/PendingPublish.h"
 #include "tests/support/CommandLineProcess.h"
+#include "tests/support/CuttingProxy.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ private slots:
     void undoTakesBackOneOfTwoEqualEntries();
     void lostChangeIsSettledOnlyWhereItWasSent_data();
     void lostChangeIsSettledOnlyWhereItWasSent();
+    void undoChoosesOnceLostChangesAreSettled_data();
+    void undoChoosesOnceLostChangesAreSettled();
 
 private:
     TestServer& server(const QString& profile) { return *servers.at(profile); }
@@ -97,9 +100,9 @@ CommandLineRun TeamTest::run(const Operator& who, const QStringList& arguments)
             return {-1, {}, file.errorString()};
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(QStringLiteral("[connection]\nhost=%1\n%2")
-                       .arg(who.settings.host,
-                            who.settings.socket.isEmpty() ? QString()
-                                                          : QStringLiteral("socket=%1\n").arg(who.settings.socket))
+                       .arg(who.settings.host, who.settings.socket.isEmpty()
+                                                   ? QString()
+                                                   : QStringLiteral("socket=%1\n").arg(who.settings.socket))
                        .toUtf8());
     }
     ConnectionSettings settings = who.settings;
@@ -166,10 +169,10 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter_data()
         *row("another entry deleted") << profile << "deleted"
                                       << "la aplicación 701 tiene ahora 1 entradas en velkarisfile, y el "
                                          "cambio las dejó en 2";
-        *row("another entry changed by hand")
-            << profile << "changed"
-            << "las 2 entradas de la aplicación 701 en velkarisfile ya no son las que dejó el cambio: alguna se "
-               "añadió, se quitó o se modificó";
+        *row("another entry changed by hand") << profile << "changed"
+                                              << "las 2 entradas de la aplicación 701 en velkarisfile ya no "
+                                                 "son las que dejó el cambio: alguna se "
+                                                 "añadió, se quitó o se modificó";
         *row("the limit changed") << profile << "limit"
                                   << "VersionLimit ya no es 1205 sino 1206";
     }
@@ -369,6 +372,53 @@ void TeamTest::lostChangeIsSettledOnlyWhereItWasSent()
                                          "2026-12-01 10:00:00 UTC) sí quedó guardada.")),
         qPrintable(home.err));
     QVERIFY(!QFile::exists(record));
+}
+
+void TeamTest::undoChoosesOnceLostChangesAreSettled_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("normal") << "normal";
+    QTest::newRow("legacy") << "legacy";
+}
+
+void TeamTest::undoChoosesOnceLostChangesAreSettled()
+{
+    // The second publish's COMMIT reaches the server, its answer does not: until that is settled, the
+    // journal's last change is the first publish, which an undo must not be offered.
+    QFETCH(QString, profile);
+    Operator a = operatorOn(profile, QStringLiteral("a"));
+    CuttingProxy proxy(a.settings.port, QByteArrayLiteral("COMMIT"));
+    a.settings.port = proxy.port();
+    QCOMPARE(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
+            .exitCode,
+        0);
+    proxy.arm();
+    QCOMPARE(publish(a, QStringLiteral("sound"), QStringLiteral("sound_1206.xfs"), QStringLiteral("1206"))
+                 .exitCode,
+             3);
+    QVERIFY(proxy.cut());
+
+    const CommandLineRun settling = run(a, {QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    const CommandLineRun dry = run(a, {QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    const CommandLineRun undo = run(a, {QStringLiteral("undo")});
+
+    // The dry run settles first and offers nothing; then both name the change that is last on the server.
+    QCOMPARE(settling.exitCode, 5);
+    QCOMPARE(settling.out, QString());
+    QVERIFY2(settling.err.contains(
+                 QStringLiteral("La publicación anterior (\"sound_1206.xfs\" con VersionLimit 1206")) &&
+                 settling.err.contains(QStringLiteral("sí quedó guardada")),
+             qPrintable(settling.err));
+    const QString what =
+        QStringLiteral("\"sound_1206.xfs\" (FileVersion 1206, FileSize 3); VersionLimit 1206 → 1205");
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
+    QCOMPARE(undo.exitCode, 0);
+    QCOMPARE(undo.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));
+    QCOMPARE(list(profile),
+             (std::vector<QStringList>{{"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
+    QCOMPARE(limit(profile), 1205);
 }
 
 QTEST_MAIN(TeamTest)

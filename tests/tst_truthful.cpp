@@ -127,6 +127,11 @@ void TruthfulTest::publishPaths_data()
                                << Expect::NothingWritten << denied;
         *row("killed session") << profile << QStringLiteral("killed") << QStringLiteral("a.xfs")
                                << Expect::Published << QString();
+        // A trigger's SIGNAL of a warning class stays in the trigger: the client hears no warning, and the
+        // entry is stored as sent.
+        *row("a trigger's warning on the insert")
+            << profile << QStringLiteral("warning") << QStringLiteral("a.xfs") << Expect::Published
+            << QString();
         // The connection drops as the limit's statement goes out: after the entry on tables without
         // transactions, which keep it.
         // Trailing blanks past the column's length are cut with a note even in strict mode: the entry is
@@ -202,6 +207,7 @@ void TruthfulTest::publishPaths()
     }
     const auto restore = qScopeGuard([&] {
         admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisver_fault"));
+        admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisfile_fault"));
         if (fault == QLatin1String("view, lost")) {
             admin.exec(QStringLiteral("DROP VIEW velkarisfile"));
             admin.exec(QStringLiteral("RENAME TABLE velkarisfile_rows TO velkarisfile"));

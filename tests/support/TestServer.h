@@ -41,6 +41,10 @@ public:
     static qint64 pidOf(const QString& directory);
     // SIGKILL, as a crash or power loss would; the server recovers its tables on the next start.
     static void kill(const QString& directory);
+    // SIGSTOP, as a server that stops answering: returns once every thread of it has stopped (a stop reaches
+    // each thread in its own time, and a running one may answer one more request meanwhile). thaw: SIGCONT.
+    static void freeze(const QString& directory);
+    static void thaw(const QString& directory);
 
     // The port the operator reaches this server on. With FETCH_PUBLISHER_TEST_AS_MYSQL set (to the file
     // that logs what it refused), that is a MySqlProxy in front of the server, one for the whole process.
