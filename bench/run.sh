@@ -34,7 +34,7 @@ done
 "$root/scripts/install-deps.sh" python3 time >&2 # free ports for the server; peak memory
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFETCH_PUBLISHER_TESTS=OFF \
     -DFETCH_PUBLISHER_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target fetch-publisher bench_fetchlist bench_publish bench_floor bench_startup_tool \
+cmake --build "$build" -j2 --target fetch-publisher bench_fetchlist bench_publish bench_undocheck bench_floor bench_startup_tool \
     bench_startup_bare >&2
 
 work=$(mktemp -d)
@@ -131,9 +131,9 @@ run_fetch() { # run_fetch MODE ROWS: one line of key=value figures
             ;;
         show)
             line=$(as_tool timed show "${show_command[@]}")
-            # Its only words to the operator: the limit, on standard error.
-            [ "$(cat "$work/stderr")" = "VersionLimit: $version_limit" ] ||
-                die "show wrote to standard error: $(cat "$work/stderr")"
+            # Its only words to the operator: the server it used, then the limit, on standard error.
+            [ "$(cat "$work/stderr")" = "Servidor: 127.0.0.1:$port/vkrs
+VersionLimit: $version_limit" ] || die "show wrote to standard error: $(cat "$work/stderr")"
             ;;
         client) line=$(client timed client "${client_command[@]}") ;;
     esac
@@ -186,6 +186,9 @@ for n in "${sizes[@]}"; do
             echo "$line" >>"$work/fetch-$n"
         done
     done
+    # Undo's guard against the reload, in one session: rows= must be the fill for both.
+    "$bin/bench_undocheck" "$port" "$reps" >"$work/check-$n" || die "bench_undocheck failed"
+    grep -v " rows=$n\$" "$work/check-$n" && die "bench_undocheck read other than $n rows"
     publish
 done
 
@@ -302,6 +305,20 @@ report() {
             "$(field bytes_received <<<"$line") |"
     done
     echo
+    echo "## Undo's guard: the list's count and checksum, beside the reload"
+    echo
+    echo "Every change reads them once inside its transaction, and every undo once more under its locks. The"
+    echo "reload is the whole list into the window's compact list, as after every publish; same session."
+    echo
+    echo "| rows | check ms | reload ms | check/reload |"
+    echo "|---:|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local ck rl
+        ck=$(of "$work/check-$n" check ms) rl=$(of "$work/check-$n" reload ms)
+        echo "| $n | $ck | $rl | $(ratio "$ck" "$rl") |"
+        if [ "$n" = "$largest" ]; then largest_check=$(ratio "$ck" "$rl"); fi
+    done
+    echo
     echo "## Start-up to the first exposed window ($startup_runs interleaved runs each)"
     echo
     local tw bw lw tr br lr
@@ -330,6 +347,7 @@ report() {
     echo "| jump to the last row | <= 5 ms | $largest_jump ms | $(verdict "$largest_jump" 5) |"
     echo "| show --format tsv / client time | <= 0.6 | $largest_show_time | $(verdict "$largest_show_time" 0.6) |"
     echo "| show --format tsv / client peak memory | <= 0.2 | $largest_show_memory | $(verdict "$largest_show_memory" 0.2) |"
+    echo "| undo's guard / reload | small beside it | $largest_check | |"
     echo "| start-up tool/bare | <= 1.2 | $(ratio "$tw" "$bw") | $(verdict "$(ratio "$tw" "$bw")" 1.2) |"
     local publish trips
     for publish in first second; do

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QShortcut>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,7 @@ private slots:
     void concurrentPublishesThroughTwoNodes();
     void lostCommitIsSettledAtTheNextConnection_data();
     void lostCommitIsSettledAtTheNextConnection();
+    void undoWaitsForTheChangesThatCameAfterItOnAnyNode();
 
 private:
     static void cluster(const QStringList& arguments);
@@ -302,6 +304,46 @@ void ClusterTest::lostCommitIsSettledAtTheNextConnection()
     QVERIFY(QDir(form.pending().folder()).entryList({QStringLiteral("pending-*")}).isEmpty());
     form.readButton()->click(); // settled once: nothing more to say
     QCOMPARE(messenger.take(), QStringList());
+}
+
+void ClusterTest::undoWaitsForTheChangesThatCameAfterItOnAnyNode()
+{
+    // Two operators, each on a node and a machine of their own.
+    QTemporaryDir stateA;
+    QTemporaryDir stateB;
+    node(1).exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    TestWindow a(listOf({address(1)}), messenger, chooser, stateA.path());
+    TestWindow b(listOf({address(2)}), messenger, chooser, stateB.path());
+    const auto undo = [&](TestWindow& form) {
+        messenger.answers = {true};
+        form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+        messenger.takeQuestions();
+        return messenger.take();
+    };
+    const auto entries = [&] {
+        return node(3).rows(QStringLiteral("SELECT RemoteFile FROM velkarisfile ORDER BY RemoteFile"));
+    };
+    prepare(a, QStringLiteral("a.xfs"), QStringLiteral("150"));
+    a.publishButton()->click();
+    prepare(b, QStringLiteral("b.xfs"), QStringLiteral("150"));
+    b.publishButton()->click();
+    messenger.take();
+
+    const QStringList refused = undo(a);
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(
+        refused[0].startsWith(QStringLiteral("Error al deshacer: no se deshizo nada: después de ese cambio "
+                                             "algo más cambió en %1/vkrs (la aplicación 701 tiene ahora 3 "
+                                             "entradas en velkarisfile, y el cambio las dejó en 2)")
+                                  .arg(address(1))),
+        qPrintable(refused[0]));
+    QCOMPARE(entries(), (std::vector<QStringList>{{"a.xfs"}, {"b.xfs"}, {"kept.xfs"}}));
+
+    // B takes back B's own change on its node; then nothing stands after A's.
+    QVERIFY2(undo(b).value(0).startsWith(QStringLiteral("Publicación deshecha: \"b.xfs\"")), "B's undo");
+    QVERIFY2(undo(a).value(0).startsWith(QStringLiteral("Publicación deshecha: \"a.xfs\"")), "A's undo");
+    QCOMPARE(entries(), (std::vector<QStringList>{{"kept.xfs"}}));
+    QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 100);
 }
 
 QTEST_MAIN(ClusterTest)
