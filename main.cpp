@@ -49,8 +49,9 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     // The journal and the record of a publish in flight, shared by both front ends.
     const QString state = platform::stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
-    if (invocation.command == QLatin1String("history"))
-        return runHistory(invocation, journal, output);
+    // This machine's journal needs no settings, nor a server.
+    if (invocation.command == QLatin1String("history") && invocation.historyLocal)
+        return runHistory(invocation, journal, nullptr, output);
 
     SettingsFile::Loaded loaded;
     try {
@@ -63,6 +64,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     for (const QString& warning : std::as_const(loaded.warnings))
         output.error(warning);
 
+    if (invocation.command == QLatin1String("log-table"))
+        return runLogTable(invocation, loaded.settings, output);
     FetchStore store(loaded.settings);
     ConnectionNotices connections(output, store);
     store.watchConnections(std::ref(connections));
@@ -71,6 +74,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     if (invocation.command == QLatin1String("check"))
         return runCheck(invocation, store, loaded, pending, output);
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
+    if (invocation.command == QLatin1String("history"))
+        return runHistory(invocation, journal, &publisher, output);
     if (invocation.command == QLatin1String("show"))
         return runShow(invocation, publisher, output);
     if (invocation.command == QLatin1String("release"))

@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/HistoryDialog.h"
 #include "app/Skin.h"
 #include "app/WindowCommands.h"
 #include "app/WindowPlacement.h"
@@ -99,6 +100,9 @@ TForm1::TForm1(WindowCommands& commands, QString placementFile, QWidget* parent)
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setObjectName(QStringLiteral("undoShortcut"));
     connect(undo, &QShortcut::activated, this, [this] { commands_.undo(*this); });
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    history->setObjectName(QStringLiteral("historyShortcut"));
+    connect(history, &QShortcut::activated, this, [this] { commands_.history(*this); });
     // The timer would catch up within a second; applying the choice at once just feels better.
     for (QRadioButton* target : targetButtons_)
         connect(target, &QRadioButton::toggled, this, [this] { commands_.applyTarget(*this); });
@@ -203,13 +207,16 @@ void TForm1::createStatusBar()
     statusPanel->setFixedWidth(statusPanelWidth);
     serverLabel_ = new QLabel(statusBar_);
     serverLabel_->setObjectName(QStringLiteral("statusServer"));
+    newestChangeLabel_ = new QLabel(statusBar_);
+    newestChangeLabel_->setObjectName(QStringLiteral("statusNewestChange"));
     warningLabel_ = new QLabel(statusBar_);
     warningLabel_->setObjectName(QStringLiteral("statusWarning"));
     // Like the grid's header, labels inside the styled status bar would get the application's font.
-    for (QLabel* label : {statusPanel, serverLabel_, warningLabel_})
+    for (QLabel* label : {statusPanel, serverLabel_, newestChangeLabel_, warningLabel_})
         label->setFont(font());
     statusBar_->addWidget(statusPanel);
     statusBar_->addWidget(serverLabel_);
+    statusBar_->addWidget(newestChangeLabel_, 1);
     statusBar_->addWidget(warningLabel_, 1);
 }
 
@@ -361,4 +368,19 @@ void TForm1::showWarning(const QString& text)
 {
     warningLabel_->setText(text);
     warningLabel_->setToolTip(text);
+}
+
+void TForm1::showNewestChange(const QString& text)
+{
+    newestChangeLabel_->setText(text);
+    newestChangeLabel_->setToolTip(text);
+}
+
+void TForm1::showHistory(const QString& title, const QList<JournalRecord>& records)
+{
+    // One at a time, beside the window: the operator may keep it open while working.
+    auto* dialog = findChild<HistoryDialog*>();
+    if (!dialog)
+        dialog = new HistoryDialog(this);
+    dialog->show(title, records);
 }

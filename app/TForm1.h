@@ -37,6 +37,8 @@ public:
     void showServer(const QString& description) override;
     void showConnecting(const QString& server) override;
     void showWarning(const QString& text) override;
+    void showNewestChange(const QString& text) override;
+    void showHistory(const QString& title, const QList<JournalRecord>& records) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +74,7 @@ private:
     QPushButton* chooseFileButton_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* serverLabel_ = nullptr;
+    QLabel* newestChangeLabel_ = nullptr;
     QLabel* warningLabel_ = nullptr;
     QTimer* targetTimer_ = nullptr;
 };

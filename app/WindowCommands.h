@@ -12,5 +12,6 @@ public:
     virtual void chooseFile(WindowView& view) = 0;      // "Seleccionar xfs"
     virtual void publish(WindowView& view) = 0;         // "Actualizar Nuevo fetch"
     virtual void undo(WindowView& view) = 0;            // Ctrl+Z: takes back the last publish
+    virtual void history(WindowView& view) = 0;         // Ctrl+H: the last changes, the team's where known
     virtual void applyTarget(WindowView& view) = 0;     // every tick of the one-second timer
 };

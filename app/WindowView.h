@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Journal.h"
 #include "core/Publication.h"
 
 #include <QString>
@@ -31,4 +32,8 @@ public:
     virtual void showConnecting(const QString& server) = 0;
     // A warning that needs no answer (the status bar).
     virtual void showWarning(const QString& text) = 0;
+    // The team's newest change, in the status bar; empty: none is known.
+    virtual void showNewestChange(const QString& text) = 0;
+    // A read-only table of changes, newest last, under a title that says whose history it is.
+    virtual void showHistory(const QString& title, const QList<JournalRecord>& records) = 0;
 };

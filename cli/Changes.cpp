@@ -141,6 +141,8 @@ int sendChange(const Change& change, const Hazards& allowed, const QStringList& 
     } else {
         output.error(withHint(prefixOf(change) + result.message, result.hint));
     }
+    // The id the journal and the team's change log know it by: what `undo --change` takes.
+    output.error(Texts::changeIdLine.arg(result.changeId));
     // What the server holds decides the code: an unprintable success message must not invite a retry.
     return output.finish(exitCodeOf(*result.outcome), Output::Written::Report);
 }

@@ -176,6 +176,16 @@ void printText(const Check& check, const QString& database, const Output& output
             else
                 item(describeTable(*table.facts));
         }
+        if (const std::optional<Check::ChangeLog>& log = check.changeLog) {
+            section(Texts::checkChangeLogTitle);
+            if (!log->present)
+                item(Texts::checkChangeLogAbsent.arg(log->table));
+            else if (log->insertRefused.isEmpty())
+                item((log->inTransaction ? Texts::checkChangeLogInTransaction : Texts::checkChangeLogAfter)
+                         .arg(log->table));
+            else
+                item(Texts::checkChangeLogRefused.arg(log->table, visible(log->insertRefused)));
+        }
         section(Texts::checkDataTitle);
         if (check.tables[1].readable)
             item(check.limit
@@ -303,6 +313,17 @@ void printJson(const Check& check, const Output& output)
         {QStringLiteral("tls"), tls},
         {QStringLiteral("account"), account},
         {QStringLiteral("tables"), tables},
+        {QStringLiteral("change_log"),
+         check.changeLog
+             ? QJsonValue(QJsonObject{
+                   {QStringLiteral("table"), check.changeLog->table},
+                   {QStringLiteral("present"), check.changeLog->present},
+                   {QStringLiteral("insert_allowed"),
+                    check.changeLog->present ? QJsonValue(check.changeLog->insertRefused.isEmpty())
+                                             : QJsonValue()},
+                   {QStringLiteral("in_transaction"),
+                    check.changeLog->present ? QJsonValue(check.changeLog->inTransaction) : QJsonValue()}})
+             : QJsonValue()},
         {QStringLiteral("application_id"), applicationId},
         {QStringLiteral("version_limit"), check.limit ? QJsonValue(*check.limit) : QJsonValue()},
         {QStringLiteral("entries"),

@@ -143,6 +143,9 @@ void readHistoryOptions(const QCommandLineParser& parser, Invocation& invocation
         invocation.historySince = *since;
     }
     invocation.historyServer = parser.value(QStringLiteral("server"));
+    invocation.historyOperator = parser.value(QStringLiteral("operator"));
+    invocation.historyFile = parser.value(QStringLiteral("file"));
+    invocation.historyLocal = parser.isSet(QStringLiteral("local"));
 }
 
 Invocation parseCommand(Invocation invocation, const QStringList& arguments, bool configGiven)
@@ -157,8 +160,9 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments, boo
         command == QLatin1String("check")) {
         options << valueOption("format");
     } else if (command == QLatin1String("history")) {
-        for (const char* name : {"format", "limit", "since", "server"})
+        for (const char* name : {"format", "limit", "since", "server", "operator", "file"})
             options << valueOption(name);
+        options << QCommandLineOption(QStringLiteral("local"));
     } else if (command == QLatin1String("publish")) {
         for (const char* name : {"target", "file", "version", "limit"})
             options << valueOption(name);
@@ -168,7 +172,9 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments, boo
         for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
             options << QCommandLineOption(QString::fromLatin1(name));
     } else if (command == QLatin1String("undo")) {
-        options << QCommandLineOption(QStringLiteral("dry-run"));
+        options << QCommandLineOption(QStringLiteral("dry-run")) << valueOption("change");
+    } else if (command == QLatin1String("log-table")) {
+        options << QCommandLineOption(QStringLiteral("sql"));
     } else {
         throw UsageError{Texts::unknownCommand.arg(command)};
     }
@@ -200,9 +206,16 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments, boo
     else if (command == QLatin1String("history")) {
         invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
         readHistoryOptions(parser, invocation);
-    } else if (command == QLatin1String("undo"))
+    } else if (command == QLatin1String("undo")) {
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
-    else if (command == QLatin1String("release")) {
+        invocation.undoChange = parser.value(QStringLiteral("change"));
+        if (parser.isSet(QStringLiteral("change")) && invocation.undoChange.isEmpty())
+            throw UsageError{Texts::missingValue.arg(QStringLiteral("--change"))};
+    } else if (command == QLatin1String("log-table")) {
+        invocation.sql = parser.isSet(QStringLiteral("sql"));
+        if (!invocation.sql)
+            throw UsageError{Texts::missingOption.arg(QStringLiteral("--sql"))};
+    } else if (command == QLatin1String("release")) {
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
         invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
         invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));

@@ -10,6 +10,7 @@
 #include <variant>
 
 class FetchStore;
+struct ConnectionSettings;
 class Journal;
 class PendingPublishes;
 class Publisher;
@@ -59,7 +60,7 @@ private:
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before or after the command
-    QString command;    // show, publish, release, undo, verify, history or check; empty: the window
+    QString command; // show, publish, release, undo, verify, history, check or log-table; empty: the window
     QString format;
     QString target;
     QString file;
@@ -70,10 +71,16 @@ struct Invocation {
     bool allowDuplicate = false;
     bool allowLowerLimit = false;
     bool skipDownloadCheck = false;
-    // history: the last N records, those from a moment on, those of servers whose name holds a text
+    // history: the last N records, those from a moment on, those of servers whose name holds a text, of
+    // operators whose name holds one, of files whose name holds one; from this machine's journal only
     std::optional<int> historyLimit;
     QDateTime historySince;
     QString historyServer;
+    QString historyOperator;
+    QString historyFile;
+    bool historyLocal = false;
+    QString undoChange; // undo --change: the id of the change to take back
+    bool sql = false;   // log-table --sql
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -88,6 +95,10 @@ int runRelease(const Invocation& invocation, Publisher& publisher, const Downloa
 int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
               const Output& output);
-int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);
+// publisher: the server's team log is read through it; nothing, or a server without the log, gives the
+// journal's records.
+int runHistory(const Invocation& invocation, const Journal& journal, Publisher* publisher,
+               const Output& output);
+int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, const Output& output);
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
              const PendingPublishes& pending, const Output& output);

@@ -1,27 +1,68 @@
 #include "cli/CommandLine.h"
 #include "cli/Table.h"
+#include "core/ChangeLog.h"
+#include "core/ErrorText.h"
 #include "core/Journal.h"
+#include "core/Publisher.h"
 #include "core/Texts.h"
 #include "store/Error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-int runHistory(const Invocation& invocation, const Journal& journal, const Output& output)
+namespace {
+
+bool anyFileNamed(const JournalRecord& record, const QString& text)
 {
-    Journal::Contents contents;
+    return std::any_of(record.entries.cbegin(), record.entries.cend(), [&](const FetchEntry& entry) {
+        return entry.remoteFile.contains(text, Qt::CaseInsensitive);
+    });
+}
+
+// The team's log from the server, when it has one; the operator is told when it is this machine's journal
+// instead, and why.
+std::optional<QList<JournalRecord>> teamHistory(Publisher& publisher, const Journal& journal,
+                                                const Output& output)
+{
     try {
-        contents = journal.read();
-    } catch (const Error& error) {
-        output.error(error.message());
-        return ExitCode::failed;
+        if (std::optional<QList<JournalRecord>> team = publisher.teamHistory())
+            return team;
+        output.error(Texts::historyNoTeamLog.arg(publisher.serverDescription(), journal.path()));
+    } catch (const std::exception& error) {
+        output.error(Texts::historyTeamLogUnread.arg(describe(error), journal.path()));
     }
-    // Those of the servers and times asked for, then the last N of them.
+    return std::nullopt;
+}
+
+} // namespace
+
+int runHistory(const Invocation& invocation, const Journal& journal, Publisher* publisher,
+               const Output& output)
+{
+    std::optional<QList<JournalRecord>> team;
+    if (publisher && !invocation.historyLocal)
+        team = teamHistory(*publisher, journal, output);
+    Journal::Contents contents;
+    if (team) {
+        contents.records = *team;
+    } else {
+        try {
+            contents = journal.read();
+        } catch (const Error& error) {
+            output.error(error.message());
+            return ExitCode::failed;
+        }
+    }
+    // Those of the servers, times, operators and files asked for, then the last N of them.
     QList<JournalRecord> records;
     for (const JournalRecord& record : std::as_const(contents.records)) {
         if (invocation.historySince.isValid() && record.time < invocation.historySince)
             continue;
         if (!record.server.contains(invocation.historyServer, Qt::CaseInsensitive))
+            continue;
+        if (!record.user.contains(invocation.historyOperator, Qt::CaseInsensitive))
+            continue;
+        if (!invocation.historyFile.isEmpty() && !anyFileNamed(record, invocation.historyFile))
             continue;
         records << record;
     }
@@ -41,36 +82,13 @@ int runHistory(const Invocation& invocation, const Journal& journal, const Outpu
         output.data(QJsonDocument(array).toJson(QJsonDocument::Indented));
         return output.finish(ExitCode::done);
     }
-    const QStringList titles{QStringLiteral("time"),         QStringLiteral("front_end"),
-                             QStringLiteral("user"),         QStringLiteral("server"),
-                             QStringLiteral("outcome"),      QStringLiteral("RemoteFile"),
-                             QStringLiteral("VersionLimit"), QStringLiteral("message")};
+    const std::vector<HistoryColumn>& columns = historyColumns();
+    QStringList titles;
+    for (const HistoryColumn& column : columns)
+        titles << column.title;
     try {
         printTable(output, titles, static_cast<int>(records.size()), [&](int row, int column) {
-            const JournalRecord& record = records[row];
-            switch (column) {
-            case 0:
-                return record.time.toUTC().toString(Qt::ISODate);
-            case 1:
-                return record.frontEnd;
-            case 2:
-                return record.user + u'@' + record.machine;
-            case 3:
-                return record.server;
-            case 4:
-                return outcomeName(record.outcome);
-            case 5: {
-                QStringList names;
-                for (const FetchEntry& entry : record.entries)
-                    names << entry.remoteFile;
-                return names.join(QStringLiteral(", "));
-            }
-            case 6:
-                return (record.limitBefore ? QString::number(*record.limitBefore) : QStringLiteral("-")) +
-                       QStringLiteral(" -> ") + QString::number(record.limitAfter);
-            default:
-                return record.message;
-            }
+            return columns[static_cast<std::size_t>(column)].value(records[row]);
         });
     } catch (const OutputLost&) {
         // The reader went away: a normal end for a listing.

@@ -1,5 +1,6 @@
 #include "cli/Changes.h"
 #include "cli/CommandLine.h"
+#include "core/ChangeLog.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
@@ -10,7 +11,7 @@ int runUndo(const Invocation& invocation, Publisher& publisher, const Output& ou
     // dry run names is what the undo would take back.
     Publisher::UndoChoice choice;
     try {
-        choice = publisher.chooseUndo();
+        choice = publisher.chooseUndo(invocation.undoChange);
     } catch (const std::exception& error) { // no session, or the journal cannot be read
         output.error(withHint(Texts::undoFailed + describe(error), publisher.hint(error)));
         return ExitCode::failed;
@@ -21,6 +22,9 @@ int runUndo(const Invocation& invocation, Publisher& publisher, const Output& ou
         output.error(Texts::undoFailed + choice.why);
         return ExitCode::failed;
     }
+    // Another's change, named by its id: who made it, when and from where, before anything else.
+    if (choice.original && !invocation.undoChange.isEmpty())
+        output.error(Texts::undoChangeOf.arg(describeChange(*choice.original)));
     if (invocation.dryRun)
         return dryRun(*choice.change, {}, publisher, output);
     return sendChange(*choice.change, {}, {Texts::undone.arg(describeUndo(*choice.change))}, publisher,

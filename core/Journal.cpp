@@ -16,7 +16,9 @@ namespace {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QJsonObject entryJson(const FetchEntry& entry)
+} // namespace
+
+QJsonObject entryToJson(const FetchEntry& entry)
 {
     return {{QStringLiteral("ApplicationId"), entry.applicationId},
             {QStringLiteral("Verb"), entry.verb},
@@ -26,7 +28,7 @@ QJsonObject entryJson(const FetchEntry& entry)
             {QStringLiteral("FileSize"), entry.fileSize}};
 }
 
-FetchEntry entryFrom(const QJsonObject& object)
+FetchEntry entryFromJson(const QJsonObject& object)
 {
     return {object.value(QStringLiteral("ApplicationId")).toInt(),
             object.value(QStringLiteral("Verb")).toString(),
@@ -35,6 +37,8 @@ FetchEntry entryFrom(const QJsonObject& object)
             object.value(QStringLiteral("FileVersion")).toInt(),
             object.value(QStringLiteral("FileSize")).toInt()};
 }
+
+namespace {
 
 // The digest as decimal text: a JSON number would go through a double.
 QJsonObject listStateJson(const ListState& state)
@@ -75,12 +79,27 @@ QString outcomeName(Outcome outcome, Action action)
     return {};
 }
 
-namespace {
+QString actionName(Action action)
+{
+    switch (action) {
+    case Action::Publish:
+        return QStringLiteral("publish");
+    case Action::Release:
+        return QStringLiteral("release");
+    case Action::Undo:
+        return QStringLiteral("undo");
+    }
+    return {};
+}
 
-const QString actionRelease = QStringLiteral("release");
-const QString actionUndo = QStringLiteral("undo");
-
-} // namespace
+std::optional<Action> actionNamed(const QString& name)
+{
+    for (const Action action : {Action::Publish, Action::Release, Action::Undo}) {
+        if (name == actionName(action))
+            return action;
+    }
+    return std::nullopt;
+}
 
 QJsonObject JournalRecord::toJson() const
 {
@@ -96,18 +115,22 @@ QJsonObject JournalRecord::toJson() const
         {QStringLiteral("message"), message},
     };
     // A publish keeps the shape of the lines before releases and undos existed: one "entry", no action.
-    if (action == Action::Release)
-        object.insert(QStringLiteral("action"), actionRelease);
-    if (action == Action::Undo)
-        object.insert(QStringLiteral("action"), actionUndo);
+    if (action != Action::Publish)
+        object.insert(QStringLiteral("action"), actionName(action));
     if (action == Action::Publish && entries.size() == 1) {
-        object.insert(QStringLiteral("entry"), entryJson(entries.front()));
+        object.insert(QStringLiteral("entry"), entryToJson(entries.front()));
     } else {
         QJsonArray all;
         for (const FetchEntry& entry : entries)
-            all.append(entryJson(entry));
+            all.append(entryToJson(entry));
         object.insert(QStringLiteral("entries"), all);
     }
+    if (!changeId.isEmpty())
+        object.insert(QStringLiteral("change_id"), changeId);
+    if (!undoesId.isEmpty())
+        object.insert(QStringLiteral("undoes_id"), undoesId);
+    if (!account.isEmpty())
+        object.insert(QStringLiteral("account"), account);
     if (settles.isValid())
         object.insert(QStringLiteral("settles"), isoTime(settles));
     if (undoes.isValid())
@@ -130,13 +153,13 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
     if (!record.time.isValid() || !(entry.isObject() || entries.isArray()))
         return std::nullopt;
     if (entry.isObject())
-        record.entries << entryFrom(entry.toObject());
+        record.entries << entryFromJson(entry.toObject());
     for (const QJsonValue& each : entries.toArray())
-        record.entries << entryFrom(each.toObject());
-    const QString action = object.value(QStringLiteral("action")).toString();
-    record.action = action == actionRelease ? Action::Release
-                    : action == actionUndo  ? Action::Undo
-                                            : Action::Publish;
+        record.entries << entryFromJson(each.toObject());
+    record.action = actionNamed(object.value(QStringLiteral("action")).toString()).value_or(Action::Publish);
+    record.changeId = object.value(QStringLiteral("change_id")).toString();
+    record.undoesId = object.value(QStringLiteral("undoes_id")).toString();
+    record.account = object.value(QStringLiteral("account")).toString();
     record.user = object.value(QStringLiteral("user")).toString();
     record.machine = object.value(QStringLiteral("machine")).toString();
     record.frontEnd = object.value(QStringLiteral("front_end")).toString();

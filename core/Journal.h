@@ -52,6 +52,12 @@ struct JournalRecord {
     // The application's part of the list as the change left it, read inside its transaction: an undo goes
     // only while the list is still this. Absent when unknown (a line of an earlier version).
     std::optional<ListState> listAfter;
+    // The change's id, made by the tool, as the team's change log holds it too; an undo's, the id of the
+    // change it takes back. Empty in lines of earlier versions.
+    QString changeId;
+    QString undoesId;
+    // The database account the change was made with: what the team's change log records (CURRENT_USER()).
+    QString account;
 
     // The time that names the change this line is about: its own, or that of the change it settles.
     QDateTime changeTime() const { return settles.isValid() ? settles : time; }
@@ -59,6 +65,14 @@ struct JournalRecord {
     QJsonObject toJson() const;
     static std::optional<JournalRecord> fromJson(const QJsonObject& object);
 };
+
+// The action as the journal and the team's change log name it: "publish", "release", "undo"; and back.
+QString actionName(Action action);
+std::optional<Action> actionNamed(const QString& name);
+
+// One entry as the journal, the record of a change in flight and the team's change log write it.
+QJsonObject entryToJson(const FetchEntry& entry);
+FetchEntry entryFromJson(const QJsonObject& object);
 
 // Makes the state folder (the journal, the records of publishes in flight) ready: created owner-only when
 // missing, and refused when someone else could change it. Returns what stands in the way, empty when ready.

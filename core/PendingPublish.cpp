@@ -69,7 +69,11 @@ QByteArray toJson(const PendingPublish& publish)
     record.limitBefore = publish.limitBefore;
     record.limitAfter = publish.limitAfter;
     record.listAfter = publish.listAfter;
+    record.changeId = publish.changeId;
+    record.undoesId = publish.undoesId;
     QJsonObject object = record.toJson();
+    if (publish.loggedInTransaction)
+        object.insert(QStringLiteral("logged_in_transaction"), true);
     object.insert(QStringLiteral("database"), publish.database);
     object.insert(QStringLiteral("counts"), counts);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -92,6 +96,9 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
     publish.limitBefore = *record->limitBefore;
     publish.limitAfter = record->limitAfter;
     publish.listAfter = record->listAfter;
+    publish.changeId = record->changeId;
+    publish.undoesId = record->undoesId;
+    publish.loggedInTransaction = object.value(QStringLiteral("logged_in_transaction")).toBool();
     const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
     for (qsizetype index = 0; index < record->entries.size(); ++index) {
         PendingPublish::Counted counted{record->entries[index], 0, 0};

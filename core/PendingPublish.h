@@ -38,6 +38,11 @@ struct PendingPublish {
     std::int32_t limitAfter = 0;
     // The list as the change leaves it, read just before its COMMIT: what an undo of it needs to know.
     std::optional<ListState> listAfter;
+    // Its id; and whether its row in the team's change log went in its own transaction, so that the row
+    // tells exactly whether the change went through.
+    QString changeId;
+    bool loggedInTransaction = false;
+    QString undoesId; // for an undo: the id of the change it takes back
 
     // Every entry as the journal lists it, each as many times as the change adds or removes it.
     QList<FetchEntry> journalEntries() const;

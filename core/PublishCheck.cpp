@@ -33,6 +33,7 @@ QString valueOf(const QString& key, const SettingsFile::Loaded& loaded)
         {QStringLiteral("download_ca_file"), loaded.download.caFile},
         {QStringLiteral("server_public_key_file"), connection.serverPublicKeyFile},
         {QStringLiteral("socket"), connection.socket},
+        {QStringLiteral("log_table"), connection.logTable},
     };
     return values.value(key);
 }
@@ -167,6 +168,34 @@ void checkTables(Check& check, FetchStore& store)
     }
 }
 
+void checkChangeLog(Check& check, FetchStore& store)
+{
+    Check::ChangeLog log;
+    log.table = store.changeLogName();
+    try {
+        const std::optional<FetchStore::Rollback> presence = store.changeLogPresence();
+        log.present = presence.has_value();
+        if (log.present) {
+            try {
+                store.checkChangeLogInsert(); // inserts nothing
+            } catch (const std::exception& error) {
+                log.insertRefused = describe(error);
+                check.problems << Texts::checkChangeLogRefused.arg(log.table, log.insertRefused);
+            }
+            const auto rollsBack = [&](const Check::Table& table) {
+                return table.facts && table.facts->rollback == FetchStore::Rollback::Yes;
+            };
+            log.inTransaction = presence == FetchStore::Rollback::Yes &&
+                                std::all_of(check.tables.cbegin(), check.tables.cend(), rollsBack);
+            if (!log.inTransaction)
+                check.notes << Texts::checkChangeLogLags.arg(log.table);
+        }
+    } catch (const std::exception& error) {
+        check.notes << Texts::checkChangeLogUnread.arg(log.table, describe(error));
+    }
+    check.changeLog = log;
+}
+
 void checkDownloadServer(Check& check, const DownloadSettings& settings)
 {
     if (!settings.enabled())
@@ -216,6 +245,7 @@ PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& load
             check.problems << Texts::checkQuestionFailed.arg(describe(error));
         }
         checkTables(check, store);
+        checkChangeLog(check, store);
     }
 
     // A publish first settles the changes whose outcome was lost, and is then not sent.

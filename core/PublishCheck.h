@@ -50,6 +50,15 @@ struct PublishCheck {
     std::optional<std::int32_t> limit;
     std::optional<std::int64_t> entries;
 
+    // The team's change log, when the server was reached.
+    struct ChangeLog {
+        QString table;
+        bool present = false;       // the account sees it
+        QString insertRefused;      // the server's refusal of a row from this account; empty: it takes them
+        bool inTransaction = false; // a change's row goes in the change's own transaction
+    };
+    std::optional<ChangeLog> changeLog;
+
     QString downloadUrl; // empty: no download server is set
     std::optional<DownloadAnswer> download;
 

@@ -1,5 +1,6 @@
 #include "core/Publisher.h"
 
+#include "core/ChangeLog.h"
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
@@ -8,6 +9,8 @@
 #include "store/FetchStore.h"
 
 #include <mysqld_error.h>
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -101,8 +104,10 @@ QString describeUndo(const Change& undo)
 
 Change Change::of(const Publication& publication)
 {
-    return {
-        Action::Publish, {publication.entry}, publication.versionLimit, std::nullopt, std::nullopt, {}, {}};
+    Change change;
+    change.entries = {publication.entry};
+    change.versionLimit = publication.versionLimit;
+    return change;
 }
 
 Change Change::of(const Release& release)
@@ -110,7 +115,11 @@ Change Change::of(const Release& release)
     QList<FetchEntry> entries;
     for (const ReleaseEntry& each : release.entries)
         entries << each.entry;
-    return {Action::Release, entries, release.versionLimit, std::nullopt, std::nullopt, {}, {}};
+    Change change;
+    change.action = Action::Release;
+    change.entries = entries;
+    change.versionLimit = release.versionLimit;
+    return change;
 }
 
 // How far a change got, for telling what the server holds when it fails.
@@ -144,6 +153,15 @@ struct Publisher::Attempt {
     // The ROLLBACK's answer: clean (nothing was kept), some tables kept changes, or none heard.
     std::optional<bool> rolledBackCleanly;
     std::optional<ListState> listAfter;
+    // The team's change log, when the server has one; its row goes in the change's own transaction when it
+    // and both game tables roll back, and just after the change otherwise.
+    std::optional<FetchStore::Rollback> changeLog;
+    bool loggedInTransaction = false;
+    bool logInTransaction() const
+    {
+        using Rollback = FetchStore::Rollback;
+        return changeLog == Rollback::Yes && entriesTable == Rollback::Yes && limitTable == Rollback::Yes;
+    }
 
     bool undo() const { return change.action == Action::Undo; }
     std::int64_t after(const Counted& entry) const
@@ -211,15 +229,20 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
     store_.streamFetchEntries(onColumns, onRow);
 }
 
-PublishResult Publisher::apply(const Change& change, const Hazards& allowed)
+PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
 {
+    Change change = given;
+    if (change.changeId.isEmpty())
+        change.changeId = newChangeId();
     // One time for the journal's line and the record of a change in flight, which the settled line names.
     const QDateTime time = QDateTime::currentDateTimeUtc();
     PublishResult result;
+    bool loggedInTransaction = false;
+    std::optional<FetchStore::Rollback> changeLog;
     try {
         if (result.earlier = connect(); result.earlier.any())
             return result;
-        result = write(change, allowed, time);
+        result = write(change, allowed, time, loggedInTransaction, changeLog);
     } catch (const std::exception& error) { // no session: nothing was sent
         result.outcome = Outcome::Failed;
         result.message = describe(error);
@@ -228,14 +251,31 @@ PublishResult Publisher::apply(const Change& change, const Hazards& allowed)
     // A change refused for what the operator may still allow was never tried: the journal has nothing of it.
     if (result.refusedHazards.any())
         return result;
+    result.changeId = change.changeId;
     JournalRecord record = recordOf(change);
     record.time = time;
     record.limitBefore = result.limitBefore;
     record.listAfter = result.listAfter;
     record.outcome = *result.outcome;
     record.message = result.message;
+    const bool changedSomething =
+        *result.outcome == Outcome::Published || *result.outcome == Outcome::PartlyWritten;
+    if (changeLog && !loggedInTransaction && changedSomething)
+        logAfterwards(record, result.problems);
     journal(record, result.problems);
     return result;
+}
+
+void Publisher::logAfterwards(JournalRecord record, QStringList& problems)
+{
+    try {
+        // What the change left, as the server holds it now.
+        if (!record.listAfter || record.outcome != Outcome::Published)
+            record.listAfter = store_.listState(applicationId);
+        store_.insertChange(changeRowOf(record));
+    } catch (const std::exception& error) {
+        problems << Texts::changeLogNotWritten.arg(store_.changeLogName(), describe(error));
+    }
 }
 
 Preview Publisher::preview(const Change& change)
@@ -260,8 +300,23 @@ Preview Publisher::preview(const Change& change)
         return preview;
     }
     preview.list = store_.listState(applicationId);
-    preview.blocker = undoBlocker(change, preview.limit, preview.list, anyMissing);
+    if (store_.changeLogPresence())
+        preview.blocker = laterChangeBlocking(change);
+    if (preview.blocker.isEmpty())
+        preview.blocker = undoBlocker(change, preview.limit, preview.list, anyMissing);
     return preview;
+}
+
+QString Publisher::laterChangeBlocking(const Change& undo)
+{
+    const std::optional<ChangeRow> newest = store_.newestStandingChange();
+    if (!newest || newest->changeId == undo.undoesId)
+        return {};
+    // A change the log does not hold (made before it existed) is followed only by rows younger than it.
+    if (!store_.change(undo.undoesId) && newest->time < undo.undoes)
+        return {};
+    return Texts::undoLaterChange.arg(store_.serverDescription(),
+                                      describeChange(journalRecordOf(*newest, store_.serverDescription())));
 }
 
 QString Publisher::undoBlocker(const Change& undo, const std::optional<std::int32_t>& limit,
@@ -285,9 +340,14 @@ QString Publisher::undoBlocker(const Change& undo, const std::optional<std::int3
     return Texts::undoChangedSince.arg(store_.serverDescription(), differences.join(QStringLiteral("; ")));
 }
 
-PublishResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time)
+PublishResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time,
+                               bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog)
 {
     Attempt attempt{change, time};
+    const auto tell = qScopeGuard([&] {
+        loggedInTransaction = attempt.loggedInTransaction;
+        changeLog = attempt.changeLog;
+    });
     try {
         send(attempt, allowed);
     } catch (const std::exception& error) {
@@ -310,10 +370,20 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     // Written down before anything is written: whatever ends the session from here on, the next connection
     // settles it. Without the record nothing is sent.
     QString problem;
-    attempt.record = pending_.save({attempt.time, frontEnd_, store_.serverDescription(), store_.database(),
-                                    change.action, change.undoes, attempt.expected(), *attempt.limitBefore,
-                                    change.versionLimit, std::nullopt},
-                                   problem);
+    PendingPublish record{attempt.time,
+                          frontEnd_,
+                          store_.serverDescription(),
+                          store_.database(),
+                          change.action,
+                          change.undoes,
+                          attempt.expected(),
+                          *attempt.limitBefore,
+                          change.versionLimit,
+                          std::nullopt,
+                          change.changeId,
+                          attempt.logInTransaction(),
+                          change.undoesId};
+    attempt.record = pending_.save(record, problem);
     if (!attempt.record)
         throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
 
@@ -348,6 +418,15 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     withList.listAfter = attempt.listAfter;
     // Without it the record still settles the outcome; only an undo of a lost change is then refused.
     static_cast<void>(pending_.update(*attempt.record, withList));
+    if (attempt.logInTransaction()) {
+        // In the change's own transaction: the row is there exactly when the change is.
+        JournalRecord done = recordOf(change);
+        done.limitBefore = attempt.limitBefore;
+        done.listAfter = attempt.listAfter;
+        done.outcome = Outcome::Published;
+        store_.insertChange(changeRowOf(done));
+        attempt.loggedInTransaction = true;
+    }
 
     attempt.commitSent = true;
     attempt.transaction->commit();
@@ -377,11 +456,21 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
         attempt.entriesTable =
             first ? identical.entriesTable : weakest(attempt.entriesTable, identical.entriesTable);
         attempt.limitTable = first ? identical.limitTable : weakest(attempt.limitTable, identical.limitTable);
+        if (first)
+            attempt.changeLog = identical.changeLog;
         first = false;
     }
+    // A change the log cannot hold is not made: the account's refusal is met before anything is written.
+    if (attempt.changeLog)
+        store_.checkChangeLogInsert();
 
     if (attempt.undo()) {
-        // Only while nothing at all came after it: the limit it set, and the list as it left it.
+        // Only while nothing at all came after it: no change of anyone's in the log, the limit it set, and
+        // the list as it left it.
+        if (attempt.changeLog) {
+            if (const QString blocker = laterChangeBlocking(change); !blocker.isEmpty())
+                throw Refusal(blocker);
+        }
         if (const QString blocker =
                 undoBlocker(change, attempt.limitBefore, store_.listState(applicationId), entryMissing);
             !blocker.isEmpty())
@@ -521,7 +610,8 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     return Outcome::PartlyWritten;
 }
 
-Publisher::ServerView Publisher::lookAtServer(const std::vector<PendingPublish::Counted>& entries)
+Publisher::ServerView Publisher::lookAtServer(const std::vector<PendingPublish::Counted>& entries,
+                                              const QString& loggedChange)
 {
     ServerView view;
     FetchStore::Transaction look(store_);
@@ -529,6 +619,14 @@ Publisher::ServerView Publisher::lookAtServer(const std::vector<PendingPublish::
     view.limit = store_.lockVersionLimit(applicationId);
     for (const PendingPublish::Counted& counted : entries)
         view.identical.push_back(store_.countIdenticalEntries(counted.entry).count);
+    if (!loggedChange.isEmpty()) {
+        try {
+            view.logged = store_.change(loggedChange);
+        } catch (const DatabaseError& error) {
+            if (error.code() != ER_NO_SUCH_TABLE)
+                throw; // a log that went away leaves the counts to tell
+        }
+    }
     look.rollback();
     return view;
 }
@@ -547,7 +645,7 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         pending.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
     ServerView now;
     try {
-        now = lookAtServer(pending.entries);
+        now = lookAtServer(pending.entries, pending.loggedInTransaction ? pending.changeId : QString());
     } catch (const std::exception& error) {
         ++earlier.unchecked;
         notices_.show(
@@ -567,6 +665,8 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
     line.limitAfter = pending.limitAfter;
     line.settles = pending.time;
     line.undoes = pending.undoes;
+    line.undoesId = pending.undoesId;
+    line.changeId = pending.changeId;
     bool allAfter = now.limit == pending.limitAfter;
     bool allBefore = now.limit == pending.limitBefore;
     QStringList counts;
@@ -577,9 +677,15 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         counts << Texts::identicalCount.arg(counted.entry.remoteFile, number(now.identical[index]),
                                             number(counted.before));
     }
+    // The change's row went in its own transaction: it is there exactly when the change is, whatever equal
+    // entries or later changes the counts would have to tell apart.
+    if (now.logged) {
+        allAfter = now.logged->has_value();
+        allBefore = !allAfter;
+    }
     if (allAfter) {
         line.outcome = Outcome::Published;
-        line.listAfter = pending.listAfter;
+        line.listAfter = now.logged && *now.logged ? (*now.logged)->listAfter : pending.listAfter;
         line.message = (undo ? Texts::pendingUndoSaved : Texts::pendingSaved).arg(change);
     } else if (allBefore) {
         line.outcome = Outcome::Failed;
@@ -605,16 +711,59 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         notices_.show(problem);
 }
 
-Publisher::UndoChoice Publisher::chooseUndo()
+namespace {
+
+Change undoOf(const JournalRecord& record)
+{
+    Change undo;
+    undo.action = Action::Undo;
+    undo.entries = record.entries;
+    undo.versionLimit = *record.limitBefore;
+    undo.requiredLimit = record.limitAfter;
+    undo.requiredList = record.listAfter;
+    undo.undoes = record.changeTime();
+    undo.undoesId = record.changeId;
+    return undo;
+}
+
+} // namespace
+
+Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
 {
     UndoChoice choice;
     choice.earlier = connect();
     if (choice.earlier.any())
         return choice;
+    const QString server = store_.serverDescription();
+    const bool teamLog = store_.changeLogPresence().has_value();
+    if (!changeId.isEmpty()) {
+        // Anyone's change, by its id: the team's change log knows it.
+        if (!teamLog) {
+            choice.why = Texts::undoNoTeamLog.arg(server, store_.changeLogName());
+            return choice;
+        }
+        const std::optional<ChangeRow> row = store_.change(changeId);
+        if (!row) {
+            choice.why = Texts::undoNoSuchChange.arg(changeId, server);
+            return choice;
+        }
+        const JournalRecord record = journalRecordOf(*row, server);
+        if (record.action == Action::Undo) {
+            choice.why = Texts::undoOfAnUndo.arg(describeChange(record));
+            return choice;
+        }
+        if (!record.limitBefore) {
+            choice.why = Texts::undoNoLimitBefore.arg(record.time.toUTC().toString(Qt::ISODate));
+            return choice;
+        }
+        choice.original = record;
+        choice.change = undoOf(record);
+        return choice;
+    }
+
     const Journal::Contents contents = journal_.read();
     // Only changes sent to the server of this session: another of the list, or another socket, is another
     // server's history.
-    const QString server = store_.serverDescription();
     // The changes that went through, in the order they did, and those taken back since.
     std::vector<const JournalRecord*> done;
     QList<QDateTime> undone;
@@ -634,17 +783,58 @@ Publisher::UndoChoice Publisher::chooseUndo()
             choice.why = Texts::undoNoLimitBefore.arg(record.changeTime().toUTC().toString(Qt::ISODate));
             return choice;
         }
-        choice.change = Change{Action::Undo,
-                               record.entries,
-                               *record.limitBefore,
-                               record.limitAfter,
-                               record.listAfter,
-                               record.changeTime(),
-                               {}};
+        choice.change = undoOf(record);
+        // Where the team's log holds it too, what it says is what everyone else sees.
+        if (teamLog && !record.changeId.isEmpty()) {
+            if (const std::optional<ChangeRow> row = store_.change(record.changeId)) {
+                choice.original = journalRecordOf(*row, server);
+                choice.change = undoOf(*choice.original);
+                choice.change->undoes = record.changeTime();
+            }
+        }
         return choice;
     }
     choice.why = Texts::undoNothing.arg(server, journal_.path());
     return choice;
+}
+
+std::optional<QList<JournalRecord>> Publisher::teamHistory()
+{
+    connect();
+    if (!store_.changeLogPresence())
+        return std::nullopt;
+    QList<JournalRecord> records;
+    for (const ChangeRow& row : store_.changes())
+        records << journalRecordOf(row, store_.serverDescription());
+    return records;
+}
+
+Publisher::RecentHistory Publisher::recentHistory(int count)
+{
+    RecentHistory recent;
+    connect();
+    if (store_.changeLogPresence()) {
+        recent.team = true;
+        recent.source = Texts::historyTeamSource.arg(store_.changeLogName(), store_.serverDescription());
+        for (const ChangeRow& row : store_.changes(count))
+            recent.records.prepend(journalRecordOf(row, store_.serverDescription()));
+        return recent;
+    }
+    recent.source = journal_.path();
+    recent.records = journal_.read().records;
+    if (recent.records.size() > count)
+        recent.records = recent.records.sliced(recent.records.size() - count);
+    return recent;
+}
+
+std::optional<JournalRecord> Publisher::newestChange()
+{
+    if (!store_.changeLogPresence())
+        return std::nullopt;
+    const std::vector<ChangeRow> newest = store_.changes(1);
+    if (newest.empty())
+        return std::nullopt;
+    return journalRecordOf(newest.front(), store_.serverDescription());
 }
 
 JournalRecord Publisher::recordOf(const Change& change) const
@@ -659,6 +849,8 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.entries = change.entries;
     record.limitAfter = change.versionLimit;
     record.undoes = change.undoes;
+    record.undoesId = change.undoesId;
+    record.changeId = change.changeId;
     record.downloadCheck = change.downloadCheck;
     return record;
 }

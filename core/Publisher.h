@@ -4,6 +4,7 @@
 #include "core/PendingPublish.h"
 #include "core/Publication.h"
 #include "core/ReleaseManifest.h"
+#include "store/FetchStore.h"
 #include "store/MariaDb.h"
 
 #include <QString>
@@ -37,6 +38,10 @@ struct Change {
     std::optional<std::int32_t> requiredLimit;
     std::optional<ListState> requiredList;
     QDateTime undoes;
+    QString undoesId; // the id of the change it takes back, when known
+    // Made by the tool when the change is sent; the journal, the team's change log and the operator know it
+    // by it.
+    QString changeId;
     DownloadCheckState downloadCheck = DownloadCheckState::NotRun; // for the journal's line
 
     static Change of(const Publication& publication);
@@ -61,6 +66,7 @@ struct PublishResult {
     QString hint;
     std::optional<std::int32_t> limitBefore;
     std::optional<ListState> listAfter; // when it went through: the list as it left it
+    QString changeId;                   // once it was sent
     // Things that went wrong beside the change (the journal could not be written...): the outcome stands.
     QStringList problems;
 };
@@ -114,24 +120,51 @@ public:
         std::optional<Change> change;
         QString why;              // when there is none
         EarlierPublishes earlier; // settled on the way: nothing is to be sent now
+        // The change it takes back as the team's change log holds it (who, when, from where), when it does.
+        std::optional<JournalRecord> original;
     };
-    UndoChoice chooseUndo();
+    // changeId: the change to take back, anyone's, from the team's change log; empty: this account's last.
+    UndoChoice chooseUndo(const QString& changeId = {});
+
+    // The team's change log on the server of the session, oldest first; nothing when the server has none.
+    std::optional<QList<JournalRecord>> teamHistory();
+    // Its newest row, for the window; nothing when there is no log or no row.
+    std::optional<JournalRecord> newestChange();
+    // The last count changes, oldest first: the team's from the server's log where there is one, this
+    // machine's journal otherwise. source names where they come from.
+    struct RecentHistory {
+        QList<JournalRecord> records;
+        bool team = false;
+        QString source; // the log's table and server, or the journal's path
+    };
+    RecentHistory recentHistory(int count);
 
 private:
     struct Attempt;
     struct ServerView {
         std::vector<std::int64_t> identical; // for each counted entry
         std::optional<std::int32_t> limit;
+        // The change's row in the team's change log, when its presence tells the outcome: nothing when it
+        // was not asked, or the log is gone.
+        std::optional<std::optional<ChangeRow>> logged;
     };
+    // Why an undo cannot go now because of a change in the team's log that came after it, empty when none
+    // did.
+    QString laterChangeBlocking(const Change& undo);
     // Why an undo cannot go now, empty when it can: what differs from what the change it takes back left.
     QString undoBlocker(const Change& undo, const std::optional<std::int32_t>& limit, const ListState& list,
                         bool entryMissing) const;
-    PublishResult write(const Change& change, const Hazards& allowed, const QDateTime& time);
+    PublishResult write(const Change& change, const Hazards& allowed, const QDateTime& time,
+                        bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog);
+    // Writes the change's row in the team's change log on its own, after the change: where the game's tables
+    // cannot roll back, with the outcome read back.
+    void logAfterwards(JournalRecord record, QStringList& problems);
     void send(Attempt& attempt, const Hazards& allowed);
     void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);
     PublishResult failed(Attempt& attempt, const std::exception& error);
     Outcome readBack(Attempt& attempt, const QString& reason, QString& message);
-    ServerView lookAtServer(const std::vector<PendingPublish::Counted>& entries);
+    ServerView lookAtServer(const std::vector<PendingPublish::Counted>& entries,
+                            const QString& loggedChange = {});
     void settle(const PendingPublishes::Held& record, EarlierPublishes& earlier);
     JournalRecord recordOf(const Change& change) const;
     void journal(const JournalRecord& record, QStringList& problems) const;

@@ -41,6 +41,7 @@ constexpr Key keys[] = {
     {"download_ca_file", nullptr},
     {"server_public_key_file", nullptr},
     {"socket", nullptr},
+    {"log_table", "FETCH_PUBLISHER_LOG_TABLE"},
 };
 
 const QString passwordKey = QStringLiteral("password");
@@ -289,6 +290,20 @@ public:
         }
     }
 
+    // The name goes into statements: letters, digits and underscores only, as an unquoted name of every
+    // server may be, so it can never change what a statement does.
+    void identifier(const char* key, QString& field) const
+    {
+        text(key, field);
+        const bool plain =
+            !field.isEmpty() && field.size() <= 64 && std::all_of(field.cbegin(), field.cend(), [](QChar c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                       c == u'_';
+            });
+        if (!plain)
+            refuse(key, Texts::badTableName);
+    }
+
     // With a socket the session never leaves the machine, so TLS settings would only seem to protect it.
     void checkSocket(const char* key, const ConnectionSettings& settings) const
     {
@@ -340,6 +355,7 @@ ConnectionSettings resolve(const Values& values)
     resolver.checkClientCertificate(settings);
     resolver.text("server_public_key_file", settings.serverPublicKeyFile);
     resolver.text("socket", settings.socket);
+    resolver.identifier("log_table", settings.logTable);
     resolver.checkServerList("host", settings.host, settings.port);
     resolver.checkPublicKey("server_public_key_file", settings.serverPublicKeyFile);
     resolver.checkSocket("socket", settings);

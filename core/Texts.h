@@ -123,9 +123,17 @@ inline const QString undoQuestion = QStringLiteral(
     "las nombradas y VersionLimit volverá al valor que tenía antes.");
 inline const QString undone = QStringLiteral("Publicación deshecha: %1.");
 inline const QString undoWouldTakeBack = QStringLiteral("Se desharía: %1.");
+inline const QString undoChangeOf = QStringLiteral("El cambio es de %1.");
 inline const QString undoNothing = QStringLiteral("no hay nada que deshacer en %1: el historial %2 no tiene "
                                                   "ninguna publicación suya que quedara guardada y no "
                                                   "se haya deshecho ya.");
+inline const QString undoNoTeamLog = QStringLiteral(
+    "%1 no tiene el historial del equipo (la tabla %2), así que un cambio no se puede nombrar por su id; "
+    "fetch-publisher undo sin --change deshace el último cambio de esta cuenta.");
+inline const QString undoNoSuchChange =
+    QStringLiteral("no hay ningún cambio %1 en el historial del equipo de %2.");
+inline const QString undoOfAnUndo =
+    QStringLiteral("ese cambio es una anulación (%1); no se deshace una anulación: publique de nuevo.");
 inline const QString undoNoLimitBefore = QStringLiteral(
     "la última publicación (%1) no se puede deshacer: no se sabe qué VersionLimit había antes de ella.");
 // An undo refused because something came after the change: %1 the server, %2 what differs.
@@ -133,6 +141,10 @@ inline const QString undoChangedSince = QStringLiteral(
     "no se deshizo nada: después de ese cambio algo más cambió en %1 (%2). Deshacerlo ahora quitaría también "
     "lo que vino después; si aún hace falta, hágalo a mano.");
 inline const QString undoLimitNow = QStringLiteral("VersionLimit ya no es %1 sino %2");
+// %1 the server, %2 the change that came after (who, when, from where, what).
+inline const QString undoLaterChange = QStringLiteral(
+    "no se deshizo nada: en %1 vino después otro cambio que sigue en pie: %2. Deshacer este ahora quitaría "
+    "también lo que aquel dejó; deshaga antes aquel, o hágalo a mano.");
 inline const QString undoCountNow =
     QStringLiteral("la aplicación %1 tiene ahora %2 entradas en velkarisfile, y el cambio las dejó en %3");
 inline const QString undoEntriesNow = QStringLiteral(
@@ -185,6 +197,39 @@ inline const QString recordNotSaved = QStringLiteral(
     "publicó nada.");
 inline const QString pendingNotRemoved = QStringLiteral(
     "No se pudo borrar el registro de la publicación %1 (%2); la próxima conexión volverá a comprobarla.");
+
+// The team's change log. A change as the operator reads it: %1 who, %2 their machine, %3 the front end, %4
+// the database account, %5 when, %6 what, %7 → %8 the limit, %9 its id.
+inline const QString changeDescription =
+    QStringLiteral("%1 en %2 (%3, cuenta %4), %5: %6, VersionLimit %7 → %8 (cambio %9)");
+inline const QString changeWhatUndo = QStringLiteral("deshizo %1");
+inline const QString frontEndWindow = QStringLiteral("ventana");
+inline const QString frontEndCommandLine = QStringLiteral("línea de comandos");
+inline const QString changeIdLine = QStringLiteral("Cambio: %1");
+// The window: its status bar after each read, and Ctrl+H.
+inline const QString statusNewestChange = QStringLiteral("Último cambio: %1 en %2, %3: %4, %5 → %6");
+inline const QString historyWindowTitle = QStringLiteral("Historial de cambios");
+inline const QString historyFailed = QStringLiteral("Error al leer el historial: ");
+inline const QString historyTeamSource = QStringLiteral("%1 en %2");
+inline const QString historyTeamTitle =
+    QStringLiteral("Historial del equipo (%1): los %2 últimos cambios, de todos los operadores.");
+inline const QString historyLocalTitle = QStringLiteral(
+    "Historial de este equipo (%1): los %2 últimos cambios. El servidor no tiene el historial del equipo.");
+// fetch-publisher log-table --sql: SQL comments, for the administrator.
+inline const QString logTableSqlHeader = QStringLiteral(
+    "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
+    "administrador;\n-- la herramienta nunca crea ni modifica la tabla.");
+inline const QString logTableSqlGrantNote = QStringLiteral(
+    "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. Ponga el "
+    "host de la\n-- cuenta como lo nombra SHOW GRANTS ('%' vale para cualquiera), y repítalo para cada "
+    "cuenta "
+    "que publique.");
+inline const QString historyNoTeamLog =
+    QStringLiteral("%1 no tiene el historial del equipo: se muestra el de este equipo (%2).");
+inline const QString historyTeamLogUnread = QStringLiteral(
+    "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de este equipo (%2).");
+inline const QString changeLogNotWritten =
+    QStringLiteral("El cambio quedó hecho, pero no se pudo anotar en el historial del equipo (%1): %2");
 
 // The publish journal.
 inline const QString journalNotWritten =
@@ -303,6 +348,8 @@ inline const QString settingsKeyOutsideGroup =
 inline const QString settingsUnknownKey = QStringLiteral("Configuración (%1): clave desconocida \"%2\".");
 inline const QString settingsRepeatedKey =
     QStringLiteral("Configuración (%1): la clave \"%2\" ya se dio en la línea %3.");
+inline const QString badTableName =
+    QStringLiteral("se espera un nombre de tabla de letras, cifras y _ (como mucho 64)");
 inline const QString badSetting = QStringLiteral("Valor no válido para \"%1\" en la configuración (%2): %3");
 inline const QString badFingerprint = QStringLiteral(
     "se esperan las 64 cifras hexadecimales del SHA-256 del certificado del servidor, con o sin \":\" "
@@ -495,6 +542,21 @@ inline const QString checkViewEngineHidden =
                    "quedó escrito");
 inline const QString checkTableNotListed =
     QStringLiteral("%1: no aparece en information_schema.TABLES de la base de datos");
+inline const QString checkChangeLogTitle = QStringLiteral("Historial del equipo");
+inline const QString checkChangeLogAbsent = QStringLiteral(
+    "%1: no existe, o la cuenta no tiene permisos sobre ella: cada cambio queda solo en el historial del "
+    "equipo que lo hizo (fetch-publisher log-table --sql da la tabla y los permisos para el administrador)");
+inline const QString checkChangeLogInTransaction = QStringLiteral(
+    "%1: la cuenta puede leerla y añadir filas; cada cambio se anota en su propia transacción");
+inline const QString checkChangeLogAfter =
+    QStringLiteral("%1: la cuenta puede leerla y añadir filas; cada cambio se anota justo después de hecho");
+inline const QString checkChangeLogRefused =
+    QStringLiteral("el historial del equipo %1 no admite filas de esta cuenta (%2): publish se rechazaría");
+inline const QString checkChangeLogLags = QStringLiteral(
+    "las tablas del juego (o %1) no admiten transacciones: cada cambio se anota en el historial del equipo "
+    "después de hecho, con lo que quedó en el servidor, y el historial puede quedar atrás si la conexión se "
+    "pierde entre los dos");
+inline const QString checkChangeLogUnread = QStringLiteral("no se pudo saber si existe %1: %2");
 inline const QString checkDataTitle = QStringLiteral("Datos");
 inline const QString checkLimit = QStringLiteral("VersionLimit de la aplicación %1: %2");
 inline const QString checkEntries = QStringLiteral("Entradas en velkarisfile: %1");

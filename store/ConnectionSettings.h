@@ -28,5 +28,8 @@ struct ConnectionSettings {
     // A local socket used instead of host and port (which are then not used); a socket has no TLS.
     QString socket;
 
+    // The team's change log, in the same database; the tool uses it only where it exists.
+    QString logTable = QStringLiteral("fetch_publisher_log");
+
     bool tlsRequired() const { return !tlsCaFile.isEmpty() || !tlsFingerprint.isEmpty(); }
 };

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,7 @@ bool isOn(const QString& value)
 
 FetchStore::FetchStore(const ConnectionSettings& settings)
     : settings_(settings)
+    , changeLog_(settings.logTable)
     , servers_(settings.socket.isEmpty()
                    ? parseServerList(settings.host, settings.port)
                    : std::vector<ServerAddress>{ServerAddress::localSocket(settings.socket)})
@@ -233,25 +235,33 @@ void FetchStore::dropSession()
     session_.reset();
     serverInUse_.reset();
     galera_ = false;
+    changeLogInsertAllowed_ = false;
 }
 
 mariadb::PreparedStatement& FetchStore::prepared(Query query)
 {
     // Each query's text and which of its result columns are integers; in the order of Query.
     struct Prepared {
-        const QString& text;
+        QString text;
         std::vector<bool> integerColumns;
     };
-    static const std::array<Prepared, queryCount> queries{{
+    const std::array<Prepared, queryCount> queries{{
         {Statements::readVersionLimit, {true}},
         {Statements::listFetchEntries, FetchColumns::integerColumns()},
         {Statements::insertFetchEntry, {}},
         {Statements::updateVersionLimit, {}},
         {Statements::lockVersionLimit, {true}},
-        {Statements::countIdenticalEntries, {true, false, false}},
+        {Statements::countIdenticalEntries(settings_.logTable), {true, false, false, false}},
         {Statements::touchVersionLimit, {}},
         {Statements::deleteOneEntry, {}},
         {Statements::listState, {true, false}},
+        {changeLog_.insert, {}},
+        {changeLog_.insertAllowed, {}},
+        {changeLog_.byId, Statements::ChangeLog::integerColumns()},
+        {changeLog_.newestStanding, Statements::ChangeLog::integerColumns()},
+        {changeLog_.newest, Statements::ChangeLog::integerColumns()},
+        {changeLog_.all, Statements::ChangeLog::integerColumns()},
+        {changeLog_.presence, {false}},
     }};
     auto& statement = statements_[static_cast<std::size_t>(query)];
     if (!statement) {
@@ -419,13 +429,17 @@ FetchStore::IdenticalEntries FetchStore::countIdenticalEntries(const FetchEntry&
         IdenticalEntries counted;
         QString entriesTable;
         QString limitTable;
+        QString changeLog;
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
             counted.count = cells[0].number;
             entriesTable = textOf(cells[1]);
             limitTable = textOf(cells[2]);
+            changeLog = textOf(cells[3]);
         });
         counted.entriesTable = rollbackOf(entriesTable, QStringLiteral("velkarisfile"));
         counted.limitTable = rollbackOf(limitTable, QStringLiteral("velkarisver"));
+        if (!changeLog.isEmpty())
+            counted.changeLog = rollbackOf(changeLog, settings_.logTable);
         return counted;
     });
 }
@@ -485,6 +499,111 @@ FetchStore::Rollback FetchStore::rollbackOf(const QString& said, const QString& 
             facts->engine = engine;
     }
     return Rollback::Unknown;
+}
+
+std::optional<FetchStore::Rollback> FetchStore::changeLogPresence()
+{
+    return guarded([&]() -> std::optional<Rollback> {
+        mariadb::PreparedStatement& statement = prepared(Query::ChangeLogPresence);
+        statement.execute();
+        QString said;
+        statement.forEachRow([&](std::span<const mariadb::Cell> cells) { said = textOf(cells[0]); });
+        if (said.isEmpty())
+            return std::nullopt;
+        return rollbackOf(said, settings_.logTable);
+    });
+}
+
+void FetchStore::checkChangeLogInsert()
+{
+    if (changeLogInsertAllowed_)
+        return;
+    guarded([&] { prepared(Query::ChangeLogInsertAllowed).execute(); });
+    changeLogInsertAllowed_ = true;
+}
+
+void FetchStore::insertChange(const ChangeRow& row)
+{
+    guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::InsertChange);
+        statement.bind(u"ChangeId", row.changeId);
+        statement.bind(u"Operator", row.operatorName);
+        statement.bind(u"Machine", row.machine);
+        statement.bind(u"FrontEnd", row.frontEnd);
+        statement.bind(u"Action", row.action);
+        statement.bind(u"Entries", row.entries);
+        statement.bind(u"LimitBefore", row.limitBefore ? QString::number(*row.limitBefore) : QString());
+        statement.bind(u"LimitAfter", row.limitAfter);
+        statement.bind(u"Undoes", row.undoes);
+        // Beyond 32 bits: as decimal text, which the server takes for its BIGINT columns.
+        statement.bind(u"ListCount", QString::number(row.listAfter.count));
+        statement.bind(u"ListDigest", QString::number(row.listAfter.digest));
+        statement.bind(u"Outcome", row.outcome);
+        statement.execute();
+        throwOnWarnings();
+    });
+}
+
+std::optional<ChangeRow> FetchStore::change(const QString& changeId)
+{
+    return oneChange(Query::ChangeById, changeId);
+}
+
+std::optional<ChangeRow> FetchStore::newestStandingChange()
+{
+    return oneChange(Query::NewestStandingChange);
+}
+
+std::vector<ChangeRow> FetchStore::changes(std::optional<int> count)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(count ? Query::NewestChanges : Query::AllChanges);
+        if (count)
+            statement.bind(u"Count", *count);
+        statement.execute();
+        return readChanges(statement);
+    });
+}
+
+std::optional<ChangeRow> FetchStore::oneChange(Query query, const QString& changeId)
+{
+    return guarded([&]() -> std::optional<ChangeRow> {
+        mariadb::PreparedStatement& statement = prepared(query);
+        if (query == Query::ChangeById)
+            statement.bind(u"ChangeId", changeId);
+        statement.execute();
+        std::vector<ChangeRow> rows = readChanges(statement);
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front();
+    });
+}
+
+std::vector<ChangeRow> FetchStore::readChanges(mariadb::PreparedStatement& statement)
+{
+    std::vector<ChangeRow> rows;
+    statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
+        ChangeRow row;
+        row.changeId = textOf(cells[0]);
+        // Milliseconds are what the column keeps; the server writes microseconds.
+        row.time =
+            QDateTime::fromString(textOf(cells[1]).left(23), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        row.time.setTimeZone(QTimeZone::utc());
+        row.account = textOf(cells[2]);
+        row.operatorName = textOf(cells[3]);
+        row.machine = textOf(cells[4]);
+        row.frontEnd = textOf(cells[5]);
+        row.action = textOf(cells[6]);
+        row.entries = textOf(cells[7]);
+        if (!cells[8].isNull)
+            row.limitBefore = cells[8].number;
+        row.limitAfter = cells[9].number;
+        row.undoes = textOf(cells[10]);
+        row.listAfter = {textOf(cells[11]).toLongLong(), textOf(cells[12]).toLongLong()};
+        row.outcome = textOf(cells[13]);
+        rows.push_back(row);
+    });
+    return rows;
 }
 
 FetchStore::SessionFacts FetchStore::sessionFacts()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ChangeRow.h"
 #include "store/ConnectionSettings.h"
 #include "store/DatabaseError.h"
 #include "store/FetchEntry.h"
@@ -7,6 +8,7 @@
 #include "store/ListState.h"
 #include "store/MariaDb.h"
 #include "store/ServerAddress.h"
+#include "store/Statements.h"
 
 #include <array>
 #include <cstdint>
@@ -77,11 +79,28 @@ public:
         std::int64_t count = 0;                    // entries equal to this one byte for byte
         Rollback entriesTable = Rollback::Unknown; // velkarisfile
         Rollback limitTable = Rollback::Unknown;   // velkarisver
+        std::optional<Rollback> changeLog;         // nothing: the team's change log is not there
     };
     IdenticalEntries countIdenticalEntries(const FetchEntry& entry);
     // The application's part of the list as this session sees it now (inside a transaction: with its own
     // changes).
     ListState listState(std::int32_t applicationId);
+    // The team's change log (log_table): whether this account sees it, and whether it can roll back; nothing
+    // when it is not there (or the account may see nothing of it).
+    std::optional<Rollback> changeLogPresence();
+    // Throws, with the server's refusal, when this account may not add a row to the log; nothing is written.
+    // Asked once per session.
+    void checkChangeLogInsert();
+    // Adds a change's row: in the transaction under way, or on its own. The server sets the time and the
+    // account.
+    void insertChange(const ChangeRow& row);
+    std::optional<ChangeRow> change(const QString& changeId);
+    // The newest change that no undo has taken back (undos themselves are never one).
+    std::optional<ChangeRow> newestStandingChange();
+    // The newest rows first, at most count of them; every row, oldest first, without a count.
+    std::vector<ChangeRow> changes(std::optional<int> count = std::nullopt);
+    const QString& changeLogName() const { return settings_.logTable; }
+
     // What the server says of itself and of this session, for a report; asked with statements that every
     // server answers and that write nothing.
     struct SessionFacts {
@@ -143,9 +162,16 @@ private:
         CountIdenticalEntries,
         TouchVersionLimit,
         DeleteOneEntry,
-        ListState
+        ListState,
+        InsertChange,
+        ChangeLogInsertAllowed,
+        ChangeById,
+        NewestStandingChange,
+        NewestChanges,
+        AllChanges,
+        ChangeLogPresence
     };
-    static constexpr std::size_t queryCount = 9;
+    static constexpr std::size_t queryCount = 16;
 
     // What a server says of itself: whether it takes writes.
     struct ServerState {
@@ -166,13 +192,18 @@ private:
     void throwOnWarnings();
     template <typename Operation> decltype(auto) guarded(Operation&& operation);
 
+    std::optional<ChangeRow> oneChange(Query query, const QString& changeId = {});
+    std::vector<ChangeRow> readChanges(mariadb::PreparedStatement& statement);
+
     ConnectionSettings settings_;
+    Statements::ChangeLog changeLog_;
     std::vector<ServerAddress> servers_;
     std::optional<ServerAddress> serverInUse_;
     std::optional<ServerAddress> lastServer_;
     ConnectionWatcher watcher_;
     bool galera_ = false;
     bool transactionOpen_ = false;
+    bool changeLogInsertAllowed_ = false; // proven on this session
     std::unique_ptr<mariadb::Session> session_;
     // Declared after the session they belong to, so they go before it.
     std::array<std::unique_ptr<mariadb::PreparedStatement>, queryCount> statements_;

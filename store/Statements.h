@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The statements the tool sends, with named parameters bound as typed values.
 namespace Statements {
 
@@ -41,20 +43,23 @@ inline const QString sameEntry = QStringLiteral(
 
 // Whether a table can roll back, as the server says at this moment: 'YES' or 'NO' from its engine, 'VIEW' for
 // a view, nothing when the account cannot see it. A table's engine may change while a session lasts.
-inline QString tableRollbackOf(const char* table)
+inline QString tableRollbackOf(const QString& table)
 {
     return QStringLiteral(
                "(SELECT MAX(COALESCE(e.TRANSACTIONS, t.TABLE_TYPE)) FROM information_schema.TABLES t "
                "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = "
                "DATABASE() AND t.TABLE_NAME = '%1')")
-        .arg(QLatin1String(table));
+        .arg(table);
 }
 
 // Entries equal to one: a publish adds exactly one more of them. Beside it, whether each of the two tables
-// can roll back, so that a failure is judged table by table.
-inline const QString countIdenticalEntries =
-    QStringLiteral("SELECT COUNT(*), ") + tableRollbackOf("velkarisfile") + QStringLiteral(", ") +
-    tableRollbackOf("velkarisver") + QStringLiteral(" FROM velkarisfile WHERE ") + sameEntry;
+// can roll back, so that a failure is judged table by table, and whether the team's change log is there.
+inline QString countIdenticalEntries(const QString& changeLog)
+{
+    return QStringLiteral("SELECT COUNT(*), ") + tableRollbackOf(QStringLiteral("velkarisfile")) +
+           QStringLiteral(", ") + tableRollbackOf(QStringLiteral("velkarisver")) + QStringLiteral(", ") +
+           tableRollbackOf(changeLog) + QStringLiteral(" FROM velkarisfile WHERE ") + sameEntry;
+}
 
 // Takes back one entry equal to one that was published, whichever of its equals it is: never two.
 inline const QString deleteOneEntry =
@@ -100,5 +105,92 @@ inline const QString tableEngines = QStringLiteral(
 inline const QString currentAccount = QStringLiteral("SELECT CURRENT_USER()");
 inline const QString accountGrants = QStringLiteral("SHOW GRANTS");
 inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM velkarisfile");
+
+// The team's change log. Its name is a setting of letters, digits and underscores only (checked when the
+// settings are read), quoted here all the same.
+struct ChangeLog {
+    explicit ChangeLog(const QString& name)
+        : table(QLatin1Char('`') + name + QLatin1Char('`'))
+        , presence(QStringLiteral("SELECT ") + tableRollbackOf(name))
+        , insert(
+              QStringLiteral(
+                  "INSERT INTO %1 (change_id, changed_at, db_account, operator, machine, front_end, action, "
+                  "entries, limit_before, limit_after, undoes, list_count, list_digest, outcome) VALUES "
+                  "(:ChangeId, UTC_TIMESTAMP(3), CURRENT_USER(), :Operator, :Machine, :FrontEnd, :Action, "
+                  ":Entries, NULLIF(:LimitBefore, ''), :LimitAfter, NULLIF(:Undoes, ''), :ListCount, "
+                  ":ListDigest, :Outcome)")
+                  .arg(table))
+        // Inserts nothing, and is refused all the same to an account that may not insert: asked before
+        // anything is written.
+        , insertAllowed(QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE FALSE").arg(table))
+        , byId(columns() + QStringLiteral(" WHERE change_id = :ChangeId"))
+        // The newest change that is not an undo and that no undo has taken back: what an undo may take back.
+        , newestStanding(columns() +
+                         QStringLiteral(" l WHERE l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u "
+                                        "WHERE u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
+                             .arg(table))
+        , newest(columns() + QStringLiteral(" ORDER BY seq DESC LIMIT :Count"))
+        , all(columns() + QStringLiteral(" ORDER BY seq"))
+    {}
+
+    // The table as the database's administrator creates it (the tool never does): types every server of the
+    // range takes (TEXT, not JSON; DATETIME(3)), a primary key as Galera requires, InnoDB so that a change's
+    // row goes with the change's own transaction.
+    QString createTable() const
+    {
+        return QStringLiteral("CREATE TABLE %1 (\n"
+                              "  seq BIGINT UNSIGNED NOT NULL AUTO_INCREMENT,\n"
+                              "  change_id CHAR(32) CHARACTER SET ascii NOT NULL,\n"
+                              "  changed_at DATETIME(3) NOT NULL,\n"
+                              "  db_account VARCHAR(300) NOT NULL,\n"
+                              "  operator VARCHAR(255) NOT NULL,\n"
+                              "  machine VARCHAR(255) NOT NULL,\n"
+                              "  front_end VARCHAR(32) NOT NULL,\n"
+                              "  action VARCHAR(16) NOT NULL,\n"
+                              "  entries TEXT NOT NULL,\n"
+                              "  limit_before INT NULL,\n"
+                              "  limit_after INT NOT NULL,\n"
+                              "  undoes CHAR(32) CHARACTER SET ascii NULL,\n"
+                              "  list_count BIGINT NOT NULL,\n"
+                              "  list_digest BIGINT NOT NULL,\n"
+                              "  outcome VARCHAR(16) NOT NULL,\n"
+                              "  PRIMARY KEY (seq),\n"
+                              "  UNIQUE KEY change_id (change_id),\n"
+                              "  KEY undoes (undoes)\n"
+                              ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
+            .arg(table);
+    }
+    // Reading and adding rows only: no account of the tool's may rewrite the history.
+    QString grantTo(const QString& database, const QString& account) const
+    {
+        return QStringLiteral("GRANT SELECT, INSERT ON `%1`.%2 TO %3").arg(database, table, account);
+    }
+
+    // For a prepared read of a row: which result columns are integers (the limits; the counts are BIGINT).
+    static std::vector<bool> integerColumns()
+    {
+        return {false, false, false, false, false, false, false,
+                false, true,  true,  false, false, false, false};
+    }
+
+    const QString table;
+    const QString presence; // 'YES' or 'NO' (its engine's transactions), nothing when the account sees none
+    const QString insert;
+    const QString insertAllowed;
+    const QString byId;
+    const QString newestStanding;
+    const QString newest;
+    const QString all;
+
+private:
+    QString columns() const
+    {
+        return QStringLiteral(
+                   "SELECT change_id, DATE_FORMAT(changed_at, '%Y-%m-%dT%H:%i:%s.%f'), db_account, operator, "
+                   "machine, front_end, action, entries, limit_before, limit_after, undoes, list_count, "
+                   "list_digest, outcome FROM %1")
+            .arg(table);
+    }
+};
 
 } // namespace Statements

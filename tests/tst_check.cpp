@@ -461,7 +461,7 @@ void CheckTest::settingsNameWhereEachValueCameFrom()
     QHash<QString, QJsonObject> keys;
     for (const QJsonValue& key : json.json[QStringLiteral("settings")][QStringLiteral("keys")].toArray())
         keys.insert(key[QStringLiteral("key")].toString(), key.toObject());
-    QCOMPARE(keys.size(), 16);
+    QCOMPARE(keys.size(), 17);
     const auto origin = [&](const char* key) {
         return keys.value(QString::fromLatin1(key)).value(QStringLiteral("origin")).toObject();
     };

@@ -168,6 +168,24 @@ private:
     {
         return QStringLiteral("Servidor: 127.0.0.1:%1/vkrs\n").arg(port ? port : server.port());
     }
+    // The last line on stderr of a change that was sent, naming its id, as a regular expression.
+    static QString changeLine() { return QStringLiteral("Cambio: [0-9a-f]{32}\n"); }
+    // Whether err is exactly before, then the change's id.
+    static bool saysChange(const QString& err, const QString& before)
+    {
+        return QRegularExpression(
+                   QRegularExpression::anchoredPattern(QRegularExpression::escape(before) + changeLine()))
+            .match(err)
+            .hasMatch();
+    }
+    // What history says on stderr before the journal's records when the server has no team log, as a regular
+    // expression.
+    QString noTeamLog() const
+    {
+        return QRegularExpression::escape(used() + serverName()) +
+               QStringLiteral(" no tiene el historial del equipo: se muestra el de este equipo \\(.*/"
+                              "publish-log\\.jsonl\\)\\.\n");
+    }
     std::vector<QStringList> entries()
     {
         return server.rows(
@@ -473,7 +491,7 @@ void CliTest::publishesForEachTarget()
         run({QStringLiteral("publish"), QStringLiteral("--target"), target, QStringLiteral("--file"),
              file(fileName), QStringLiteral("--version"), version, QStringLiteral("--limit"), limit});
 
-    QCOMPARE(published.err, used());
+    QVERIFY2(saysChange(published.err, used()), qPrintable(published.err));
     QCOMPARE(published.out, inserted);
     QCOMPARE(published.exitCode, 0);
     std::vector<QStringList> expected = before;
@@ -581,16 +599,17 @@ void CliTest::exitCodes_data()
     QTest::newRow("0: show") << QStringList{"show", "--format", "tsv"} << "as is" << 0
                              << header + "\n701\tR\t.\\\\\told.xfs\t1\t10\n"
                              << "^" + used + "VersionLimit: 100\n$";
-    QTest::newRow("0: publish") << publish << "as is" << 0 << inserted << "^" + used + "$";
-    QTest::newRow("0: history")
-        << QStringList{"history"} << "as is" << 0
-        << "time  front_end  user  server  outcome  RemoteFile  VersionLimit  message\n"
-        << "^$";
+    QTest::newRow("0: publish") << publish << "as is" << 0 << inserted << "^" + used + changeLine() + "$";
+    QTest::newRow("0: history") << QStringList{"history"} << "as is" << 0
+                                << "time  front_end  user  account  server  action  outcome  RemoteFile  "
+                                   "VersionLimit  change  message\n"
+                                << "^" + noTeamLog() + "$";
     QTest::newRow("1: publish, no row for 701") << publish << "no row" << 1 << ""
                                                 << "^" + used +
                                                        "Error al realizar la operación: la aplicación 701 no "
                                                        "tiene fila en velkarisver; no se publicó "
-                                                       "nada\\.\n$";
+                                                       "nada\\.\n" +
+                                                       changeLine() + "$";
     QTest::newRow("1: show, server down")
         << QStringList{"show"} << "down" << 1 << ""
         << "^Error al realizar la consulta: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
@@ -598,7 +617,7 @@ void CliTest::exitCodes_data()
     QTest::newRow("1: publish, server down")
         << publish << "down" << 1 << ""
         << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
-               cannotConnect;
+               cannotConnect.chopped(1) + changeLine() + "$";
     QTest::newRow("1: dry run, server down")
         << publish + QStringList{"--dry-run"} << "down" << 1 << ""
         << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
@@ -616,7 +635,8 @@ void CliTest::exitCodes_data()
     QTest::newRow("1: publish, no such database")
         << publish << "no database" << 1 << ""
         << "^Error al realizar la operación: .*'nosuch'.*\n(La cuenta no tiene permisos en la base de datos "
-           "nosuch de 127\\.0\\.0\\.1:\\d+|127\\.0\\.0\\.1:\\d+ no tiene la base de datos nosuch).*\n$";
+           "nosuch de 127\\.0\\.0\\.1:\\d+|127\\.0\\.0\\.1:\\d+ no tiene la base de datos nosuch).*\n" +
+               changeLine() + "$";
 }
 
 void CliTest::exitCodes()
@@ -817,7 +837,7 @@ void CliTest::refusedWriteOnEachEngine()
              QStringLiteral("--file"), file(QStringLiteral("frozen.xfs")), QStringLiteral("--version"),
              QStringLiteral("3"), QStringLiteral("--limit"), QStringLiteral("101")});
 
-    QCOMPARE(refused.err, used() + err);
+    QVERIFY2(saysChange(refused.err, used() + err), qPrintable(refused.err));
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, exitCode);
     std::vector<QStringList> expected = before;
@@ -916,7 +936,7 @@ void CliTest::lostCommitIsSettledByTheNextRun()
     // Settled: the same command now goes through.
     if (exitCode == 5) {
         const Run again = run(next);
-        QCOMPARE(again.err, used());
+        QVERIFY2(saysChange(again.err, used()), qPrintable(again.err));
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(entries().size(), 3u);
         QCOMPARE(limit().toInt(), 102);
@@ -965,12 +985,13 @@ void CliTest::readerGoneEndsAListingQuietly_data()
     const QString used = QRegularExpression::escape(this->used());
     QTest::newRow("show, a long list") << QStringList{"show", "--format", "json"} << "^" + used + "$";
     QTest::newRow("show as a table") << QStringList{"show"} << "^" + used + "VersionLimit: 100\n$";
-    QTest::newRow("history") << QStringList{"history"} << "^$";
+    QTest::newRow("history") << QStringList{"history"} << "^" + noTeamLog() + "$";
     QTest::newRow("help") << QStringList{"--help"} << "^$";
     // What the server holds decides publish's code; the lost lines are said.
     QTest::newRow("publish") << QStringList{"publish",   "--target", "root",    "--file", "FILE",
                                             "--version", "1",        "--limit", "101"}
-                             << "^" + used + "fetch-publisher: no se pudo escribir la salida: .+\n$";
+                             << "^" + used + changeLine() +
+                                    "fetch-publisher: no se pudo escribir la salida: .+\n$";
 }
 
 void CliTest::readerGoneEndsAListingQuietly()
@@ -1127,7 +1148,7 @@ void CliTest::recordOfAChangeInFlightIsLeftToIt()
         run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
              QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
              QStringLiteral("2"), QStringLiteral("--limit"), QStringLiteral("101")});
-    QCOMPARE(meanwhile.err, used());
+    QVERIFY2(saysChange(meanwhile.err, used()), qPrintable(meanwhile.err));
     QCOMPARE(meanwhile.exitCode, 0);
     QVERIFY(QFile::exists(recordPath));
     QCOMPARE(journalLines().size(), 1);
@@ -1344,15 +1365,16 @@ void CliTest::journalKeepsWholeLines()
     const QByteArray written = after.readAll();
     QVERIFY(written.endsWith('\n')); // never a part of a line for the next record to be glued onto
     if (damage == QLatin1String("torn")) {
-        QCOMPARE(published.err,
-                 used() +
-                     QStringLiteral("La última línea del historial de publicaciones (%1) estaba cortada por "
-                                    "una escritura anterior que falló; se dejó como estaba y este registro "
-                                    "se escribió en una línea nueva.\n")
-                         .arg(journalPath));
+        QVERIFY2(
+            saysChange(published.err,
+                       used() + QStringLiteral("La última línea del historial de publicaciones (%1) estaba "
+                                               "cortada por una escritura anterior que falló; se dejó como "
+                                               "estaba y este registro se escribió en una línea nueva.\n")
+                                    .arg(journalPath)),
+            qPrintable(published.err));
         QCOMPARE(written.count('\n'), 3);
         QCOMPARE(journalLines().size(), 3);
-        const Run history = run({QStringLiteral("history")});
+        const Run history = run({QStringLiteral("history"), QStringLiteral("--local")});
         QCOMPARE(history.exitCode, 0);
         QCOMPARE(history.err,
                  QStringLiteral("El historial de publicaciones %1 tiene 1 líneas que no son registros y no "
@@ -1388,6 +1410,9 @@ void CliTest::historyChoosesRecords_data()
     QTest::newRow("all three") << QStringList{"--server", "beta", "--since", "2026-12-02", "--limit", "1"}
                                << QStringList{"d"};
     QTest::newRow("none of them") << QStringList{"--server", "nowhere"} << QStringList();
+    QTest::newRow("an operator") << QStringList{"--operator", "OP"} << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("another operator") << QStringList{"--operator", "someone"} << QStringList();
+    QTest::newRow("a file") << QStringList{"--file", "c"} << QStringList{"c"};
 }
 
 void CliTest::historyChoosesRecords()
@@ -1414,8 +1439,10 @@ void CliTest::historyChoosesRecords()
                   record("2026-12-03T08:00:00.000Z", "Beta.example:3307/vkrs", "d"));
     journal.close();
 
-    const Run history = run(
-        QStringList{QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("json")} + options);
+    // This machine's journal, which the records above make: the server has no team log to read anyway.
+    const Run history = run(QStringList{QStringLiteral("history"), QStringLiteral("--local"),
+                                        QStringLiteral("--format"), QStringLiteral("json")} +
+                            options);
 
     QCOMPARE(history.err, QString());
     QCOMPARE(history.exitCode, 0);
@@ -1639,8 +1666,8 @@ void CliTest::journalRecordsEachFrontEnd()
         const QJsonObject& line = lines[static_cast<qsizetype>(index)];
         const Expected& want = expected[index];
         const QStringList keys = line.keys();
-        QSet<QString> wanted{"time",  "user",         "machine",     "front_end", "server",
-                             "entry", "limit_before", "limit_after", "outcome",   "message"};
+        QSet<QString> wanted{"time",         "user",        "machine", "front_end", "server",   "entry",
+                             "limit_before", "limit_after", "outcome", "message",   "change_id"};
         // What an undo will require: the list as the change left it, known only for a change that went
         // through.
         if (QByteArray(want.outcome) == "published")
@@ -1661,7 +1688,9 @@ void CliTest::journalRecordsEachFrontEnd()
         QCOMPARE(line.value(QStringLiteral("message")).toString(), QString::fromUtf8(want.message));
     }
 
-    const Run asJson = run({QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("json")});
+    // This machine's journal: the server here has no team log.
+    const Run asJson = run({QStringLiteral("history"), QStringLiteral("--local"), QStringLiteral("--format"),
+                            QStringLiteral("json")});
     QCOMPARE(asJson.exitCode, 0);
     QCOMPARE(asJson.err, QString());
     const QJsonArray history = QJsonDocument::fromJson(asJson.out.toUtf8()).array();
@@ -1669,13 +1698,14 @@ void CliTest::journalRecordsEachFrontEnd()
     for (qsizetype index = 0; index < history.size(); ++index)
         QCOMPARE(history[index].toObject(), lines[index]);
 
-    const Run asTable = run({QStringLiteral("history")});
+    const Run asTable = run({QStringLiteral("history"), QStringLiteral("--local")});
     QCOMPARE(asTable.exitCode, 0);
     QCOMPARE(asTable.err, QString());
     const QStringList rows = asTable.out.chopped(1).split(u'\n');
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].simplified(),
-             QStringLiteral("time front_end user server outcome RemoteFile VersionLimit message"));
+             QStringLiteral(
+                 "time front_end user account server action outcome RemoteFile VersionLimit change message"));
     const QString who = loginName() + u'@' + QSysInfo::machineHostName();
     const std::array<QStringList, 3> cells{{
         {"command line", who, serverName(), "published", "patch.xfs", "100 -> 101"},
@@ -1717,7 +1747,7 @@ void CliTest::undoFromTheCommandLine()
 
     const Run undone = run({QStringLiteral("undo")});
     QCOMPARE(undone.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));
-    QCOMPARE(undone.err, used());
+    QVERIFY2(saysChange(undone.err, used()), qPrintable(undone.err));
     QCOMPARE(undone.exitCode, 0);
     QCOMPARE(entries().size(), 1u);
     QCOMPARE(limit().toInt(), 100);
@@ -1771,7 +1801,7 @@ void CliTest::releaseIsPublishedWholeAndUndoneWhole()
     QCOMPARE(entries(), before);
 
     const Run released = run({QStringLiteral("release"), release});
-    QCOMPARE(released.err, used());
+    QVERIFY2(saysChange(released.err, used()), qPrintable(released.err));
     QCOMPARE(released.out, QStringLiteral("Registro insertado correctamente en velkarisfile.\n").repeated(4) +
                                QStringLiteral("VersionLimit actualizado correctamente en velkarisver.\n"));
     QCOMPARE(released.exitCode, 0);
@@ -1894,7 +1924,8 @@ void CliTest::journalThatCannotBeWritten()
              QStringLiteral("1"), QStringLiteral("--limit"), QStringLiteral("101")},
             environment);
 
-    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(used()) + err))
+    QVERIFY2(QRegularExpression(
+                 QRegularExpression::anchoredPattern(QRegularExpression::escape(used()) + err + changeLine()))
                  .match(published.err)
                  .hasMatch(),
              qPrintable(published.err));

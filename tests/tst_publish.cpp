@@ -358,8 +358,9 @@ void PublishTest::roundTripsOfAPublish()
     QCOMPARE(messenger.take().size(), 4); // inserted, limit set; twice
     QCOMPARE(entries(), 3);
     // The first publish of a session also prepares its statements. One of them reads the list's count and
-    // checksum as the publish leaves it, for a later undo.
-    QCOMPARE(publishes, (QList<qint64>{15, 10}));
+    // checksum as the publish leaves it, for a later undo; the reload asks whether the team's change log is
+    // there (it is not, here).
+    QCOMPARE(publishes, (QList<qint64>{16, 11}));
 }
 
 QTEST_MAIN(PublishTest)

@@ -39,6 +39,7 @@ private slots:
     void proxyAnswersAsMySql();
     void stateQueryRefusedEndsTheSession_data();
     void stateQueryRefusedEndsTheSession();
+    void enginesRefusedStopsAChangeBeforeWriting();
     void localhostIsTheConfiguredPort();
     void socketSettingIsUsedAndNamed();
 
@@ -158,7 +159,6 @@ void ServersTest::stateQueryRefusedEndsTheSession_data()
 {
     QTest::addColumn<QString>("refused"); // text of the statement the server answers with an error
     QTest::newRow("variables") << "SHOW GLOBAL VARIABLES";
-    QTest::newRow("engines") << "information_schema.ENGINES";
 }
 
 void ServersTest::stateQueryRefusedEndsTheSession()
@@ -186,6 +186,30 @@ void ServersTest::stateQueryRefusedEndsTheSession()
     QCOMPARE(proxy.statements().size(), 1u);
     QVERIFY2(proxy.statements().front().last().contains(refused.toUtf8()),
              proxy.statements().front().last().constData());
+}
+
+void ServersTest::enginesRefusedStopsAChangeBeforeWriting()
+{
+    // Whether the tables roll back is asked inside each change, not when the session opens: a server that
+    // refuses it still reads, and a change stops there with the server's reason, before anything is written.
+    MySqlProxy proxy(tcp.serverPort());
+    const QByteArray denied =
+        "Access denied; you need (at least one of) the PROCESS privilege(s) for this operation";
+    proxy.alsoRefuse("information_schema.ENGINES", {1227, "42000", denied});
+    const QString settings = QStringLiteral("host=127.0.0.1\nport=%1\n").arg(proxy.port());
+
+    const Run shown = run({"show"}, settings);
+    const Run published = run(
+        {"publish", "--target", "root", "--file", file("engines.xfs"), "--version", "3", "--limit", "101"},
+        settings);
+
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(published.exitCode, 1);
+    QVERIFY2(published.err.contains(QStringLiteral("Error al realizar la operación: ") +
+                                    QString::fromUtf8(denied)),
+             qPrintable(published.err));
+    QCOMPARE(remoteFiles(tcp), std::vector<QStringList>());
+    QCOMPARE(tcp.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 100);
 }
 
 void ServersTest::localhostIsTheConfiguredPort()

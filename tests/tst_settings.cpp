@@ -540,7 +540,7 @@ void SettingsTest::eachValueKnowsWhereItCameFrom()
     QVERIFY(origin("database").isDefault());
     QVERIFY(!loaded.origins.contains(QStringLiteral("database")));
     // Every key the files may hold has a name to report it by; nothing else does.
-    QCOMPARE(SettingsFile::keyNames().size(), 16);
+    QCOMPARE(SettingsFile::keyNames().size(), 17);
     for (auto found = loaded.origins.cbegin(); found != loaded.origins.cend(); ++found)
         QVERIFY2(SettingsFile::keyNames().contains(found.key()), qPrintable(found.key()));
 }

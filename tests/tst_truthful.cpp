@@ -473,7 +473,10 @@ void TruthfulTest::releaseIsWholeOrNamed()
                              .arg(admin.operatorSettings().port);
     QVERIFY2(errors.startsWith(used), qPrintable(errors));
     const QString shown = errors.mid(used.size());
-    QVERIFY2(err.isEmpty() ? shown.isEmpty() : shown.startsWith(err), qPrintable(shown));
+    // Last, the id the journal and the team's log know the release by.
+    QVERIFY2(QRegularExpression(QStringLiteral("Cambio: [0-9a-f]{32}\n$")).match(shown).hasMatch(),
+             qPrintable(shown));
+    QVERIFY2(err.isEmpty() ? shown.count(u'\n') == 1 : shown.startsWith(err), qPrintable(shown));
     QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), entriesAdded);
     QCOMPARE(admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), limit);
 }

@@ -42,6 +42,7 @@ public:
     void chooseFile(WindowView&) override { pressed << QStringLiteral("chooseFile"); }
     void publish(WindowView&) override { pressed << QStringLiteral("publish"); }
     void undo(WindowView&) override { pressed << QStringLiteral("undo"); }
+    void history(WindowView&) override { pressed << QStringLiteral("history"); }
     void applyTarget(WindowView&) override {}
     QStringList pressed;
 };

@@ -9,6 +9,9 @@ class Messenger;
 class Publisher;
 struct Change;
 
+// How many of the last changes Ctrl+H shows.
+inline constexpr int recentChangesShown = 200;
+
 // The window's commands, one file each. Every failure is shown after the command's own prefix and goes no
 // further.
 class Commands final : public WindowCommands {
@@ -22,6 +25,7 @@ public:
     void chooseFile(WindowView& view) override;
     void publish(WindowView& view) override;
     void undo(WindowView& view) override;
+    void history(WindowView& view) override;
     void applyTarget(WindowView& view) override;
 
 private:

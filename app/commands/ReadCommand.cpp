@@ -2,6 +2,7 @@
 #include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
 #include "app/commands/Commands.h"
+#include "core/ChangeLog.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
 #include "store/FetchList.h"
@@ -33,5 +34,8 @@ void Commands::readAndShow(WindowView& view, bool checkSession)
             publisher_.readFetchList();
         }
         view.showFetchList(publisher_.fetchList());
+        // Who changed the list last, where the team's change log says.
+        const std::optional<JournalRecord> newest = publisher_.newestChange();
+        view.showNewestChange(newest ? newestChangeText(*newest) : QString());
     });
 }

@@ -1,0 +1,21 @@
+#include "app/BusyCursor.h"
+#include "app/WindowView.h"
+#include "app/commands/CommandGuard.h"
+#include "app/commands/Commands.h"
+#include "core/Publisher.h"
+#include "core/Texts.h"
+
+void Commands::history(WindowView& view)
+{
+    runGuarded(messenger_, Texts::historyFailed, publisher_, [&] {
+        Publisher::RecentHistory recent;
+        {
+            const BusyCursor busy;
+            recent = publisher_.recentHistory(recentChangesShown);
+        }
+        view.showHistory(
+            recent.team ? Texts::historyTeamTitle.arg(recent.source, QString::number(recent.records.size()))
+                        : Texts::historyLocalTitle.arg(recent.source, QString::number(recent.records.size())),
+            recent.records);
+    });
+}

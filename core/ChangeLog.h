@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Journal.h"
+#include "store/ChangeRow.h"
+#include "store/ConnectionSettings.h"
+
+#include <QString>
+
+#include <vector>
+
+// The team's change log on the game server: every change by anyone, recorded in the change's own transaction.
+// What the tool writes there and reads back, in the journal's terms.
+
+// A new change's id: 128 random bits as 32 hexadecimal digits.
+QString newChangeId();
+
+// The log's row for a change as the journal records it (the server adds its time and the account).
+ChangeRow changeRowOf(const JournalRecord& record);
+// A row of the log as a journal record of the session's server, for history and messages.
+JournalRecord journalRecordOf(const ChangeRow& row, const QString& server);
+
+// Who made a change, when, from where and what, for the operator: "ana en ops1 (línea de comandos, cuenta
+// vkop@%), 2026-12-15 10:08:43 UTC: "Graphics_1205.xfs", VersionLimit 1204 → 1205 (cambio 3f…)".
+QString describeChange(const JournalRecord& record);
+
+// What the database's administrator runs to set the log up for the configured database and account: the
+// CREATE TABLE and the GRANT of SELECT and INSERT only. The tool never creates or alters the table itself.
+QString changeLogSetUpSql(const ConnectionSettings& settings);
+
+// The newest change as the window's status bar says it: "Último cambio: ana en ops1, 2026-12-15 10:08 UTC:
+// Graphics_1205.xfs, 1204 → 1205".
+QString newestChangeText(const JournalRecord& record);
+
+// The columns of a history listing, in order, for the command line's table and the window's alike: who,
+// when, from where, what, and the limit's move.
+struct HistoryColumn {
+    QString title;
+    QString (*value)(const JournalRecord& record);
+};
+const std::vector<HistoryColumn>& historyColumns();
