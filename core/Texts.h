@@ -271,6 +271,15 @@ inline const QString settingsFolderWorldWritableWindows = QStringLiteral(
     "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede cambiar la carpeta %2 y "
     "poner otro archivo en su lugar. Quite ese permiso a la carpeta (Propiedades > Seguridad) o indique otro "
     "archivo con FETCH_PUBLISHER_CONFIG o --config.");
+// Another account named in the file's or the folder's access list may change it, or who may.
+inline const QString settingsFileWritableByAccountWindows = QStringLiteral(
+    "El archivo de configuración %1 no se usa: la cuenta %2 puede modificarlo o cambiar sus permisos. "
+    "Quítele esos permisos (Propiedades > Seguridad) o indique otro archivo con FETCH_PUBLISHER_CONFIG o "
+    "--config.");
+inline const QString settingsFolderWritableByAccountWindows = QStringLiteral(
+    "El archivo de configuración %1 no se usa: la cuenta %3 puede cambiar lo que guarda la carpeta %2, o sus "
+    "permisos, y poner otro archivo en su lugar. Quítele esos permisos a la carpeta (Propiedades > "
+    "Seguridad) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
 inline const QString settingsPasswordWorldReadableWindows = QStringLiteral(
     "El archivo de configuración %1 guarda la contraseña y cualquier usuario del equipo puede leerlo: quite "
     "ese permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad).");
