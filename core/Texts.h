@@ -311,6 +311,9 @@ inline const QString publicKeyNotRsa = QStringLiteral(
 inline const QString publicKeyLibraryAsksServer = QStringLiteral(
     "la biblioteca cliente instalada (Connector/C %2) no usaría el archivo %1: pediría la clave al servidor. "
     "Use TLS verificado (tls_ca_file o tls_fingerprint) o Connector/C 3.3.20 o posterior de la serie 3.3");
+inline const QString publicKeyNoEmptyFile = QStringLiteral(
+    "no se pudo crear en %1 el archivo vacío que impide a la biblioteca cliente pedir su clave al servidor "
+    "(%2); no se envió nada al servidor");
 inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
 inline const QString socketWithTls =
     QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");
