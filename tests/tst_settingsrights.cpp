@@ -116,8 +116,7 @@ void SettingsRightsTest::onlyTheOwnerTheSystemAndTheAdministratorsMayChange_data
     row("Everyone writes", file + QStringLiteral("(A;;FW;;;WD)"), inside, Refusal::WritableByEveryone);
     row("Authenticated Users: WRITE_DAC", file + QStringLiteral("(A;;WD;;;AU)"), inside,
         Refusal::WritableByEveryone);
-    row("no access list", QStringLiteral("O:%1D:NO_ACCESS_CONTROL").arg(me), inside,
-        Refusal::WritableByEveryone);
+    row("no access list", QStringLiteral("O:%1").arg(me), inside, Refusal::WritableByEveryone);
     row("owned by another account", QStringLiteral("O:%1D:P").arg(anotherAccount) + trusted, inside,
         Refusal::OwnedByAnother, anotherAccount);
 
