@@ -111,6 +111,9 @@ void SettingsRightsTest::onlyTheOwnerTheSystemAndTheAdministratorsMayChange_data
         QStringLiteral("O:%1D:P(D;;FA;;;BU)").arg(me) + trusted +
             QStringLiteral("(A;;FW;;;%1)").arg(anotherAccount),
         inside, Refusal::WritableByAccount, anotherAccount);
+    row("TrustedInstaller changes the folder, as under Program Files", file,
+        inside + QStringLiteral("(A;CI;FA;;;S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464)"),
+        Refusal::None);
     row("an entry for what the folder will hold only", file, inside + QStringLiteral("(A;OICIIO;FA;;;IU)"),
         Refusal::None);
     row("Everyone writes", file + QStringLiteral("(A;;FW;;;WD)"), inside, Refusal::WritableByEveryone);

@@ -137,10 +137,27 @@ bool trustedOwner(PSID sid)
                               IsWellKnownSid(sid, WinLocalSystemSid));
 }
 
+// Windows' own servicing account, which may change anything, as the system may: it holds the folders under
+// Program Files, where an administrator may unpack the zip.
+bool isTrustedInstaller(PSID sid)
+{
+    static const QByteArray trustedInstaller = [] {
+        QByteArray copy;
+        PSID found = nullptr;
+        if (ConvertStringSidToSidW(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464",
+                                   &found)) {
+            copy = QByteArray(static_cast<const char*>(found), static_cast<qsizetype>(GetLengthSid(found)));
+            LocalFree(found);
+        }
+        return copy;
+    }();
+    return !trustedInstaller.isEmpty() && EqualSid(sid, const_cast<char*>(trustedInstaller.constData()));
+}
+
 // Any account but those: OWNER RIGHTS stands for the owner, which is checked to be one of them.
 bool otherAccount(PSID sid)
 {
-    return !trustedOwner(sid) && !IsWellKnownSid(sid, WinCreatorOwnerRightsSid);
+    return !trustedOwner(sid) && !isTrustedInstaller(sid) && !IsWellKnownSid(sid, WinCreatorOwnerRightsSid);
 }
 
 // What a security descriptor says of an object: its owner and its access list.
