@@ -33,6 +33,14 @@
 namespace {
 
 #ifdef Q_OS_WIN
+// Wine's Schannel has no server side (no AcceptSecurityContext for TLS): under Wine the fake cannot serve
+// the TLS rows' handshake, which real Windows can.
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 using Socket = SOCKET;
 using SocketLength = int;
 using Timeout = DWORD; // milliseconds
@@ -465,6 +473,10 @@ void LoginTest::passwordLeavesOnlyProtected()
     QFETCH(QString, outcome);
     QFETCH(QString, password);
 
+#ifdef Q_OS_WIN
+    if (!authority.isEmpty() && underWine())
+        QSKIP("Wine's Schannel serves no TLS, so the fake server cannot");
+#endif
     const std::optional<QString> identity =
         authority.isEmpty() ? std::nullopt : std::optional(file(QStringLiteral("server")));
     FakeMySqlServer fake(plugin, static_cast<FakeMySqlServer::Answer>(answer), identity,
