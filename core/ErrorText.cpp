@@ -200,7 +200,8 @@ QString describe(const PublicKeyFileError& error)
     case Reason::LibraryAsksServer:
         return Texts::publicKeyLibraryAsksServer.arg(error.path(), error.detail());
     case Reason::NoEmptyFile:
-        return Texts::publicKeyNoEmptyFile.arg(error.path(), error.detail());
+        return error.detail().isEmpty() ? Texts::publicKeyEmptyFileUnnamed.arg(error.path())
+                                        : Texts::publicKeyNoEmptyFile.arg(error.path(), error.detail());
     }
     return error.path();
 }

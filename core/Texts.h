@@ -314,6 +314,11 @@ inline const QString publicKeyLibraryAsksServer = QStringLiteral(
 inline const QString publicKeyNoEmptyFile = QStringLiteral(
     "no se pudo crear en %1 el archivo vacío que impide a la biblioteca cliente pedir su clave al servidor "
     "(%2); no se envió nada al servidor");
+inline const QString publicKeyEmptyFileUnnamed = QStringLiteral(
+    "la carpeta temporal %1 tiene un nombre que la biblioteca cliente no puede abrir (no cabe en la página "
+    "de "
+    "códigos del sistema), y allí va el archivo vacío que le impide pedir su clave al servidor; no se envió "
+    "nada al servidor. Indique otra carpeta temporal con TEMP");
 inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
 inline const QString socketWithTls =
     QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");

@@ -119,8 +119,8 @@ std::unique_ptr<QTemporaryFile> emptyKeyFile()
 {
     auto empty = std::make_unique<QTemporaryFile>();
     if (!empty->open())
-        throw PublicKeyFileError(PublicKeyFileError::Reason::NoEmptyFile, QDir::tempPath(),
-                                 empty->errorString());
+        throw PublicKeyFileError(PublicKeyFileError::Reason::NoEmptyFile,
+                                 QDir::toNativeSeparators(QDir::tempPath()), empty->errorString());
     return empty;
 }
 
@@ -184,8 +184,8 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     } else if (noKey) {
         const QByteArray name = libraryFileName(noKey->fileName());
         if (name.isEmpty())
-            throw PublicKeyFileError(PublicKeyFileError::Reason::NoEmptyFile, QDir::tempPath(),
-                                     noKey->fileName());
+            throw PublicKeyFileError(PublicKeyFileError::Reason::NoEmptyFile,
+                                     QDir::toNativeSeparators(QDir::tempPath()));
         setOption(handle, MYSQL_SERVER_PUBLIC_KEY, name.constData());
     }
     // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts. Options

@@ -8,10 +8,14 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -371,6 +375,9 @@ private slots:
     void initTestCase();
     void passwordLeavesOnlyProtected_data();
     void passwordLeavesOnlyProtected();
+#ifdef Q_OS_WIN
+    void aTemporaryFolderTheLibraryCannotOpenSendsNothing();
+#endif
 
 private:
     QString file(const QString& name) const;
@@ -549,6 +556,42 @@ void LoginTest::passwordLeavesOnlyProtected()
                  QByteArray::number(received.packets.size()).constData());
     }
 }
+
+#ifdef Q_OS_WIN
+// The empty key file goes in the temporary folder, whose name Connector/C opens in the ANSI code page: one it
+// cannot hold there would leave the library no file, and then it asks the server for its key.
+void LoginTest::aTemporaryFolderTheLibraryCannotOpenSendsNothing()
+{
+    const QTemporaryDir base;
+    const QString folder = QDir::toNativeSeparators(QDir(base.path()).filePath(QStringLiteral("鍵")));
+    QVERIFY(QDir().mkpath(folder));
+    if (QFile::decodeName(QFile::encodeName(folder)) == folder)
+        QSKIP("the system's code page holds the name: the library can open it");
+    const auto wide = [](const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); };
+    wchar_t before[MAX_PATH + 1];
+    const DWORD length = GetEnvironmentVariableW(L"TMP", before, MAX_PATH + 1);
+    QVERIFY(SetEnvironmentVariableW(L"TMP", wide(folder)));
+    const auto restore = qScopeGuard([&] { SetEnvironmentVariableW(L"TMP", length > 0 ? before : nullptr); });
+    QCOMPARE(QDir::toNativeSeparators(QDir::tempPath()), folder);
+
+    FakeMySqlServer fake("caching_sha2_password", FakeMySqlServer::Answer::Full, std::nullopt,
+                         file(QStringLiteral("rsa")));
+    ConnectionSettings settings;
+    settings.port = fake.port();
+    settings.password = QString::fromLatin1(::password);
+    settings.connectTimeoutSeconds = 3;
+    QString failure;
+    try {
+        mariadb::Session session(settings, ServerAddress(settings.host, settings.port));
+    } catch (const std::exception& error) {
+        failure = describe(error);
+    }
+    QVERIFY2(failure.startsWith(QStringLiteral("la carpeta temporal ") + folder +
+                                QStringLiteral(" tiene un nombre que la biblioteca cliente no puede abrir")),
+             qPrintable(failure));
+    QVERIFY(fake.finish().packets.isEmpty()); // not even the greeting's answer
+}
+#endif
 
 QTEST_GUILESS_MAIN(LoginTest)
 #include "tst_login.moc"
