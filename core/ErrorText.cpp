@@ -199,6 +199,9 @@ QString describe(const PublicKeyFileError& error)
         return Texts::publicKeyNotRsa.arg(error.path());
     case Reason::LibraryAsksServer:
         return Texts::publicKeyLibraryAsksServer.arg(error.path(), error.detail());
+    case Reason::NoEmptyFile:
+        return error.detail().isEmpty() ? Texts::publicKeyEmptyFileUnnamed.arg(error.path())
+                                        : Texts::publicKeyNoEmptyFile.arg(error.path(), error.detail());
     }
     return error.path();
 }
@@ -233,7 +236,9 @@ QString describe(const std::exception& error)
     if (dynamic_cast<const UnprotectedPasswordError*>(&error))
         return Texts::unprotectedPassword;
     if (const auto* key = dynamic_cast<const PublicKeyFileError*>(&error))
-        return Texts::publicKeyAtConnect.arg(describe(*key));
+        return key->reason() == PublicKeyFileError::Reason::NoEmptyFile
+                   ? describe(*key) // no server_public_key_file was given
+                   : Texts::publicKeyAtConnect.arg(describe(*key));
     if (const auto* ours = dynamic_cast<const Error*>(&error))
         return ours->message();
     return QString::fromLocal8Bit(error.what());

@@ -101,10 +101,15 @@ platform::SettingsFileRead contentsOf(const QString& path)
         throw Error(platform::permissionTexts().settingsFileWritableByEveryone.arg(path));
     case Refusal::WritableByGroup:
         throw Error(Texts::settingsFileGroupWritable.arg(path));
+    case Refusal::WritableByAccount:
+        throw Error(Texts::settingsFileWritableByAccountWindows.arg(path, read.detail));
     case Refusal::OwnedByAnother:
         throw Error(Texts::settingsFileOwnedByAnother.arg(path, read.detail));
     case Refusal::FolderWritableByEveryone:
         throw Error(platform::permissionTexts().settingsFolderWritableByEveryone.arg(path, read.detail));
+    case Refusal::FolderWritableByAccount:
+        throw Error(Texts::settingsFolderWritableByAccountWindows.arg(path, read.detail.section(u'\n', 0, 0),
+                                                                      read.detail.section(u'\n', 1)));
     case Refusal::FolderOwnedByAnother:
         throw Error(Texts::settingsFolderOwnedByAnother.arg(path, read.detail.section(u'\n', 0, 0),
                                                             read.detail.section(u'\n', 1)));

@@ -329,6 +329,15 @@ inline const QString settingsFolderWorldWritableWindows = QStringLiteral(
     "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede cambiar la carpeta %2 y "
     "poner otro archivo en su lugar. Quite ese permiso a la carpeta (Propiedades > Seguridad) o indique otro "
     "archivo con FETCH_PUBLISHER_CONFIG o --config.");
+// Another account named in the file's or the folder's access list may change it, or who may.
+inline const QString settingsFileWritableByAccountWindows = QStringLiteral(
+    "El archivo de configuración %1 no se usa: la cuenta %2 puede modificarlo o cambiar sus permisos. "
+    "Quítele esos permisos (Propiedades > Seguridad) o indique otro archivo con FETCH_PUBLISHER_CONFIG o "
+    "--config.");
+inline const QString settingsFolderWritableByAccountWindows = QStringLiteral(
+    "El archivo de configuración %1 no se usa: la cuenta %3 puede cambiar lo que guarda la carpeta %2, o sus "
+    "permisos, y poner otro archivo en su lugar. Quítele esos permisos a la carpeta (Propiedades > "
+    "Seguridad) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
 inline const QString settingsPasswordWorldReadableWindows = QStringLiteral(
     "El archivo de configuración %1 guarda la contraseña y cualquier usuario del equipo puede leerlo: quite "
     "ese permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad).");
@@ -362,6 +371,14 @@ inline const QString publicKeyNotRsa = QStringLiteral(
 inline const QString publicKeyLibraryAsksServer = QStringLiteral(
     "la biblioteca cliente instalada (Connector/C %2) no usaría el archivo %1: pediría la clave al servidor. "
     "Use TLS verificado (tls_ca_file o tls_fingerprint) o Connector/C 3.3.20 o posterior de la serie 3.3");
+inline const QString publicKeyNoEmptyFile = QStringLiteral(
+    "no se pudo crear en %1 el archivo vacío que impide a la biblioteca cliente pedir su clave al servidor "
+    "(%2); no se envió nada al servidor");
+inline const QString publicKeyEmptyFileUnnamed = QStringLiteral(
+    "la carpeta temporal %1 tiene un nombre que la biblioteca cliente no puede abrir (no cabe en la página "
+    "de "
+    "códigos del sistema), y allí va el archivo vacío que le impide pedir su clave al servidor; no se envió "
+    "nada al servidor. Indique otra carpeta temporal con TEMP");
 inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
 inline const QString socketWithTls =
     QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");

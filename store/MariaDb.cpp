@@ -7,12 +7,15 @@
 #include "store/TlsPin.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <errmsg.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
@@ -22,18 +25,10 @@ namespace {
 
 // Never a login that hands the password over as it is (mysql_clear_password, dialog). The SHA-2 logins send
 // a scramble first, and the whole password only inside verified TLS, over a local socket, or encrypted with
-// the key file the session names (see holdsNoKey). MySQL 8 greets with caching_sha2_password whatever the
+// the key file the session names (see emptyKeyFile). MySQL 8 greets with caching_sha2_password whatever the
 // account uses, so refusing it would refuse every login there.
 constexpr const char* allowedAuthentication =
     "mysql_native_password,client_ed25519,caching_sha2_password,sha256_password";
-// An empty file that cannot be missing: named as the server's key, it ends a login that wants the whole
-// password over plain TCP before any of it is sent (no key in it), where a missing file would have the
-// library ask the server for its key and encrypt with whatever came back.
-#ifdef Q_OS_WIN
-constexpr const char* holdsNoKey = "NUL";
-#else
-constexpr const char* holdsNoKey = "/dev/null";
-#endif
 // Text columns start with buffers of their declared size, within these bounds; longer values grow them.
 constexpr unsigned long smallestTextBuffer = 64;
 constexpr unsigned long largestFirstTextBuffer = 4096;
@@ -98,6 +93,37 @@ std::unique_ptr<QTemporaryFile> pinnedKeyCopy(const ConnectionSettings& settings
     return copy;
 }
 
+// A file's name as the library's fopen takes it: in the system's code page, on Windows the ANSI one. A
+// name it cannot hold (a temporary folder under an account whose name is outside that code page) would
+// open nothing, and the library would then ask the server for its key: empty then, and whenever the name
+// does not open the file through the same C runtime's fopen as the library's.
+QByteArray libraryFileName(const QString& path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    const QByteArray encoded = QFile::encodeName(name);
+    if (QFile::decodeName(encoded) != name)
+        return {};
+    std::FILE* opened = std::fopen(encoded.constData(), "r");
+    if (opened == nullptr)
+        return {};
+    std::fclose(opened);
+    return encoded;
+}
+
+// An empty regular file of the tool's own, named as the server's key: it ends a login that wants the whole
+// password over plain TCP before any of it is sent (no key in it), where a file the library cannot read
+// would have it ask the server for its key and encrypt with whatever came back. Not the null device: how
+// the library's fopen, fseek and ftell take a device is the C runtime's affair (Windows' NUL above all),
+// while an empty file reads as empty under any of them.
+std::unique_ptr<QTemporaryFile> emptyKeyFile()
+{
+    auto empty = std::make_unique<QTemporaryFile>();
+    if (!empty->open())
+        throw PublicKeyFileError(PublicKeyFileError::Reason::NoEmptyFile,
+                                 QDir::toNativeSeparators(QDir::tempPath()), empty->errorString());
+    return empty;
+}
+
 } // namespace
 
 Session::Session(const ConnectionSettings& settings, const ServerAddress& server,
@@ -148,10 +174,20 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
     // library frees this option only below.
     const bool insideTls = !local && settings.tlsRequired();
     const std::unique_ptr<QTemporaryFile> pinnedKey = pinnedKeyCopy(settings);
-    if (pinnedKey)
-        setText(handle, MYSQL_SERVER_PUBLIC_KEY, pinnedKey->fileName());
-    else if (!insideTls)
-        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, holdsNoKey);
+    const std::unique_ptr<QTemporaryFile> noKey = pinnedKey || insideTls ? nullptr : emptyKeyFile();
+    if (pinnedKey) {
+        const QByteArray name = libraryFileName(pinnedKey->fileName());
+        if (name.isEmpty())
+            throw PublicKeyFileError(PublicKeyFileError::Reason::Unreadable, settings.serverPublicKeyFile,
+                                     pinnedKey->fileName());
+        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, name.constData());
+    } else if (noKey) {
+        const QByteArray name = libraryFileName(noKey->fileName());
+        if (name.isEmpty())
+            throw PublicKeyFileError(PublicKeyFileError::Reason::NoEmptyFile,
+                                     QDir::toNativeSeparators(QDir::tempPath()));
+        setOption(handle, MYSQL_SERVER_PUBLIC_KEY, name.constData());
+    }
     // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts. Options
     // are remembered: a failed connect would otherwise drop them, and leak the key file's name (below).
     const bool connected =

@@ -9,10 +9,13 @@
 class PublicKeyFileError : public Error {
 public:
     enum class Reason {
-        Unreadable,       // detail: the system's reason
-        NotRsaPublicKey,  // the file holds no PEM RSA public key
-        LibraryAsksServer // detail: the client library's version, whose caching_sha2_password reads no key
-                          // file
+        Unreadable,        // detail: the system's reason
+        NotRsaPublicKey,   // the file holds no PEM RSA public key
+        LibraryAsksServer, // detail: the client library's version, whose caching_sha2_password reads no key
+                           // file
+        NoEmptyFile, // with no key to pin: the empty file named instead could not be made in the temporary
+                     // folder that path names (detail: the system's reason), or no name of it opens in the
+                     // code page the library opens files in (no detail)
     };
     PublicKeyFileError(Reason reason, QString path, QString detail = {})
         : Error(std::move(path))

@@ -8,23 +8,65 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <mysql.h>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <future>
 #include <optional>
 #include <thread>
 
 namespace {
+
+#ifdef Q_OS_WIN
+// Wine's Schannel has no server side (no AcceptSecurityContext for TLS): under Wine the fake cannot serve
+// the TLS rows' handshake, which real Windows can.
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+using Socket = SOCKET;
+using SocketLength = int;
+using Timeout = DWORD; // milliseconds
+constexpr Timeout tenSeconds = 10000;
+using SendSize = int;
+constexpr int noSignal = 0; // a write to a closed socket fails with an error
+void closeSocket(Socket socket)
+{
+    ::closesocket(socket);
+}
+#else
+using Socket = int;
+using SocketLength = socklen_t;
+using Timeout = timeval;
+constexpr Timeout tenSeconds{10, 0};
+using SendSize = std::size_t;
+constexpr int noSignal = MSG_NOSIGNAL;
+void closeSocket(Socket socket)
+{
+    ::close(socket);
+}
+#endif
 
 const QByteArray password = QByteArrayLiteral("sha2-canary-Tamlo");
 const QByteArray scramble = QByteArrayLiteral("k3#Vq9!xZp2@Lm7&Rt5w"); // 20 bytes, no NUL
@@ -89,11 +131,16 @@ public:
         , tlsIdentity_(std::move(tlsIdentity))
         , privateKey_(std::move(privateKey))
     {
+#ifdef Q_OS_WIN
+        WSADATA started;
+        if (WSAStartup(MAKEWORD(2, 2), &started) != 0)
+            throw std::runtime_error("no Winsock");
+#endif
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
+        SocketLength length = sizeof address;
         if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener_, 1) != 0 ||
             ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
@@ -105,10 +152,16 @@ public:
     {
         if (thread_.joinable())
             thread_.join();
-        ::close(listener_);
+        closeSocket(listener_);
+#ifdef Q_OS_WIN
+        WSACleanup();
+#endif
     }
 
-    int port() const { return port_; }
+    int port() const
+    {
+        return port_;
+    }
     Received finish()
     {
         thread_.join();
@@ -119,27 +172,38 @@ private:
     Received serve()
     {
         Received received;
-        timeval wait{10, 0};
-        ::setsockopt(listener_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        const int connection = ::accept(listener_, nullptr, nullptr);
-        if (connection < 0)
+        // Nothing comes when the tool refuses before it connects: the wait ends.
+        const Timeout wait = tenSeconds;
+        const auto option = reinterpret_cast<const char*>(&wait);
+        ::setsockopt(listener_, SOL_SOCKET, SO_RCVTIMEO, option, sizeof wait);
+#ifdef Q_OS_WIN
+        // Winsock's accept takes no receive timeout: the wait is the select's.
+        fd_set waiting;
+        FD_ZERO(&waiting);
+        FD_SET(listener_, &waiting);
+        timeval selectWait{10, 0};
+        if (::select(0, &waiting, nullptr, nullptr, &selectWait) != 1)
             return received;
-        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+#endif
+        const Socket connection = ::accept(listener_, nullptr, nullptr);
+        if (connection == Socket(-1))
+            return received;
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, option, sizeof wait);
         const QByteArray hello = packet(0, greeting());
-        ::send(connection, hello.constData(), static_cast<size_t>(hello.size()), MSG_NOSIGNAL);
+        ::send(connection, hello.constData(), static_cast<SendSize>(hello.size()), noSignal);
         int sequence = 1;
         if (tlsIdentity_) {
             // The SSL request, read to its last byte so the TLS handshake behind it stays on the socket.
             QByteArray request(36, '\0');
             if (::recv(connection, request.data(), 36, MSG_WAITALL) != 36) {
-                ::close(connection);
+                closeSocket(connection);
                 return received;
             }
             received.packets << request.mid(4);
             sequence = 2;
         }
         QSslSocket socket;
-        socket.setSocketDescriptor(connection);
+        socket.setSocketDescriptor(static_cast<qintptr>(connection));
         if (tlsIdentity_) {
             socket.setLocalCertificate(*tlsIdentity_ + QStringLiteral(".pem"));
             socket.setPrivateKey(*tlsIdentity_ + QStringLiteral(".key"));
@@ -292,7 +356,7 @@ private:
     Answer answer_;
     std::optional<QString> tlsIdentity_;
     QString privateKey_;
-    int listener_ = -1;
+    Socket listener_ = Socket(-1);
     int port_ = 0;
     std::promise<Received> received_;
     std::thread thread_;
@@ -311,18 +375,43 @@ private slots:
     void initTestCase();
     void passwordLeavesOnlyProtected_data();
     void passwordLeavesOnlyProtected();
+#ifdef Q_OS_WIN
+    void aTemporaryFolderTheLibraryCannotOpenSendsNothing();
+#endif
 
 private:
+    QString file(const QString& name) const;
+
+#ifdef Q_OS_WIN
+    // A Windows program cannot run the openssl command: the fixture made them (tests/make-login-keys.sh).
+    const QDir keys{QStringLiteral(FETCH_PUBLISHER_LOGIN_KEYS_DIR)};
+#else
     TestCertificates certificates;
+#endif
 };
+
+QString LoginTest::file(const QString& name) const
+{
+#ifdef Q_OS_WIN
+    return keys.filePath(name);
+#else
+    return certificates.file(name);
+#endif
+}
 
 void LoginTest::initTestCase()
 {
+#ifdef Q_OS_WIN
+    for (const char* name :
+         {"ca.pem", "other.pem", "server.pem", "server.key", "rsa.pem", "rsa.key", "stranger.pem"})
+        QVERIFY2(keys.exists(QString::fromLatin1(name)), name);
+#else
     certificates.authority("ca", "/CN=Fetch Publisher test authority");
     certificates.authority("other", "/CN=Some other authority");
     certificates.signedBy("server", "/CN=127.0.0.1", "IP:127.0.0.1");
     certificates.rsaKeyPair("rsa"); // the fake server's login key pair
     certificates.rsaKeyPair("stranger");
+#endif
 }
 
 void LoginTest::passwordLeavesOnlyProtected_data()
@@ -331,12 +420,18 @@ void LoginTest::passwordLeavesOnlyProtected_data()
     QTest::addColumn<int>("answer");        // FakeMySqlServer::Answer
     QTest::addColumn<QString>("authority"); // tls_ca_file ("ca" or "other"), empty: plain TCP
     QTest::addColumn<QString>("pinned");    // server_public_key_file's key, empty: none
-    QTest::addColumn<QString>("outcome");   // "in", "unprotected", "denied" or "tls"
+    QTest::addColumn<QString>("outcome");   // "in", "unprotected", "denied", "tls" or "pin refused"
     QTest::addColumn<QString>("password");  // how the fake got it: "proof", "rsa", "clear", "none"
 
     using Answer = FakeMySqlServer::Answer;
     const QByteArray sha2 = "caching_sha2_password";
     const QByteArray sha256 = "sha256_password";
+    // Connector/C before 3.3.20 (the Windows build's 3.3.19) asks the server for its key whatever key file it
+    // is given: there the tool refuses a pinned key before it connects.
+    const unsigned long library = mysql_get_client_version();
+    const bool pinsHold = library >= 30320 && library < 30400;
+    const QString pinnedIn = pinsHold ? "in" : "pin refused";
+    const QString pinnedRsa = pinsHold ? "rsa" : "none";
     QTest::newRow("caching_sha2, cached, plain") << sha2 << int(Answer::Fast) << ""
                                                  << ""
                                                  << "in"
@@ -346,13 +441,10 @@ void LoginTest::passwordLeavesOnlyProtected_data()
                                                << "unprotected"
                                                << "proof";
     QTest::newRow("caching_sha2, full, plain, key pinned") << sha2 << int(Answer::Full) << ""
-                                                           << "rsa"
-                                                           << "in"
-                                                           << "rsa";
-    QTest::newRow("caching_sha2, full, plain, another key pinned") << sha2 << int(Answer::Full) << ""
-                                                                   << "stranger"
-                                                                   << "denied"
-                                                                   << "proof";
+                                                           << "rsa" << pinnedIn << pinnedRsa;
+    QTest::newRow("caching_sha2, full, plain, another key pinned")
+        << sha2 << int(Answer::Full) << ""
+        << "stranger" << (pinsHold ? "denied" : "pin refused") << (pinsHold ? "proof" : "none");
     QTest::newRow("caching_sha2, full, verified TLS") << sha2 << int(Answer::Full) << "ca"
                                                       << ""
                                                       << "in"
@@ -366,9 +458,7 @@ void LoginTest::passwordLeavesOnlyProtected_data()
                                    << "unprotected"
                                    << "none";
     QTest::newRow("sha256, plain, key pinned") << sha256 << int(Answer::Sha256) << ""
-                                               << "rsa"
-                                               << "in"
-                                               << "rsa";
+                                               << "rsa" << pinnedIn << pinnedRsa;
     // The key comes from a server that proved who it is.
     QTest::newRow("sha256, verified TLS") << sha256 << int(Answer::Sha256) << "ca"
                                           << ""
@@ -390,10 +480,14 @@ void LoginTest::passwordLeavesOnlyProtected()
     QFETCH(QString, outcome);
     QFETCH(QString, password);
 
+#ifdef Q_OS_WIN
+    if (!authority.isEmpty() && underWine())
+        QSKIP("Wine's Schannel serves no TLS, so the fake server cannot");
+#endif
     const std::optional<QString> identity =
-        authority.isEmpty() ? std::nullopt : std::optional(certificates.file(QStringLiteral("server")));
+        authority.isEmpty() ? std::nullopt : std::optional(file(QStringLiteral("server")));
     FakeMySqlServer fake(plugin, static_cast<FakeMySqlServer::Answer>(answer), identity,
-                         certificates.file(QStringLiteral("rsa")));
+                         file(QStringLiteral("rsa")));
     ConnectionSettings settings;
     settings.port = fake.port();
     settings.password = QString::fromLatin1(::password);
@@ -401,9 +495,9 @@ void LoginTest::passwordLeavesOnlyProtected()
     settings.readTimeoutSeconds = 3;
     settings.writeTimeoutSeconds = 3;
     if (!authority.isEmpty())
-        settings.tlsCaFile = certificates.file(authority + QStringLiteral(".pem"));
+        settings.tlsCaFile = file(authority + QStringLiteral(".pem"));
     if (!pinned.isEmpty())
-        settings.serverPublicKeyFile = certificates.file(pinned + QStringLiteral(".pem"));
+        settings.serverPublicKeyFile = file(pinned + QStringLiteral(".pem"));
 
     QString failure;
     try {
@@ -429,6 +523,11 @@ void LoginTest::passwordLeavesOnlyProtected()
         QCOMPARE(failure, Expected::unprotectedPassword);
     else if (outcome == QLatin1String("denied"))
         QVERIFY2(failure.contains(QStringLiteral("Access denied")) && !received.loggedIn,
+                 qPrintable(failure));
+    else if (outcome == QLatin1String("pin refused"))
+        QVERIFY2(failure.startsWith(QStringLiteral(
+                     "server_public_key_file: la biblioteca cliente instalada (Connector/C ")) &&
+                     failure.contains(settings.serverPublicKeyFile),
                  qPrintable(failure));
     else
         QVERIFY2(failure.contains(QStringLiteral("TLS/SSL error")) && !received.encrypted,
@@ -457,6 +556,42 @@ void LoginTest::passwordLeavesOnlyProtected()
                  QByteArray::number(received.packets.size()).constData());
     }
 }
+
+#ifdef Q_OS_WIN
+// The empty key file goes in the temporary folder, whose name Connector/C opens in the ANSI code page: one it
+// cannot hold there would leave the library no file, and then it asks the server for its key.
+void LoginTest::aTemporaryFolderTheLibraryCannotOpenSendsNothing()
+{
+    const QTemporaryDir base;
+    const QString folder = QDir::toNativeSeparators(QDir(base.path()).filePath(QStringLiteral("鍵")));
+    QVERIFY(QDir().mkpath(folder));
+    if (QFile::decodeName(QFile::encodeName(folder)) == folder)
+        QSKIP("the system's code page holds the name: the library can open it");
+    const auto wide = [](const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); };
+    wchar_t before[MAX_PATH + 1];
+    const DWORD length = GetEnvironmentVariableW(L"TMP", before, MAX_PATH + 1);
+    QVERIFY(SetEnvironmentVariableW(L"TMP", wide(folder)));
+    const auto restore = qScopeGuard([&] { SetEnvironmentVariableW(L"TMP", length > 0 ? before : nullptr); });
+    QCOMPARE(QDir::toNativeSeparators(QDir::tempPath()), folder);
+
+    FakeMySqlServer fake("caching_sha2_password", FakeMySqlServer::Answer::Full, std::nullopt,
+                         file(QStringLiteral("rsa")));
+    ConnectionSettings settings;
+    settings.port = fake.port();
+    settings.password = QString::fromLatin1(::password);
+    settings.connectTimeoutSeconds = 3;
+    QString failure;
+    try {
+        mariadb::Session session(settings, ServerAddress(settings.host, settings.port));
+    } catch (const std::exception& error) {
+        failure = describe(error);
+    }
+    QVERIFY2(failure.startsWith(QStringLiteral("la carpeta temporal ") + folder +
+                                QStringLiteral(" tiene un nombre que la biblioteca cliente no puede abrir")),
+             qPrintable(failure));
+    QVERIFY(fake.finish().packets.isEmpty()); // not even the greeting's answer
+}
+#endif
 
 QTEST_GUILESS_MAIN(LoginTest)
 #include "tst_login.moc"

@@ -57,8 +57,10 @@ struct SettingsFileRead {
         ReadFailed,   // detail: the system's words
         WritableByEveryone,
         WritableByGroup,
+        WritableByAccount,        // detail: the account (Windows, where one can be named)
         OwnedByAnother,           // detail: the owning account
         FolderWritableByEveryone, // detail: the folder
+        FolderWritableByAccount,  // detail: the folder, then the account, separated by a newline
         FolderOwnedByAnother,     // detail: the folder, then the owning account, separated by a newline
     };
     Refusal refusal = Refusal::None;

@@ -1,4 +1,5 @@
 #include "core/platform/Platform.h"
+#include "core/platform/WindowsRights.h"
 
 #include "core/Texts.h"
 
@@ -113,6 +114,8 @@ QString stringOf(PSID sid)
 
 QString accountName(PSID sid)
 {
+    if (sid == nullptr)
+        return {};
     wchar_t name[256];
     wchar_t domain[256];
     DWORD nameLength = 256;
@@ -130,8 +133,31 @@ QString accountName(PSID sid)
 // change anything on the machine anyway.
 bool trustedOwner(PSID sid)
 {
-    return isCurrentUser(sid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
-           IsWellKnownSid(sid, WinLocalSystemSid);
+    return sid != nullptr && (isCurrentUser(sid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
+                              IsWellKnownSid(sid, WinLocalSystemSid));
+}
+
+// Windows' own servicing account, which may change anything, as the system may: it holds the folders under
+// Program Files, where an administrator may unpack the zip.
+bool isTrustedInstaller(PSID sid)
+{
+    static const QByteArray trustedInstaller = [] {
+        QByteArray copy;
+        PSID found = nullptr;
+        if (ConvertStringSidToSidW(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464",
+                                   &found)) {
+            copy = QByteArray(static_cast<const char*>(found), static_cast<qsizetype>(GetLengthSid(found)));
+            LocalFree(found);
+        }
+        return copy;
+    }();
+    return !trustedInstaller.isEmpty() && EqualSid(sid, const_cast<char*>(trustedInstaller.constData()));
+}
+
+// Any account but those: OWNER RIGHTS stands for the owner, which is checked to be one of them.
+bool otherAccount(PSID sid)
+{
+    return !trustedOwner(sid) && !isTrustedInstaller(sid) && !IsWellKnownSid(sid, WinCreatorOwnerRightsSid);
 }
 
 // What a security descriptor says of an object: its owner and its access list.
@@ -140,6 +166,18 @@ struct Security {
     PSID owner = nullptr;
     PACL dacl = nullptr; // none: everyone may do anything
 };
+
+// The owner and access list a descriptor holds; no access list at all lets everyone do anything.
+Security securityIn(PSECURITY_DESCRIPTOR descriptor)
+{
+    Security security;
+    BOOL defaulted = FALSE;
+    BOOL present = FALSE;
+    if (descriptor == nullptr || !GetSecurityDescriptorOwner(descriptor, &security.owner, &defaulted) ||
+        !GetSecurityDescriptorDacl(descriptor, &present, &security.dacl, &defaulted) || !present)
+        security.dacl = nullptr;
+    return security;
+}
 
 bool securityOf(HANDLE object, Security& security, DWORD& error)
 {
@@ -211,13 +249,39 @@ ACCESS_MASK everyoneMay(const Security& security)
     return rights;
 }
 
+// The first account besides this one, the administrators and the system that the list lets do any of
+// rights, by name; empty when there is none. Each account is judged alone: its grants against the denials
+// to it and to Everyone. A denial to a group it may not belong to does not count for it.
+QString otherAccountMay(const Security& security, ACCESS_MASK rights)
+{
+    if (security.dacl == nullptr)
+        return {}; // everyone may do anything: everyoneMay says so
+    for (DWORD index = 0; index < security.dacl->AceCount; ++index) {
+        void* entry = nullptr;
+        if (!GetAce(security.dacl, index, &entry))
+            continue;
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
+            continue;
+        const PSID account = &static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart;
+        if (!otherAccount(account))
+            continue;
+        const ACCESS_MASK given = rightsGiven(security, [account](PSID sid) {
+            return EqualSid(sid, account) || IsWellKnownSid(sid, WinWorldSid);
+        });
+        if (given & rights)
+            return accountName(account);
+    }
+    return {};
+}
+
 // Rights with which an account changes a file's contents, or gives itself the right to.
 constexpr ACCESS_MASK changesFile = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER;
-// Rights with which an account can put another file in place of one in a folder it did not create.
-constexpr ACCESS_MASK replacesInFolder = FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
-// Rights with which an account changes what a folder holds.
-constexpr ACCESS_MASK changesFolder =
-    FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER;
+// Rights with which an account adds to a folder or takes from it, or gives itself the right to.
+constexpr ACCESS_MASK changesFolderContents =
+    FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
+// Rights with which an account changes what a folder holds, or the folder itself.
+constexpr ACCESS_MASK changesFolder = changesFolderContents | DELETE;
 
 // The deepest folder on the way to path that this account may not look into.
 QString blockedFolder(const QString& path)
@@ -348,6 +412,38 @@ PathState stateOf(const QString& path)
                                                                           : PathState::Unreachable;
 }
 
+SettingsFileRead judgeSettingsRights(const void* fileDescriptor, const void* folderDescriptor,
+                                     const QString& folder)
+{
+    using Refusal = SettingsFileRead::Refusal;
+    SettingsFileRead judged;
+    const auto refuse = [&judged](Refusal refusal, QString detail = {}) {
+        judged.refusal = refusal;
+        judged.detail = std::move(detail);
+        return judged;
+    };
+    const Security file = securityIn(const_cast<void*>(fileDescriptor));
+    const ACCESS_MASK everyone = everyoneMay(file);
+    if (everyone & changesFile)
+        return refuse(Refusal::WritableByEveryone);
+    if (const QString account = otherAccountMay(file, changesFile); !account.isEmpty())
+        return refuse(Refusal::WritableByAccount, account);
+    if (!trustedOwner(file.owner))
+        return refuse(Refusal::OwnedByAnother, accountName(file.owner));
+    // Whoever may change the folder may put another file in this one's place, or give itself the right to.
+    if (folderDescriptor != nullptr) {
+        const Security inFolder = securityIn(const_cast<void*>(folderDescriptor));
+        if (everyoneMay(inFolder) & changesFolderContents)
+            return refuse(Refusal::FolderWritableByEveryone, folder);
+        if (const QString account = otherAccountMay(inFolder, changesFolderContents); !account.isEmpty())
+            return refuse(Refusal::FolderWritableByAccount, folder + u'\n' + account);
+        if (!trustedOwner(inFolder.owner))
+            return refuse(Refusal::FolderOwnedByAnother, folder + u'\n' + accountName(inFolder.owner));
+    }
+    judged.readableByEveryone = everyone & FILE_READ_DATA;
+    return judged;
+}
+
 SettingsFileRead readSettingsFile(const QString& path)
 {
     using Refusal = SettingsFileRead::Refusal;
@@ -383,24 +479,14 @@ SettingsFileRead readSettingsFile(const QString& path)
     DWORD error = ERROR_SUCCESS;
     if (!securityOf(file.get(), security, error))
         return refuse(Refusal::ReadFailed, systemWords(error));
-    const ACCESS_MASK everyone = everyoneMay(security);
-    if (everyone & changesFile)
-        return refuse(Refusal::WritableByEveryone);
-    if (!trustedOwner(security.owner))
-        return refuse(Refusal::OwnedByAnother, accountName(security.owner));
-    // Whoever may change the folder may put another file in this one's place: by removing this one, or by
-    // creating a file in the folder when this one may be deleted.
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     Security folderSecurity;
-    if (securityOf(folder, folderSecurity)) {
-        const ACCESS_MASK everyoneInFolder = everyoneMay(folderSecurity);
-        if ((everyoneInFolder & replacesInFolder) ||
-            ((everyoneInFolder & FILE_ADD_FILE) && (everyone & DELETE)))
-            return refuse(Refusal::FolderWritableByEveryone, folder);
-        if (!trustedOwner(folderSecurity.owner))
-            return refuse(Refusal::FolderOwnedByAnother, folder + u'\n' + accountName(folderSecurity.owner));
-    }
-    read.readableByEveryone = everyone & FILE_READ_DATA;
+    const bool folderKnown = securityOf(folder, folderSecurity);
+    const SettingsFileRead judged = judgeSettingsRights(
+        security.descriptor.get(), folderKnown ? folderSecurity.descriptor.get() : nullptr, folder);
+    if (judged.refusal != Refusal::None)
+        return refuse(judged.refusal, judged.detail);
+    read.readableByEveryone = judged.readableByEveryone;
 
     for (;;) {
         char buffer[65536];
@@ -452,9 +538,7 @@ FolderCheck prepareStateFolder(const QString& path)
         return {Problem::CannotCreate, systemWords(error)};
     if (!isCurrentUser(security.owner))
         return {Problem::OwnedByAnother, accountName(security.owner)};
-    // Any other account but the system and the administrators, who may change anything anyway.
-    const ACCESS_MASK others = rightsGiven(security, [](PSID sid) { return !trustedOwner(sid); });
-    if (others & changesFolder)
+    if ((everyoneMay(security) & changesFolder) || !otherAccountMay(security, changesFolder).isEmpty())
         return {Problem::OpenToOthers, {}};
     return {};
 }
