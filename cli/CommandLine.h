@@ -11,6 +11,8 @@
 
 class FetchStore;
 class Journal;
+class Keyring;
+class LoginPassword;
 class PendingPublishes;
 class Publisher;
 struct DownloadSettings;
@@ -59,7 +61,7 @@ private:
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before or after the command
-    QString command;    // show, publish, release, undo, verify, history or check; empty: the window
+    QString command;    // show, publish, release, undo, verify, history, check or password; empty: the window
     QString format;
     QString target;
     QString file;
@@ -74,6 +76,9 @@ struct Invocation {
     std::optional<int> historyLimit;
     QDateTime historySince;
     QString historyServer;
+    // password: set or forget; set reads the password from standard input with --stdin
+    QString passwordAction;
+    bool passwordFromStdin = false;
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -90,4 +95,8 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
               const Output& output);
 int runHistory(const Invocation& invocation, const Journal& journal, const Output& output);
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
-             const PendingPublishes& pending, const Output& output);
+             const LoginPassword& password, const PendingPublishes& pending, const Output& output);
+// password set / forget: the keyring's entry for the configured server and account. set logs in with the
+// password first (on store, which takes no other password source), so a wrong one is never stored.
+int runPassword(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
+                Keyring& keyring, const Output& output);

@@ -5,6 +5,7 @@
 #include "store/FetchEntry.h"
 #include "store/FetchList.h"
 #include "store/MariaDb.h"
+#include "store/PasswordSource.h"
 #include "store/ServerAddress.h"
 
 #include <array>
@@ -48,6 +49,8 @@ public:
     enum class ConnectStep { Trying, Opened, Failed };
     using ConnectionWatcher = std::function<void(ConnectStep step, const ServerAddress& server)>;
     void watchConnections(ConnectionWatcher watcher) { watcher_ = std::move(watcher); }
+    // Each login's password comes from source (which must outlive the store) instead of the settings.
+    void takePasswordsFrom(PasswordSource& source);
 
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);
@@ -144,7 +147,8 @@ private:
         QString clusterStatus;
     };
     void openSession();
-    bool openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals);
+    bool openOn(const ServerAddress& server, const QString& password, std::vector<ServerRefusal>& refusals);
+    bool tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals);
     ServerState stateOf(mariadb::Session& session) const;
     static bool tablesCanRollBack(mariadb::Session& session);
     std::optional<ServerRefusal> refusalOf(const ServerAddress& server, const ServerState& state) const;
@@ -158,6 +162,7 @@ private:
     std::optional<ServerAddress> serverInUse_;
     std::optional<ServerAddress> lastServer_;
     ConnectionWatcher watcher_;
+    PasswordSource* passwordSource_ = nullptr; // not owned; none: the settings' password
     std::optional<bool> tablesTransactional_;
     bool galera_ = false;
     bool transactionOpen_ = false;

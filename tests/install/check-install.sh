@@ -133,7 +133,9 @@ check_completion() {
             _ "$script" $line "")
         [ "$got" = "$expect" ] || fail "completing '$line': '$got', not '$expect'"
     done <<'CASES'
-fetch-publisher|show publish release undo verify history check
+fetch-publisher|show publish release undo verify history check password
+fetch-publisher password|set forget
+fetch-publisher password set|--stdin --config --help
 fetch-publisher publish --target|root avatar graphics sound
 fetch-publisher show --format|table tsv json
 fetch-publisher history --format|table json
