@@ -13,6 +13,8 @@ class QPushButton;
 // is kept only once a server has taken the password. Its controls are found by their accessible names
 // (Texts::passwordField, rememberInKeyring or replaceInKeyring, buttonAccept, buttonCancel).
 class PasswordDialog final : public QDialog {
+    Q_OBJECT
+
 public:
     PasswordDialog(const QString& account, PasswordPrompt::Reason reason, QWidget* parent = nullptr);
     ~PasswordDialog() override;

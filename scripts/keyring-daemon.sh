@@ -6,7 +6,10 @@
 #                                  bus address (also in DIR/bus-address)
 #   keyring-daemon.sh lock DIR     lock the login keyring, as a screen lock or a timeout does
 #   keyring-daemon.sh unlock DIR   unlock it again (the keyring restarts with its password)
-#   keyring-daemon.sh stop DIR     stop the keyring and the bus by their pids
+#   keyring-daemon.sh stop DIR     stop the keyring and the bus by their pids, and those of DIR/private
+#
+# A test that locks or stops a keyring does it to one of its own in DIR/private: an unlock restarts the
+# keyring, and a client that had a session with the one before (libsecret caches it) cannot use the new one.
 #
 # DIR also gets a second bus with nothing on it and no service to start (DIR/bare-bus-address): a session
 # without a keyring. The keyring's own files live in DIR/home/.local/share/keyrings. Needs the Debian
@@ -96,7 +99,9 @@ dir=$2
 
 case $command in
 start)
-    for pid_file in keyring bus bare-bus; do stop_pid "$dir/$pid_file.pid"; done
+    for pid_file in private/keyring private/bus private/bare-bus keyring bus bare-bus; do
+        stop_pid "$dir/$pid_file.pid"
+    done
     rm -rf "$dir"
     mkdir -p "$dir/home/.local/share" "$dir/run"
     chmod 700 "$dir" "$dir/run"
@@ -117,7 +122,9 @@ unlock)
     start_keyring --unlock
     ;;
 stop)
-    for pid_file in keyring bus bare-bus; do stop_pid "$dir/$pid_file.pid"; done
+    for pid_file in private/keyring private/bus private/bare-bus keyring bus bare-bus; do
+        stop_pid "$dir/$pid_file.pid"
+    done
     ;;
 *)
     die "unknown command $command"

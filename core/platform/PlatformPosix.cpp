@@ -144,9 +144,6 @@ bool canAskPassword()
 
 std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
 {
-    const QByteArray shown = prompt.toUtf8();
-    std::fwrite(shown.constData(), 1, static_cast<std::size_t>(shown.size()), stderr);
-    std::fflush(stderr);
     if (::tcgetattr(STDIN_FILENO, &terminalBefore) != 0)
         return std::nullopt;
     std::array<struct sigaction, endingSignals.size()> handlersBefore{};
@@ -160,6 +157,10 @@ std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
     silent.c_lflag |= ECHONL | ICANON; // the newline still shows, and the line can be corrected
     echoOff = 1;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    // Asked only once nothing typed can show any more.
+    const QByteArray shown = prompt.toUtf8();
+    std::fwrite(shown.constData(), 1, static_cast<std::size_t>(shown.size()), stderr);
+    std::fflush(stderr);
 
     // Room for any password typed, so the line is never moved (and a copy left behind) while it grows.
     constexpr qsizetype room = 4096;
