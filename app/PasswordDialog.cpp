@@ -36,7 +36,6 @@ PasswordDialog::PasswordDialog(const QString& account, PasswordPrompt::Reason re
     setWindowTitle(Texts::passwordDialogTitle);
     auto* label = new QLabel(question(account, reason), this);
     label->setTextFormat(Qt::PlainText); // the account names a server the settings gave
-    label->setWordWrap(true);
     label->setBuddy(field_);
 
     field_->setEchoMode(QLineEdit::Password);
@@ -67,7 +66,13 @@ PasswordDialog::PasswordDialog(const QString& account, PasswordPrompt::Reason re
     layout->addWidget(keep_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    label->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    // A short question on one line; a longer one wraps.
+    const QFontMetrics metrics = label->fontMetrics();
+    const int lineWidth = metrics.averageCharWidth() * 64;
+    if (metrics.horizontalAdvance(label->text()) > lineWidth) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(lineWidth);
+    }
     field_->setFocus();
 }
 
