@@ -90,7 +90,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
         return ExitCode::badUsage;
     }
     store.takePasswordsFrom(password);
-    const PendingPublishes pending(state, loaded.settings);
+    const PendingPublishes pending(state);
     if (invocation.command == QLatin1String("check"))
         return runCheck(invocation, store, loaded, password, pending, output);
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
@@ -123,7 +123,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
 
     const QString state = platform::stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
-    const PendingPublishes pending(state, loaded.settings);
+    const PendingPublishes pending(state);
     DesktopKeyring keyring(keyringPatience(loaded.settings));
     DialogPasswordPrompt prompt;
     LoginPassword password(loaded, keyring, prompt, messenger);

@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
 
     const QString state = platform::stateFolder(QProcessEnvironment::systemEnvironment());
     const Journal journal(state + QStringLiteral("/publish-log.jsonl"));
-    const PendingPublishes pending(state, settings);
+    const PendingPublishes pending(state);
     FetchStore store(settings);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;

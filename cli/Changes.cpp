@@ -25,7 +25,8 @@ void printEntries(const QList<FetchEntry>& entries, const Output& output)
                         .join(u'\t'));
 }
 
-// Each earlier change was named above, with what became of it; this one was not sent.
+} // namespace
+
 int notSent(const EarlierPublishes& earlier, const Output& output)
 {
     if (earlier.unchecked > 0) {
@@ -35,8 +36,6 @@ int notSent(const EarlierPublishes& earlier, const Output& output)
     output.error(Texts::earlierSettled);
     return ExitCode::earlierSettled;
 }
-
-} // namespace
 
 int exitCodeOf(Outcome outcome)
 {

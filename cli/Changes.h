@@ -10,6 +10,7 @@
 
 struct Change;
 struct DownloadSettings;
+struct EarlierPublishes;
 struct Output;
 struct PublishResult;
 class Publisher;
@@ -24,6 +25,10 @@ int exitCodeOf(Outcome outcome);
 std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& entries, bool skip,
                                                      const DownloadSettings& download, const QString& prefix,
                                                      const Output& output);
+
+// Each earlier change was named above, with what became of it; this one was not sent. The exit code says
+// which way.
+int notSent(const EarlierPublishes& earlier, const Output& output);
 
 // The options that allow each hazard, as the operator types them.
 QString optionsAllowing(const Hazards& hazards);

@@ -72,6 +72,27 @@ QJsonObject passwordOriginJson(const Check& check)
     return {{QStringLiteral("kind"), QStringLiteral("default")}};
 }
 
+QString describeTable(const FetchStore::TableFacts& table)
+{
+    const bool rollsBack = table.rollback == FetchStore::Rollback::Yes;
+    if (!table.view)
+        return (rollsBack ? Texts::checkTableTransactional : Texts::checkTableNotTransactional)
+            .arg(table.name, visible(table.engine));
+    if (table.baseTable.isEmpty())
+        return Texts::checkViewHidden.arg(table.name);
+    if (table.rollback == FetchStore::Rollback::Unknown)
+        return Texts::checkViewEngineHidden.arg(table.name, table.baseTable);
+    return (rollsBack ? Texts::checkViewTransactional : Texts::checkViewNotTransactional)
+        .arg(table.name, table.baseTable, visible(table.engine));
+}
+
+// Whether a table rolls back: true, false, or null when the server does not say.
+QJsonValue rollbackJson(FetchStore::Rollback rollback)
+{
+    return rollback == FetchStore::Rollback::Unknown ? QJsonValue()
+                                                     : QJsonValue(rollback == FetchStore::Rollback::Yes);
+}
+
 QString verificationText(Check::TlsCheck tls)
 {
     switch (tls) {
@@ -203,9 +224,7 @@ void printText(const Check& check, const QString& database, const Output& output
             if (!table.facts)
                 item(Texts::checkTableNotListed.arg(table.name));
             else
-                item((table.facts->transactional ? Texts::checkTableTransactional
-                                                 : Texts::checkTableNotTransactional)
-                         .arg(table.name, visible(table.facts->engine)));
+                item(describeTable(*table.facts));
         }
         section(Texts::checkDataTitle);
         if (check.tables[1].readable)
@@ -299,7 +318,10 @@ void printJson(const Check& check, const Output& output)
             {QStringLiteral("name"), table.name},
             {QStringLiteral("engine"), table.facts ? QJsonValue(table.facts->engine) : QJsonValue()},
             {QStringLiteral("transactions"),
-             table.facts ? QJsonValue(table.facts->transactional) : QJsonValue()},
+             table.facts ? rollbackJson(table.facts->rollback) : QJsonValue()},
+            {QStringLiteral("view"), table.facts ? QJsonValue(table.facts->view) : QJsonValue()},
+            {QStringLiteral("base_table"),
+             table.facts && table.facts->view ? textOrNull(table.facts->baseTable) : QJsonValue()},
             {QStringLiteral("readable"), table.readable},
             {QStringLiteral("error"), textOrNull(table.readFailure)}});
     }

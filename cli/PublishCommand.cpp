@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
+#include "core/RemoteFileName.h"
 #include "core/Targets.h"
 #include "core/Texts.h"
 #include "core/XfsFile.h"
@@ -57,6 +58,10 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
         return ExitCode::badUsage;
     } catch (const FieldValueError& error) {
         output.error(Texts::optionNotInteger.arg(optionOf(error.field()), error.message()));
+        return ExitCode::badUsage;
+    } catch (const RemoteFileNameError& error) {
+        output.error(Texts::optionFileProblem.arg(QStringLiteral("--file"), shownRemoteFile(invocation.file),
+                                                  error.message()));
         return ExitCode::badUsage;
     }
     const auto downloadCheck = checkDownloads({publication.entry}, invocation.skipDownloadCheck, download,

@@ -6,19 +6,23 @@
 
 int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output)
 {
-    std::optional<Change> change;
-    QString why;
+    // The change is chosen after the changes whose outcome was lost are settled, in a dry run too: what the
+    // dry run names is what the undo would take back.
+    Publisher::UndoChoice choice;
     try {
-        change = publisher.lastChangeToUndo(why);
-    } catch (const std::exception& error) { // the journal cannot be read
-        output.error(Texts::undoFailed + describe(error));
+        choice = publisher.chooseUndo();
+    } catch (const std::exception& error) { // no session, or the journal cannot be read
+        output.error(withHint(Texts::undoFailed + describe(error), publisher.hint(error)));
         return ExitCode::failed;
     }
-    if (!change) {
-        output.error(Texts::undoFailed + why);
+    if (choice.earlier.any())
+        return notSent(choice.earlier, output);
+    if (!choice.change) {
+        output.error(Texts::undoFailed + choice.why);
         return ExitCode::failed;
     }
     if (invocation.dryRun)
-        return dryRun(*change, {}, publisher, output);
-    return sendChange(*change, {}, {Texts::undone.arg(describeUndo(*change))}, publisher, output);
+        return dryRun(*choice.change, {}, publisher, output);
+    return sendChange(*choice.change, {}, {Texts::undone.arg(describeUndo(*choice.change))}, publisher,
+                      output);
 }

@@ -1,5 +1,6 @@
 #include "core/DownloadCheck.h"
 
+#include "core/RemoteFileName.h"
 #include "core/Texts.h"
 #include "store/Error.h"
 
@@ -294,8 +295,7 @@ DownloadCheck::~DownloadCheck() = default;
 
 QUrl DownloadCheck::urlOf(const QString& remoteFile) const
 {
-    if (remoteFile.isEmpty() || remoteFile == u"." || remoteFile == u".." || remoteFile.contains(u'/') ||
-        remoteFile.contains(u'\\'))
+    if (remoteFile.isEmpty() || remoteFileProblem(remoteFile))
         return {};
     QUrl url = base_;
     url.setPath(base_.path(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(remoteFile)),

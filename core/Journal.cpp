@@ -36,6 +36,23 @@ FetchEntry entryFrom(const QJsonObject& object)
             object.value(QStringLiteral("FileSize")).toInt()};
 }
 
+// The digest as decimal text: a JSON number would go through a double.
+QJsonObject listStateJson(const ListState& state)
+{
+    return {{QStringLiteral("count"), static_cast<qint64>(state.count)},
+            {QStringLiteral("digest"), QString::number(state.digest)}};
+}
+
+std::optional<ListState> listStateFrom(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    bool digestRead = false;
+    const qint64 digest = object.value(QStringLiteral("digest")).toString().toLongLong(&digestRead);
+    if (!digestRead || !object.value(QStringLiteral("count")).isDouble())
+        return std::nullopt;
+    return ListState{object.value(QStringLiteral("count")).toInteger(), digest};
+}
+
 QString isoTime(const QDateTime& time)
 {
     return time.toUTC().toString(Qt::ISODateWithMs);
@@ -95,6 +112,8 @@ QJsonObject JournalRecord::toJson() const
         object.insert(QStringLiteral("settles"), isoTime(settles));
     if (undoes.isValid())
         object.insert(QStringLiteral("undoes"), isoTime(undoes));
+    if (listAfter)
+        object.insert(QStringLiteral("list_after"), listStateJson(*listAfter));
     if (downloadCheck != DownloadCheckState::NotRun)
         object.insert(QStringLiteral("download_check"), downloadCheck == DownloadCheckState::Passed
                                                             ? QStringLiteral("passed")
@@ -141,6 +160,7 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
         record.downloadCheck = DownloadCheckState::Passed;
     else if (downloadCheck == u"skipped")
         record.downloadCheck = DownloadCheckState::Skipped;
+    record.listAfter = listStateFrom(object.value(QStringLiteral("list_after")));
     return record;
 }
 

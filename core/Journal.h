@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/FetchEntry.h"
+#include "store/ListState.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -48,6 +49,9 @@ struct JournalRecord {
     QDateTime settles; // for a settled outcome: the time of the change it settles
     QDateTime undoes;  // for an undo: the time of the change it takes back
     DownloadCheckState downloadCheck = DownloadCheckState::NotRun;
+    // The application's part of the list as the change left it, read inside its transaction: an undo goes
+    // only while the list is still this. Absent when unknown (a line of an earlier version).
+    std::optional<ListState> listAfter;
 
     // The time that names the change this line is about: its own, or that of the change it settles.
     QDateTime changeTime() const { return settles.isValid() ? settles : time; }

@@ -1,7 +1,6 @@
 #include "core/PendingPublish.h"
 
 #include "core/Texts.h"
-#include "store/ConnectionSettings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -28,6 +27,30 @@ std::unique_ptr<QLockFile> tryLock(const QString& recordPath)
     return lock;
 }
 
+// The file names of one server's records start with this.
+QString prefixOf(const QString& server)
+{
+    const QByteArray key =
+        QCryptographicHash::hash(server.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("pending-%1-").arg(QString::fromLatin1(key));
+}
+
+QByteArray toJson(const PendingPublish& publish);
+
+// Written aside and renamed into place, flushed to the disk: a crash leaves the whole record or the one
+// before. Returns why it could not be, empty on success.
+QString writeWhole(const QString& path, const PendingPublish& publish)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(toJson(publish));
+    if (!file.commit())
+        return file.errorString();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // in an owner-only folder
+    return {};
+}
+
 QByteArray toJson(const PendingPublish& publish)
 {
     // The journal's record shape, plus the database and, beside each distinct entry, the counts before and
@@ -45,6 +68,7 @@ QByteArray toJson(const PendingPublish& publish)
     }
     record.limitBefore = publish.limitBefore;
     record.limitAfter = publish.limitAfter;
+    record.listAfter = publish.listAfter;
     QJsonObject object = record.toJson();
     object.insert(QStringLiteral("database"), publish.database);
     object.insert(QStringLiteral("counts"), counts);
@@ -67,6 +91,7 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
     publish.undoes = record->undoes;
     publish.limitBefore = *record->limitBefore;
     publish.limitAfter = record->limitAfter;
+    publish.listAfter = record->listAfter;
     const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
     for (qsizetype index = 0; index < record->entries.size(); ++index) {
         PendingPublish::Counted counted{record->entries[index], 0, 0};
@@ -110,16 +135,9 @@ PendingPublishes::Held::Held(Held&&) noexcept = default;
 PendingPublishes::Held& PendingPublishes::Held::operator=(Held&&) noexcept = default;
 PendingPublishes::Held::~Held() = default; // QLockFile unlocks as it goes
 
-PendingPublishes::PendingPublishes(QString stateFolder, const ConnectionSettings& settings)
+PendingPublishes::PendingPublishes(QString stateFolder)
     : folder_(std::move(stateFolder))
-{
-    const QByteArray server = QStringLiteral("%1\n%2\n%3")
-                                  .arg(settings.host, QString::number(settings.port), settings.database)
-                                  .toUtf8();
-    const QByteArray key = QCryptographicHash::hash(server, QCryptographicHash::Sha256).toHex().left(16);
-    prefix_ = QStringLiteral("pending-%1-").arg(QString::fromLatin1(key));
-    legacyName_ = QStringLiteral("pending-publish-%1.json").arg(QString::fromLatin1(key));
-}
+{}
 
 PendingPublishes::~PendingPublishes() = default;
 
@@ -128,13 +146,13 @@ std::optional<PendingPublishes::Held> PendingPublishes::save(const PendingPublis
 {
     if (problem = readyStateFolder(folder_); !problem.isEmpty())
         return std::nullopt;
-    // Named by time first, so a listing by name is oldest first; the process and a random part keep two
-    // publishes of the same millisecond apart.
-    const QString name =
-        prefix_ + QStringLiteral("%1-%2-%3.json")
-                      .arg(publish.time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")),
-                           QString::number(QCoreApplication::applicationPid()),
-                           QString::number(QRandomGenerator::system()->generate(), 16));
+    // Named by server, then by time, so a listing by name is oldest first for each server; the process and a
+    // random part keep two publishes of the same millisecond apart.
+    const QString name = prefixOf(publish.server) +
+                         QStringLiteral("%1-%2-%3.json")
+                             .arg(publish.time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")),
+                                  QString::number(QCoreApplication::applicationPid()),
+                                  QString::number(QRandomGenerator::system()->generate(), 16));
     const QString path = QDir(folder_).filePath(name);
     // Locked before it exists: no other process may take it for a lost publish while this one waits.
     std::unique_ptr<QLockFile> lock = tryLock(path);
@@ -142,19 +160,17 @@ std::optional<PendingPublishes::Held> PendingPublishes::save(const PendingPublis
         problem = Texts::pendingLockFailed;
         return std::nullopt;
     }
-    // Written aside and renamed into place, flushed to the disk: a crash leaves the whole record or none.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        problem = file.errorString();
+    if (problem = writeWhole(path, publish); !problem.isEmpty())
         return std::nullopt;
-    }
-    file.write(toJson(publish));
-    if (!file.commit()) {
-        problem = file.errorString();
-        return std::nullopt;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // in an owner-only folder
     return Held(path, publish, std::move(lock));
+}
+
+QString PendingPublishes::update(Held& held, const PendingPublish& publish) const
+{
+    const QString problem = writeWhole(held.path_, publish);
+    if (problem.isEmpty())
+        held.publish_ = publish;
+    return problem;
 }
 
 QString PendingPublishes::remove(const Held& held) const
@@ -165,15 +181,21 @@ QString PendingPublishes::remove(const Held& held) const
     return {};
 }
 
-std::vector<PendingPublishes::Held> PendingPublishes::claimUnsettled(QStringList& problems) const
+std::vector<PendingPublishes::Held> PendingPublishes::claimUnsettled(const QString& server,
+                                                                     QStringList& problems) const
 {
     std::vector<Held> claimed;
     const QDir folder(folder_);
-    // The one record per server that earlier versions kept comes first: it is older than any of the others.
-    const QStringList names =
-        folder.entryList({legacyName_}, QDir::Files | QDir::Hidden) +
-        folder.entryList({prefix_ + QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
+    // Records are told apart by the server they name inside; earlier versions named files by the settings
+    // (one record per server at first), so every record is looked at, those of earlier versions first.
+    QStringList names =
+        folder.entryList({QStringLiteral("pending-publish-*.json")}, QDir::Files | QDir::Hidden);
+    for (const QString& name :
+         folder.entryList({QStringLiteral("pending-*.json")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!names.contains(name))
+            names << name;
+    }
+    for (const QString& name : std::as_const(names)) {
         const QString path = folder.filePath(name);
         std::unique_ptr<QLockFile> lock = tryLock(path);
         if (!lock)
@@ -185,11 +207,17 @@ std::vector<PendingPublishes::Held> PendingPublishes::claimUnsettled(QStringList
             problems << Texts::pendingUnreadable.arg(path, file.errorString());
             continue;
         }
-        const std::optional<PendingPublish> publish = fromJson(file.readAll());
+        const QByteArray json = file.readAll();
+        const std::optional<PendingPublish> publish = fromJson(json);
         if (!publish) {
-            problems << Texts::pendingUnreadable.arg(path, Texts::pendingDamaged);
+            // Whose it is cannot be told when it cannot be read: only a record that names this server, or one
+            // of this server's file names, is reported.
+            if (name.startsWith(prefixOf(server)) || json.contains(server.toUtf8()))
+                problems << Texts::pendingUnreadable.arg(path, Texts::pendingDamaged);
             continue;
         }
+        if (publish->server != server)
+            continue; // sent to another server: only a session there can settle it
         claimed.push_back(Held(path, *publish, std::move(lock)));
     }
     return claimed;

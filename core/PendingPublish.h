@@ -2,6 +2,7 @@
 
 #include "core/Journal.h"
 #include "store/FetchEntry.h"
+#include "store/ListState.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class QLockFile;
-struct ConnectionSettings;
 
 // A change (a publish, a release, an undo) whose outcome may never be heard of. It is written down before
 // anything is written and removed once the outcome is known, so whatever ends the session (a lost
@@ -36,18 +36,21 @@ struct PendingPublish {
     std::vector<Counted> entries;
     std::int32_t limitBefore = 0;
     std::int32_t limitAfter = 0;
+    // The list as the change leaves it, read just before its COMMIT: what an undo of it needs to know.
+    std::optional<ListState> listAfter;
 
     // Every entry as the journal lists it, each as many times as the change adds or removes it.
     QList<FetchEntry> journalEntries() const;
 };
 
-// The records of publishes in flight for one server setting and database, one file per publish in the
-// state folder. A publish holds its record's lock from before the record is written until the COMMIT's
-// answer, so no other process settles a publish that is still waiting for it; a record whose process died
-// or whose answer was lost is free to be settled.
+// The records of publishes in flight, one file per publish in the state folder. Each names the server it was
+// sent to (host:port or socket, and database), and only a session on that very server settles it: whatever
+// the settings say now, a record of another server is left alone and kept. A publish holds its record's lock
+// from before the record is written until the COMMIT's answer, so no other process settles a publish that
+// is still waiting for it; a record whose process died or whose answer was lost is free to be settled.
 class PendingPublishes {
 public:
-    PendingPublishes(QString stateFolder, const ConnectionSettings& settings);
+    explicit PendingPublishes(QString stateFolder);
     ~PendingPublishes();
 
     // One record, locked by whoever holds it; unlocked (and kept) when it goes out of scope.
@@ -71,14 +74,16 @@ public:
     // Writes a new record, whole or not at all, and holds it. Nothing, with the reason, when it could not be
     // saved: the COMMIT must then not be sent.
     std::optional<Held> save(const PendingPublish& publish, QString& problem) const;
+    // Writes the held record again with what the publish has learned since; the reason it could not be,
+    // empty on success. The earlier record stays whole if it fails.
+    QString update(Held& held, const PendingPublish& publish) const;
     // Removes a record whose outcome is known. Returns the reason it could not be, empty on success.
     QString remove(const Held& held) const;
-    // Every record of this server that no running publish holds, oldest first, each now held by the caller.
-    // A record that cannot be read is named in problems and left alone.
-    std::vector<Held> claimUnsettled(QStringList& problems) const;
+    // Every record of this server (its description, as FetchStore gives it) that no running publish holds,
+    // oldest first, each now held by the caller. A record of this server that cannot be read is named in
+    // problems and left alone.
+    std::vector<Held> claimUnsettled(const QString& server, QStringList& problems) const;
 
 private:
     QString folder_;
-    QString prefix_;     // the file names of this server's records start with it
-    QString legacyName_; // the single record earlier versions kept per server
 };

@@ -1,6 +1,7 @@
 #include "core/Publication.h"
 
 #include "core/IntegerText.h"
+#include "core/RemoteFileName.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ Publication toPublication(const PublicationText& text)
     publication.entry.verb = text.verb;
     publication.entry.localFileOrDir = text.localFileOrDir;
     publication.entry.remoteFile = text.remoteFile;
+    checkRemoteFile(text.remoteFile);
     publication.entry.fileVersion = numberIn(Field::FileVersion, text.fileVersion);
     publication.entry.fileSize = numberIn(Field::FileSize, text.fileSize);
     publication.versionLimit = numberIn(Field::VersionLimit, text.versionLimit);

@@ -56,6 +56,7 @@ private:
     Field field_;
 };
 
-// Converts every number field first, so a bad one stops the publish before anything is sent. Throws
-// FieldValueError with the conversion message of the first field that is not a 32-bit integer.
+// Converts every field first, so a bad one stops the publish before anything is sent. Throws, for the first
+// bad field in their order, FieldValueError with the conversion message of a field that is not a 32-bit
+// integer, or RemoteFileNameError for a name no download server can hold.
 Publication toPublication(const PublicationText& text);

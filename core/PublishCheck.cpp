@@ -226,7 +226,7 @@ PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& load
 
     // A publish first settles the changes whose outcome was lost, and is then not sent.
     QStringList unreadable;
-    check.unsettledChanges = static_cast<int>(pending.claimUnsettled(unreadable).size());
+    check.unsettledChanges = static_cast<int>(pending.claimUnsettled(check.server, unreadable).size());
     if (check.unsettledChanges > 0)
         check.problems << Texts::checkUnsettled.arg(check.unsettledChanges);
     check.notes << unreadable;

@@ -101,7 +101,8 @@ QString describeUndo(const Change& undo)
 
 Change Change::of(const Publication& publication)
 {
-    return {Action::Publish, {publication.entry}, publication.versionLimit, std::nullopt, {}, {}};
+    return {
+        Action::Publish, {publication.entry}, publication.versionLimit, std::nullopt, std::nullopt, {}, {}};
 }
 
 Change Change::of(const Release& release)
@@ -109,7 +110,7 @@ Change Change::of(const Release& release)
     QList<FetchEntry> entries;
     for (const ReleaseEntry& each : release.entries)
         entries << each.entry;
-    return {Action::Release, entries, release.versionLimit, std::nullopt, {}, {}};
+    return {Action::Release, entries, release.versionLimit, std::nullopt, std::nullopt, {}, {}};
 }
 
 // How far a change got, for telling what the server holds when it fails.
@@ -125,18 +126,24 @@ struct Publisher::Attempt {
     QDateTime time;
     struct Counted {
         FetchEntry entry;
-        std::int64_t times = 0;   // how often the change adds or takes it back
-        std::int64_t before = 0;  // equal entries on the server before
-        std::int64_t written = 0; // statements on it the server carried out
+        std::int64_t times = 0;  // how often the change adds or takes it back
+        std::int64_t before = 0; // equal entries on the server before
+        // The server stored it, but not as sent (a value cut or replaced): it no longer compares equal.
+        bool altered = false;
     };
     std::vector<Counted> counted;
     std::optional<FetchStore::Transaction> transaction;
     std::optional<std::int32_t> limitBefore;
-    bool transactional = false; // until the server says so, nothing counts as undone
+    // Each table on its own: until the server says it can roll back, nothing in it counts as undone.
+    FetchStore::Rollback entriesTable = FetchStore::Rollback::Unknown;
+    FetchStore::Rollback limitTable = FetchStore::Rollback::Unknown;
     std::optional<PendingPublishes::Held> record;
     bool writeSent = false; // from the first write on, the server may hold part of the change
     bool commitSent = false;
-    bool limitWritten = false; // carried out by the server: it stays on tables that cannot roll back
+    bool limitAltered = false; // the limit was stored, but not as sent
+    // The ROLLBACK's answer: clean (nothing was kept), some tables kept changes, or none heard.
+    std::optional<bool> rolledBackCleanly;
+    std::optional<ListState> listAfter;
 
     bool undo() const { return change.action == Action::Undo; }
     std::int64_t after(const Counted& entry) const
@@ -176,7 +183,7 @@ EarlierPublishes Publisher::connect()
     store_.connect();
     EarlierPublishes earlier;
     QStringList problems;
-    for (const PendingPublishes::Held& record : pending_.claimUnsettled(problems))
+    for (const PendingPublishes::Held& record : pending_.claimUnsettled(store_.serverDescription(), problems))
         settle(record, earlier);
     for (const QString& problem : std::as_const(problems))
         notices_.show(problem);
@@ -224,6 +231,7 @@ PublishResult Publisher::apply(const Change& change, const Hazards& allowed)
     JournalRecord record = recordOf(change);
     record.time = time;
     record.limitBefore = result.limitBefore;
+    record.listAfter = result.listAfter;
     record.outcome = *result.outcome;
     record.message = result.message;
     journal(record, result.problems);
@@ -251,12 +259,30 @@ Preview Publisher::preview(const Change& change)
                 Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; ")));
         return preview;
     }
-    if (preview.limit != change.requiredLimit)
-        preview.blocker =
-            Texts::undoLimitMoved.arg(limitText(change.requiredLimit), limitText(preview.limit));
-    else if (anyMissing)
-        preview.blocker = Texts::undoEntryGone;
+    preview.list = store_.listState(applicationId);
+    preview.blocker = undoBlocker(change, preview.limit, preview.list, anyMissing);
     return preview;
+}
+
+QString Publisher::undoBlocker(const Change& undo, const std::optional<std::int32_t>& limit,
+                               const ListState& list, bool entryMissing) const
+{
+    if (!undo.requiredList)
+        return Texts::undoListUnknown;
+    QStringList differences;
+    if (limit != undo.requiredLimit)
+        differences << Texts::undoLimitNow.arg(limitText(undo.requiredLimit), limitText(limit));
+    const ListState& left = *undo.requiredList;
+    const QString application = number(applicationId);
+    if (list.count != left.count)
+        differences << Texts::undoCountNow.arg(application, number(list.count), number(left.count));
+    else if (entryMissing)
+        differences << Texts::undoEntryMissing;
+    else if (list.digest != left.digest)
+        differences << Texts::undoEntriesNow.arg(number(list.count), application);
+    if (differences.isEmpty())
+        return {};
+    return Texts::undoChangedSince.arg(store_.serverDescription(), differences.join(QStringLiteral("; ")));
 }
 
 PublishResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time)
@@ -270,6 +296,7 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     PublishResult result;
     result.outcome = Outcome::Published;
     result.limitBefore = attempt.limitBefore;
+    result.listAfter = attempt.listAfter;
     forget(attempt, result.problems);
     return result;
 }
@@ -283,10 +310,10 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     // Written down before anything is written: whatever ends the session from here on, the next connection
     // settles it. Without the record nothing is sent.
     QString problem;
-    attempt.record =
-        pending_.save({attempt.time, frontEnd_, store_.serverDescription(), store_.database(), change.action,
-                       change.undoes, attempt.expected(), *attempt.limitBefore, change.versionLimit},
-                      problem);
+    attempt.record = pending_.save({attempt.time, frontEnd_, store_.serverDescription(), store_.database(),
+                                    change.action, change.undoes, attempt.expected(), *attempt.limitBefore,
+                                    change.versionLimit, std::nullopt},
+                                   problem);
     if (!attempt.record)
         throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
 
@@ -301,21 +328,26 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
             if (!attempt.undo())
                 store_.insertFetchEntry(entry);
         } catch (const WriteWarningError&) {
-            ++counted.written; // carried out, though not as sent
+            counted.altered = true;
             throw;
         }
-        ++counted.written;
     }
     int matched = 0;
     try {
         matched = store_.updateVersionLimit(applicationId, change.versionLimit);
     } catch (const WriteWarningError&) {
-        attempt.limitWritten = true;
+        attempt.limitAltered = true;
         throw;
     }
-    attempt.limitWritten = matched > 0;
     if (matched == 0)
         throw Error(Texts::applicationRowGone.arg(number(applicationId)));
+
+    // The list as this change leaves it, before anyone else can change it: what an undo of it will require.
+    attempt.listAfter = store_.listState(applicationId);
+    PendingPublish withList = attempt.record->publish();
+    withList.listAfter = attempt.listAfter;
+    // Without it the record still settles the outcome; only an undo of a lost change is then refused.
+    static_cast<void>(pending_.update(*attempt.record, withList));
 
     attempt.commitSent = true;
     attempt.transaction->commit();
@@ -329,23 +361,31 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
     attempt.limitBefore = store_.lockVersionLimit(applicationId);
     if (!attempt.limitBefore)
         throw Error(Texts::noApplicationRow.arg(number(applicationId)));
-    bool transactional = true;
+    using Rollback = FetchStore::Rollback;
+    // A table counts as able to roll back only when every answer says so.
+    const auto weakest = [](Rollback one, Rollback other) {
+        return one == Rollback::No || other == Rollback::No             ? Rollback::No
+               : one == Rollback::Unknown || other == Rollback::Unknown ? Rollback::Unknown
+                                                                        : Rollback::Yes;
+    };
+    bool first = true;
+    bool entryMissing = false;
     for (Attempt::Counted& counted : attempt.counted) {
         const FetchStore::IdenticalEntries identical = store_.countIdenticalEntries(counted.entry);
         counted.before = identical.count;
-        transactional = transactional && identical.tablesTransactional;
+        entryMissing = entryMissing || counted.before < counted.times;
+        attempt.entriesTable =
+            first ? identical.entriesTable : weakest(attempt.entriesTable, identical.entriesTable);
+        attempt.limitTable = first ? identical.limitTable : weakest(attempt.limitTable, identical.limitTable);
+        first = false;
     }
-    attempt.transactional = transactional;
 
     if (attempt.undo()) {
-        // Only while nothing came after it: the limit it set is still there, and so are its entries.
-        if (attempt.limitBefore != change.requiredLimit)
-            throw Refusal(
-                Texts::undoLimitMoved.arg(limitText(change.requiredLimit), limitText(attempt.limitBefore)));
-        for (const Attempt::Counted& counted : attempt.counted) {
-            if (counted.before < counted.times)
-                throw Refusal(Texts::undoEntryGone);
-        }
+        // Only while nothing at all came after it: the limit it set, and the list as it left it.
+        if (const QString blocker =
+                undoBlocker(change, attempt.limitBefore, store_.listState(applicationId), entryMissing);
+            !blocker.isEmpty())
+            throw Refusal(blocker);
     } else {
         std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> counted;
         for (const Attempt::Counted& each : attempt.counted)
@@ -356,9 +396,10 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
             throw Refusal(
                 Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; "))), found);
     }
-    // Tables that cannot roll back get every foreseeable failure (no row, no right to update it) tried
+    // Tables that may not roll back get every foreseeable failure (no row, no right to update it) tried
     // before anything is written.
-    if (!attempt.transactional && store_.touchVersionLimit(applicationId) == 0)
+    if ((attempt.entriesTable != Rollback::Yes || attempt.limitTable != Rollback::Yes) &&
+        store_.touchVersionLimit(applicationId) == 0)
         throw Error(Texts::noApplicationRow.arg(number(applicationId)));
 }
 
@@ -379,16 +420,18 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
         result.message = Texts::commitOutcomeUnknown.arg(reason);
         return result;
     }
-    bool undone = false;
     try {
-        undone = attempt.transaction && attempt.transaction->rollback();
+        if (attempt.transaction)
+            attempt.rolledBackCleanly = attempt.transaction->rollback();
     } catch (const std::exception&) {
         // the session went with the rollback: what the server kept is read back below
     }
     attempt.transaction.reset();
     // A deadlock or a cluster conflict: the server itself undid the transaction and says so.
     const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
-    if (!attempt.writeSent || (attempt.transactional && (undone || conflict))) {
+    using Rollback = FetchStore::Rollback;
+    const bool bothRollBack = attempt.entriesTable == Rollback::Yes && attempt.limitTable == Rollback::Yes;
+    if (!attempt.writeSent || (bothRollBack && (attempt.rolledBackCleanly.value_or(false) || conflict))) {
         result.outcome = Outcome::Failed;
         result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
     } else {
@@ -409,17 +452,20 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     const Change& change = attempt.change;
     ServerView now;
     try {
-        // Whether a transaction the server was not seen to undo still holds anything is asked on a new
+        // Whether a transaction the server was not heard to end still holds anything is asked on a new
         // session: closing the old one makes the server end it.
-        if (attempt.transactional)
+        if (!attempt.rolledBackCleanly)
             store_.startOver();
         now = lookAtServer(attempt.expected());
     } catch (const std::exception& error) {
         message = Texts::cannotVerify.arg(reason, describe(error));
         return Outcome::Unknown;
     }
-    // On tables without transactions a statement the server carried out stays, even when the server altered
-    // the value so that it no longer compares equal; on tables with them only what the server shows counts.
+    // What the server shows decides, table by table. A value the server stored altered no longer compares
+    // equal, so it counts as kept where it may have been: in a table that may not roll back, unless the
+    // server said its ROLLBACK kept nothing.
+    using Rollback = FetchStore::Rollback;
+    const bool nothingKept = attempt.rolledBackCleanly.value_or(false);
     QList<FetchEntry> stayed;
     std::int64_t identicalNow = 0;
     std::int64_t identicalBefore = 0;
@@ -427,15 +473,15 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     for (std::size_t index = 0; index < attempt.counted.size(); ++index) {
         const Attempt::Counted& entry = attempt.counted[index];
         const bool moved = now.identical[index] != entry.before;
-        if (moved || (!attempt.transactional && entry.written > 0))
+        if (moved || (entry.altered && attempt.entriesTable != Rollback::Yes && !nothingKept))
             stayed << entry.entry;
         identicalNow = now.identical[index];
         identicalBefore = entry.before;
         counted = counted || moved;
     }
     const bool limitSet = now.limit == change.versionLimit;
-    const bool limitChanged =
-        now.limit != attempt.limitBefore || (!attempt.transactional && attempt.limitWritten);
+    const bool limitChanged = now.limit != attempt.limitBefore ||
+                              (attempt.limitAltered && attempt.limitTable != Rollback::Yes && !nothingKept);
     const QString limitNow = limitText(now.limit);
     if (stayed.isEmpty() && !limitChanged) {
         message = Texts::nothingStayed.arg(reason);
@@ -533,6 +579,7 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
     }
     if (allAfter) {
         line.outcome = Outcome::Published;
+        line.listAfter = pending.listAfter;
         line.message = (undo ? Texts::pendingUndoSaved : Texts::pendingSaved).arg(change);
     } else if (allBefore) {
         line.outcome = Outcome::Failed;
@@ -558,14 +605,21 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         notices_.show(problem);
 }
 
-std::optional<Change> Publisher::lastChangeToUndo(QString& why) const
+Publisher::UndoChoice Publisher::chooseUndo()
 {
+    UndoChoice choice;
+    choice.earlier = connect();
+    if (choice.earlier.any())
+        return choice;
     const Journal::Contents contents = journal_.read();
+    // Only changes sent to the server of this session: another of the list, or another socket, is another
+    // server's history.
+    const QString server = store_.serverDescription();
     // The changes that went through, in the order they did, and those taken back since.
     std::vector<const JournalRecord*> done;
     QList<QDateTime> undone;
     for (const JournalRecord& record : contents.records) {
-        if (!store_.describesOneOfMine(record.server) || record.outcome != Outcome::Published)
+        if (record.server != server || record.outcome != Outcome::Published)
             continue;
         if (record.action == Action::Undo)
             undone << record.undoes;
@@ -577,14 +631,20 @@ std::optional<Change> Publisher::lastChangeToUndo(QString& why) const
         if (undone.contains(record.changeTime()))
             continue;
         if (!record.limitBefore) {
-            why = Texts::undoNoLimitBefore.arg(record.changeTime().toUTC().toString(Qt::ISODate));
-            return std::nullopt;
+            choice.why = Texts::undoNoLimitBefore.arg(record.changeTime().toUTC().toString(Qt::ISODate));
+            return choice;
         }
-        return Change{Action::Undo, record.entries, *record.limitBefore, record.limitAfter,
-                      record.changeTime()};
+        choice.change = Change{Action::Undo,
+                               record.entries,
+                               *record.limitBefore,
+                               record.limitAfter,
+                               record.listAfter,
+                               record.changeTime(),
+                               {}};
+        return choice;
     }
-    why = Texts::undoNothing.arg(store_.serverDescription(), journal_.path());
-    return std::nullopt;
+    choice.why = Texts::undoNothing.arg(server, journal_.path());
+    return choice;
 }
 
 JournalRecord Publisher::recordOf(const Change& change) const

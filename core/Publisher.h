@@ -32,8 +32,10 @@ struct Change {
     Action action = Action::Publish;
     QList<FetchEntry> entries;
     std::int32_t versionLimit = 0;
-    // An undo goes only while the limit is still what the change it takes back set.
+    // An undo goes only while the limit and the list are still what the change it takes back left (the list
+    // unknown: it does not go).
     std::optional<std::int32_t> requiredLimit;
+    std::optional<ListState> requiredList;
     QDateTime undoes;
     DownloadCheckState downloadCheck = DownloadCheckState::NotRun; // for the journal's line
 
@@ -58,6 +60,7 @@ struct PublishResult {
     // What the operator can do about it, naming the server; empty when nothing is known (hintFor).
     QString hint;
     std::optional<std::int32_t> limitBefore;
+    std::optional<ListState> listAfter; // when it went through: the list as it left it
     // Things that went wrong beside the change (the journal could not be written...): the outcome stands.
     QStringList problems;
 };
@@ -66,6 +69,7 @@ struct PublishResult {
 struct Preview {
     EarlierPublishes earlier;
     std::optional<std::int32_t> limit;
+    ListState list;
     Hazards hazards;
     QString hazardsMessage; // the hazards named, with the server, as a refused change would name them
     QString blocker;        // why an undo cannot go now; empty when it can
@@ -103,9 +107,15 @@ public:
     }
     Preview preview(const Change& change);
 
-    // This account's last change on this server that went through and is not taken back yet, from the
-    // journal, as the undo that takes it back; nothing, with the reason in why, when there is none.
-    std::optional<Change> lastChangeToUndo(QString& why) const;
+    // This account's last change on the server of the session that went through and is not taken back yet,
+    // from the journal, as the undo that takes it back. Connects first, so the changes whose outcome was lost
+    // are settled (and named to the operator) before one is chosen.
+    struct UndoChoice {
+        std::optional<Change> change;
+        QString why;              // when there is none
+        EarlierPublishes earlier; // settled on the way: nothing is to be sent now
+    };
+    UndoChoice chooseUndo();
 
 private:
     struct Attempt;
@@ -113,6 +123,9 @@ private:
         std::vector<std::int64_t> identical; // for each counted entry
         std::optional<std::int32_t> limit;
     };
+    // Why an undo cannot go now, empty when it can: what differs from what the change it takes back left.
+    QString undoBlocker(const Change& undo, const std::optional<std::int32_t>& limit, const ListState& list,
+                        bool entryMissing) const;
     PublishResult write(const Change& change, const Hazards& allowed, const QDateTime& time);
     void send(Attempt& attempt, const Hazards& allowed);
     void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);

@@ -2,6 +2,7 @@
 
 #include "core/IntegerText.h"
 #include "core/Publication.h"
+#include "core/RemoteFileName.h"
 #include "core/Targets.h"
 #include "core/Texts.h"
 #include "core/XfsFile.h"
@@ -113,6 +114,9 @@ ReleaseEntry entryOf(const QJsonValue& value, Place place, const QDir& folder)
     place.field = fileField;
     const QString path = QDir::cleanPath(folder.absoluteFilePath(text(object, place)));
     const QFileInfo info(path);
+    // The name first: one whose bytes are not UTF-8 cannot even be found again.
+    if (const std::optional<QString> rule = remoteFileProblem(info.fileName()))
+        place.fail(RemoteFileNameError(info.fileName(), *rule).message());
     if (!info.exists())
         place.fail(Texts::manifestNoSuchFile.arg(path));
     if (info.isDir())

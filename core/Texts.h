@@ -128,8 +128,21 @@ inline const QString undoNothing = QStringLiteral("no hay nada que deshacer en %
                                                   "se haya deshecho ya.");
 inline const QString undoNoLimitBefore = QStringLiteral(
     "la última publicación (%1) no se puede deshacer: no se sabe qué VersionLimit había antes de ella.");
-inline const QString undoLimitMoved =
-    QStringLiteral("no se deshizo nada: VersionLimit ya no es %1 sino %2, así que algo se publicó después.");
+// An undo refused because something came after the change: %1 the server, %2 what differs.
+inline const QString undoChangedSince = QStringLiteral(
+    "no se deshizo nada: después de ese cambio algo más cambió en %1 (%2). Deshacerlo ahora quitaría también "
+    "lo que vino después; si aún hace falta, hágalo a mano.");
+inline const QString undoLimitNow = QStringLiteral("VersionLimit ya no es %1 sino %2");
+inline const QString undoCountNow =
+    QStringLiteral("la aplicación %1 tiene ahora %2 entradas en velkarisfile, y el cambio las dejó en %3");
+inline const QString undoEntriesNow = QStringLiteral(
+    "las %1 entradas de la aplicación %2 en velkarisfile ya no son las que dejó el cambio: alguna se añadió, "
+    "se quitó o se modificó");
+inline const QString undoEntryMissing = QStringLiteral("alguna de sus entradas ya no está en velkarisfile");
+inline const QString undoListUnknown = QStringLiteral(
+    "no se deshizo nada: el historial no guarda cómo dejó ese cambio la lista de fetch (se hizo con una "
+    "versión anterior, o su confirmación se perdió y se comprobó después), así que no se puede saber si algo "
+    "cambió después. Si aún hace falta, deshágalo a mano.");
 inline const QString undoEntryGone = QStringLiteral(
     "no se deshizo nada: alguna de sus entradas ya no está en velkarisfile, así que algo cambió después.");
 inline const QString undoEntriesGoneLimitKept =
@@ -467,6 +480,23 @@ inline const QString checkTableTransactional = QStringLiteral("%1: %2, con trans
 inline const QString checkTableNotTransactional = QStringLiteral(
     "%1: %2, sin transacciones (un cambio que falle a medias puede dejar parte escrita; la herramienta lo "
     "comprueba y lo nombra)");
+// A view: %2 the table under it (schema.table), %3 that table's engine.
+inline const QString checkViewTransactional =
+    QStringLiteral("%1: una vista sobre %2 (%3), con transacciones");
+inline const QString checkViewNotTransactional =
+    QStringLiteral("%1: una vista sobre %2 (%3), sin transacciones (un cambio que falle a medias puede dejar "
+                   "parte escrita; la "
+                   "herramienta lo comprueba y lo nombra)");
+inline const QString checkViewHidden = QStringLiteral(
+    "%1: una vista; la cuenta no puede ver sobre qué tabla (le falta SHOW VIEW), así que no se sabe si "
+    "admite "
+    "transacciones: si un cambio falla a medias, la herramienta comprueba en el servidor qué quedó escrito");
+inline const QString checkViewEngineHidden =
+    QStringLiteral("%1: una vista sobre %2, cuyo motor la cuenta no puede ver (no tiene permisos sobre esa "
+                   "tabla), así que no "
+                   "se sabe si admite transacciones: si un cambio falla a medias, la herramienta comprueba "
+                   "en el servidor qué "
+                   "quedó escrito");
 inline const QString checkTableNotListed =
     QStringLiteral("%1: no aparece en information_schema.TABLES de la base de datos");
 inline const QString checkDataTitle = QStringLiteral("Datos");
@@ -638,6 +668,18 @@ inline const QString fileNoPermission = QStringLiteral(
     "su cuenta no tiene permiso para llegar a él (alguna carpeta de la ruta no la deja pasar)");
 inline const QString fileSizeBeyondLimit =
     QStringLiteral("ocupa %1 bytes, y la lista de fetch admite como mucho 2147483647 bytes (menos de 2 GiB)");
+
+// A RemoteFile no download server can hold: %1 the name (control characters as <U+000A>), %2 the rule.
+inline const QString remoteFileRefused = QStringLiteral(
+    "el nombre de archivo \"%1\" no se puede publicar como RemoteFile: %2. Ningún servidor de descargas "
+    "puede servirlo con ese nombre; cámbielo.");
+inline const QString chosenFileRefused =
+    QStringLiteral("No se puede usar este archivo: %1 No se modificó ningún campo.");
+inline const QString remoteFileSlash = QStringLiteral("contiene \"/\"");
+inline const QString remoteFileBackslash = QStringLiteral("contiene \"\\\"");
+inline const QString remoteFileDots = QStringLiteral("es \".\" o \"..\"");
+inline const QString remoteFileControl = QStringLiteral("contiene un carácter de control (%1)");
+inline const QString remoteFileNotUtf8 = QStringLiteral("no es texto UTF-8 válido");
 
 // A number that is not one: the option, or in the window the field, and the range.
 inline const QString optionNotInteger =

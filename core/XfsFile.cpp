@@ -1,5 +1,6 @@
 #include "core/XfsFile.h"
 
+#include "core/RemoteFileName.h"
 #include "core/Texts.h"
 
 #include <QFileInfo>
@@ -51,6 +52,9 @@ XfsFile lookUpXfsFile(const QString& path)
     using Reason = XfsFileError::Reason;
     if (path.isEmpty())
         throw XfsFileError(Reason::NoName, path);
+    // A name the fetch list cannot take is refused before the entry is looked for: bytes that are not UTF-8
+    // would not even name the file again.
+    checkRemoteFile(QFileInfo(path).fileName());
     // QFileInfo says only that an entry cannot be seen; the system's reason tells a missing file from a
     // folder on the way that the account may not pass.
     std::error_code failure;

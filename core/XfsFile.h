@@ -31,7 +31,8 @@ private:
     QString why_;
 };
 
-// Throws XfsFileError when the entry cannot be looked up, or when the file is 2 GiB or larger (the fetch
-// list carries sizes as 32-bit signed values). Any entry is taken, a folder too, as the window's chooser
+// Throws RemoteFileNameError for a file whose name no download server can hold, XfsFileError when the entry
+// cannot be looked up, or when the file is 2 GiB or larger (the fetch list carries sizes as 32-bit signed
+// values). Any entry is taken, a folder too, as the window's chooser
 // hands over whatever it was given.
 XfsFile lookUpXfsFile(const QString& path);

@@ -6,9 +6,10 @@
 #   scripts/demo.sh [ARGUMENT...]          arguments go to the tool
 #   scripts/demo.sh --reset [ARGUMENT...]  the demo database starts afresh: the sample rows only
 #   scripts/demo.sh [--reset] --run COMMAND [ARGUMENT...]
-#                                          runs COMMAND on the demo database instead of the tool, with
-#                                          nothing installed or built (FETCH_PUBLISHER_* variables set,
-#                                          the build folder first on PATH: --run fetch-publisher show)
+#                                          runs COMMAND on the demo database instead of the window, once
+#                                          what is missing is installed and, if the build folder has no
+#                                          tool yet, built (FETCH_PUBLISHER_* variables set, the build
+#                                          folder first on PATH: --run fetch-publisher show)
 #
 # The demo lives in $FETCH_PUBLISHER_DEMO_DIR, by default build/demo: server/ holds the database,
 # fetch-publisher.conf the settings that reach it. One run at a time uses a demo folder; a second run on
@@ -48,8 +49,15 @@ build_tool() {
     cmake --build "$build" -j "$(nproc)" --target fetch-publisher
 }
 
+# A command run on the demo may well be the tool by its name: a fresh clone has none built yet. One that is
+# there is used as it is, so --run starts at once (and two runs never build one folder at the same time).
+prepare_run() {
+    "$root/scripts/install-deps.sh"
+    [ -x "$build/fetch-publisher" ] || build_tool
+}
+
 if ! demo_wanted; then
-    [ ${#run[@]} -gt 0 ] && exec "${run[@]}"
+    [ ${#run[@]} -gt 0 ] && { prepare_run; exec "${run[@]}"; }
     build_tool
     exec "$build/fetch-publisher" "$@"
 fi
@@ -70,6 +78,8 @@ echo $$ >"$demo/lock.pid"
 if [ ${#run[@]} -eq 0 ]; then
     build_tool {lock}>&-
     run=("$build/fetch-publisher" "$@")
+else
+    prepare_run {lock}>&-
 fi
 
 server="$demo/server"

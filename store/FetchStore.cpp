@@ -8,10 +8,12 @@
 #include <mysqld_error.h>
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -198,13 +200,6 @@ FetchStore::ServerState FetchStore::stateOf(mariadb::Session& session) const
     return state;
 }
 
-bool FetchStore::tablesCanRollBack(mariadb::Session& session)
-{
-    const std::vector<QStringList> engines = session.rows(Statements::tableEngines.toUtf8());
-    return std::all_of(engines.cbegin(), engines.cend(),
-                       [](const QStringList& row) { return row.value(1) == QLatin1String("YES"); });
-}
-
 std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server,
                                                    const ServerState& state) const
 {
@@ -229,14 +224,12 @@ bool FetchStore::openOn(const ServerAddress& server, const QString& password,
         auto session = std::make_unique<mariadb::Session>(settings_, password, server,
                                                           QStringList{sessionSetUp(settings_)});
         ServerState state;
-        bool transactional = true;
         try {
             state = stateOf(*session);
             if (const std::optional<ServerRefusal> refusal = refusalOf(server, state)) {
                 refusals.push_back(*refusal);
                 return false;
             }
-            transactional = tablesCanRollBack(*session);
         } catch (const DatabaseError& error) {
             if (error.connectionLost())
                 throw;
@@ -250,7 +243,6 @@ bool FetchStore::openOn(const ServerAddress& server, const QString& password,
             session->execute(QByteArrayLiteral("SET SESSION wsrep_sync_wait = 1"));
         session_ = std::move(session);
         galera_ = state.galera;
-        tablesTransactional_ = transactional;
         return true;
     } catch (const DatabaseError& error) {
         refusals.push_back({server, Reason::Failed, error.message(), error.code()});
@@ -279,7 +271,6 @@ void FetchStore::dropSession()
     session_.reset();
     serverInUse_.reset();
     galera_ = false;
-    tablesTransactional_.reset();
 }
 
 mariadb::PreparedStatement& FetchStore::prepared(Query query)
@@ -295,9 +286,10 @@ mariadb::PreparedStatement& FetchStore::prepared(Query query)
         {Statements::insertFetchEntry, {}},
         {Statements::updateVersionLimit, {}},
         {Statements::lockVersionLimit, {true}},
-        {Statements::countIdenticalEntries, {true, true}},
+        {Statements::countIdenticalEntries, {true, false, false}},
         {Statements::touchVersionLimit, {}},
         {Statements::deleteOneEntry, {}},
+        {Statements::listState, {true, false}},
     }};
     auto& statement = statements_[static_cast<std::size_t>(query)];
     if (!statement) {
@@ -328,6 +320,31 @@ std::optional<std::int32_t> firstNumber(mariadb::PreparedStatement& statement)
             number = cells[0].number;
     });
     return number;
+}
+
+QString textOf(const mariadb::Cell& cell)
+{
+    return cell.isNull ? QString()
+                       : QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()));
+}
+
+// The one table a view selects from, as the server writes a view's definition (select ... from
+// `schema`.`table`, perhaps with a where clause): nothing for a join, a union, a subquery or a hidden
+// definition.
+std::optional<std::pair<QString, QString>> singleTableUnder(const QString& definition)
+{
+    static const QRegularExpression single(
+        QStringLiteral(R"(\sfrom\s+`((?:[^`]|``)+)`\.`((?:[^`]|``)+)`\s*(?:where\s.*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression more(QStringLiteral(R"(\(\s*select\s|\sunion\s)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = single.match(definition);
+    if (!match.hasMatch() || definition.contains(more))
+        return std::nullopt;
+    const auto unquoted = [](QString name) {
+        return name.replace(QStringLiteral("``"), QStringLiteral("`"));
+    };
+    return std::pair{unquoted(match.captured(1)), unquoted(match.captured(2))};
 }
 
 void bindEntry(mariadb::PreparedStatement& statement, const FetchEntry& entry)
@@ -438,14 +455,74 @@ FetchStore::IdenticalEntries FetchStore::countIdenticalEntries(const FetchEntry&
         bindEntry(statement, entry);
         statement.execute();
         IdenticalEntries counted;
+        QString entriesTable;
+        QString limitTable;
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
             counted.count = cells[0].number;
-            // Both tables must be known to roll back: a view, or an engine the server does not name, counts
-            // as one that cannot.
-            counted.tablesTransactional = !cells[1].isNull && cells[1].number == 2;
+            entriesTable = textOf(cells[1]);
+            limitTable = textOf(cells[2]);
         });
+        counted.entriesTable = rollbackOf(entriesTable, QStringLiteral("velkarisfile"));
+        counted.limitTable = rollbackOf(limitTable, QStringLiteral("velkarisver"));
         return counted;
     });
+}
+
+ListState FetchStore::listState(std::int32_t applicationId)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::ListState);
+        statement.bind(u"ApplicationId", applicationId);
+        statement.execute();
+        ListState state;
+        statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
+            state.count = cells[0].number;
+            state.digest = textOf(cells[1]).toLongLong();
+        });
+        return state;
+    });
+}
+
+FetchStore::Rollback FetchStore::rollbackOf(const QString& said, const QString& table, TableFacts* facts)
+{
+    // A view over a view is followed a few levels down, no further.
+    constexpr int deepest = 4;
+    QString kind = said;
+    QString schema = settings_.database;
+    QString name = table;
+    for (int depth = 0; depth <= deepest; ++depth) {
+        if (kind == QLatin1String("YES"))
+            return Rollback::Yes;
+        if (kind == QLatin1String("NO"))
+            return Rollback::No;
+        if (kind != QLatin1String("VIEW") || depth == deepest)
+            return Rollback::Unknown;
+        mariadb::PreparedStatement definition(*session_, Statements::viewDefinition);
+        definition.bind(u"Schema", schema);
+        definition.bind(u"TableName", name);
+        definition.execute();
+        QString text;
+        definition.forEachRow([&](std::span<const mariadb::Cell> cells) { text = textOf(cells[0]); });
+        const std::optional<std::pair<QString, QString>> base = singleTableUnder(text);
+        if (!base)
+            return Rollback::Unknown; // the definition is hidden (no SHOW VIEW) or not over one table
+        std::tie(schema, name) = *base;
+        mariadb::PreparedStatement under(*session_, Statements::tableRollback);
+        under.bind(u"Schema", schema);
+        under.bind(u"TableName", name);
+        under.execute();
+        kind.clear();
+        QString engine;
+        under.forEachRow([&](std::span<const mariadb::Cell> cells) {
+            kind = textOf(cells[0]);
+            engine = textOf(cells[1]);
+        });
+        if (facts && depth == 0)
+            facts->baseTable = schema + u'.' + name;
+        if (facts)
+            facts->engine = engine;
+    }
+    return Rollback::Unknown;
 }
 
 FetchStore::SessionFacts FetchStore::sessionFacts()
@@ -477,8 +554,11 @@ std::vector<FetchStore::TableFacts> FetchStore::tableFacts()
 {
     return guarded([&] {
         std::vector<TableFacts> tables;
-        for (const QStringList& row : session_->rows(Statements::tableEngines.toUtf8()))
-            tables.push_back({row.value(0), row.value(2), row.value(1) == QLatin1String("YES")});
+        for (const QStringList& row : session_->rows(Statements::tableEngines.toUtf8())) {
+            TableFacts facts{row.value(0), row.value(2), Rollback::Unknown, row.value(1) == u"VIEW", {}};
+            facts.rollback = rollbackOf(row.value(1), facts.name, &facts);
+            tables.push_back(facts);
+        }
         return tables;
     });
 }

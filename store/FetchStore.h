@@ -4,6 +4,7 @@
 #include "store/DatabaseError.h"
 #include "store/FetchEntry.h"
 #include "store/FetchList.h"
+#include "store/ListState.h"
 #include "store/MariaDb.h"
 #include "store/PasswordSource.h"
 #include "store/ServerAddress.h"
@@ -72,11 +73,18 @@ public:
     int touchVersionLimit(std::int32_t applicationId);
     // Inside a transaction: the application's limit, its row locked until the transaction ends.
     std::optional<std::int32_t> lockVersionLimit(std::int32_t applicationId);
+    // Whether a table can roll back, as the server says at this moment: from its engine, or for a view from
+    // the engine of the table under it when the account may see the view's definition (Unknown otherwise).
+    enum class Rollback { Yes, No, Unknown };
     struct IdenticalEntries {
-        std::int64_t count = 0;           // entries equal to this one byte for byte
-        bool tablesTransactional = false; // both tables can roll back, as the server says at this moment
+        std::int64_t count = 0;                    // entries equal to this one byte for byte
+        Rollback entriesTable = Rollback::Unknown; // velkarisfile
+        Rollback limitTable = Rollback::Unknown;   // velkarisver
     };
     IdenticalEntries countIdenticalEntries(const FetchEntry& entry);
+    // The application's part of the list as this session sees it now (inside a transaction: with its own
+    // changes).
+    ListState listState(std::int32_t applicationId);
     // What the server says of itself and of this session, for a report; asked with statements that every
     // server answers and that write nothing.
     struct SessionFacts {
@@ -94,11 +102,13 @@ public:
     SessionFacts sessionFacts();
     struct TableFacts {
         QString name;
-        QString engine;
-        bool transactional = false;
+        QString engine; // a view's: the engine of the table under it, when known
+        Rollback rollback = Rollback::Unknown;
+        bool view = false;
+        QString baseTable; // a view's table, as schema.table; empty when its definition cannot be seen
     };
-    // The tables of the two that the server lists in the current database (views and tables the account
-    // cannot see are not listed).
+    // The tables of the two that the server lists in the current database (tables the account cannot see
+    // are not listed).
     std::vector<TableFacts> tableFacts();
     // Every entry of the fetch list, whatever its application.
     std::int64_t countFetchEntries();
@@ -135,9 +145,10 @@ private:
         LockVersionLimit,
         CountIdenticalEntries,
         TouchVersionLimit,
-        DeleteOneEntry
+        DeleteOneEntry,
+        ListState
     };
-    static constexpr std::size_t queryCount = 8;
+    static constexpr std::size_t queryCount = 9;
 
     // What a server says of itself: whether it takes writes.
     struct ServerState {
@@ -150,7 +161,9 @@ private:
     bool openOn(const ServerAddress& server, const QString& password, std::vector<ServerRefusal>& refusals);
     bool tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals);
     ServerState stateOf(mariadb::Session& session) const;
-    static bool tablesCanRollBack(mariadb::Session& session);
+    // What the server said of a table ('YES', 'NO', 'VIEW'...) as a rollback, following a view down to its
+    // table where the account may see how it is defined; that table and its engine in facts, when known.
+    Rollback rollbackOf(const QString& said, const QString& table, TableFacts* facts = nullptr);
     std::optional<ServerRefusal> refusalOf(const ServerAddress& server, const ServerState& state) const;
     void dropSession();
     mariadb::PreparedStatement& prepared(Query query);
@@ -163,7 +176,6 @@ private:
     std::optional<ServerAddress> lastServer_;
     ConnectionWatcher watcher_;
     PasswordSource* passwordSource_ = nullptr; // not owned; none: the settings' password
-    std::optional<bool> tablesTransactional_;
     bool galera_ = false;
     bool transactionOpen_ = false;
     std::unique_ptr<mariadb::Session> session_;

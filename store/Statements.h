@@ -29,27 +29,55 @@ inline const QString touchVersionLimit =
 inline const QString lockVersionLimit = QStringLiteral(
     "SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE");
 
-// Entries byte for byte equal to one, whatever the columns' collation or character set: a publish adds
-// exactly one more of them. Beside it, how many of the two tables can roll back right now (2 for both): a
-// table's engine may change while a session lasts, and a view names none. CAST(... AS BINARY) rather than
-// the BINARY operator, which MySQL 8.0 deprecates with a warning.
-inline const QString countIdenticalEntries = QStringLiteral(
-    "SELECT COUNT(*), (SELECT COUNT(*) FROM information_schema.TABLES t "
-    "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
-    "AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver') AND e.TRANSACTIONS = 'YES') "
-    "FROM velkarisfile WHERE ApplicationId = :ApplicationId "
+// One entry byte for byte, whatever the columns' collation or character set: the hazard check counts these
+// and undo deletes one of them. CAST(... AS BINARY) rather than the BINARY operator, which MySQL 8.0
+// deprecates with a warning.
+inline const QString sameEntry = QStringLiteral(
+    "ApplicationId = :ApplicationId "
     "AND CAST(CONVERT(Verb USING utf8mb4) AS BINARY) = CAST(:Verb AS BINARY) "
     "AND CAST(CONVERT(LocalFileOrDir USING utf8mb4) AS BINARY) = CAST(:LocalFileOrDir AS BINARY) "
     "AND CAST(CONVERT(RemoteFile USING utf8mb4) AS BINARY) = CAST(:RemoteFile AS BINARY) "
     "AND FileVersion = :FileVersion AND FileSize = :FileSize");
 
-// Takes back one entry byte for byte equal to one that was published, whichever of its equals it is.
-inline const QString deleteOneEntry = QStringLiteral(
-    "DELETE FROM velkarisfile WHERE ApplicationId = :ApplicationId "
-    "AND CAST(CONVERT(Verb USING utf8mb4) AS BINARY) = CAST(:Verb AS BINARY) "
-    "AND CAST(CONVERT(LocalFileOrDir USING utf8mb4) AS BINARY) = CAST(:LocalFileOrDir AS BINARY) "
-    "AND CAST(CONVERT(RemoteFile USING utf8mb4) AS BINARY) = CAST(:RemoteFile AS BINARY) "
-    "AND FileVersion = :FileVersion AND FileSize = :FileSize LIMIT 1");
+// Whether a table can roll back, as the server says at this moment: 'YES' or 'NO' from its engine, 'VIEW' for
+// a view, nothing when the account cannot see it. A table's engine may change while a session lasts.
+inline QString tableRollbackOf(const char* table)
+{
+    return QStringLiteral(
+               "(SELECT MAX(COALESCE(e.TRANSACTIONS, t.TABLE_TYPE)) FROM information_schema.TABLES t "
+               "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = "
+               "DATABASE() AND t.TABLE_NAME = '%1')")
+        .arg(QLatin1String(table));
+}
+
+// Entries equal to one: a publish adds exactly one more of them. Beside it, whether each of the two tables
+// can roll back, so that a failure is judged table by table.
+inline const QString countIdenticalEntries =
+    QStringLiteral("SELECT COUNT(*), ") + tableRollbackOf("velkarisfile") + QStringLiteral(", ") +
+    tableRollbackOf("velkarisver") + QStringLiteral(" FROM velkarisfile WHERE ") + sameEntry;
+
+// Takes back one entry equal to one that was published, whichever of its equals it is: never two.
+inline const QString deleteOneEntry =
+    QStringLiteral("DELETE FROM velkarisfile WHERE ") + sameEntry + QStringLiteral(" LIMIT 1");
+
+// The application's part of the list in two numbers: how many entries, and the sum of a checksum of each. Any
+// entry added, removed or changed moves one of them (a row with a NULL adds nothing to the sum, which its
+// change then moves). Asked inside a change's transaction, it is the list as the change leaves it; undo
+// compares it with the list it finds. CHAR(31) separates the values, so no two rows run together.
+inline const QString listState = QStringLiteral(
+    "SELECT COUNT(*), COALESCE(SUM(CRC32(CONCAT(Verb, CHAR(31), LocalFileOrDir, CHAR(31), RemoteFile, "
+    "CHAR(31), FileVersion, CHAR(31), FileSize))), 0) FROM velkarisfile WHERE ApplicationId = "
+    ":ApplicationId");
+
+// What a view is defined as, when the account may see it (SHOW VIEW): the base table under it, for whether it
+// can roll back.
+inline const QString viewDefinition =
+    QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = :Schema "
+                   "AND TABLE_NAME = :TableName");
+inline const QString tableRollback = QStringLiteral(
+    "SELECT COALESCE(e.TRANSACTIONS, t.TABLE_TYPE), t.ENGINE FROM information_schema.TABLES t "
+    "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = :Schema "
+    "AND t.TABLE_NAME = :TableName");
 
 // Whether the server takes writes, and whether it is a Galera node. SHOW is what every server answers: MySQL
 // 8 has no information_schema.GLOBAL_VARIABLES, and knows no wsrep_* variable without Galera.
@@ -60,10 +88,10 @@ inline const QString serverVariables = QStringLiteral(
 inline const QString clusterStatus =
     QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready', 'wsrep_cluster_status')");
 
-// Which of the two tables cannot roll back (MyISAM, Aria...), and their engines.
+// Which of the two tables cannot roll back (MyISAM, Aria...), their engines, and which is a view.
 inline const QString tableEngines = QStringLiteral(
-    "SELECT t.TABLE_NAME, e.TRANSACTIONS, t.ENGINE FROM information_schema.TABLES t "
-    "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
+    "SELECT t.TABLE_NAME, COALESCE(e.TRANSACTIONS, t.TABLE_TYPE), t.ENGINE FROM information_schema.TABLES t "
+    "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
     "AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver')");
 
 // For a report: the account the server matched the login to, its grants as the server words them, and the

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,8 @@ private slots:
     void reportsWhetherAPublishCouldGo();
     void enginesOfEachProfile_data();
     void enginesOfEachProfile();
+    void viewNamesTheTableUnderIt_data();
+    void viewNamesTheTableUnderIt();
     void settingsNameWhereEachValueCameFrom_data();
     void settingsNameWhereEachValueCameFrom();
     void tlsRequiredOfAPlainServer_data();
@@ -355,6 +358,71 @@ void CheckTest::enginesOfEachProfile()
     }
 }
 
+void CheckTest::viewNamesTheTableUnderIt_data()
+{
+    QTest::addColumn<QString>("engine"); // under the view
+    QTest::addColumn<QString>(
+        "shown"); // what the account may see: the definition (SHOW VIEW), the table under it
+    QTest::addColumn<QString>("line"); // what the text says of velkarisfile
+    QTest::addColumn<QJsonValue>("transactions");
+
+    QTest::newRow("hidden") << "InnoDB"
+                            << ""
+                            << "velkarisfile: una vista; la cuenta no puede ver sobre qué tabla (le falta "
+                               "SHOW VIEW), así que no se sabe si admite transacciones"
+                            << QJsonValue();
+    QTest::newRow("its table hidden")
+        << "InnoDB"
+        << "definition"
+        << "velkarisfile: una vista sobre vkrs.velkarisfile_rows, cuyo motor la cuenta no puede ver"
+        << QJsonValue();
+    QTest::newRow("over InnoDB") << "InnoDB"
+                                 << "definition, table"
+                                 << "velkarisfile: una vista sobre vkrs.velkarisfile_rows (InnoDB), con "
+                                    "transacciones"
+                                 << QJsonValue(true);
+    QTest::newRow("over MyISAM") << "MyISAM"
+                                 << "definition, table"
+                                 << "velkarisfile: una vista sobre vkrs.velkarisfile_rows (MyISAM), sin "
+                                    "transacciones"
+                                 << QJsonValue(false);
+}
+
+void CheckTest::viewNamesTheTableUnderIt()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, shown);
+    QFETCH(QString, line);
+    QFETCH(QJsonValue, transactions);
+    // The grants stay with the name, which is now the view's.
+    server.exec(QStringLiteral("RENAME TABLE velkarisfile TO velkarisfile_rows"));
+    server.exec(QStringLiteral("ALTER TABLE velkarisfile_rows ENGINE=%1").arg(engine));
+    server.exec(QStringLiteral("CREATE VIEW velkarisfile AS SELECT * FROM velkarisfile_rows"));
+    const auto restore = qScopeGuard([&] {
+        server.exec(QStringLiteral("DROP VIEW velkarisfile"));
+        server.exec(QStringLiteral("RENAME TABLE velkarisfile_rows TO velkarisfile"));
+        server.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=InnoDB"));
+    });
+    if (shown.contains(QLatin1String("definition")))
+        server.exec(QStringLiteral("GRANT SHOW VIEW ON vkrs.velkarisfile TO ") + account);
+    if (shown.contains(QLatin1String("table")))
+        server.exec(QStringLiteral("GRANT SELECT ON vkrs.velkarisfile_rows TO ") + account);
+
+    const auto [text, json] = check(environment());
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY2(text.out.contains(QStringLiteral("\n  ") + line),
+             qPrintable(text.out.mid(text.out.indexOf(QStringLiteral("Tablas")))));
+    QVERIFY2(!text.out.contains(QStringLiteral("information_schema.TABLES")), qPrintable(text.out));
+    const QJsonObject entries = json.json[QStringLiteral("tables")].toArray().at(0).toObject();
+    QCOMPARE(entries[QStringLiteral("name")].toString(), QStringLiteral("velkarisfile"));
+    QCOMPARE(entries[QStringLiteral("view")], QJsonValue(true));
+    QCOMPARE(entries[QStringLiteral("base_table")],
+             shown.isEmpty() ? QJsonValue() : QJsonValue(QStringLiteral("vkrs.velkarisfile_rows")));
+    QCOMPARE(entries[QStringLiteral("transactions")], transactions);
+}
+
 void CheckTest::settingsNameWhereEachValueCameFrom_data()
 {
     QTest::addColumn<QString>("passwordVariable"); // FETCH_PUBLISHER_PASSWORD, or not set when empty
@@ -547,7 +615,7 @@ void CheckTest::lostChangeStandsInTheWay()
     QVERIFY(QDir().mkpath(state));
     QVERIFY(QFile::setPermissions(state,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const PendingPublishes pending(state, settings);
+    const PendingPublishes pending(state);
     PendingPublish lost;
     lost.time = QDateTime::currentDateTimeUtc();
     lost.frontEnd = QStringLiteral("command line");

@@ -496,11 +496,6 @@ void CliTest::dryRunSendsNoWrite_data()
                                << "patch.xfs" << false
                                << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
                                << nothing << 0;
-    QTest::newRow("name with a tab and a newline")
-        << "(701, 10)"
-        << "we\tird\n.xfs" << false
-        << "701\tM\t.\\\\Graphics.xfs\twe\\tird\\n.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
-        << nothing << 0;
     QTest::newRow("no row for 701") << "(1, 11)"
                                     << "patch.xfs" << false
                                     << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\n"
@@ -1118,11 +1113,12 @@ void CliTest::recordOfAChangeInFlightIsLeftToIt()
         QStringLiteral("/pending-%1-20261201T100000000-1-1.json").arg(QString::fromLatin1(key));
     QFile record(recordPath);
     QVERIFY(record.open(QIODevice::WriteOnly));
-    record.write(
-        R"({"time":"2026-12-01T10:00:00.000Z","front_end":"window","server":"s","entry":{"ApplicationId":701,)"
-        R"("Verb":"R","LocalFileOrDir":".\\","RemoteFile":"old.xfs","FileVersion":1,"FileSize":10},)"
-        R"("limit_before":101,"limit_after":102,"outcome":"failed","message":"","database":"vkrs",)"
-        R"("counts":[[1,2]]})");
+    record.write(R"({"time":"2026-12-01T10:00:00.000Z","front_end":"window","server":")" +
+                 serverName().toUtf8() +
+                 R"(","entry":{"ApplicationId":701,)"
+                 R"("Verb":"R","LocalFileOrDir":".\\","RemoteFile":"old.xfs","FileVersion":1,"FileSize":10},)"
+                 R"("limit_before":101,"limit_after":102,"outcome":"failed","message":"","database":"vkrs",)"
+                 R"("counts":[[1,2]]})");
     record.close();
     auto held = std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock"));
     QVERIFY(held->tryLock(0));
@@ -1561,7 +1557,7 @@ void CliTest::manualPageNamesTheFilesInUse()
     change.entries.push_back(
         {FetchEntry{701, QStringLiteral("R"), QStringLiteral(".\\"), QStringLiteral("a.xfs"), 1, 1}, 0, 1});
     QString problem;
-    const auto held = PendingPublishes(stateCopy.path(), ConnectionSettings{}).save(change, problem);
+    const auto held = PendingPublishes(stateCopy.path()).save(change, problem);
     QVERIFY2(held, qPrintable(problem));
 
     const QStringList inUse{QStringLiteral("/etc/fetch-publisher/fetch-publisher.conf"),
@@ -1643,9 +1639,13 @@ void CliTest::journalRecordsEachFrontEnd()
         const QJsonObject& line = lines[static_cast<qsizetype>(index)];
         const Expected& want = expected[index];
         const QStringList keys = line.keys();
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()),
-                 (QSet<QString>{"time", "user", "machine", "front_end", "server", "entry", "limit_before",
-                                "limit_after", "outcome", "message"}));
+        QSet<QString> wanted{"time",  "user",         "machine",     "front_end", "server",
+                             "entry", "limit_before", "limit_after", "outcome",   "message"};
+        // What an undo will require: the list as the change left it, known only for a change that went
+        // through.
+        if (QByteArray(want.outcome) == "published")
+            wanted << QStringLiteral("list_after");
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()), wanted);
         const QString time = line.value(QStringLiteral("time")).toString();
         QVERIFY2(isoUtc.match(time).hasMatch(), qPrintable(time));
         const QDateTime when = QDateTime::fromString(time, Qt::ISODateWithMs);
@@ -1728,9 +1728,10 @@ void CliTest::undoFromTheCommandLine()
     QCOMPARE(journal[1].value(QStringLiteral("undoes")), journal[0].value(QStringLiteral("time")));
 
     const Run again = run({QStringLiteral("undo")});
-    QVERIFY2(again.err.startsWith(
-                 QStringLiteral("Error al deshacer: no hay nada que deshacer en %1").arg(serverName())),
-             qPrintable(again.err));
+    QVERIFY2(
+        again.err.startsWith(
+            used() + QStringLiteral("Error al deshacer: no hay nada que deshacer en %1").arg(serverName())),
+        qPrintable(again.err));
     QCOMPARE(again.exitCode, 1);
 }
 

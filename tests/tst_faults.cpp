@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <map>
 #include <memory>
 #include <thread>
@@ -393,13 +392,12 @@ void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout()
     const Snapshot before = snapshot();
 
     // The server stops answering mid-session; a guard wakes it should the press never end by itself.
-    const auto pid = static_cast<pid_t>(TestServer::pidOf(serverDirectory));
-    ::kill(pid, SIGSTOP);
+    TestServer::freeze(serverDirectory);
     std::atomic<bool> pressEnded{false};
     std::thread guard([&] {
         for (int waited = 0; waited < 150 && !pressEnded; ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::kill(pid, SIGCONT);
+        TestServer::thaw(serverDirectory);
     });
     QElapsedTimer clock;
     clock.start();
@@ -475,7 +473,10 @@ void FaultsTest::hostileText_data()
     const QString utf8 = QStringLiteral("VARCHAR(255) CHARACTER SET utf8mb4 NOT NULL");
     const QString latin1 = QStringLiteral("VARCHAR(255) CHARACTER SET latin1 NOT NULL");
     QTest::newRow("quote") << utf8 << QStringLiteral("it's.xfs") << QString();
-    QTest::newRow("backslash") << utf8 << QStringLiteral("a\\b\\.xfs") << QString();
+    // A backslash is the SQL escape, and no name a download server can hold: refused before anything is sent.
+    QTest::newRow("backslash") << utf8 << QStringLiteral("a\\b\\.xfs")
+                               << QStringLiteral("el nombre de archivo \"a\\b\\.xfs\" no se puede publicar");
+    QTest::newRow("LIKE's wildcards") << utf8 << QStringLiteral("100%_done.xfs") << QString();
     QTest::newRow("comment") << utf8 << QStringLiteral("x.xfs'); -- ") << QString();
     QTest::newRow("4-byte UTF-8, utf8mb4") << utf8 << QStringLiteral("🎮 ñ.xfs") << QString();
     QTest::newRow("accents, latin1") << latin1 << QStringLiteral("Ñandú.xfs") << QString();

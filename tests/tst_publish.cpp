@@ -142,6 +142,8 @@ void PublishTest::hazardsAreAskedFirst_data()
     QTest::addColumn<QString>("question"); // empty: none asked; %1: the server
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("limitStored");
+    QTest::addColumn<QString>("fileVersion"); // of the second publish; the first's is 9
+    QTest::addColumn<QString>("fileSize");    // likewise
 
     const QString duplicate =
         QStringLiteral("la entrada \"patch.xfs\" ya está en velkarisfile (hay 1 iguales)");
@@ -150,12 +152,26 @@ void PublishTest::hazardsAreAskedFirst_data()
         return QStringLiteral("Atención: en %1, ") + hazards +
                QStringLiteral(".\n\n¿Publicar de todos modos?");
     };
-    QTest::newRow("none") << false << "102" << false << QString() << 3 << 102;
-    QTest::newRow("the same entry again, no") << true << "101" << false << question(duplicate) << 2 << 101;
-    QTest::newRow("the same entry again, yes") << true << "101" << true << question(duplicate) << 3 << 101;
-    QTest::newRow("a lower limit, no") << false << "99" << false << question(lower) << 2 << 101;
+    QTest::newRow("none") << false << "102" << false << QString() << 3 << 102 << "9"
+                          << "9";
+    QTest::newRow("the same entry again, no")
+        << true << "101" << false << question(duplicate) << 2 << 101 << "9"
+        << "9";
+    QTest::newRow("the same entry again, yes")
+        << true << "101" << true << question(duplicate) << 3 << 101 << "9"
+        << "9";
+    // Every value makes the entry: one that differs in a single value is another entry.
+    QTest::newRow("the same name and version, another size")
+        << true << "101" << false << QString() << 3 << 101 << "9"
+        << "8";
+    QTest::newRow("the same name and size, another version")
+        << true << "101" << false << QString() << 3 << 101 << "10"
+        << "9";
+    QTest::newRow("a lower limit, no") << false << "99" << false << question(lower) << 2 << 101 << "9"
+                                       << "9";
     QTest::newRow("both, yes") << true << "99" << true << question(duplicate + QStringLiteral("; ") + lower)
-                               << 3 << 99;
+                               << 3 << 99 << "9"
+                               << "9";
 }
 
 void PublishTest::hazardsAreAskedFirst()
@@ -166,12 +182,16 @@ void PublishTest::hazardsAreAskedFirst()
     QFETCH(QString, question);
     QFETCH(int, entries);
     QFETCH(int, limitStored);
+    QFETCH(QString, fileVersion);
+    QFETCH(QString, fileSize);
     prepare(form->graphicsTarget(), QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("101"));
     if (!published)
         form->remoteFileEdit()->setText(QStringLiteral("first.xfs"));
     form->publishButton()->click(); // an entry and the limit 101, as the normal path writes them
     QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
     form->remoteFileEdit()->setText(QStringLiteral("patch.xfs"));
+    form->fileVersionEdit()->setText(fileVersion);
+    form->fileSizeEdit()->setText(fileSize);
     form->versionLimitEdit()->setText(limit);
     const int journalLines = static_cast<int>(form->journal().read().records.size());
     messenger.answers = {yes};
@@ -337,8 +357,9 @@ void PublishTest::roundTripsOfAPublish()
     }
     QCOMPARE(messenger.take().size(), 4); // inserted, limit set; twice
     QCOMPARE(entries(), 3);
-    // The first publish of a session also prepares its statements.
-    QCOMPARE(publishes, (QList<qint64>{13, 9}));
+    // The first publish of a session also prepares its statements. One of them reads the list's count and
+    // checksum as the publish leaves it, for a later undo.
+    QCOMPARE(publishes, (QList<qint64>{15, 10}));
 }
 
 QTEST_MAIN(PublishTest)

@@ -32,6 +32,7 @@ private slots:
     void sessionIsEncryptedOnlyWithTheRightServer();
     void clientCertificateWhenTheServerAsks();
     void eachServerTriedWithinOneConnectTimeout();
+    void pinHandshakeCutEndsTheTry();
 
 private:
     QString file(const QString& name) const { return certificates.file(name); }
@@ -296,6 +297,34 @@ void TlsTest::clientCertificateWhenTheServerAsks()
     QVERIFY2(withoutCertificate[0].contains(QStringLiteral("Access denied")),
              qPrintable(withoutCertificate[0]));
     QCOMPARE(withCertificate, QStringList());
+}
+
+void TlsTest::pinHandshakeCutEndsTheTry()
+{
+    // The pin's own TLS handshake is cut short: the certificate was never seen, so the login is never sent,
+    // not even over a session that would go on unpinned.
+    serve(QStringLiteral("server"));
+    ConnectionSettings settings = server->operatorSettings();
+    // The pin's SSL request byte for byte (4.1 protocol, secure connection, TLS; 16 MiB; utf8mb4): the
+    // library's own carries other capabilities.
+    CuttingProxy proxy(settings.port, QByteArray("\x20\x00\x00\x01\x01\x8a\x00\x00\x00\x00\x00\x01\x2d", 13),
+                       CuttingProxy::Moment::BeforeTheServerHasIt);
+    proxy.arm();
+    settings.port = proxy.port();
+    settings.tlsFingerprint = sha256Of(QStringLiteral("server")).remove(u':');
+    settings.password = QStringLiteral("not-the-password"); // a login that went on would say "Access denied"
+
+    const QStringList shown = readWith(settings);
+
+    QVERIFY(proxy.cut());
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(
+                 QStringLiteral("Error al realizar la consulta: no se pudo completar el saludo TLS "
+                                "con 127.0.0.1:%1 para comprobar el certificado fijado en "
+                                "tls_fingerprint (")
+                     .arg(proxy.port())),
+             qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(QStringLiteral("); no se envió nada.")), qPrintable(shown[0]));
 }
 
 QTEST_MAIN(TlsTest)

@@ -5,6 +5,8 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -49,6 +51,8 @@ private slots:
     void releaseIsWholeOrNamed();
     void concurrentPublishesEndWhole_data();
     void concurrentPublishesEndWhole();
+    void eachTableKeepsWhatItsEngineKeeps_data();
+    void eachTableKeepsWhatItsEngineKeeps();
 
 private:
     TestServer& server(const QString& profile) { return *servers.at(profile); }
@@ -123,6 +127,11 @@ void TruthfulTest::publishPaths_data()
                                << Expect::NothingWritten << denied;
         *row("killed session") << profile << QStringLiteral("killed") << QStringLiteral("a.xfs")
                                << Expect::Published << QString();
+        // A trigger's SIGNAL of a warning class stays in the trigger: the client hears no warning, and the
+        // entry is stored as sent.
+        *row("a trigger's warning on the insert")
+            << profile << QStringLiteral("warning") << QStringLiteral("a.xfs") << Expect::Published
+            << QString();
         // The connection drops as the limit's statement goes out: after the entry on tables without
         // transactions, which keep it.
         // Trailing blanks past the column's length are cut with a note even in strict mode: the entry is
@@ -198,6 +207,7 @@ void TruthfulTest::publishPaths()
     }
     const auto restore = qScopeGuard([&] {
         admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisver_fault"));
+        admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisfile_fault"));
         if (fault == QLatin1String("view, lost")) {
             admin.exec(QStringLiteral("DROP VIEW velkarisfile"));
             admin.exec(QStringLiteral("RENAME TABLE velkarisfile_rows TO velkarisfile"));
@@ -287,13 +297,10 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed_data()
         *row("answered no") << profile << QString() << false << false << 101 << QString();
         *row("another publish came after")
             << profile << QStringLiteral("limit 102") << true << false << 102
-            << failed +
-                   QStringLiteral("no se deshizo nada: VersionLimit ya no es 101 sino 102, así que algo se "
-                                  "publicó después.");
+            << failed + QStringLiteral("no se deshizo nada: después de ese cambio algo más cambió en ");
         *row("its entry removed by hand")
             << profile << QStringLiteral("entry deleted") << true << true << 101
-            << failed + QStringLiteral("no se deshizo nada: alguna de sus entradas ya "
-                                       "no está en velkarisfile");
+            << failed + QStringLiteral("no se deshizo nada: después de ese cambio algo más cambió en ");
         *row("no DELETE grant") << profile << QStringLiteral("no delete") << true << false << 101
                                 << failed + QStringLiteral("DELETE command denied to user 'vkop'@");
         *row("connection lost at the delete")
@@ -513,6 +520,154 @@ void TruthfulTest::concurrentPublishesEndWhole()
              (std::vector<QStringList>{{QStringLiteral("one.xfs")}, {QStringLiteral("two.xfs")}}));
     const int limit = admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt();
     QVERIFY2(limit == 201 || limit == 202, qPrintable(QString::number(limit)));
+}
+
+void TruthfulTest::eachTableKeepsWhatItsEngineKeeps_data()
+{
+    QTest::addColumn<QString>("entriesEngine"); // under velkarisfile
+    QTest::addColumn<QString>("limitEngine");   // under velkarisver
+    QTest::addColumn<QString>("view");          // the table that is a view over one of its own; empty: none
+    QTest::addColumn<bool>("viewShown");        // whether the account may see what the view is over
+    QTest::addColumn<QString>("fault");         // "check": the limit refused; "trigger": refused once written
+    QTest::addColumn<bool>("undo");             // the fault meets an undo, after its delete; else a publish
+    QTest::addColumn<bool>("entryKept");        // the insert (or the delete) stayed on the server
+    QTest::addColumn<bool>("limitKept");        // the limit's change stayed
+
+    // A statement a table without transactions carried out stays; one on a table with them goes with the
+    // ROLLBACK, whatever the other table is and whether the tool can see the table under a view.
+    const QStringList engines{QStringLiteral("InnoDB"), QStringLiteral("MyISAM")};
+    const std::vector<std::pair<QString, bool>> views{{QString(), false},
+                                                      {QStringLiteral("velkarisfile"), false},
+                                                      {QStringLiteral("velkarisfile"), true},
+                                                      {QStringLiteral("velkarisver"), false}};
+    for (const QString& entriesEngine : engines) {
+        for (const QString& limitEngine : engines) {
+            for (const auto& [view, shown] : views) {
+                for (const QString& fault : {QStringLiteral("check"), QStringLiteral("trigger")}) {
+                    for (const bool undo : {false, true}) {
+                        const QString name =
+                            QStringLiteral("%1/%2%3, %4, %5")
+                                .arg(entriesEngine, limitEngine,
+                                     view.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(", %1 a view%2")
+                                               .arg(view, shown ? QStringLiteral(" shown") : QString()),
+                                     fault, undo ? QStringLiteral("undo") : QStringLiteral("publish"));
+                        QTest::newRow(qPrintable(name))
+                            << entriesEngine << limitEngine << view << shown << fault << undo
+                            << (entriesEngine == QLatin1String("MyISAM"))
+                            << (limitEngine == QLatin1String("MyISAM") && fault == QLatin1String("trigger"));
+                    }
+                }
+            }
+        }
+    }
+}
+
+void TruthfulTest::eachTableKeepsWhatItsEngineKeeps()
+{
+    QFETCH(QString, entriesEngine);
+    QFETCH(QString, limitEngine);
+    QFETCH(QString, view);
+    QFETCH(bool, viewShown);
+    QFETCH(QString, fault);
+    QFETCH(bool, undo);
+    QFETCH(bool, entryKept);
+    QFETCH(bool, limitKept);
+    TestServer& admin = server(QStringLiteral("normal"));
+    admin.resetTables(1204);
+    admin.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+    admin.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=%1").arg(entriesEngine));
+    admin.exec(QStringLiteral("ALTER TABLE velkarisver ENGINE=%1").arg(limitEngine));
+    const QString versionTable = view == QLatin1String("velkarisver") ? QStringLiteral("velkarisver_rows")
+                                                                      : QStringLiteral("velkarisver");
+    if (!view.isEmpty()) {
+        // The grants stay with the name, now the view's.
+        admin.exec(QStringLiteral("RENAME TABLE %1 TO %1_rows").arg(view));
+        admin.exec(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %1_rows").arg(view));
+        if (viewShown) {
+            admin.exec(QStringLiteral("GRANT SHOW VIEW ON vkrs.%1 TO 'vkop'@'127.0.0.1'").arg(view));
+            admin.exec(QStringLiteral("GRANT SELECT ON vkrs.%1_rows TO 'vkop'@'127.0.0.1'").arg(view));
+        }
+    }
+    const auto restore = qScopeGuard([&] {
+        admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS velkarisver_fault"));
+        admin.exec(
+            QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS velkarisver_fault").arg(versionTable));
+        if (!view.isEmpty()) {
+            if (viewShown) {
+                admin.exec(QStringLiteral("REVOKE SHOW VIEW ON vkrs.%1 FROM 'vkop'@'127.0.0.1'").arg(view));
+                admin.exec(QStringLiteral("REVOKE SELECT ON vkrs.%1_rows FROM 'vkop'@'127.0.0.1'").arg(view));
+            }
+            admin.exec(QStringLiteral("DROP VIEW %1").arg(view));
+            admin.exec(QStringLiteral("RENAME TABLE %1_rows TO %1").arg(view));
+        }
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=InnoDB"));
+        admin.exec(QStringLiteral("ALTER TABLE velkarisver ENGINE=InnoDB"));
+        admin.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'"));
+    });
+    const QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("patch.xfs")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("xfs") == 3);
+    file.close();
+    const auto run = [&](const QStringList& arguments) {
+        QProcess* process =
+            startCommandLine(arguments, admin.operatorSettings(), folder.filePath(QStringLiteral("state")),
+                             folder.filePath(QStringLiteral("config")), this);
+        return finishCommandLine(*process, 30000);
+    };
+    const QStringList publish{QStringLiteral("publish"), QStringLiteral("--target"),
+                              QStringLiteral("root"),    QStringLiteral("--file"),
+                              file.fileName(),           QStringLiteral("--version"),
+                              QStringLiteral("9"),       QStringLiteral("--limit"),
+                              QStringLiteral("1205")};
+    // The failure comes once the first write is done: the limit refused outright, or refused by a trigger
+    // after the row was written (which a table without transactions keeps).
+    const QString addFault =
+        fault == QLatin1String("check")
+            ? QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT velkarisver_fault CHECK "
+                             "(VersionLimit %2 1205)")
+                  .arg(versionTable, undo ? QStringLiteral(">=") : QStringLiteral("<"))
+            : QStringLiteral("CREATE TRIGGER velkarisver_fault AFTER UPDATE ON %1 FOR EACH ROW "
+                             "IF NEW.VersionLimit <> OLD.VersionLimit THEN SIGNAL SQLSTATE "
+                             "'45000' SET MESSAGE_TEXT = 'refused after the write'; END IF")
+                  .arg(versionTable);
+    if (undo) {
+        const CommandLineRun published = run(publish);
+        QCOMPARE(published.exitCode, 0);
+    }
+    admin.exec(addFault);
+
+    const CommandLineRun failed = run(undo ? QStringList{QStringLiteral("undo")} : publish);
+
+    const int patches =
+        admin.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'patch.xfs'"))
+            .toInt();
+    const int limit = admin.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt();
+    // What the server holds, through a separate session.
+    QCOMPARE(patches, undo != entryKept ? 1 : 0);
+    QCOMPARE(limit, undo != limitKept ? 1205 : 1204);
+    // The exit code, the message and the journal say just that.
+    const bool partly = entryKept || limitKept;
+    QVERIFY2(failed.exitCode == (partly ? 4 : 1), qPrintable(failed.err));
+    const QString prefix =
+        undo ? QStringLiteral("Error al deshacer: ") : QStringLiteral("Error al realizar la operación: ");
+    QVERIFY2(failed.err.contains(prefix), qPrintable(failed.err));
+    const QString said = failed.err.mid(failed.err.indexOf(prefix) + prefix.size());
+    const bool entryNamed = said.contains(undo ? QStringLiteral("se borró de velkarisfile")
+                                               : QStringLiteral("la entrada quedó escrita")) ||
+                            said.contains(QStringLiteral("quedaron escritos"));
+    const bool limitNamed = said.contains(QStringLiteral("VersionLimit cambió")) ||
+                            said.contains(QStringLiteral("quedaron escritos"));
+    QVERIFY2(entryNamed == entryKept, qPrintable(said));
+    QVERIFY2(limitNamed == limitKept, qPrintable(said));
+    QFile journal(folder.filePath(QStringLiteral("state/fetch-publisher/publish-log.jsonl")));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = journal.readAll().trimmed().split('\n');
+    const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
+    QCOMPARE(last.value(QStringLiteral("outcome")).toString(),
+             partly ? QStringLiteral("partly written") : QStringLiteral("failed"));
 }
 
 QTEST_MAIN(TruthfulTest)

@@ -2,6 +2,8 @@
 #include "app/WindowView.h"
 #include "app/commands/Commands.h"
 #include "core/Messenger.h"
+#include "core/RemoteFileName.h"
+#include "core/Texts.h"
 #include "core/XfsFile.h"
 #include "store/Error.h"
 
@@ -13,6 +15,8 @@ void Commands::chooseFile(WindowView& view)
     try {
         const XfsFile file = lookUpXfsFile(*path);
         view.showChosenFile(file.remoteFile, QString::number(file.fileSize));
+    } catch (const RemoteFileNameError& error) {
+        messenger_.show(Texts::chosenFileRefused.arg(error.message()));
     } catch (const Error& error) {
         messenger_.show(error.message());
     }

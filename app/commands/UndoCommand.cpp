@@ -8,21 +8,26 @@
 
 void Commands::undo(WindowView& view)
 {
-    std::optional<Change> change;
-    QString why;
-    runGuarded(messenger_, Texts::undoFailed, publisher_, [&] { change = publisher_.lastChangeToUndo(why); });
-    if (!change) {
-        if (!why.isEmpty())
-            messenger_.show(Texts::undoFailed + why);
+    // Chosen after the changes whose outcome was lost are settled, so the question names what would go.
+    std::optional<Publisher::UndoChoice> choice;
+    runGuarded(messenger_, Texts::undoFailed, publisher_, [&] {
+        const BusyCursor busy;
+        choice = publisher_.chooseUndo();
+    });
+    // An earlier change was settled first and the operator told: pressing again is their decision.
+    if (!choice || choice->earlier.any())
+        return;
+    if (!choice->change) {
+        messenger_.show(Texts::undoFailed + choice->why);
         return;
     }
-    if (!confirmation_.confirm(
-            Texts::undoQuestion.arg(describeUndo(*change), publisher_.serverDescription())))
+    const Change& change = *choice->change;
+    if (!confirmation_.confirm(Texts::undoQuestion.arg(describeUndo(change), publisher_.serverDescription())))
         return;
     PublishResult result;
     {
         const BusyCursor busy;
-        result = publisher_.apply(*change);
+        result = publisher_.apply(change);
     }
     for (const QString& problem : std::as_const(result.problems))
         view.showWarning(problem);
@@ -32,6 +37,6 @@ void Commands::undo(WindowView& view)
         messenger_.show(withHint(Texts::undoFailed + result.message, result.hint));
         return;
     }
-    messenger_.show(Texts::undone.arg(describeUndo(*change)));
+    messenger_.show(Texts::undone.arg(describeUndo(change)));
     readAndShow(view, false);
 }

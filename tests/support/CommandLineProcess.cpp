@@ -1,18 +1,26 @@
 #include "tests/support/CommandLineProcess.h"
 
-QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
-                           const QString& stateHome, const QString& configHome, QObject* parent)
+QProcessEnvironment commandLineEnvironment(const ConnectionSettings& settings, const QString& stateHome,
+                                           const QString& configHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(display));
-    environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
+    if (!settings.host.isEmpty()) // empty: the settings file's list
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_HOST"), settings.host);
     environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(settings.port));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_USER"), settings.user);
     environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), settings.password);
     environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return environment;
+}
+
+QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
+                           const QString& stateHome, const QString& configHome, QObject* parent)
+{
     auto* process = new QProcess(parent);
-    process->setProcessEnvironment(environment);
+    process->setProcessEnvironment(commandLineEnvironment(settings, stateHome, configHome));
     process->start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
     return process;
 }

@@ -2,12 +2,17 @@
 
 #include "store/ConnectionSettings.h"
 
+#include <QProcessEnvironment>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-// The real executable as an operator's script runs it: no display, settings through the environment, and
-// state and user-settings folders of the caller's own. Owned by parent.
+// The real executable as an operator's script runs it: no display, settings through the environment (the
+// host only when set: the user's settings file may hold a list), and state and user-settings folders of the
+// caller's own. The process is owned by parent.
+QProcessEnvironment commandLineEnvironment(const ConnectionSettings& settings, const QString& stateHome,
+                                           const QString& configHome);
 QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
                            const QString& stateHome, const QString& configHome, QObject* parent);
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTcpServer>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -104,7 +105,35 @@ void TestServer::resetTables(int versionLimit)
 
 void TestServer::killOperatorSessions()
 {
-    for (const QStringList& row :
-         rows(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'vkop'")))
+    QStringList killed;
+    for (const QStringList& row : rows(QStringLiteral(
+             "SELECT ID FROM information_schema.PROCESSLIST WHERE USER IN ('vkop', 'vkop_second')"))) {
         exec(QStringLiteral("KILL %1").arg(row.first()));
+        killed << row.first();
+    }
+    // A killed session stays listed until its thread has noticed: a count taken before then sees it still.
+    const QString stillListed =
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID IN (%1)")
+            .arg(killed.join(u','));
+    for (int waited = 0; !killed.isEmpty() && scalar(stillListed).toInt() > 0; waited += 10) {
+        if (waited > 10000)
+            fail(QStringLiteral("KILL"),
+                 QStringLiteral("sessions %1 still listed after 10 s").arg(killed.join(u',')));
+        QThread::msleep(10);
+    }
+}
+
+ConnectionSettings TestServer::secondOperatorSettings()
+{
+    ConnectionSettings settings = operatorSettings();
+    settings.user = QStringLiteral("vkop_second");
+    settings.password = QStringLiteral("second-operator");
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        const QString account = QStringLiteral("'vkop_second'@'%1'").arg(QLatin1String(host));
+        exec(QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY '%2'")
+                 .arg(account, settings.password));
+        exec(QStringLiteral("GRANT SELECT, UPDATE ON vkrs.velkarisver TO %1").arg(account));
+        exec(QStringLiteral("GRANT SELECT, INSERT, DELETE ON vkrs.velkarisfile TO %1").arg(account));
+    }
+    return settings;
 }

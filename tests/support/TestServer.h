@@ -41,6 +41,10 @@ public:
     static qint64 pidOf(const QString& directory);
     // SIGKILL, as a crash or power loss would; the server recovers its tables on the next start.
     static void kill(const QString& directory);
+    // SIGSTOP, as a server that stops answering: returns once every thread of it has stopped (a stop reaches
+    // each thread in its own time, and a running one may answer one more request meanwhile). thaw: SIGCONT.
+    static void freeze(const QString& directory);
+    static void thaw(const QString& directory);
 
     // The port the operator reaches this server on. With FETCH_PUBLISHER_TEST_AS_MYSQL set (to the file
     // that logs what it refused), that is a MySqlProxy in front of the server, one for the whole process.
@@ -49,6 +53,9 @@ public:
     int serverPort() const;
     // The operator account with the shipped settings and short timeouts, on this server's port.
     ConnectionSettings operatorSettings() const;
+    // A second operator's account, with the same grants as the first and DELETE for undo, made on first use:
+    // another person, or a build pipeline, publishing to the same server.
+    ConnectionSettings secondOperatorSettings();
     // Opens the administrator session again after a restart.
     void reconnect();
 
@@ -61,7 +68,8 @@ public:
     qint64 statusCounter(const QString& name);
     // Empty fetch list, one version row 701 with the given limit.
     void resetTables(int versionLimit = 100);
-    // Kills every session of the operator account, as a server restart or an idle timeout would.
+    // Kills every session of the operator accounts, as a server restart or an idle timeout would, and waits
+    // until the server has let them go.
     void killOperatorSessions();
 
     // Throws std::runtime_error "what: why".

@@ -67,6 +67,32 @@ void TestServer::kill(const QString& directory)
     }
 }
 
+void TestServer::freeze(const QString& directory)
+{
+    const auto pid = static_cast<pid_t>(pidOf(directory));
+    ::kill(pid, SIGSTOP);
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (int waited = 0;; ++waited) {
+        bool allStopped = true;
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            // The state follows the name in parentheses: T once the thread has stopped.
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray(") T");
+            allStopped = allStopped && line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+        }
+        if (allStopped)
+            return;
+        if (waited > 5000)
+            fail(QStringLiteral("SIGSTOP"), QStringLiteral("threads of %1 still running after 5 s").arg(pid));
+        QThread::msleep(1);
+    }
+}
+
+void TestServer::thaw(const QString& directory)
+{
+    ::kill(static_cast<pid_t>(pidOf(directory)), SIGCONT);
+}
+
 int TestServer::port() const
 {
     const int listening = serverPort();

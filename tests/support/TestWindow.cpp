@@ -11,7 +11,7 @@ TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& m
     : stateDirectory_(stateDirectory.isEmpty() ? ownState_.path() : stateDirectory)
     , store_(settings)
     , journal_(QDir(stateDirectory_).filePath(QStringLiteral("publish-log.jsonl")))
-    , pending_(stateDirectory_, settings)
+    , pending_(stateDirectory_)
     , publisher_(store_, journal_, pending_, messenger, QStringLiteral("window"))
     , commands_(publisher_, messenger, messenger, fileChooser, download)
     , window_(commands_, QDir(stateDirectory_).filePath(QStringLiteral("window.ini")))

@@ -1,0 +1,425 @@
+#include "core/PendingPublish.h"
+#include "tests/support/CommandLineProcess.h"
+#include "tests/support/CuttingProxy.h"
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// One person or pipeline publishing: an account, and a machine's state folder (journal, records of changes
+// in flight) and settings folder of its own.
+struct Operator {
+    ConnectionSettings settings;
+    QString state;
+    QString config;
+};
+
+} // namespace
+
+// Several operators share one server. Whatever one of them does, another's tool neither hides it nor reports
+// it as its own: undo takes back a change only while nothing at all came after it, and a change whose outcome
+// was lost is settled only on the server it was sent to. Run on the normal and the old-style profile; effects
+// are checked through a separate session.
+class TeamTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void undoGoesOnlyWhileNothingCameAfter_data();
+    void undoGoesOnlyWhileNothingCameAfter();
+    void undoTakesBackOneOfTwoEqualEntries_data();
+    void undoTakesBackOneOfTwoEqualEntries();
+    void lostChangeIsSettledOnlyWhereItWasSent_data();
+    void lostChangeIsSettledOnlyWhereItWasSent();
+    void undoChoosesOnceLostChangesAreSettled_data();
+    void undoChoosesOnceLostChangesAreSettled();
+
+private:
+    TestServer& server(const QString& profile) { return *servers.at(profile); }
+    Operator operatorOn(const QString& profile, const QString& name, bool second = false);
+    CommandLineRun run(const Operator& who, const QStringList& arguments);
+    CommandLineRun publish(const Operator& who, const QString& target, const QString& fileName,
+                           const QString& limit, const QStringList& more = {});
+    std::vector<QStringList> list(const QString& profile);
+    int limit(const QString& profile);
+    QString socketOf(const QString& profile) const;
+    // Writes a record of a change sent to server whose COMMIT's answer was lost: one entry more, the limit
+    // 100 → 101. Returns its path.
+    QString recordLostChange(const Operator& who, const QString& server);
+
+    std::map<QString, std::unique_ptr<TestServer>> servers;
+    std::unique_ptr<QTemporaryDir> work;
+};
+
+void TeamTest::initTestCase()
+{
+    servers.emplace(QStringLiteral("normal"), std::make_unique<TestServer>(TestServer::fixtureDirectory()));
+    servers.emplace(QStringLiteral("legacy"), std::make_unique<TestServer>(TestServer::legacyDirectory()));
+}
+
+void TeamTest::init()
+{
+    work = std::make_unique<QTemporaryDir>();
+    QVERIFY(work->isValid());
+    for (const auto& [profile, admin] : servers) {
+        admin->resetTables(1204);
+        admin->exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+        admin->exec(
+            QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1', 'vkop'@'localhost'"));
+    }
+}
+
+Operator TeamTest::operatorOn(const QString& profile, const QString& name, bool second)
+{
+    Operator who;
+    who.settings = second ? server(profile).secondOperatorSettings() : server(profile).operatorSettings();
+    who.state = work->filePath(name + QStringLiteral("/state"));
+    who.config = work->filePath(name + QStringLiteral("/config"));
+    return who;
+}
+
+CommandLineRun TeamTest::run(const Operator& who, const QStringList& arguments)
+{
+    {
+        // The list and the socket have no variable: the operator's own settings file says them.
+        const QString folder = who.config + QStringLiteral("/fetch-publisher");
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/fetch-publisher.conf"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {-1, {}, file.errorString()};
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(QStringLiteral("[connection]\nhost=%1\n%2")
+                       .arg(who.settings.host, who.settings.socket.isEmpty()
+                                                   ? QString()
+                                                   : QStringLiteral("socket=%1\n").arg(who.settings.socket))
+                       .toUtf8());
+    }
+    ConnectionSettings settings = who.settings;
+    if (settings.host.contains(u','))
+        settings.host.clear(); // the variable would win over the file's list
+    QProcess* process = startCommandLine(arguments, settings, who.state, who.config, this);
+    const CommandLineRun result = finishCommandLine(*process, 30000);
+    delete process;
+    return result;
+}
+
+CommandLineRun TeamTest::publish(const Operator& who, const QString& target, const QString& fileName,
+                                 const QString& limit, const QStringList& more)
+{
+    const QString path = work->filePath(fileName);
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.write("xfs");
+    file.close();
+    return run(who, QStringList{QStringLiteral("publish"), QStringLiteral("--target"), target,
+                                QStringLiteral("--file"), path, QStringLiteral("--version"), limit,
+                                QStringLiteral("--limit"), limit} +
+                        more);
+}
+
+std::vector<QStringList> TeamTest::list(const QString& profile)
+{
+    return server(profile).rows(QStringLiteral(
+        "SELECT RemoteFile, FileVersion, FileSize FROM velkarisfile ORDER BY RemoteFile, FileSize"));
+}
+
+int TeamTest::limit(const QString& profile)
+{
+    return server(profile).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt();
+}
+
+QString TeamTest::socketOf(const QString& profile) const
+{
+    return (profile == QLatin1String("normal") ? TestServer::fixtureDirectory()
+                                               : TestServer::legacyDirectory()) +
+           QStringLiteral("/mysqld.sock");
+}
+
+void TeamTest::undoGoesOnlyWhileNothingCameAfter_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("since");      // what happened after A's publish of Graphics_1205.xfs
+    QTest::addColumn<QString>("difference"); // what the refusal names; empty: the undo goes through
+
+    for (const QString& profile : {QStringLiteral("normal"), QStringLiteral("legacy")}) {
+        const auto row = [&](const char* name) {
+            return &QTest::newRow(qPrintable(profile + QStringLiteral(": ") + QLatin1String(name)));
+        };
+        *row("nothing") << profile << "nothing" << QString();
+        *row("another machine's publish at the same limit")
+            << profile << "other machine"
+            << "la aplicación 701 tiene ahora 3 entradas en velkarisfile, y el cambio las dejó en 2";
+        *row("an entry added by hand")
+            << profile << "added by hand"
+            << "la aplicación 701 tiene ahora 3 entradas en velkarisfile, y el cambio las dejó en 2";
+        *row("its own later publish, without its journal line")
+            << profile << "unjournalled"
+            << "la aplicación 701 tiene ahora 3 entradas en velkarisfile, y el cambio las dejó en 2";
+        *row("another entry deleted") << profile << "deleted"
+                                      << "la aplicación 701 tiene ahora 1 entradas en velkarisfile, y el "
+                                         "cambio las dejó en 2";
+        *row("another entry changed by hand") << profile << "changed"
+                                              << "las 2 entradas de la aplicación 701 en velkarisfile ya no "
+                                                 "son las que dejó el cambio: alguna se "
+                                                 "añadió, se quitó o se modificó";
+        *row("the limit changed") << profile << "limit"
+                                  << "VersionLimit ya no es 1205 sino 1206";
+    }
+}
+
+void TeamTest::undoGoesOnlyWhileNothingCameAfter()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, since);
+    QFETCH(QString, difference);
+    TestServer& admin = server(profile);
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    QCOMPARE(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
+            .exitCode,
+        0);
+
+    if (since == QLatin1String("other machine"))
+        QCOMPARE(publish(b, QStringLiteral("sound"), QStringLiteral("sound_1205.xfs"), QStringLiteral("1205"))
+                     .exitCode,
+                 0);
+    if (since == QLatin1String("added by hand"))
+        admin.exec(
+            QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'hand.xfs', 1205, 3)"));
+    if (since == QLatin1String("unjournalled")) {
+        // Written to the server, but its journal line is lost (a full disk, a crash after the COMMIT).
+        QCOMPARE(publish(a, QStringLiteral("sound"), QStringLiteral("sound_1205.xfs"), QStringLiteral("1205"))
+                     .exitCode,
+                 0);
+        QFile journal(a.state + QStringLiteral("/fetch-publisher/publish-log.jsonl"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = journal.readAll().split('\n');
+        journal.close();
+        QCOMPARE(lines.size(), 3); // two lines and the empty rest
+        QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journal.write(lines[0] + '\n');
+        journal.close();
+    }
+    if (since == QLatin1String("deleted"))
+        admin.exec(QStringLiteral("DELETE FROM velkarisfile WHERE RemoteFile = 'kept.xfs'"));
+    if (since == QLatin1String("changed"))
+        admin.exec(QStringLiteral("UPDATE velkarisfile SET FileSize = 11 WHERE RemoteFile = 'kept.xfs'"));
+    if (since == QLatin1String("limit"))
+        admin.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 1206"));
+    const std::vector<QStringList> before = list(profile);
+    const int limitBefore = limit(profile);
+
+    const CommandLineRun dry = run(a, {QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    const CommandLineRun undo = run(a, {QStringLiteral("undo")});
+
+    const QString what =
+        QStringLiteral("\"Graphics_1205.xfs\" (FileVersion 1205, FileSize 3); VersionLimit 1205 → 1204");
+    QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
+    if (difference.isEmpty()) {
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(undo.exitCode, 0);
+        QCOMPARE(undo.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));
+        QCOMPARE(list(profile), (std::vector<QStringList>{{"kept.xfs", "1", "10"}}));
+        QCOMPARE(limit(profile), 1204);
+        return;
+    }
+    // Refused, naming what differs, the dry run as the undo; and nothing written.
+    const QString refusal =
+        QStringLiteral("Error al deshacer: no se deshizo nada: después de ese cambio algo "
+                       "más cambió en 127.0.0.1:%1/vkrs (%2).")
+            .arg(a.settings.port)
+            .arg(difference);
+    QCOMPARE(dry.exitCode, 1);
+    QVERIFY2(dry.err.contains(refusal), qPrintable(dry.err));
+    QCOMPARE(undo.exitCode, 1);
+    QVERIFY2(undo.err.contains(refusal), qPrintable(undo.err));
+    QCOMPARE(list(profile), before);
+    QCOMPARE(limit(profile), limitBefore);
+}
+
+void TeamTest::undoTakesBackOneOfTwoEqualEntries_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("normal") << "normal";
+    QTest::newRow("legacy") << "legacy";
+}
+
+void TeamTest::undoTakesBackOneOfTwoEqualEntries()
+{
+    // The same entry published twice on purpose: each undo takes back one of them, never both.
+    QFETCH(QString, profile);
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    QCOMPARE(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
+            .exitCode,
+        0);
+    QCOMPARE(publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                     QStringLiteral("1205"), {QStringLiteral("--allow-duplicate")})
+                 .exitCode,
+             0);
+    const QStringList graphics{"Graphics_1205.xfs", "1205", "3"};
+    const QStringList kept{"kept.xfs", "1", "10"};
+    QCOMPARE(list(profile), (std::vector<QStringList>{graphics, graphics, kept}));
+
+    QCOMPARE(run(a, {QStringLiteral("undo")}).exitCode, 0);
+    QCOMPARE(list(profile), (std::vector<QStringList>{graphics, kept}));
+    QCOMPARE(limit(profile), 1205);
+
+    QCOMPARE(run(a, {QStringLiteral("undo")}).exitCode, 0);
+    QCOMPARE(list(profile), (std::vector<QStringList>{kept}));
+    QCOMPARE(limit(profile), 1204);
+}
+
+QString TeamTest::recordLostChange(const Operator& who, const QString& server)
+{
+    PendingPublish lost;
+    lost.time = QDateTime(QDate(2026, 12, 1), QTime(10, 0), QTimeZone::utc());
+    lost.frontEnd = QStringLiteral("command line");
+    lost.server = server;
+    lost.database = QStringLiteral("vkrs");
+    lost.entries.push_back(
+        {{701, QStringLiteral("R"), QStringLiteral(".\\"), QStringLiteral("lost.xfs"), 1, 3}, 0, 1});
+    lost.limitBefore = 1204;
+    lost.limitAfter = 1205;
+    QString problem;
+    const std::optional<PendingPublishes::Held> held =
+        PendingPublishes(who.state + QStringLiteral("/fetch-publisher")).save(lost, problem);
+    if (!held)
+        qWarning("record not written: %s", qPrintable(problem));
+    return held ? held->path() : QString(); // its lock goes with it: the record is free to settle
+}
+
+void TeamTest::lostChangeIsSettledOnlyWhereItWasSent_data()
+{
+    QTest::addColumn<QString>("sentTo");    // "socket" or "tcp": the normal server, reached that way
+    QTest::addColumn<QString>("elsewhere"); // how a later run reaches a server that must leave it alone
+    QTest::addColumn<QString>("there");     // how a later run reaches the server it was sent to
+
+    QTest::newRow("socket A, then socket B") << "socket"
+                                             << "legacy socket"
+                                             << "socket";
+    QTest::newRow("TCP, then the same server's socket") << "tcp"
+                                                        << "socket"
+                                                        << "tcp";
+    // The list's order changed: the record follows the server, not the list.
+    QTest::newRow("a host list whose order changed") << "tcp"
+                                                     << "legacy first"
+                                                     << "closed first";
+}
+
+void TeamTest::lostChangeIsSettledOnlyWhereItWasSent()
+{
+    QFETCH(QString, sentTo);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, there);
+    Operator who = operatorOn(QStringLiteral("normal"), QStringLiteral("a"));
+    const int normalPort = who.settings.port;
+    const int legacyPort = server(QStringLiteral("legacy")).port();
+    const auto reach = [&](const QString& how) {
+        Operator through = who;
+        through.settings.socket.clear();
+        through.settings.host = QStringLiteral("127.0.0.1");
+        if (how == QLatin1String("socket"))
+            through.settings.socket = socketOf(QStringLiteral("normal"));
+        if (how == QLatin1String("legacy socket"))
+            through.settings.socket = socketOf(QStringLiteral("legacy"));
+        if (how == QLatin1String("legacy first"))
+            through.settings.host =
+                QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(legacyPort).arg(normalPort);
+        if (how == QLatin1String("closed first"))
+            through.settings.host =
+                QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(TestServer::closedPort()).arg(normalPort);
+        return through;
+    };
+    const QString sentServer = sentTo == QLatin1String("socket")
+                                   ? socketOf(QStringLiteral("normal")) + QStringLiteral("/vkrs")
+                                   : QStringLiteral("127.0.0.1:%1/vkrs").arg(normalPort);
+    const QString record = recordLostChange(who, sentServer);
+    QVERIFY(!record.isEmpty());
+    // Both servers hold what the change would have left: on the wrong one, it would be taken as "saved".
+    for (const auto& [profile, admin] : servers) {
+        admin->exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'lost.xfs', 1, 3)"));
+        admin->exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 1205"));
+    }
+
+    const CommandLineRun away = run(reach(elsewhere), {QStringLiteral("show")});
+    QCOMPARE(away.exitCode, 0);
+    QVERIFY2(!away.err.contains(QStringLiteral("anterior")), qPrintable(away.err));
+    QVERIFY2(QFile::exists(record), "a record of another server was taken");
+    const CommandLineRun undoAway = run(reach(elsewhere), {QStringLiteral("undo")});
+    QCOMPARE(undoAway.exitCode, 1);
+    QVERIFY2(undoAway.err.contains(QStringLiteral("no hay nada que deshacer")), qPrintable(undoAway.err));
+    QCOMPARE(
+        server(QStringLiteral("legacy")).scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(),
+        2);
+
+    const CommandLineRun home = run(reach(there), {QStringLiteral("show")});
+    QCOMPARE(home.exitCode, 0);
+    QVERIFY2(
+        home.err.contains(QStringLiteral("La publicación anterior (\"lost.xfs\" con VersionLimit 1205, del "
+                                         "2026-12-01 10:00:00 UTC) sí quedó guardada.")),
+        qPrintable(home.err));
+    QVERIFY(!QFile::exists(record));
+}
+
+void TeamTest::undoChoosesOnceLostChangesAreSettled_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("normal") << "normal";
+    QTest::newRow("legacy") << "legacy";
+}
+
+void TeamTest::undoChoosesOnceLostChangesAreSettled()
+{
+    // The second publish's COMMIT reaches the server, its answer does not: until that is settled, the
+    // journal's last change is the first publish, which an undo must not be offered.
+    QFETCH(QString, profile);
+    Operator a = operatorOn(profile, QStringLiteral("a"));
+    CuttingProxy proxy(a.settings.port, QByteArrayLiteral("COMMIT"));
+    a.settings.port = proxy.port();
+    QCOMPARE(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
+            .exitCode,
+        0);
+    proxy.arm();
+    QCOMPARE(publish(a, QStringLiteral("sound"), QStringLiteral("sound_1206.xfs"), QStringLiteral("1206"))
+                 .exitCode,
+             3);
+    QVERIFY(proxy.cut());
+
+    const CommandLineRun settling = run(a, {QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    const CommandLineRun dry = run(a, {QStringLiteral("undo"), QStringLiteral("--dry-run")});
+    const CommandLineRun undo = run(a, {QStringLiteral("undo")});
+
+    // The dry run settles first and offers nothing; then both name the change that is last on the server.
+    QCOMPARE(settling.exitCode, 5);
+    QCOMPARE(settling.out, QString());
+    QVERIFY2(settling.err.contains(
+                 QStringLiteral("La publicación anterior (\"sound_1206.xfs\" con VersionLimit 1206")) &&
+                 settling.err.contains(QStringLiteral("sí quedó guardada")),
+             qPrintable(settling.err));
+    const QString what =
+        QStringLiteral("\"sound_1206.xfs\" (FileVersion 1206, FileSize 3); VersionLimit 1206 → 1205");
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
+    QCOMPARE(undo.exitCode, 0);
+    QCOMPARE(undo.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));
+    QCOMPARE(list(profile),
+             (std::vector<QStringList>{{"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
+    QCOMPARE(limit(profile), 1205);
+}
+
+QTEST_MAIN(TeamTest)
+#include "tst_team.moc"
