@@ -6,11 +6,15 @@
 #include "app/DesktopSetup.h"
 #include "app/FileChooser.h"
 #include "app/MessageBoxMessenger.h"
+#include "app/PasswordDialog.h"
 #include "app/TForm1.h"
 #include "app/commands/Commands.h"
 #include "cli/CommandLine.h"
 #include "cli/ConnectionNotices.h"
+#include "cli/TerminalPrompt.h"
+#include "core/DesktopKeyring.h"
 #include "core/Journal.h"
+#include "core/LoginPassword.h"
 #include "core/Messenger.h"
 #include "core/PendingPublish.h"
 #include "core/Publisher.h"
@@ -22,6 +26,8 @@
 
 #include <QApplication>
 #include <QDir>
+
+#include <chrono>
 
 namespace {
 
@@ -35,6 +41,12 @@ public:
 private:
     const Output& output_;
 };
+
+// The keyring waits as long as a server may take to accept a connection.
+std::chrono::milliseconds keyringPatience(const ConnectionSettings& settings)
+{
+    return std::chrono::seconds(settings.connectTimeoutSeconds);
+}
 
 void nameApplication()
 {
@@ -66,13 +78,30 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 
     if (invocation.command == QLatin1String("log-table"))
         return runLogTable(invocation, loaded.settings, output);
+    DesktopKeyring keyring(keyringPatience(loaded.settings));
+    ErrorStreamMessenger notices(output);
+    TerminalPrompt prompt;
+    LoginPassword password(loaded, keyring, prompt, notices);
     FetchStore store(loaded.settings);
     ConnectionNotices connections(output, store);
     store.watchConnections(std::ref(connections));
-    ErrorStreamMessenger notices(output);
+    if (invocation.command == QLatin1String("password"))
+        return runPassword(invocation, store, loaded, keyring, output);
+    // A pipeline learns at once, before anything is sent, that it has no password to log in with. History
+    // has this machine's journal to show all the same.
+    if (!password.prepare()) {
+        if (invocation.command == QLatin1String("history")) {
+            output.error(Texts::historyTeamLogUnread.arg(Texts::passwordNowhere.arg(password.account()),
+                                                         journal.path()));
+            return runHistory(invocation, journal, nullptr, output);
+        }
+        output.error(Texts::usageError.arg(Texts::passwordNowhere.arg(password.account())));
+        return ExitCode::badUsage;
+    }
+    store.takePasswordsFrom(password);
     const PendingPublishes pending(state);
     if (invocation.command == QLatin1String("check"))
-        return runCheck(invocation, store, loaded, pending, output);
+        return runCheck(invocation, store, loaded, password, pending, output);
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
     if (invocation.command == QLatin1String("history"))
         return runHistory(invocation, journal, &publisher, output);
@@ -106,7 +135,11 @@ int runWindow(int argc, char* argv[], const QString& configFile)
     const QString state = platform::stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
     const PendingPublishes pending(state);
+    DesktopKeyring keyring(keyringPatience(loaded.settings));
+    DialogPasswordPrompt prompt;
+    LoginPassword password(loaded, keyring, prompt, messenger);
     FetchStore store(loaded.settings);
+    store.takePasswordsFrom(password);
     Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
     DialogFileChooser fileChooser;
     Commands commands(publisher, messenger, messenger, fileChooser, loaded.download);

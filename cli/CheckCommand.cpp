@@ -23,6 +23,55 @@ QString originText(const SettingsFile::Origin& origin)
     return Texts::checkDefault;
 }
 
+QString passwordOriginText(const Check& check)
+{
+    using Place = PasswordOrigin::Place;
+    switch (check.passwordOrigin.place) {
+    case Place::Variable:
+    case Place::File:
+    case Place::SystemFile:
+        return originText(check.passwordOrigin.setting);
+    case Place::Keyring:
+        return Texts::checkPasswordFromKeyring.arg(check.passwordAccount);
+    case Place::Asked:
+        return Texts::checkPasswordAsked;
+    case Place::None:
+        break;
+    }
+    return Texts::checkPasswordNone;
+}
+
+QJsonObject originJson(const SettingsFile::Origin& origin)
+{
+    if (!origin.file.isEmpty())
+        return {{QStringLiteral("kind"), QStringLiteral("file")},
+                {QStringLiteral("file"), origin.file},
+                {QStringLiteral("line"), origin.line}};
+    if (!origin.variable.isEmpty())
+        return {{QStringLiteral("kind"), QStringLiteral("variable")},
+                {QStringLiteral("variable"), origin.variable}};
+    return {{QStringLiteral("kind"), QStringLiteral("default")}};
+}
+
+QJsonObject passwordOriginJson(const Check& check)
+{
+    using Place = PasswordOrigin::Place;
+    switch (check.passwordOrigin.place) {
+    case Place::Variable:
+    case Place::File:
+    case Place::SystemFile:
+        return originJson(check.passwordOrigin.setting);
+    case Place::Keyring:
+        return {{QStringLiteral("kind"), QStringLiteral("keyring")},
+                {QStringLiteral("key"), check.passwordAccount}};
+    case Place::Asked:
+        return {{QStringLiteral("kind"), QStringLiteral("asked")}};
+    case Place::None:
+        break;
+    }
+    return {{QStringLiteral("kind"), QStringLiteral("default")}};
+}
+
 QString describeTable(const FetchStore::TableFacts& table)
 {
     const bool rollsBack = table.rollback == FetchStore::Rollback::Yes;
@@ -123,9 +172,10 @@ void printText(const Check& check, const QString& database, const Output& output
     }
     for (std::size_t index = 0; index < check.settings.size(); ++index) {
         const Check::Setting& setting = check.settings[index];
+        const bool password = setting.key == QLatin1String("password");
         item(setting.key.leftJustified(keyWidth) + QStringLiteral(" = ") +
              values[static_cast<qsizetype>(index)].leftJustified(valueWidth) + QStringLiteral("  ") +
-             visible(originText(setting.origin)));
+             visible(password ? passwordOriginText(check) : originText(setting.origin)));
     }
 
     section(Texts::checkServerTitle);
@@ -235,17 +285,8 @@ void printJson(const Check& check, const Output& output)
 {
     QJsonArray keys;
     for (const Check::Setting& setting : check.settings) {
-        QJsonObject origin;
-        if (!setting.origin.file.isEmpty())
-            origin = {{QStringLiteral("kind"), QStringLiteral("file")},
-                      {QStringLiteral("file"), setting.origin.file},
-                      {QStringLiteral("line"), setting.origin.line}};
-        else if (!setting.origin.variable.isEmpty())
-            origin = {{QStringLiteral("kind"), QStringLiteral("variable")},
-                      {QStringLiteral("variable"), setting.origin.variable}};
-        else
-            origin = {{QStringLiteral("kind"), QStringLiteral("default")}};
         const bool password = setting.key == QLatin1String("password");
+        const QJsonObject origin = password ? passwordOriginJson(check) : originJson(setting.origin);
         keys.append(
             QJsonObject{{QStringLiteral("key"), setting.key},
                         {QStringLiteral("value"), password ? QJsonValue() : QJsonValue(setting.value)},
@@ -340,9 +381,9 @@ void printJson(const Check& check, const Output& output)
 } // namespace
 
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
-             const PendingPublishes& pending, const Output& output)
+             const LoginPassword& password, const PendingPublishes& pending, const Output& output)
 {
-    const PublishCheck check = checkPublishing(store, loaded, pending);
+    const PublishCheck check = checkPublishing(store, loaded, password, pending);
     if (invocation.format == QLatin1String("json"))
         printJson(check, output);
     else

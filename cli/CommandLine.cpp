@@ -65,6 +65,19 @@ void refuseAmbiguity(const QCommandLineParser& parser, const QStringList& argume
     }
 }
 
+// A password given as an argument is visible to every account in the list of processes: refused whoever
+// takes it, without repeating it.
+void refusePasswordArgument(const QStringList& arguments)
+{
+    for (const QString& argument : arguments.sliced(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        const QString name = argument.section(u'=', 0, 0);
+        if (name == QLatin1String("--password") || name == QLatin1String("-password"))
+            throw UsageError{Texts::passwordOnCommandLine};
+    }
+}
+
 // QCommandLineParser's own messages are English: ours name the option the way it was typed. Besides an
 // unknown option, it refuses a value option given last (no value follows) and a value given to an option
 // that takes none.
@@ -175,6 +188,8 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments, boo
         options << QCommandLineOption(QStringLiteral("dry-run")) << valueOption("change");
     } else if (command == QLatin1String("log-table")) {
         options << QCommandLineOption(QStringLiteral("sql"));
+    } else if (command == QLatin1String("password")) {
+        options << QCommandLineOption(QStringLiteral("stdin"));
     } else {
         throw UsageError{Texts::unknownCommand.arg(command)};
     }
@@ -192,6 +207,20 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments, boo
         if (positional.isEmpty())
             throw UsageError{Texts::missingOption.arg(QStringLiteral("MANIFIESTO"))};
         invocation.manifest = positional.takeFirst();
+    }
+    if (command == QLatin1String("password")) {
+        if (positional.isEmpty())
+            throw UsageError{Texts::missingOption.arg(QStringLiteral("set | forget"))};
+        invocation.passwordAction = positional.takeFirst();
+        if (invocation.passwordAction != QLatin1String("set") &&
+            invocation.passwordAction != QLatin1String("forget"))
+            throw UsageError{Texts::passwordAction.arg(invocation.passwordAction)};
+        invocation.passwordFromStdin = parser.isSet(QStringLiteral("stdin"));
+        if (invocation.passwordFromStdin && invocation.passwordAction != QLatin1String("set"))
+            throw UsageError{Texts::unexpectedArgument.arg(QStringLiteral("--stdin"))};
+        // Whatever follows could be the password itself: it is not repeated.
+        if (!positional.isEmpty())
+            throw UsageError{Texts::passwordOnCommandLine};
     }
     if (!positional.isEmpty())
         throw UsageError{Texts::unexpectedArgument.arg(positional.constFirst())};
@@ -215,6 +244,8 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments, boo
         invocation.sql = parser.isSet(QStringLiteral("sql"));
         if (!invocation.sql)
             throw UsageError{Texts::missingOption.arg(QStringLiteral("--sql"))};
+    } else if (command == QLatin1String("password")) {
+        return invocation; // read above
     } else if (command == QLatin1String("release")) {
         invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
         invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
@@ -287,6 +318,7 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
     const QList<QCommandLineOption> options{help, version, valueOption("config")};
     global.addOptions(options);
     try {
+        refusePasswordArgument(arguments);
         parseOrThrow(global, arguments, options);
         if (global.isSet(help))
             throw HelpAsked{};

@@ -12,6 +12,8 @@
 class FetchStore;
 struct ConnectionSettings;
 class Journal;
+class Keyring;
+class LoginPassword;
 class PendingPublishes;
 class Publisher;
 struct DownloadSettings;
@@ -60,7 +62,8 @@ private:
 // A command and its options, as given.
 struct Invocation {
     QString configFile; // --config, before or after the command
-    QString command; // show, publish, release, undo, verify, history, check or log-table; empty: the window
+    QString command;    // show, publish, release, undo, verify, history, check, log-table or password; empty:
+                        // the window
     QString format;
     QString target;
     QString file;
@@ -81,6 +84,9 @@ struct Invocation {
     bool historyLocal = false;
     QString undoChange; // undo --change: the id of the change to take back
     bool sql = false;   // log-table --sql
+    // password: set or forget; set reads the password from standard input with --stdin
+    QString passwordAction;
+    bool passwordFromStdin = false;
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -101,4 +107,8 @@ int runHistory(const Invocation& invocation, const Journal& journal, Publisher* 
                const Output& output);
 int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, const Output& output);
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
-             const PendingPublishes& pending, const Output& output);
+             const LoginPassword& password, const PendingPublishes& pending, const Output& output);
+// password set / forget: the keyring's entry for the configured server and account. set logs in with the
+// password first (on store, which takes no other password source), so a wrong one is never stored.
+int runPassword(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
+                Keyring& keyring, const Output& output);

@@ -223,10 +223,11 @@ QString describeGrants(const std::vector<NeededPrivilege>& privileges, const QSt
 }
 
 PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& loaded,
-                             const PendingPublishes& pending)
+                             const LoginPassword& password, const PendingPublishes& pending)
 {
     Check check;
     readSettings(check, loaded);
+    check.passwordAccount = password.account();
 
     check.server = store.serverDescription();
     try {
@@ -235,6 +236,11 @@ PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& load
         check.server = store.serverDescription();
     } catch (const std::exception& error) {
         check.problems << Texts::checkConnectFailed.arg(check.server, describe(error));
+    }
+    check.passwordOrigin = password.origin();
+    for (Check::Setting& setting : check.settings) {
+        if (setting.key == QLatin1String("password"))
+            setting.set = check.passwordOrigin.place != PasswordOrigin::Place::None;
     }
     if (check.connected) {
         try {

@@ -2,6 +2,7 @@
 
 #include "core/DownloadCheck.h"
 #include "core/Grants.h"
+#include "core/LoginPassword.h"
 #include "core/SettingsFile.h"
 #include "store/FetchStore.h"
 
@@ -26,6 +27,10 @@ struct PublishCheck {
     };
     QStringList filesRead;
     std::vector<Setting> settings;
+    // Where the login's password came from: the file or variable of its setting, the keyring or the
+    // operator; None when there was none to try.
+    PasswordOrigin passwordOrigin;
+    QString passwordAccount; // the keyring's key for this server and account
 
     // How the settings have the server prove who it is.
     enum class TlsCheck { None, Authority, Pin, AuthorityAndPin, LocalSocket };
@@ -72,8 +77,9 @@ struct PublishCheck {
 };
 
 // Runs every question on the first usable server of the list, as a publish would reach it.
+// password is the store's password source: where it found the password is reported.
 PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& loaded,
-                             const PendingPublishes& pending);
+                             const LoginPassword& password, const PendingPublishes& pending);
 
 // "UPDATE en vkrs.velkarisver, ...": privileges as the operator reads them.
 QString describeGrants(const std::vector<NeededPrivilege>& privileges, const QString& database);

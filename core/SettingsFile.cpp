@@ -175,18 +175,30 @@ void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
         loaded.warnings << platform::permissionTexts().settingsPasswordReadableByEveryone.arg(path);
 }
 
-QStringList filesToRead(const SettingsFile::Sources& sources)
+QString namedFile(const SettingsFile::Sources& sources)
 {
-    QString named = sources.explicitFile;
-    if (named.isEmpty())
-        named = sources.environment.value(QStringLiteral("FETCH_PUBLISHER_CONFIG"));
-    if (!named.isEmpty())
-        return {shown(named)}; // read even when absent, to say so
-    QStringList files;
+    if (!sources.explicitFile.isEmpty())
+        return sources.explicitFile;
+    return sources.environment.value(QStringLiteral("FETCH_PUBLISHER_CONFIG"));
+}
+
+// The system file, unless a file is named instead.
+QString systemFileOf(const SettingsFile::Sources& sources)
+{
+    if (!namedFile(sources).isEmpty())
+        return {};
     const auto system =
         std::find_if(sources.systemCandidates.cbegin(), sources.systemCandidates.cend(), exists);
-    if (system != sources.systemCandidates.cend())
-        files << shown(*system);
+    return system == sources.systemCandidates.cend() ? QString() : shown(*system);
+}
+
+QStringList filesToRead(const SettingsFile::Sources& sources)
+{
+    if (const QString named = namedFile(sources); !named.isEmpty())
+        return {shown(named)}; // read even when absent, to say so
+    QStringList files;
+    if (const QString system = systemFileOf(sources); !system.isEmpty())
+        files << system;
     if (!sources.userFile.isEmpty() && exists(sources.userFile))
         files << shown(sources.userFile);
     return files;
@@ -411,6 +423,7 @@ Loaded load(const Sources& sources)
     Values values;
     for (const QString& file : filesToRead(sources))
         readFile(file, values, loaded);
+    loaded.systemFile = systemFileOf(sources);
     applyEnvironment(sources.environment, values);
     loaded.settings = resolve(values);
     loaded.download = resolveDownload(values, loaded.settings);

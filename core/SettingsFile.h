@@ -38,6 +38,9 @@ struct Loaded {
     QStringList warnings;
     // In the order read.
     QStringList filesRead;
+    // The system-wide file among them, as read; empty when none was (or a file was named instead). Its
+    // password comes after the keyring's.
+    QString systemFile;
     // Each key given a value by a file or a variable, and where the value in use came from; a key absent
     // here has its default.
     QHash<QString, Origin> origins;

@@ -499,6 +499,10 @@ inline const QString checkNoFileRead =
 inline const QString checkDefault = QStringLiteral("por omisión");
 inline const QString checkPasswordSet = QStringLiteral("(definida, no se muestra)");
 inline const QString checkPasswordUnset = QStringLiteral("(sin contraseña)");
+// Where the password of check's login came from, in place of a file or variable (%1: the keyring's key).
+inline const QString checkPasswordFromKeyring = QStringLiteral("el llavero (%1)");
+inline const QString checkPasswordAsked = QStringLiteral("escrita al pedirla");
+inline const QString checkPasswordNone = QStringLiteral("ninguna");
 inline const QString checkEmpty = QStringLiteral("(vacío)");
 inline const QString checkServerTitle = QStringLiteral("Servidor");
 inline const QString checkServerReached = QStringLiteral("%1: %2, versión %3");
@@ -608,6 +612,73 @@ inline const QString checkServerReadOnlyAllowed =
 inline const QString checkUnsettled = QStringLiteral(
     "hay %1 cambio(s) anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
     "comprobará primero y no se enviará. Compruébelos antes con fetch-publisher show");
+
+// The password: where it is looked for, the most personal place first, and the desktop's keyring. Never its
+// value in any of them. %1 is the account and server, user@host:port/database.
+inline const QString passwordNowhere = QStringLiteral(
+    "no hay contraseña para %1, y no se puede preguntar: la entrada estándar no es un terminal. Se busca, "
+    "por "
+    "este orden, en la variable FETCH_PUBLISHER_PASSWORD; en password del archivo de --config o "
+    "FETCH_PUBLISHER_CONFIG, o del archivo de configuración del usuario; en el llavero de la sesión "
+    "(guárdela con fetch-publisher password set); y en password del archivo de configuración del sistema.");
+inline const QString passwordNotGiven = QStringLiteral("no se escribió la contraseña de %1.");
+inline const QString passwordPrompt = QStringLiteral("Contraseña de %1: ");
+// %2: why the keyring could not be used, with what to do.
+inline const QString keyringSkipped = QStringLiteral("No se pudo leer del llavero la contraseña de %1: %2. "
+                                                     "Se sigue con el siguiente lugar donde puede estar.");
+inline const QString keyringLocked = QStringLiteral(
+    "el llavero está bloqueado. Desbloquéelo (lo desbloquea el inicio de sesión del escritorio, o la "
+    "aplicación Contraseñas y claves) y vuelva a intentarlo");
+inline const QString keyringMissing = QStringLiteral(
+    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service) "
+    "o dé la contraseña de otro modo");
+inline const QString keyringNoSessionBus =
+    QStringLiteral("no hay sesión de D-Bus (DBUS_SESSION_BUS_ADDRESS) en la que buscar un llavero");
+inline const QString keyringNoService =
+    QStringLiteral("en la sesión no hay ningún servicio de llavero (Secret Service ni KWallet)");
+inline const QString keyringRefused = QStringLiteral("el llavero no lo permitió (%1)");
+inline const QString keyringNoAnswer = QStringLiteral(
+    "el llavero no respondió en %1 s (connect_timeout). Compruebe que el llavero de la sesión funciona, o "
+    "desbloquéelo si pide su contraseña");
+inline const QString keyringKeptEntry =
+    QStringLiteral("el llavero dijo que la había borrado, pero la sigue guardando");
+inline const QString keyringKeyRefused =
+    QStringLiteral("El servidor rechazó la contraseña guardada en el llavero para %1: guarde la correcta con "
+                   "fetch-publisher password set.");
+inline const QString keyringNotSaved =
+    QStringLiteral("La contraseña de %1 sirvió, pero no se guardó en el llavero: %2.");
+// fetch-publisher password set / forget.
+inline const QString passwordStored =
+    QStringLiteral("El servidor aceptó la contraseña y quedó guardada en el llavero para %1.");
+inline const QString passwordNotStored =
+    QStringLiteral("No se guardó la contraseña en el llavero para %1: %2.");
+inline const QString passwordLoginFailed =
+    QStringLiteral("No se guardó nada en el llavero: no se pudo iniciar sesión en %1 con esa contraseña: %2");
+inline const QString passwordEmpty = QStringLiteral("la contraseña está vacía; no se guardó nada");
+inline const QString passwordNeedsTerminal = QStringLiteral(
+    "password set necesita un terminal en el que escribir la contraseña, o --stdin para leerla de la "
+    "entrada estándar");
+inline const QString passwordForgotten = QStringLiteral("Se borró del llavero la contraseña de %1.");
+inline const QString passwordNotKept =
+    QStringLiteral("El llavero no guardaba contraseña para %1: no se borró nada.");
+inline const QString passwordNotForgotten =
+    QStringLiteral("No se pudo borrar del llavero la contraseña de %1: %2.");
+inline const QString passwordOnCommandLine = QStringLiteral(
+    "la contraseña no se da en la línea de comandos (--password ni como argumento): se vería en la lista de "
+    "procesos (ps). Escríbala cuando se pida, o désela por la entrada estándar con password set --stdin");
+inline const QString passwordAction = QStringLiteral("password necesita set o forget, no \"%1\"");
+// The window's password dialog.
+inline const QString passwordDialogTitle = QStringLiteral("Contraseña de la base de datos");
+inline const QString passwordDialogAsk = QStringLiteral("Contraseña de %1:");
+inline const QString passwordDialogKeyringRefused =
+    QStringLiteral("El servidor rechazó la contraseña guardada en el llavero para %1. Escriba la correcta:");
+inline const QString passwordDialogRefused =
+    QStringLiteral("El servidor rechazó la contraseña de %1. Escríbala de nuevo:");
+inline const QString passwordField = QStringLiteral("Contraseña");
+inline const QString rememberInKeyring = QStringLiteral("Recordar en el llavero");
+inline const QString replaceInKeyring = QStringLiteral("Reemplazar la guardada en el llavero");
+inline const QString buttonAccept = QStringLiteral("Aceptar");
+inline const QString buttonCancel = QStringLiteral("Cancelar");
 
 // What to do about a failure: the line after its message, in the window and on the command line. %1 is the
 // server (host:port, or the socket), %2 the database.
@@ -750,6 +821,20 @@ inline const QString commandLineHelp = QStringLiteral(
     "      undo, el motor de cada tabla, el VersionLimit, el número de entradas y, con download_url, si\n"
     "      el servidor de descargas responde. Termina con 0 si se puede publicar y con 1 si no, nombrando\n"
     "      lo que lo impide; a undo le puede faltar DELETE sin que eso impida publicar.\n"
+    "  password set [--stdin]\n"
+    "      Guarda en el llavero de la sesión la contraseña de la cuenta para el servidor configurado\n"
+    "      (user@host:port/database), después de iniciar sesión con ella: una contraseña que el servidor\n"
+    "      rechaza no se guarda. La pide sin mostrarla, o la lee de la entrada estándar con --stdin.\n"
+    "  password forget\n"
+    "      Borra del llavero la contraseña de la cuenta para el servidor configurado.\n"
+    "\n"
+    "Contraseña:\n"
+    "  dónde se busca\n"
+    "      Todo comando que se conecta la busca, por este orden, en FETCH_PUBLISHER_PASSWORD; en\n"
+    "      password del archivo de --config (o FETCH_PUBLISHER_CONFIG) o del archivo del usuario; en el\n"
+    "      llavero; y en password del archivo del sistema. Si no está en ninguno, la pide sin mostrarla\n"
+    "      cuando la entrada estándar es un terminal, y si no, termina con el código 2. Nunca se da en la\n"
+    "      línea de comandos (--password no se admite).\n"
     "\n"
     "Opciones:\n"
     "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como\n"
@@ -772,7 +857,7 @@ inline const QString commandLineHelp = QStringLiteral(
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
-    "Sin pantalla funcionan: fetch-publisher show, publish, release, undo, verify, history y check "
+    "Sin pantalla funcionan: fetch-publisher show, publish, release, undo, verify, history, check y password "
     "(fetch-publisher --help).");
 inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
 inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");

@@ -15,6 +15,7 @@ packages=(
     mariadb-client        # mariadb and mariadb-admin, which drive that server
     fonts-dejavu-extra    # DejaVu Sans Condensed, the fallback for Tahoma (pulls fonts-dejavu-core)
     qt6-translations-l10n # Qt's own Spanish texts (dialogs, context menus)
+    qtkeychain-qt6-dev    # QtKeychain: the desktop's keyring (Secret Service over D-Bus), libqt6keychain1
 )
 
 ensure_packages() {

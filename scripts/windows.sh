@@ -3,7 +3,7 @@
 #
 #   scripts/windows.sh [CMAKE_ARG...]     the tool in build-windows/, then its zip and its installer; the
 #                                         arguments (-D...) go to the tool's configure step
-#   scripts/windows.sh --toolchain        only Qt and Connector/C for Windows, into the cache
+#   scripts/windows.sh --toolchain        only Qt, Connector/C and QtKeychain for Windows, into the cache
 #   scripts/windows.sh --check-toolchain  a small program built against the cached Qt and Connector/C, run
 #                                         under Wine: proves the cache and Wine before the tool is involved
 #   scripts/windows.sh --package          the zip and the installer from what build-windows/ holds
@@ -20,7 +20,7 @@
 #                                         display (Xvfb), reads, publishes, and saves its picture as
 #                                         build-windows/window-under-wine.png
 #
-# Qt (qtbase) and Connector/C are built from Debian's own source packages, once, into
+# Qt (qtbase), Connector/C and QtKeychain are built from Debian's own source packages, once, into
 # ${XDG_CACHE_HOME:-~/.cache}/fetch-publisher/windows/, one folder per source version and build
 # configuration; later runs build only the tool. The sources are fetched with a deb-src entry of the
 # script's own: the machine's apt set-up is left alone. Those builds run at low priority; qtbase alone
@@ -43,6 +43,8 @@ qt_source=qt6-base
 qt_wanted=6.4.2+dfsg-10
 mariadb_source=mariadb
 mariadb_wanted=1:10.11.18-0+deb12u1
+qtkeychain_source=qtkeychain
+qtkeychain_wanted=0.13.2-5
 
 wine_loader=/usr/lib/wine/wine64
 wine_server=/usr/lib/wine/wineserver
@@ -276,6 +278,50 @@ build_qt() { # sets qt_dir
     say "Qt: $qt_dir"
 }
 
+qtkeychain_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_WITH_QT6=ON
+    # A DLL of its own, shipped beside Qt's.
+    -DQTKEYCHAIN_STATIC=OFF
+    # Windows' Credential Manager (CredWriteW, CredReadW), not a file of its own encrypted with DPAPI.
+    -DUSE_CREDENTIAL_STORE=ON
+    # Its own texts are not shown by the tool, and the cross-built Qt has no Linguist tools.
+    -DBUILD_TRANSLATIONS=OFF
+    -DBUILD_TEST_APPLICATION=OFF
+)
+
+# QtKeychain against the cached Qt: needs build_qt first. Sets qtkeychain_dir.
+build_qtkeychain() {
+    local key version src work
+    key=$(configuration_key "$qtkeychain_wanted" "${qtkeychain_options[@]}" "$qt_dir")
+    if qtkeychain_dir=$(found_in_cache qtkeychain "$key"); then
+        say "QtKeychain: $qtkeychain_dir"
+        return 0
+    fi
+    version=$(fetch_source "$qtkeychain_source" "$qtkeychain_wanted")
+    qtkeychain_dir=$cache/qtkeychain-$(upstream_of "$version")-$key
+    src=$cache/src/qtkeychain-$version
+    work=$cache/build/qtkeychain-$key
+    rm -rf "$src"
+    mkdir -p "$cache/src"
+    # Debian's patches applied, as for Qt.
+    dpkg-source --no-check -x "$cache/sources/${qtkeychain_source}_${version#*:}.dsc" "$src" >/dev/null
+    rm -f "$cache/src/${qtkeychain_source}_"*
+    rm -rf "$qtkeychain_dir" "$work"
+    mkdir -p "$cache/build"
+    timed "QtKeychain's build" nice -n 15 bash -c '
+        cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$3/lib/cmake/Qt6/qt.toolchain.cmake" \
+            -DQT_CHAINLOAD_TOOLCHAIN_FILE="$4" -DCMAKE_INSTALL_PREFIX="$5" "${@:7}" >"$2.configure.log" ||
+            { cat "$2.configure.log" >&2; exit 1; }
+        cmake --build "$2" -j "$6" && cmake --install "$2" >/dev/null' _ \
+        "$src" "$work" "$qt_dir" "$(cached_toolchain_file "$key")" "$qtkeychain_dir" "$jobs" "${qtkeychain_options[@]}"
+    [ -n "$(find "$qtkeychain_dir" -iname '*qt6keychain*.dll' -print -quit)" ] ||
+        die "QtKeychain's build made no DLL in $qtkeychain_dir"
+    touch "$qtkeychain_dir/.complete"
+    rm -rf "$work" "$work.configure.log" "$src"
+    say "QtKeychain: $qtkeychain_dir"
+}
+
 build_toolchain() {
     mkdir -p "$cache"
     # One run at a time builds into the cache.
@@ -283,6 +329,7 @@ build_toolchain() {
     flock 9
     build_connector
     build_qt
+    build_qtkeychain
     flock -u 9
     say "cache: $(du -sh "$cache" | cut -f1)"
 }
@@ -295,7 +342,8 @@ configure_for_windows() { # configure_for_windows SOURCE BUILD CMAKE_ARG...
         cmake -S "$source" -B "$binary" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain_file" \
-        -DCMAKE_FIND_ROOT_PATH="$connector_dir" "$@"
+        -DCMAKE_FIND_ROOT_PATH="$connector_dir" \
+        -DQt6Keychain_DIR="$qtkeychain_dir/lib/cmake/Qt6Keychain" "$@"
 }
 
 build_tool() { # build_tool TESTS CMAKE_ARG...: TESTS is ON or OFF
@@ -361,6 +409,7 @@ run_in_wine() { # run_in_wine EXE [ARG...]: its exit code; the DLLs are found in
     ensure_wineprefix
     [ -n "${qt_dir:-}" ] && dirs+=("$qt_dir/bin")
     [ -n "${connector_dir:-}" ] && dirs+=("$connector_dir/lib/mariadb")
+    [ -n "${qtkeychain_dir:-}" ] && dirs+=("$qtkeychain_dir/bin")
     for dir in "${dirs[@]}" "${mingw_runtime_dirs[@]}"; do
         winepath+="${winepath:+;}$(wine_path "$dir")"
     done
@@ -377,9 +426,9 @@ imported_dlls() { # imported_dlls FILE...: the DLL names they import, lower case
     x86_64-w64-mingw32-objdump -p "$@" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u
 }
 
-find_dll() { # find_dll NAME: its path in Qt's, Connector/C's or mingw's folders; nothing for a system DLL
+find_dll() { # find_dll NAME: its path in Qt's, Connector/C's, QtKeychain's or mingw's folders; nothing for a system DLL
     local dir file
-    for dir in "$qt_dir/bin" "$connector_dir/lib/mariadb" "${mingw_runtime_dirs[@]}"; do
+    for dir in "$qt_dir/bin" "$connector_dir/lib/mariadb" "$qtkeychain_dir/bin" "${mingw_runtime_dirs[@]}"; do
         file=$(find "$dir" -maxdepth 1 -iname "$1" -print -quit)
         [ -n "$file" ] && { echo "$file"; return 0; }
     done
@@ -410,6 +459,9 @@ stage() { # stage FOLDER: the program as the zip and the installer hold it
             added=$((added + 1))
         done
     done
+    # The keyring's library is imported by the program: found above, or the stage is not the program.
+    [ -n "$(find "$stage" -maxdepth 1 -iname '*qt6keychain*.dll' -print -quit)" ] ||
+        die "the stage lacks QtKeychain's DLL"
     # Symbols and debugging information are not shipped: mingw's libstdc++ alone carries 20 MB of them.
     find "$stage" \( -iname '*.exe' -o -iname '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded '{}' +
 }
@@ -572,6 +624,55 @@ test_command_line() {
         test "$(grep -cv '^Servidor: ' "$work/private-settings.err")" = 0
 }
 
+# The password in Windows' Credential Manager, which Wine keeps in the prefix's registry: a wrong one is
+# refused and not kept; then set (once the server takes it), used by commands whose settings hold none,
+# named by check, and forgotten. It never shows in what the program writes, nor in the journal.
+test_keyring() {
+    local password name
+    password=$(sed -n 's/^password=//p' "$work/fetch-publisher.conf")
+    sed '/^password=/d' "$work/fetch-publisher.conf" >"$work/no-password.conf"
+    chmod 600 "$work/no-password.conf"
+    # keyring_tool EXPECTED NAME ARG...: as tool, with the settings that hold no password; standard input
+    # from $work/NAME.in when there is one (never a terminal).
+    keyring_tool() {
+        local expected=$1 name=$2 status=0 input=/dev/null
+        shift 2
+        [ -f "$work/$name.in" ] && input=$work/$name.in
+        (cd "$work" && run_in_wine "$build/fetch-publisher.exe" --config "$(wine_path "$work/no-password.conf")" \
+            "$@" <"$input" >"$work/$name.out" 2>"$work/$name.err") || status=$?
+        if [ "$status" = "$expected" ]; then
+            pass "$name: exit code $status"
+        else
+            fail "$name: exit code $status, expected $expected; its messages:"
+            sed 's/^/    /' "$work/$name.err" >&2
+        fi
+    }
+    keyring_tool 2 keyring-nowhere show
+    expect keyring-nowhere "names the places it looked in" grep -q 'FETCH_PUBLISHER_PASSWORD' "$work/keyring-nowhere.err"
+    printf '%s\n' "not-$password" >"$work/keyring-wrong.in"
+    keyring_tool 1 keyring-wrong password set --stdin
+    expect keyring-wrong "the server's refusal, nothing kept" grep -q 'No se guardó nada' "$work/keyring-wrong.err"
+    keyring_tool 2 keyring-still-nowhere show
+    printf '%s\n' "$password" >"$work/keyring-set.in"
+    keyring_tool 0 keyring-set password set --stdin
+    expect keyring-set "says it is kept" grep -q 'quedó guardada en el llavero' "$work/keyring-set.out"
+    keyring_tool 0 keyring-show show --format json
+    expect keyring-show "the limit and the list, with the keyring's password" json_check "$work/keyring-show.out" \
+        'd["version_limit"] is not None'
+    keyring_tool 0 keyring-check check --format json
+    expect keyring-check "names the keyring as the password's source" json_check "$work/keyring-check.out" \
+        '[k["origin"]["kind"] for k in d["settings"]["keys"] if k["key"] == "password"] == ["keyring"]'
+    keyring_tool 0 keyring-forget password forget
+    expect keyring-forget "says it is gone" grep -q 'Se borró del llavero' "$work/keyring-forget.out"
+    keyring_tool 2 keyring-gone show
+    for name in nowhere wrong still-nowhere set show check forget gone; do
+        expect "keyring-$name" "the password is not in its output" \
+            bash -c '! grep -qF -- "$1" "$2.out" "$2.err"' _ "$password" "$work/keyring-$name"
+    done
+    expect keyring "the password is not in the journal" \
+        bash -c '! grep -qrF -- "$1" "$2"' _ "$password" "$state_folder"
+}
+
 # The window on a virtual display without a window manager, driven by xdotool as an operator would: it opens,
 # F5 reads, then the graphics target, a file picked in the file dialog, the version and the limit, and
 # "Actualizar Nuevo fetch". Without a window manager the keyboard goes to the window under the pointer, so
@@ -634,6 +735,7 @@ run_tests() {
     trap "'$root/scripts/mariadb-server.sh' stop '$work/server'; rm -rf '$work'" EXIT
     ensure_wineprefix
     test_command_line
+    test_keyring
     test_window
     if [ "$failures" -gt 0 ]; then
         die "$failures checks failed"
@@ -697,6 +799,8 @@ build_toolchain_quietly_if_cached() {
     connector_dir=$(found_in_cache mariadb-connector-c "$key") || die "Connector/C is not built: run scripts/windows.sh"
     key=$(configuration_key "$qt_wanted" "${qt_options[@]}")
     qt_dir=$(found_in_cache qt "$key") || die "Qt is not built: run scripts/windows.sh"
+    key=$(configuration_key "$qtkeychain_wanted" "${qtkeychain_options[@]}" "$qt_dir")
+    qtkeychain_dir=$(found_in_cache qtkeychain "$key") || die "QtKeychain is not built: run scripts/windows.sh"
 }
 
 main "$@"

@@ -2,6 +2,7 @@
 
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
+#include "store/Secret.h"
 #include "store/Statements.h"
 
 #include <mysqld_error.h>
@@ -111,9 +112,50 @@ void FetchStore::connect()
     openSession();
 }
 
+void FetchStore::takePasswordsFrom(PasswordSource& source)
+{
+    passwordSource_ = &source;
+    secret::wipe(settings_.password);
+}
+
 void FetchStore::openSession()
 {
     std::vector<ServerRefusal> refusals;
+    for (;;) {
+        QString password = passwordSource_ ? passwordSource_->password() : settings_.password;
+        bool opened = false;
+        try {
+            opened = tryEveryServer(password, refusals);
+        } catch (...) {
+            secret::wipe(password);
+            throw;
+        }
+        secret::wipe(password);
+        if (opened) {
+            if (passwordSource_)
+                passwordSource_->accepted();
+            return;
+        }
+        const bool wrongPassword =
+            std::any_of(refusals.cbegin(), refusals.cend(), [](const ServerRefusal& refusal) {
+                return refusal.reason == ServerRefusal::Reason::Failed &&
+                       (refusal.code == ER_ACCESS_DENIED_ERROR ||
+                        refusal.code == ER_ACCESS_DENIED_NO_PASSWORD_ERROR);
+            });
+        if (!wrongPassword || !passwordSource_ || !passwordSource_->refused())
+            break;
+        refusals.clear();
+    }
+    // With one server there is nothing to compare: its own refusal, as the library words it.
+    if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::Failed)
+        throw DatabaseError(refusals.front().code, refusals.front().detail);
+    if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::UnprotectedPassword)
+        throw UnprotectedPasswordError();
+    throw NoServerError(std::move(refusals));
+}
+
+bool FetchStore::tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals)
+{
     const auto tell = [this](ConnectStep step, const ServerAddress& server) {
         if (watcher_)
             watcher_(step, server);
@@ -123,7 +165,7 @@ void FetchStore::openSession()
         tell(ConnectStep::Trying, server);
         bool opened = false;
         try {
-            opened = openOn(server, refusals);
+            opened = openOn(server, password, refusals);
         } catch (...) {
             tell(ConnectStep::Failed, server);
             throw;
@@ -131,16 +173,11 @@ void FetchStore::openSession()
         if (opened) {
             serverInUse_ = server;
             tell(ConnectStep::Opened, server);
-            return;
+            return true;
         }
         tell(ConnectStep::Failed, server);
     }
-    // With one server there is nothing to compare: its own refusal, as the library words it.
-    if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::Failed)
-        throw DatabaseError(refusals.front().code, refusals.front().detail);
-    if (servers_.size() == 1 && refusals.front().reason == ServerRefusal::Reason::UnprotectedPassword)
-        throw UnprotectedPasswordError();
-    throw NoServerError(std::move(refusals));
+    return false;
 }
 
 FetchStore::ServerState FetchStore::stateOf(mariadb::Session& session) const
@@ -181,12 +218,13 @@ std::optional<ServerRefusal> FetchStore::refusalOf(const ServerAddress& server,
     return std::nullopt;
 }
 
-bool FetchStore::openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals)
+bool FetchStore::openOn(const ServerAddress& server, const QString& password,
+                        std::vector<ServerRefusal>& refusals)
 {
     using Reason = ServerRefusal::Reason;
     try {
-        auto session =
-            std::make_unique<mariadb::Session>(settings_, server, QStringList{sessionSetUp(settings_)});
+        auto session = std::make_unique<mariadb::Session>(settings_, password, server,
+                                                          QStringList{sessionSetUp(settings_)});
         ServerState state;
         try {
             state = stateOf(*session);

@@ -7,6 +7,7 @@
 #include "store/FetchList.h"
 #include "store/ListState.h"
 #include "store/MariaDb.h"
+#include "store/PasswordSource.h"
 #include "store/ServerAddress.h"
 #include "store/Statements.h"
 
@@ -51,6 +52,8 @@ public:
     enum class ConnectStep { Trying, Opened, Failed };
     using ConnectionWatcher = std::function<void(ConnectStep step, const ServerAddress& server)>;
     void watchConnections(ConnectionWatcher watcher) { watcher_ = std::move(watcher); }
+    // Each login's password comes from source (which must outlive the store) instead of the settings.
+    void takePasswordsFrom(PasswordSource& source);
 
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);
@@ -181,7 +184,8 @@ private:
         QString clusterStatus;
     };
     void openSession();
-    bool openOn(const ServerAddress& server, std::vector<ServerRefusal>& refusals);
+    bool openOn(const ServerAddress& server, const QString& password, std::vector<ServerRefusal>& refusals);
+    bool tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals);
     ServerState stateOf(mariadb::Session& session) const;
     // What the server said of a table ('YES', 'NO', 'VIEW'...) as a rollback, following a view down to its
     // table where the account may see how it is defined; that table and its engine in facts, when known.
@@ -201,6 +205,7 @@ private:
     std::optional<ServerAddress> serverInUse_;
     std::optional<ServerAddress> lastServer_;
     ConnectionWatcher watcher_;
+    PasswordSource* passwordSource_ = nullptr; // not owned; none: the settings' password
     bool galera_ = false;
     bool transactionOpen_ = false;
     bool changeLogInsertAllowed_ = false; // proven on this session

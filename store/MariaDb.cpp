@@ -2,6 +2,7 @@
 
 #include "store/ConnectionSettings.h"
 #include "store/DatabaseError.h"
+#include "store/Secret.h"
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
 #include "store/TlsPin.h"
@@ -128,6 +129,11 @@ std::unique_ptr<QTemporaryFile> emptyKeyFile()
 
 Session::Session(const ConnectionSettings& settings, const ServerAddress& server,
                  const QStringList& initCommands)
+    : Session(settings, settings.password, server, initCommands)
+{}
+
+Session::Session(const ConnectionSettings& settings, const QString& passwordText, const ServerAddress& server,
+                 const QStringList& initCommands)
 {
     static std::once_flag libraryStarted;
     std::call_once(libraryStarted, [] { mysql_library_init(0, nullptr, nullptr); });
@@ -167,7 +173,7 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
 
     const QByteArray host = local ? QByteArrayLiteral("localhost") : server.host.toUtf8();
     const QByteArray user = settings.user.toUtf8();
-    const QByteArray password = settings.password.toUtf8();
+    QByteArray password = passwordText.toUtf8();
     const QByteArray database = settings.database.toUtf8();
     const QByteArray socket = server.socket.toUtf8();
     // Inside verified TLS the server has proved who it is, and so has the key it sends. Set last: the
@@ -197,6 +203,11 @@ Session::Session(const ConnectionSettings& settings, const ServerAddress& server
                            CLIENT_FOUND_ROWS | CLIENT_REMEMBER_OPTIONS) != nullptr;
     // The library never frees its copy of this option (mysql_close leaves it); the login is done with it.
     mysql_optionsv(handle, MYSQL_SERVER_PUBLIC_KEY, nullptr);
+    // The login is over either way. An open session keeps the library's own copy for a reconnect or a
+    // change of user, neither of which the tool ever asks for; a failed one has freed it.
+    secret::wipe(password);
+    if (connected)
+        secret::wipe(handle->passwd);
     if (!connected) {
         // What a SHA-2 login reports when the key file holds no key.
         if (mysql_errno(handle) == CR_UNKNOWN_ERROR && !pinnedKey && !insideTls)

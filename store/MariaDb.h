@@ -30,6 +30,10 @@ public:
     // TLS and the server's pinned key. initCommands run on the server before anything else.
     Session(const ConnectionSettings& settings, const ServerAddress& server,
             const QStringList& initCommands = {});
+    // The same with a password of the caller's in place of the settings' one. No copy of it outlives the
+    // login: the library's own is overwritten once the session is open.
+    Session(const ConnectionSettings& settings, const QString& password, const ServerAddress& server,
+            const QStringList& initCommands = {});
 
     MYSQL* handle() const { return handle_.get(); }
 

@@ -1471,7 +1471,7 @@ void CliTest::noDisplayNamesTheCommands()
              QStringLiteral(
                  "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
                  "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish, release, undo, "
-                 "verify, history y check (fetch-publisher --help).\n"));
+                 "verify, history, check y password (fetch-publisher --help).\n"));
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());

@@ -1,7 +1,10 @@
+#include "app/PasswordDialog.h"
+#include "core/Texts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -41,6 +44,25 @@ private slots:
         const QImage picture = form.window().grab().toImage();
         QCOMPARE(picture.size(), QSize(498, 351));
         QVERIFY(picture.save(QStringLiteral(FETCH_PUBLISHER_SCREENSHOT)));
+    }
+
+    // The dialog that asks for the password when it is found nowhere (docs/password-dialog.png is a copy),
+    // with a password typed and "Recordar en el llavero" as it first shows: not ticked.
+    void passwordDialog()
+    {
+        PasswordDialog dialog(QStringLiteral("vkop@game-db.internal:3306/vkrs"),
+                              PasswordPrompt::Reason::Missing);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* field = dialog.findChild<QLineEdit*>();
+        QVERIFY(field);
+        QCOMPARE(field->accessibleName(), Texts::passwordField);
+        QTest::keyClicks(field, QStringLiteral("not-a-real-one"));
+        auto* remember = dialog.findChild<QCheckBox*>();
+        QVERIFY(remember);
+        QCOMPARE(remember->text(), Texts::rememberInKeyring);
+        QVERIFY(!remember->isChecked());
+        QVERIFY(dialog.grab().toImage().save(QStringLiteral(FETCH_PUBLISHER_DIALOG_SCREENSHOT)));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 // What differs between the systems the tool runs on: accounts, who may read or change a file, the standard
 // folders and the process's console. One implementation file per system; the rest of the code asks here and
@@ -35,6 +36,27 @@ void identifyDesktopApplication();
 // instead of ending the process: a publish must still say what the server holds.
 void ignoreWriteSignals();
 bool isTerminal(std::FILE* stream);
+
+// Whether the operator can be asked for a password: standard input is a terminal (on Windows, the console
+// the program was started from, with nothing redirected to it).
+bool canAskPassword();
+// One line typed on that terminal without showing it, as `mysql -p` reads one; the prompt is written on
+// standard error first. Nothing when the input ends or fails (Ctrl+D, a closed terminal). The terminal is
+// put back as it was, also when the process is interrupted meanwhile.
+std::optional<QString> readPasswordWithoutEcho(const QString& prompt);
+
+// Why the desktop's keyring could not be reached, for the operator: on Linux, QtKeychain's own errors for
+// a missing session bus or Secret Service are the library's English words. The questions wait at most
+// timeoutMs.
+enum class KeyringReach {
+    Reachable,
+    NoSessionBus, // no D-Bus session (a session without a desktop, a pipeline's account)
+    NoService,    // a session bus, but nothing there keeps passwords (no Secret Service, no KWallet)
+};
+KeyringReach keyringReach(int timeoutMs);
+// Whether the keyring holds an entry for this service and key in a collection that is locked. A locked
+// entry reads as absent through QtKeychain once the desktop's unlock prompt is dismissed or cannot be shown.
+bool keyringEntryLocked(const QString& service, const QString& key, int timeoutMs);
 
 // What stands at a path; a link counts as present even when its target is gone (a broken file to report,
 // not an absent one to pass over).

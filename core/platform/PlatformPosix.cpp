@@ -1,16 +1,25 @@
 #include "core/platform/Platform.h"
 
 #include "core/Texts.h"
+#include "store/Secret.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace platform {
@@ -108,6 +117,147 @@ void ignoreWriteSignals()
 bool isTerminal(std::FILE* stream)
 {
     return ::isatty(fileno(stream)) == 1;
+}
+
+namespace {
+
+// The terminal as it was before echo was turned off, for a signal that ends the process meanwhile.
+termios terminalBefore{};
+volatile std::sig_atomic_t echoOff = 0;
+
+extern "C" void restoreTerminalAndDie(int signal)
+{
+    if (echoOff)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &terminalBefore);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+} // namespace
+
+bool canAskPassword()
+{
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
+std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
+{
+    if (::tcgetattr(STDIN_FILENO, &terminalBefore) != 0)
+        return std::nullopt;
+    std::array<struct sigaction, endingSignals.size()> handlersBefore{};
+    struct sigaction restoring {};
+    restoring.sa_handler = restoreTerminalAndDie;
+    sigemptyset(&restoring.sa_mask);
+    for (std::size_t index = 0; index < endingSignals.size(); ++index)
+        ::sigaction(endingSignals[index], &restoring, &handlersBefore[index]);
+    termios silent = terminalBefore;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    silent.c_lflag |= ECHONL | ICANON; // the newline still shows, and the line can be corrected
+    echoOff = 1;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    // Asked only once nothing typed can show any more.
+    const QByteArray shown = prompt.toUtf8();
+    std::fwrite(shown.constData(), 1, static_cast<std::size_t>(shown.size()), stderr);
+    std::fflush(stderr);
+
+    // Room for any password typed, so the line is never moved (and a copy left behind) while it grows.
+    constexpr qsizetype room = 4096;
+    QByteArray line(room, '\0');
+    qsizetype length = 0;
+    bool ended = false;
+    for (;;) {
+        char byte = 0;
+        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            ended = true;
+            break;
+        }
+        if (byte == '\n')
+            break;
+        if (length < room)
+            line[length++] = byte;
+    }
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &terminalBefore);
+    echoOff = 0;
+    for (std::size_t index = 0; index < endingSignals.size(); ++index)
+        ::sigaction(endingSignals[index], &handlersBefore[index], nullptr);
+    if (ended) {
+        std::fputc('\n', stderr);
+        if (length == 0) {
+            secret::wipe(line);
+            return std::nullopt;
+        }
+    }
+    if (length > 0 && line[length - 1] == '\r')
+        --length;
+    QString password = QString::fromUtf8(line.constData(), length);
+    secret::wipe(line);
+    return password;
+}
+
+namespace {
+
+const QString secretService = QStringLiteral("org.freedesktop.secrets");
+
+// A question to the bus itself, or to a service already running: never one that would start a service.
+QDBusMessage ask(QDBusConnection& bus, QDBusMessage question, int timeoutMs)
+{
+    question.setAutoStartService(false);
+    return bus.call(question, QDBus::Block, timeoutMs);
+}
+
+} // namespace
+
+KeyringReach keyringReach(int timeoutMs)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return KeyringReach::NoSessionBus;
+    const QStringList keepers{secretService, QStringLiteral("org.kde.kwalletd5"),
+                              QStringLiteral("org.kde.kwalletd")};
+    const auto busQuestion = [](const char* method) {
+        return QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    };
+    for (const QString& name : keepers) {
+        QDBusMessage hasOwner = busQuestion("NameHasOwner");
+        hasOwner << name;
+        const QDBusMessage reply = ask(bus, hasOwner, timeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool())
+            return KeyringReach::Reachable;
+    }
+    const QDBusMessage activatable = ask(bus, busQuestion("ListActivatableNames"), timeoutMs);
+    const QStringList names = activatable.arguments().value(0).toStringList();
+    for (const QString& name : keepers) {
+        if (names.contains(name))
+            return KeyringReach::Reachable;
+    }
+    return KeyringReach::NoService;
+}
+
+bool keyringEntryLocked(const QString& service, const QString& key, int timeoutMs)
+{
+    using Attributes = QMap<QString, QString>;
+    qDBusRegisterMetaType<Attributes>();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    // QtKeychain files an entry under these two attributes of its own schema.
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        secretService, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(
+        Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
+    const QDBusMessage reply = ask(bus, search, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return false;
+    const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));
+    return !locked.isEmpty();
 }
 
 PathState stateOf(const QString& path)

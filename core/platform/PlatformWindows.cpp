@@ -2,6 +2,7 @@
 #include "core/platform/WindowsRights.h"
 
 #include "core/Texts.h"
+#include "store/Secret.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -400,6 +401,68 @@ bool isTerminal(std::FILE* stream)
 {
     DWORD mode = 0;
     return usable(stream) && GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode);
+}
+
+namespace {
+
+// The console's own input, whatever standard input is: a windowed program gets none of its own.
+Handle consoleInput()
+{
+    return Handle(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+} // namespace
+
+bool canAskPassword()
+{
+    // Input redirected from a file or a pipe is a pipeline's, never the operator's typing.
+    if (usable(stdin) && !isTerminal(stdin))
+        return false;
+    const Handle input = consoleInput();
+    DWORD mode = 0;
+    return GetConsoleWindow() != nullptr && input.valid() && GetConsoleMode(input.get(), &mode);
+}
+
+std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
+{
+    const QByteArray shown = prompt.toUtf8();
+    std::fwrite(shown.constData(), 1, static_cast<std::size_t>(shown.size()), stderr);
+    std::fflush(stderr);
+    const Handle input = consoleInput();
+    DWORD modeBefore = 0;
+    if (!input.valid() || !GetConsoleMode(input.get(), &modeBefore))
+        return std::nullopt;
+    SetConsoleMode(input.get(),
+                   (modeBefore | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~ENABLE_ECHO_INPUT);
+    // Room for any password typed, so the line is never moved (and a copy left behind) while it grows.
+    constexpr DWORD room = 4096;
+    QString line(static_cast<qsizetype>(room), QChar());
+    DWORD read = 0;
+    const bool ok = ReadConsoleW(input.get(), line.data(), room, &read, nullptr) != 0;
+    SetConsoleMode(input.get(), modeBefore);
+    std::fputc('\n', stderr);
+    qsizetype length = ok ? static_cast<qsizetype>(read) : 0;
+    while (length > 0 && (line[length - 1] == u'\n' || line[length - 1] == u'\r'))
+        --length;
+    if (!ok || read == 0) {
+        secret::wipe(line);
+        return std::nullopt;
+    }
+    QString password = line.left(length);
+    secret::wipe(line);
+    return password;
+}
+
+// QtKeychain reaches Windows' Credential Manager directly and says itself why it failed.
+KeyringReach keyringReach(int)
+{
+    return KeyringReach::Reachable;
+}
+
+bool keyringEntryLocked(const QString&, const QString&, int)
+{
+    return false;
 }
 
 PathState stateOf(const QString& path)

@@ -133,7 +133,9 @@ check_completion() {
             _ "$script" $line "")
         [ "$got" = "$expect" ] || fail "completing '$line': '$got', not '$expect'"
     done <<'CASES'
-fetch-publisher|show publish release undo verify history check
+fetch-publisher|show publish release undo verify history check password
+fetch-publisher password|set forget
+fetch-publisher password set|--stdin --config --help
 fetch-publisher publish --target|root avatar graphics sound
 fetch-publisher show --format|table tsv json
 fetch-publisher history --format|table json
@@ -237,9 +239,16 @@ check_deb() {
     # The font, translations, platform plugin, icon theme and addgroup: nothing the binary links. The
     # libraries: found by dpkg-shlibdeps (Connector/C's among them), with a version floor.
     for needed in fonts-dejavu-extra qt6-translations-l10n qt6-qpa-plugins hicolor-icon-theme adduser \
-        libmariadb3 libqt6widgets6; do
+        libmariadb3 libqt6widgets6 libqt6keychain1; do
         grep -q -x -F -- "$needed" <<<"$names" || fail "Depends lacks $needed"
     done
+    # QtKeychain is a library the binary links, so dpkg-shlibdeps names it, with its floor; which keyring
+    # the desk runs (GNOME Keyring, KWallet, KeePassXC) is the desk's choice, never a dependency.
+    [ -n "$(relations "$depends" | awk '$1 == "libqt6keychain1" { print $2 }')" ] ||
+        fail "Depends names libqt6keychain1 without a version: dpkg-shlibdeps did not compute it"
+    if grep -E '^(gnome-keyring|kwalletmanager|keepassxc|libsecret)' <<<"$names" >"$work/keyrings"; then
+        fail "Depends names a keyring: $(tr '\n' ' ' <"$work/keyrings")"
+    fi
     [ -n "$(relations "$depends" | awk '$1 == "libqt6core6" { print $2 }')" ] ||
         fail "Depends names libqt6core6 without a version: dpkg-shlibdeps did not compute it"
     if grep -E '^libqt6sql6' <<<"$names" >"$work/qtsql"; then

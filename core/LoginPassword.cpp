@@ -1,0 +1,143 @@
+#include "core/LoginPassword.h"
+
+#include "core/Messenger.h"
+#include "core/Texts.h"
+#include "store/Error.h"
+#include "store/Secret.h"
+
+QString describe(const Keyring::Answer& answer)
+{
+    using Status = Keyring::Status;
+    switch (answer.status) {
+    case Status::Locked:
+        return Texts::keyringLocked;
+    case Status::NoService:
+        return Texts::keyringMissing.arg(answer.detail);
+    case Status::NoAnswer:
+        return answer.detail;
+    case Status::Done:
+    case Status::Absent:
+    case Status::Refused:
+        break;
+    }
+    return Texts::keyringRefused.arg(answer.detail);
+}
+
+LoginPassword::LoginPassword(const SettingsFile::Loaded& loaded, Keyring& keyring, PasswordPrompt& prompt,
+                             Messenger& notices)
+    : loaded_(loaded)
+    , keyring_(keyring)
+    , prompt_(prompt)
+    , notices_(notices)
+    , account_(keyringKey(loaded.settings))
+{}
+
+LoginPassword::~LoginPassword()
+{
+    if (next_)
+        secret::wipe(*next_);
+    secret::wipe(toKeep_);
+}
+
+std::optional<QString> LoginPassword::fromKeyring()
+{
+    Keyring::Answer answer = keyring_.read(account_);
+    if (answer.status == Keyring::Status::Done)
+        return std::move(answer.password);
+    if (answer.status != Keyring::Status::Absent && !keyringProblemSaid_) {
+        keyringProblemSaid_ = true;
+        notices_.show(Texts::keyringSkipped.arg(account_, describe(answer)));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LoginPassword::withoutAsking(PasswordOrigin& origin)
+{
+    using Place = PasswordOrigin::Place;
+    const QString& filed = loaded_.settings.password;
+    const SettingsFile::Origin where = loaded_.origins.value(QStringLiteral("password"));
+    if (!filed.isEmpty() && !where.variable.isEmpty()) {
+        origin = {Place::Variable, where};
+        return filed;
+    }
+    if (!filed.isEmpty() && !where.file.isEmpty() && where.file != loaded_.systemFile) {
+        origin = {Place::File, where};
+        return filed;
+    }
+    if (std::optional<QString> kept = fromKeyring()) {
+        origin = {Place::Keyring, {}};
+        return kept;
+    }
+    if (!filed.isEmpty()) {
+        origin = {Place::SystemFile, where};
+        return filed;
+    }
+    origin = {};
+    return std::nullopt;
+}
+
+bool LoginPassword::prepare()
+{
+    PasswordOrigin origin;
+    if (std::optional<QString> found = withoutAsking(origin)) {
+        next_ = std::move(found);
+        nextOrigin_ = origin;
+        return true;
+    }
+    return prompt_.canAsk();
+}
+
+QString LoginPassword::password()
+{
+    if (next_) { // toKeep_ stays: it may be this very password, typed after a refusal
+        QString password = std::move(*next_);
+        next_.reset();
+        origin_ = nextOrigin_;
+        return password;
+    }
+    secret::wipe(toKeep_);
+    if (std::optional<QString> found = withoutAsking(origin_))
+        return std::move(*found);
+    if (!prompt_.canAsk())
+        throw Error(Texts::passwordNowhere.arg(account_));
+    std::optional<PasswordPrompt::Answer> typed = prompt_.ask(account_, PasswordPrompt::Reason::Missing);
+    if (!typed)
+        throw Error(Texts::passwordNotGiven.arg(account_));
+    origin_ = {PasswordOrigin::Place::Asked, {}};
+    if (typed->keep)
+        toKeep_ = typed->password;
+    return std::move(typed->password);
+}
+
+void LoginPassword::accepted()
+{
+    if (toKeep_.isEmpty())
+        return;
+    const Keyring::Answer answer = keyring_.write(account_, toKeep_);
+    secret::wipe(toKeep_);
+    if (answer.status != Keyring::Status::Done)
+        notices_.show(Texts::keyringNotSaved.arg(account_, describe(answer)));
+}
+
+bool LoginPassword::refused()
+{
+    secret::wipe(toKeep_);
+    using Place = PasswordOrigin::Place;
+    using Reason = PasswordPrompt::Reason;
+    if (origin_.place != Place::Keyring && origin_.place != Place::Asked)
+        return false;
+    if (!prompt_.canAsk()) {
+        if (origin_.place == Place::Keyring)
+            notices_.show(Texts::keyringKeyRefused.arg(account_));
+        return false;
+    }
+    std::optional<PasswordPrompt::Answer> typed = prompt_.ask(
+        account_, origin_.place == Place::Keyring ? Reason::KeyringRefused : Reason::AnswerRefused);
+    if (!typed)
+        return false;
+    if (typed->keep)
+        toKeep_ = typed->password;
+    next_ = std::move(typed->password);
+    nextOrigin_ = {Place::Asked, {}};
+    return true;
+}

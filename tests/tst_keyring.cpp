@@ -1,0 +1,629 @@
+#include "app/PasswordDialog.h"
+#include "core/DesktopKeyring.h"
+#include "core/LoginPassword.h"
+#include "core/Texts.h"
+#include "tests/support/CommandLineProcess.h"
+#include "tests/support/Fakes.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/TestWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The suite's own keyring (scripts/keyring-daemon.sh): a bus with GNOME Keyring on it, a bare bus.
+QString keyringDirectory()
+{
+    return QStringLiteral(FETCH_PUBLISHER_KEYRING_DIR);
+}
+
+QString firstLine(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
+}
+
+// A keyring of the test's own beside the suite's, to lock or stop: unlocking restarts it, and this process's
+// libsecret would not use the suite's keyring again after a restart.
+QString privateKeyringDirectory()
+{
+    return keyringDirectory() + QStringLiteral("/private");
+}
+
+void keyringScript(const char* command, const QString& directory = privateKeyringDirectory())
+{
+    QProcess script;
+    script.start(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/scripts/keyring-daemon.sh"),
+                 {QString::fromLatin1(command), directory});
+    if (!script.waitForFinished(30000) || script.exitCode() != 0)
+        TestServer::fail(QStringLiteral("keyring-daemon.sh %1").arg(QString::fromLatin1(command)),
+                         QString::fromUtf8(script.readAllStandardError()));
+}
+
+// Passwords of the accounts these tests make, each with characters a careless copy would change. They must
+// reach no file, no journal, no output.
+const QString ringPassword = QStringLiteral("Llav3ro;ñandú#9");
+const QString legacyPassword = QStringLiteral("Otr0-llavero,legacy");
+const QString ringUser = QStringLiteral("vkring");
+
+struct Run : CommandLineRun {
+    QJsonObject json;
+};
+
+} // namespace
+
+// The password in the desktop's keyring, as operators use it: the real executable and the window against
+// the suite's servers and its own GNOME Keyring; the keyring locked, stopped, or missing from the session.
+class KeyringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void setUseForget();
+    void twoServersTwoPasswords();
+    void wrongPasswordIsNeverStored();
+    void keyringThatCannotBeRead_data();
+    void keyringThatCannotBeRead();
+    void passwordNeverAnArgument_data();
+    void passwordNeverAnArgument();
+    void terminalAsksWithoutEcho();
+    void windowAsks_data();
+    void windowAsks();
+    void windowReplacesARefusedKeyringPassword();
+
+private:
+    QString key(const TestServer& at) const
+    {
+        return QStringLiteral("%1@127.0.0.1:%2/vkrs").arg(ringUser).arg(at.port());
+    }
+    // A settings file of the operator's own naming the server and the account, never the password.
+    QString writeSettings(const TestServer& at, const QString& name = QStringLiteral("named.conf"),
+                          const QString& extra = {});
+    QProcessEnvironment environment(const QString& settingsFile) const;
+    Run run(const QStringList& arguments, const QProcessEnvironment& environment,
+            const QByteArray& input = {});
+    // The password is nowhere the tool writes (the work folder: home, state with the journal, settings), nor
+    // in the keyring's own files as they are on disk, nor in what a run said.
+    void checkNoTrace(const QString& password);
+    void makeAccount(TestServer& at, const QString& password);
+    Keyring::Answer readKeyring(const QString& account)
+    {
+        return DesktopKeyring(std::chrono::seconds(5)).read(account);
+    }
+
+    TestServer server;
+    std::unique_ptr<TestServer> legacy;
+    std::unique_ptr<QTemporaryDir> work;
+    QStringList outputs;         // every run's stdout and stderr, for checkNoTrace
+    bool privateKeyring = false; // started in privateKeyringDirectory()
+};
+
+void KeyringTest::initTestCase()
+{
+    // The test's own keyring questions (and the window's) go to the suite's keyring.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            firstLine(keyringDirectory() + QStringLiteral("/bus-address")).toUtf8());
+    legacy = std::make_unique<TestServer>(TestServer::legacyDirectory());
+    makeAccount(server, ringPassword);
+    makeAccount(*legacy, legacyPassword);
+}
+
+void KeyringTest::makeAccount(TestServer& at, const QString& password)
+{
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        const QString account = QStringLiteral("'%1'@'%2'").arg(ringUser, QString::fromLatin1(host));
+        at.exec(QStringLiteral("DROP USER IF EXISTS %1").arg(account));
+        at.exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(account, password));
+        at.exec(QStringLiteral("GRANT SELECT, UPDATE ON vkrs.velkarisver TO %1").arg(account));
+        at.exec(QStringLiteral("GRANT SELECT, INSERT ON vkrs.velkarisfile TO %1").arg(account));
+    }
+}
+
+void KeyringTest::init()
+{
+    work = std::make_unique<QTemporaryDir>();
+    QVERIFY(work->isValid());
+    for (const char* folder : {"home", "state", "config"})
+        QVERIFY(QDir(work->path()).mkpath(QString::fromLatin1(folder)));
+    outputs.clear();
+    server.resetTables(100);
+    for (const QString& account : {key(server), key(*legacy)})
+        DesktopKeyring(std::chrono::seconds(5)).remove(account);
+}
+
+void KeyringTest::cleanup()
+{
+    if (privateKeyring)
+        keyringScript("stop");
+    privateKeyring = false;
+    work.reset();
+}
+
+void KeyringTest::cleanupTestCase()
+{
+    for (TestServer* at : {&server, legacy.get()}) {
+        for (const char* host : {"127.0.0.1", "localhost"})
+            at->exec(
+                QStringLiteral("DROP USER IF EXISTS '%1'@'%2'").arg(ringUser, QString::fromLatin1(host)));
+    }
+}
+
+QString KeyringTest::writeSettings(const TestServer& at, const QString& name, const QString& extra)
+{
+    const QString path = QDir(work->path()).filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        TestServer::fail(path, file.errorString());
+    file.write(QStringLiteral("[connection]\nhost=127.0.0.1\nport=%1\nuser=%2\nconnect_timeout=2\n%3")
+                   .arg(at.port())
+                   .arg(ringUser, extra)
+                   .toUtf8());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+QProcessEnvironment KeyringTest::environment(const QString& settingsFile) const
+{
+    QProcessEnvironment environment =
+        cleanCommandLineEnvironment(QDir(work->path()).filePath(QStringLiteral("home")),
+                                    QDir(work->path()).filePath(QStringLiteral("state")),
+                                    QDir(work->path()).filePath(QStringLiteral("config")), settingsFile);
+    if (settingsFile.isEmpty())
+        environment.remove(QStringLiteral("FETCH_PUBLISHER_CONFIG"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       firstLine(keyringDirectory() + QStringLiteral("/bus-address")));
+    return environment;
+}
+
+Run KeyringTest::run(const QStringList& arguments, const QProcessEnvironment& environment,
+                     const QByteArray& input)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run result;
+    static_cast<CommandLineRun&>(result) = finishCommandLine(process, 60000);
+    result.json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    outputs << result.out << result.err;
+    return result;
+}
+
+void KeyringTest::checkNoTrace(const QString& password)
+{
+    const QByteArray utf8 = password.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char*>(password.utf16()), password.size() * 2);
+    const QStringList folders{work->path(), keyringDirectory()};
+    int files = 0;
+    for (const QString& folder : folders) {
+        QDirIterator found(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (found.hasNext()) {
+            QFile file(found.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // a socket
+            const QByteArray contents = file.readAll();
+            ++files;
+            QVERIFY2(!contents.contains(utf8) && !contents.contains(utf16),
+                     qPrintable(QStringLiteral("the password is in ") + file.fileName()));
+        }
+    }
+    QVERIFY(files > 0);
+    for (const QString& output : std::as_const(outputs))
+        QVERIFY2(!output.contains(password), qPrintable(QStringLiteral("the password was shown: ") + output));
+}
+
+// The whole life of a password in the keyring: set (after the server took it), used by every command
+// without being in any file, named by check, and forgotten.
+void KeyringTest::setUseForget()
+{
+    const QProcessEnvironment environment = this->environment(writeSettings(server));
+    const Run set = run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
+                        environment, (ringPassword + u'\n').toUtf8());
+    QCOMPARE(set.exitCode, 0);
+    QVERIFY2(set.out.contains(Texts::passwordStored.arg(key(server))), qPrintable(set.out + set.err));
+    const Keyring::Answer kept = readKeyring(key(server));
+    QCOMPARE(kept.status, Keyring::Status::Done);
+    QCOMPARE(kept.password, ringPassword);
+
+    QFile xfs(QDir(work->path()).filePath(QStringLiteral("Launcher_101.xfs")));
+    QVERIFY(xfs.open(QIODevice::WriteOnly));
+    xfs.write(QByteArray(1234, 'x'));
+    xfs.close();
+    const Run publish = run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                             QStringLiteral("--file"), xfs.fileName(), QStringLiteral("--version"),
+                             QStringLiteral("101"), QStringLiteral("--limit"), QStringLiteral("101")},
+                            environment);
+    QVERIFY2(publish.exitCode == 0, qPrintable(publish.err));
+    QCOMPARE(server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = 701"))
+                 .toInt(),
+             101);
+    QVERIFY(QFile::exists(
+        QDir(work->path()).filePath(QStringLiteral("state/fetch-publisher/publish-log.jsonl"))));
+
+    const Run check =
+        run({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json")}, environment);
+    QVERIFY2(check.exitCode == 0 || check.exitCode == 1, qPrintable(check.err));
+    QJsonObject origin;
+    for (const QJsonValue& setting :
+         check.json[QStringLiteral("settings")][QStringLiteral("keys")].toArray()) {
+        if (setting[QStringLiteral("key")] == QStringLiteral("password"))
+            origin = setting[QStringLiteral("origin")].toObject();
+    }
+    QCOMPARE(origin, (QJsonObject{{"kind", "keyring"}, {"key", key(server)}}));
+    QVERIFY(check.json[QStringLiteral("server")][QStringLiteral("connected")].toBool());
+    const Run text = run({QStringLiteral("check")}, environment);
+    QVERIFY2(text.out.contains(Texts::checkPasswordFromKeyring.arg(key(server))), qPrintable(text.out));
+
+    const Run forget = run({QStringLiteral("password"), QStringLiteral("forget")}, environment);
+    QCOMPARE(forget.exitCode, 0);
+    QVERIFY2(forget.out.contains(Texts::passwordForgotten.arg(key(server))), qPrintable(forget.out));
+    QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent);
+    const Run again = run({QStringLiteral("password"), QStringLiteral("forget")}, environment);
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.out.contains(Texts::passwordNotKept.arg(key(server))), qPrintable(again.out));
+
+    // Nothing left to log in with, and no terminal to ask on: said before anything is sent.
+    const Run show = run({QStringLiteral("show")}, environment);
+    QCOMPARE(show.exitCode, 2);
+    QVERIFY2(show.err.contains(Texts::passwordNowhere.arg(key(server))), qPrintable(show.err));
+    checkNoTrace(ringPassword);
+}
+
+// The same account on two servers, with a password each: each is kept and used under its own key.
+void KeyringTest::twoServersTwoPasswords()
+{
+    const QProcessEnvironment first = environment(writeSettings(server, QStringLiteral("first.conf")));
+    const QProcessEnvironment second = environment(writeSettings(*legacy, QStringLiteral("second.conf")));
+    QCOMPARE(run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")}, first,
+                 ringPassword.toUtf8())
+                 .exitCode,
+             0);
+    QCOMPARE(run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")}, second,
+                 legacyPassword.toUtf8())
+                 .exitCode,
+             0);
+    QCOMPARE(readKeyring(key(server)).password, ringPassword);
+    QCOMPARE(readKeyring(key(*legacy)).password, legacyPassword);
+    for (const QProcessEnvironment* environment : {&first, &second}) {
+        const Run show =
+            run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")}, *environment);
+        QVERIFY2(show.exitCode == 0, qPrintable(show.err));
+    }
+    // Forgetting one leaves the other.
+    QCOMPARE(run({QStringLiteral("password"), QStringLiteral("forget")}, second).exitCode, 0);
+    QCOMPARE(readKeyring(key(*legacy)).status, Keyring::Status::Absent);
+    QCOMPARE(readKeyring(key(server)).password, ringPassword);
+    QCOMPARE(run({QStringLiteral("show")}, second).exitCode, 2);
+    QCOMPARE(run({QStringLiteral("show")}, first).exitCode, 0);
+    checkNoTrace(ringPassword);
+    checkNoTrace(legacyPassword);
+}
+
+// password set logs in first: a password the server refuses is never stored, nor replaces a good one.
+void KeyringTest::wrongPasswordIsNeverStored()
+{
+    const QString wrong = QStringLiteral("Equivocada;ñ-77");
+    const QProcessEnvironment environment = this->environment(writeSettings(server));
+    const QStringList set{QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")};
+    const Run refused = run(set, environment, wrong.toUtf8());
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("No se guardó nada en el llavero")),
+             qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("Access denied")), qPrintable(refused.err));
+    QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent);
+
+    QCOMPARE(run(set, environment, ringPassword.toUtf8()).exitCode, 0);
+    QCOMPARE(run(set, environment, wrong.toUtf8()).exitCode, 1);
+    QCOMPARE(readKeyring(key(server)).password, ringPassword);
+    checkNoTrace(wrong);
+    checkNoTrace(ringPassword);
+}
+
+// A keyring the tool cannot read is said, with what to do, and the next place is used: the system file when
+// there is one, else (a pipeline, nobody to ask) the list of places and exit code 2.
+void KeyringTest::keyringThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("state"); // locked, stopped, bare-bus, no-bus
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("locked") << QStringLiteral("locked") << Texts::keyringLocked;
+    QTest::newRow("not answering") << QStringLiteral("stopped") << Texts::keyringNoAnswer.arg(2);
+    QTest::newRow("no Secret Service on the bus")
+        << QStringLiteral("bare-bus") << Texts::keyringMissing.arg(Texts::keyringNoService);
+    QTest::newRow("no session bus") << QStringLiteral("no-bus")
+                                    << Texts::keyringMissing.arg(Texts::keyringNoSessionBus);
+}
+
+void KeyringTest::keyringThatCannotBeRead()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, reason);
+    keyringScript("start");
+    privateKeyring = true;
+    const QString privateBus = firstLine(privateKeyringDirectory() + QStringLiteral("/bus-address"));
+    const QString named = writeSettings(server);
+    // The user's file gives the server; the system file beside the executable gives a password.
+    const QString userFile =
+        writeSettings(server, QStringLiteral("config/fetch-publisher/fetch-publisher.conf"));
+    QProcessEnvironment withNamedFile = environment(named);
+    QProcessEnvironment withSystemFile = environment(QString());
+    for (QProcessEnvironment* environment : {&withNamedFile, &withSystemFile})
+        environment->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), privateBus);
+    const QString systemFile =
+        QDir::cleanPath(QFileInfo(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)).absolutePath() +
+                        QStringLiteral("/fetch-publisher.conf"));
+    // A password is there to be found: a locked keyring must not pass for an empty one.
+    QCOMPARE(run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
+                 withNamedFile, ringPassword.toUtf8())
+                 .exitCode,
+             0);
+
+    qint64 stopped = 0;
+    if (state == QLatin1String("locked")) {
+        keyringScript("lock");
+    } else if (state == QLatin1String("stopped")) {
+        stopped = firstLine(privateKeyringDirectory() + QStringLiteral("/keyring.pid")).toLongLong();
+        QVERIFY(stopped > 0);
+        QCOMPARE(::kill(static_cast<pid_t>(stopped), SIGSTOP), 0);
+    } else {
+        for (QProcessEnvironment* environment : {&withNamedFile, &withSystemFile}) {
+            if (state == QLatin1String("bare-bus"))
+                environment->insert(
+                    QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                    firstLine(privateKeyringDirectory() + QStringLiteral("/bare-bus-address")));
+            else
+                environment->remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        }
+    }
+    const auto resume = qScopeGuard([&] {
+        if (stopped > 0)
+            ::kill(static_cast<pid_t>(stopped), SIGCONT);
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    const Run nowhere = run({QStringLiteral("show")}, withNamedFile);
+    // The keyring got the connect timeout (2 s), never more.
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(nowhere.exitCode, 2);
+    const QString said = Texts::keyringSkipped.arg(key(server), reason);
+    QVERIFY2(nowhere.err.contains(said), qPrintable(nowhere.err));
+    QVERIFY2(nowhere.err.indexOf(said) < nowhere.err.indexOf(Texts::passwordNowhere.arg(key(server))),
+             qPrintable(nowhere.err));
+
+    const Run check =
+        run({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json")}, withSystemFile);
+    QVERIFY2(check.err.contains(said), qPrintable(check.err));
+    QJsonObject origin;
+    for (const QJsonValue& setting :
+         check.json[QStringLiteral("settings")][QStringLiteral("keys")].toArray()) {
+        if (setting[QStringLiteral("key")] == QStringLiteral("password"))
+            origin = setting[QStringLiteral("origin")].toObject();
+    }
+    QCOMPARE(origin[QStringLiteral("kind")].toString(), QStringLiteral("file"));
+    QCOMPARE(origin[QStringLiteral("file")].toString(), systemFile);
+    QCOMPARE(check.json[QStringLiteral("settings")][QStringLiteral("files_read")].toArray(),
+             (QJsonArray{systemFile, QDir::cleanPath(userFile)}));
+    checkNoTrace(ringPassword);
+}
+
+void KeyringTest::passwordNeverAnArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    const QString secretArgument = QStringLiteral("Arg-visible;pw");
+    QTest::newRow("--password=") << QStringList{QStringLiteral("password"), QStringLiteral("set"),
+                                                QStringLiteral("--password=") + secretArgument}
+                                 << Texts::passwordOnCommandLine;
+    QTest::newRow("--password VALUE") << QStringList{QStringLiteral("password"), QStringLiteral("set"),
+                                                     QStringLiteral("--password"), secretArgument}
+                                      << Texts::passwordOnCommandLine;
+    QTest::newRow("as an argument") << QStringList{QStringLiteral("password"), QStringLiteral("set"),
+                                                   secretArgument}
+                                    << Texts::passwordOnCommandLine;
+    QTest::newRow("to another command")
+        << QStringList{QStringLiteral("show"), QStringLiteral("--password"), secretArgument}
+        << Texts::passwordOnCommandLine;
+    QTest::newRow("no terminal, no --stdin")
+        << QStringList{QStringLiteral("password"), QStringLiteral("set")} << Texts::passwordNeedsTerminal;
+}
+
+void KeyringTest::passwordNeverAnArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const Run refused = run(arguments, environment(writeSettings(server)));
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains(said), qPrintable(refused.err));
+    QVERIFY2(!refused.err.contains(QStringLiteral("Arg-visible")), qPrintable(refused.err));
+    QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent);
+}
+
+// On a terminal, password set asks without echo, as mysql -p does; so does a command with no password.
+void KeyringTest::terminalAsksWithoutEcho()
+{
+    const QProcessEnvironment environment = this->environment(writeSettings(server));
+    const auto onTerminal = [&](const QStringList& arguments) {
+        QProcess terminal;
+        terminal.setProcessEnvironment(environment);
+        terminal.start(
+            QStringLiteral("python3"),
+            QStringList{QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/tests/support/terminal_run.py"),
+                        QStringLiteral("Contraseña de "), QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} +
+                arguments);
+        terminal.write((ringPassword + u'\n').toUtf8());
+        terminal.closeWriteChannel();
+        CommandLineRun shown = finishCommandLine(terminal, 60000);
+        outputs << shown.out << shown.err;
+        return shown;
+    };
+    const CommandLineRun show = onTerminal({QStringLiteral("show")});
+    QVERIFY2(show.exitCode == 0, qPrintable(show.out + show.err));
+    QVERIFY2(show.out.contains(Texts::passwordPrompt.arg(key(server))), qPrintable(show.out));
+    QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent); // asked, not kept
+
+    const CommandLineRun set = onTerminal({QStringLiteral("password"), QStringLiteral("set")});
+    QVERIFY2(set.exitCode == 0, qPrintable(set.out + set.err));
+    QVERIFY2(set.out.contains(Texts::passwordStored.arg(key(server))), qPrintable(set.out));
+    QCOMPARE(readKeyring(key(server)).password, ringPassword);
+    checkNoTrace(ringPassword);
+}
+
+namespace {
+
+template <typename Control> Control* named(QWidget* parent, const QString& name)
+{
+    for (Control* control : parent->findChildren<Control*>()) {
+        if (control->accessibleName() == name)
+            return control;
+    }
+    return nullptr;
+}
+
+// Answers the password dialog once it is open: the password typed into the field found by its accessible
+// name, the keyring's box set as asked, Aceptar pressed. What it found is kept for the test.
+struct DialogAnswer {
+    QString password;
+    bool keep = false;
+    int asked = 0;
+    bool keptTickedAtFirst = true;
+    QString keepLabel;
+
+    void answerWhenOpen()
+    {
+        QTimer::singleShot(50, [this] {
+            auto* dialog = qobject_cast<PasswordDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                answerWhenOpen();
+                return;
+            }
+            ++asked;
+            auto* field = named<QLineEdit>(dialog, Texts::passwordField);
+            auto* box = named<QCheckBox>(dialog, Texts::rememberInKeyring);
+            if (!box)
+                box = named<QCheckBox>(dialog, Texts::replaceInKeyring);
+            auto* accept = named<QPushButton>(dialog, Texts::buttonAccept);
+            if (!field || !box || !accept) {
+                dialog->reject();
+                return;
+            }
+            keptTickedAtFirst = box->isChecked();
+            keepLabel = box->text();
+            field->setFocus();
+            for (const QChar character : std::as_const(password))
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
+            box->setChecked(keep);
+            accept->click();
+        });
+    }
+};
+
+SettingsFile::Loaded loadedFor(const ConnectionSettings& settings)
+{
+    SettingsFile::Loaded loaded;
+    loaded.settings = settings;
+    return loaded;
+}
+
+} // namespace
+
+// The window asks in its dialog, driven by accessible names; "Recordar en el llavero" is not ticked at
+// first, and keeps the password only when ticked, once the server took it.
+void KeyringTest::windowAsks_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("Recordar ticked") << true;
+    QTest::newRow("Recordar not ticked") << false;
+}
+
+void KeyringTest::windowAsks()
+{
+    QFETCH(bool, remember);
+    ConnectionSettings settings = server.operatorSettings();
+    settings.user = ringUser;
+    settings.password.clear();
+    const SettingsFile::Loaded loaded = loadedFor(settings);
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    DesktopKeyring keyring(std::chrono::seconds(5));
+    DialogPasswordPrompt prompt;
+    LoginPassword password(loaded, keyring, prompt, messenger);
+    TestWindow form(settings, messenger, chooser, QDir(work->path()).filePath(QStringLiteral("state")));
+    form.store().takePasswordsFrom(password);
+
+    DialogAnswer answer;
+    answer.password = ringPassword;
+    answer.keep = remember;
+    answer.answerWhenOpen();
+    form.readButton()->click();
+    QCOMPARE(answer.asked, 1);
+    QVERIFY(!answer.keptTickedAtFirst);
+    QCOMPARE(answer.keepLabel, Texts::rememberInKeyring);
+    QCOMPARE(messenger.take(), QStringList());
+    QCOMPARE(form.versionLimitEdit()->text(), QStringLiteral("100"));
+    const Keyring::Answer kept = readKeyring(key(server));
+    QCOMPARE(kept.status, remember ? Keyring::Status::Done : Keyring::Status::Absent);
+    QCOMPARE(kept.password, remember ? ringPassword : QString());
+    checkNoTrace(ringPassword);
+}
+
+// A keyring password the server refuses (1045) is asked again, offering to replace it; the new one replaces
+// it only once the server took it.
+void KeyringTest::windowReplacesARefusedKeyringPassword()
+{
+    QCOMPARE(
+        DesktopKeyring(std::chrono::seconds(5)).write(key(server), QStringLiteral("anterior-ya-no")).status,
+        Keyring::Status::Done);
+    ConnectionSettings settings = server.operatorSettings();
+    settings.user = ringUser;
+    settings.password.clear();
+    const SettingsFile::Loaded loaded = loadedFor(settings);
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    DesktopKeyring keyring(std::chrono::seconds(5));
+    DialogPasswordPrompt prompt;
+    LoginPassword password(loaded, keyring, prompt, messenger);
+    TestWindow form(settings, messenger, chooser, QDir(work->path()).filePath(QStringLiteral("state")));
+    form.store().takePasswordsFrom(password);
+
+    DialogAnswer answer;
+    answer.password = ringPassword;
+    answer.keep = true;
+    answer.answerWhenOpen();
+    form.readButton()->click();
+    QCOMPARE(answer.asked, 1); // only after the keyring's password was refused
+    QCOMPARE(answer.keepLabel, Texts::replaceInKeyring);
+    QVERIFY(answer.keptTickedAtFirst);
+    QCOMPARE(messenger.take(), QStringList());
+    QCOMPARE(form.versionLimitEdit()->text(), QStringLiteral("100"));
+    QCOMPARE(readKeyring(key(server)).password, ringPassword);
+    checkNoTrace(ringPassword);
+}
+
+QTEST_MAIN(KeyringTest)
+#include "tst_keyring.moc"
