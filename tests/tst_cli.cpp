@@ -1471,7 +1471,7 @@ void CliTest::noDisplayNamesTheCommands()
              QStringLiteral(
                  "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana "
                  "no puede abrirse. Sin pantalla funcionan: fetch-publisher show, publish, release, undo, "
-                 "verify, history, check y password (fetch-publisher --help).\n"));
+                 "verify, history, check, password y log-table (fetch-publisher --help).\n"));
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());
@@ -1514,9 +1514,12 @@ void CliTest::helpAndVersion()
               "          [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]"),
           QStringLiteral("  release MANIFIESTO [--dry-run] [--allow-duplicate] [--allow-lower-limit] "
                          "[--skip-download-check]"),
-          QStringLiteral("  undo [--dry-run]"), QStringLiteral("  verify [--format table|json]"),
-          QStringLiteral("  history [--format table|json] [--limit N] [--since FECHA] [--server TEXTO]"),
-          QStringLiteral("  0  hecho"), QStringLiteral("  1  falló y no se escribió nada"),
+          QStringLiteral("  undo [--dry-run] [--change ID]"),
+          QStringLiteral("  verify [--format table|json]"),
+          QStringLiteral("  history [--format table|json] [--limit N] [--since FECHA] [--server TEXTO] "
+                         "[--operator TEXTO]"),
+          QStringLiteral("  log-table --sql"), QStringLiteral("  0  hecho"),
+          QStringLiteral("  1  falló y no se escribió nada"),
           QStringLiteral("  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada")})
         QVERIFY2(lines.contains(expected), qPrintable(expected));
     for (const QString& start :

@@ -190,8 +190,9 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err"); // a regular expression; {url}: the download server's base URL,
-                                      // {used}: the line naming the database server
+    QTest::addColumn<QString>(
+        "err"); // a regular expression; {url}: the download server's base URL,
+                // {used}: the line naming the database server, {change}: the change's id
     QTest::addColumn<bool>("published");
     QTest::addColumn<QString>("journal"); // download_check of its line; "-": no such key; empty: no line
 
@@ -205,9 +206,10 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst_data()
     const QString checked = QStringLiteral("^Servidor de descargas: \"right\\.xfs\" "
                                            "\\(\\{url\\}right\\.xfs\\): respondió 200 con 4096 bytes\n$");
 
-    QTest::newRow("on the server, with its size") << "served"
-                                                  << "right.xfs" << QStringList() << 0 << inserted
-                                                  << checked.chopped(1) + "{used}$" << true << "passed";
+    QTest::newRow("on the server, with its size")
+        << "served"
+        << "right.xfs" << QStringList() << 0 << inserted << checked.chopped(1) + "{used}{change}$" << true
+        << "passed";
     QTest::newRow("missing")
         << "served"
         << "absent.xfs" << QStringList() << 1 << ""
@@ -230,14 +232,15 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst_data()
     QTest::newRow("missing, published anyway")
         << "served"
         << "absent.xfs" << QStringList{"--skip-download-check"} << 0 << inserted
-        << "^No se comprobó el archivo en el servidor de descargas \\(--skip-download-check\\)\\.\n{used}$"
+        << "^No se comprobó el archivo en el servidor de descargas "
+           "\\(--skip-download-check\\)\\.\n{used}{change}$"
         << true << "skipped";
     QTest::newRow("no download_url") << "none"
-                                     << "absent.xfs" << QStringList() << 0 << inserted << "^{used}$" << true
-                                     << "-";
-    QTest::newRow("no download_url, nothing to skip")
-        << "none"
-        << "absent.xfs" << QStringList{"--skip-download-check"} << 0 << inserted << "^{used}$" << true << "-";
+                                     << "absent.xfs" << QStringList() << 0 << inserted << "^{used}{change}$"
+                                     << true << "-";
+    QTest::newRow("no download_url, nothing to skip") << "none"
+                                                      << "absent.xfs" << QStringList{"--skip-download-check"}
+                                                      << 0 << inserted << "^{used}{change}$" << true << "-";
     QTest::newRow("missing, dry run")
         << "served"
         << "absent.xfs" << QStringList{"--dry-run"} << 1 << dryRun.arg("absent.xfs")
@@ -275,6 +278,7 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst()
 
     err.replace(QStringLiteral("\\{url\\}"), QRegularExpression::escape(downloads->url()));
     err.replace(QStringLiteral("{used}"), QRegularExpression::escape(used()));
+    err.replace(QStringLiteral("{change}"), QStringLiteral("Cambio: [0-9a-f]{32}\n"));
     QVERIFY2(QRegularExpression(err).match(result.err).hasMatch(), qPrintable(result.err));
     QCOMPARE(result.out, out);
     QCOMPARE(result.exitCode, exitCode);

@@ -1,12 +1,17 @@
 #include "app/PasswordDialog.h"
 #include "core/Texts.h"
+#include "store/Statements.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TestWindow.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QShortcut>
 #include <QTableView>
 #include <QTest>
 
@@ -44,6 +49,80 @@ private slots:
         const QImage picture = form.window().grab().toImage();
         QCOMPARE(picture.size(), QSize(498, 351));
         QVERIFY(picture.save(QStringLiteral(FETCH_PUBLISHER_SCREENSHOT)));
+    }
+
+    // The team's change log as the window shows it: the newest change in the status bar after a read, and
+    // Ctrl+H's table of the last changes (docs/window-newest-change.png and docs/history-dialog.png are
+    // copies).
+    void teamHistory()
+    {
+        TestServer server;
+        server.resetTables(1205);
+        server.exec(
+            QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'launcher.xfs', 1201, 482304), "
+                           "(701, 'M', '.\\\\Graphics.xfs', 'Graphics_1205.xfs', 1205, 73531392)"));
+        server.exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log"));
+        server.exec(Statements::ChangeLog(QStringLiteral("fetch_publisher_log")).createTable());
+        const auto dropLog =
+            qScopeGuard([&] { server.exec(QStringLiteral("DROP TABLE fetch_publisher_log")); });
+        server.exec(QStringLiteral("GRANT SELECT, INSERT ON vkrs.fetch_publisher_log TO 'vkop'@'127.0.0.1'"));
+        // Three changes by two people and a pipeline, as the tool writes them.
+        const auto change = [&](const char* id, const char* at, const char* who, const char* machine,
+                                const char* frontEnd, const char* action, const char* file, int before,
+                                int after, const char* undoes) {
+            server.exec(
+                QStringLiteral(
+                    "INSERT INTO fetch_publisher_log (change_id, changed_at, db_account, operator, "
+                    "machine, front_end, action, entries, limit_before, limit_after, undoes, "
+                    "list_count, list_digest, outcome) VALUES ('%1', '%2', 'vkop@10.0.0.%', "
+                    "'%3', '%4', '%5', '%6', '[{\"ApplicationId\":701,\"Verb\":\"M\","
+                    "\"LocalFileOrDir\":\".\\\\\\\\Graphics.xfs\",\"RemoteFile\":\"%7\","
+                    "\"FileVersion\":%9,\"FileSize\":73531392}]', %8, %9, %10, 2, 0, 'published')")
+                    .arg(QString::fromLatin1(id).leftJustified(32, u'0'), QLatin1String(at), QLatin1String(who),
+                         QLatin1String(machine), QLatin1String(frontEnd), QLatin1String(action),
+                         QLatin1String(file), QString::number(before), QString::number(after),
+                         undoes ? QStringLiteral("'%1'").arg(QString::fromLatin1(undoes).leftJustified(32, u'0'))
+                                : QStringLiteral("NULL")));
+        };
+        change("a1", "2026-12-14 16:02:11.250", "ana", "ops1", "window", "publish", "Graphics_1204.xfs", 1203,
+               1204, nullptr);
+        change("b2", "2026-12-15 09:41:07.000", "pipeline", "build7", "command line", "publish",
+               "Graphics_1205.xfs", 1204, 1205, nullptr);
+        change("c3", "2026-12-15 09:44:30.500", "luis", "ops2", "window", "publish", "Graphics_1206.xfs",
+               1205, 1206, nullptr);
+        change("d4", "2026-12-15 09:52:18.750", "luis", "ops2", "window", "undo", "Graphics_1206.xfs", 1206,
+               1205, "c3");
+        RecordingMessenger messenger;
+        ScriptedFileChooser chooser;
+        TestWindow form(server.operatorSettings(), messenger, chooser);
+        form.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form.window()));
+
+        form.readButton()->click();
+        QCOMPARE(messenger.messages, QStringList());
+        QCOMPARE(
+            form.find<QLabel>("statusNewestChange")->text(),
+            QStringLiteral(
+                "Último cambio: luis en ops2, 2026-12-15 09:52 UTC: deshizo Graphics_1206.xfs, 1206 → 1205"));
+        // Widened, as an operator does to read the whole status bar.
+        form.window().resize(860, form.window().height());
+        QCoreApplication::processEvents();
+        QVERIFY(form.window().grab().toImage().save(QStringLiteral(FETCH_PUBLISHER_NEWEST_SCREENSHOT)));
+
+        form.window().findChild<QShortcut*>(QStringLiteral("historyShortcut"))->activated();
+        auto* dialog = form.window().findChild<QDialog*>(QStringLiteral("historyDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* table = dialog->findChild<QTableView*>(QStringLiteral("historyTable"));
+        QCOMPARE(table->model()->rowCount(), 4);
+        QCOMPARE(table->model()->columnCount(), 11);
+        QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("luis@ops2"));
+        QCOMPARE(table->model()->index(3, 5).data().toString(), QStringLiteral("undo"));
+        QCOMPARE(table->model()->index(1, 8).data().toString(), QStringLiteral("1204 -> 1205"));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("historyTitle"))
+                    ->text()
+                    .startsWith(QStringLiteral("Historial del equipo (fetch_publisher_log en ")));
+        QVERIFY(dialog->grab().toImage().save(QStringLiteral(FETCH_PUBLISHER_HISTORY_SCREENSHOT)));
     }
 
     // The dialog that asks for the password when it is found nowhere (docs/password-dialog.png is a copy),

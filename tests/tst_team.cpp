@@ -1,10 +1,16 @@
 #include "core/PendingPublish.h"
+#include "store/MariaDb.h"
+#include "store/ServerAddress.h"
 #include "tests/support/CommandLineProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +51,16 @@ private slots:
     void undoChoosesOnceLostChangesAreSettled_data();
     void undoChoosesOnceLostChangesAreSettled();
 
+    // With the team's change log on the server.
+    void teamLogSharesHistoryAndOrdersUndos_data();
+    void teamLogSharesHistoryAndOrdersUndos();
+    void undoByChangeId_data();
+    void undoByChangeId();
+    void lostCommitAmongEqualEntriesIsSettledById_data();
+    void lostCommitAmongEqualEntriesIsSettledById();
+    void rowFollowsAChangeOnTablesWithoutTransactions();
+    void logWithoutInsertRefusesTheChange();
+
 private:
     TestServer& server(const QString& profile) { return *servers.at(profile); }
     Operator operatorOn(const QString& profile, const QString& name, bool second = false);
@@ -53,6 +69,12 @@ private:
                            const QString& limit, const QStringList& more = {});
     std::vector<QStringList> list(const QString& profile);
     int limit(const QString& profile);
+    // The team's change log as the administrator sets it up from what log-table --sql prints, with SELECT
+    // and INSERT for both operators' accounts (or only what grants says); dropped again at the test's end.
+    void createTeamLog(const QString& profile, const QString& grants = QStringLiteral("SELECT, INSERT"));
+    // history --format json of one operator, as objects.
+    QList<QJsonObject> history(const Operator& who);
+    static QString changeIdIn(const QString& err);
     QString socketOf(const QString& profile) const;
     // Writes a record of a change sent to server whose COMMIT's answer was lost: one entry more, the limit
     // 100 → 101. Returns its path.
@@ -73,6 +95,7 @@ void TeamTest::init()
     work = std::make_unique<QTemporaryDir>();
     QVERIFY(work->isValid());
     for (const auto& [profile, admin] : servers) {
+        admin->exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log"));
         admin->resetTables(1204);
         admin->exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
         admin->exec(
@@ -419,6 +442,279 @@ void TeamTest::undoChoosesOnceLostChangesAreSettled()
     QCOMPARE(list(profile),
              (std::vector<QStringList>{{"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
     QCOMPARE(limit(profile), 1205);
+}
+
+void TeamTest::createTeamLog(const QString& profile, const QString& grants)
+{
+    TestServer& admin = server(profile);
+    const Operator anyone = operatorOn(profile, QStringLiteral("administrator"));
+    const CommandLineRun printed = run(anyone, {QStringLiteral("log-table"), QStringLiteral("--sql")});
+    QCOMPARE(printed.exitCode, 0);
+    // The administrator runs the CREATE TABLE as printed, and grants the accounts as its note says. Through
+    // an account of the administrator's own on the operators' port: as MySQL would take it, behind the proxy.
+    QString create;
+    for (const QString& statement : printed.out.split(u';')) {
+        if (statement.contains(QLatin1String("CREATE TABLE")))
+            create = statement.section(QStringLiteral("\n"), 0, -1).trimmed();
+    }
+    create = create.mid(create.indexOf(QLatin1String("CREATE TABLE")));
+    QVERIFY2(create.startsWith(QLatin1String("CREATE TABLE `fetch_publisher_log`")), qPrintable(printed.out));
+    QVERIFY2(printed.out.contains(QStringLiteral("GRANT SELECT, INSERT ON `vkrs`.`fetch_publisher_log` TO "
+                                                 "'vkop'@'%';")),
+             qPrintable(printed.out));
+    admin.exec(
+        QStringLiteral("CREATE USER IF NOT EXISTS 'vkteamadmin'@'127.0.0.1' IDENTIFIED BY 'team-admin'"));
+    admin.exec(QStringLiteral("GRANT ALL ON vkrs.* TO 'vkteamadmin'@'127.0.0.1'"));
+    ConnectionSettings administrator = admin.operatorSettings();
+    administrator.user = QStringLiteral("vkteamadmin");
+    administrator.password = QStringLiteral("team-admin");
+    mariadb::Session session(administrator, ServerAddress(QStringLiteral("127.0.0.1"), administrator.port));
+    session.execute(QStringLiteral("USE vkrs").toUtf8());
+    session.execute(create.toUtf8());
+    static_cast<void>(server(profile).secondOperatorSettings());
+    for (const char* account : {"'vkop'@'127.0.0.1'", "'vkop'@'localhost'", "'vkop_second'@'127.0.0.1'",
+                                "'vkop_second'@'localhost'"}) {
+        // A table's grants outlive the table: those of an earlier case go first.
+        try {
+            admin.exec(QStringLiteral("REVOKE ALL PRIVILEGES ON vkrs.fetch_publisher_log FROM %1")
+                           .arg(QLatin1String(account)));
+        } catch (const std::runtime_error&) {
+            // it had none
+        }
+        admin.exec(
+            QStringLiteral("GRANT %1 ON vkrs.fetch_publisher_log TO %2").arg(grants, QLatin1String(account)));
+    }
+}
+
+QList<QJsonObject> TeamTest::history(const Operator& who)
+{
+    const CommandLineRun shown =
+        run(who, {QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("json")});
+    QList<QJsonObject> records;
+    for (const QJsonValue& record : QJsonDocument::fromJson(shown.out.toUtf8()).array())
+        records << record.toObject();
+    return records;
+}
+
+QString TeamTest::changeIdIn(const QString& err)
+{
+    return QRegularExpression(QStringLiteral("Cambio: ([0-9a-f]{32})")).match(err).captured(1);
+}
+
+void TeamTest::teamLogSharesHistoryAndOrdersUndos_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("normal") << "normal";
+    QTest::newRow("legacy") << "legacy";
+}
+
+void TeamTest::teamLogSharesHistoryAndOrdersUndos()
+{
+    QFETCH(QString, profile);
+    createTeamLog(profile);
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    const CommandLineRun first =
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"));
+    const CommandLineRun second =
+        publish(b, QStringLiteral("sound"), QStringLiteral("sound_1205.xfs"), QStringLiteral("1205"));
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(second.exitCode, 0);
+    const QString aChange = changeIdIn(first.err);
+    const QString bChange = changeIdIn(second.err);
+    QVERIFY(!aChange.isEmpty() && !bChange.isEmpty());
+
+    // Each sees both changes, whoever made them, with the account and the id.
+    for (const Operator& who : {a, b}) {
+        const QList<QJsonObject> seen = history(who);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].value(QStringLiteral("change_id")).toString(), aChange);
+        QVERIFY2(seen[0].value(QStringLiteral("account")).toString().startsWith(QLatin1String("vkop@")),
+                 qPrintable(seen[0].value(QStringLiteral("account")).toString()));
+        QCOMPARE(seen[1].value(QStringLiteral("change_id")).toString(), bChange);
+        QVERIFY(
+            seen[1].value(QStringLiteral("account")).toString().startsWith(QLatin1String("vkop_second@")));
+        QCOMPARE(
+            seen[1].value(QStringLiteral("entry")).toObject().value(QStringLiteral("RemoteFile")).toString(),
+            QStringLiteral("sound_1205.xfs"));
+        QCOMPARE(seen[1].value(QStringLiteral("limit_before")).toInt(), 1205);
+    }
+
+    // A's undo waits for B's change, and names it: who, when, from where, what.
+    const CommandLineRun refused = run(a, {QStringLiteral("undo")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("vino después otro cambio que sigue en pie: ")) &&
+                 refused.err.contains(QStringLiteral("cuenta vkop_second@")) &&
+                 refused.err.contains(
+                     QStringLiteral("\"sound_1205.xfs\", VersionLimit 1205 → 1205 (cambio %1)").arg(bChange)),
+             qPrintable(refused.err));
+    QCOMPARE(list(profile).size(), 3u);
+
+    // B takes back B's own; then nothing stands after A's.
+    QCOMPARE(run(b, {QStringLiteral("undo")}).exitCode, 0);
+    QCOMPARE(run(a, {QStringLiteral("undo")}).exitCode, 0);
+    QCOMPARE(list(profile), (std::vector<QStringList>{{"kept.xfs", "1", "10"}}));
+    QCOMPARE(limit(profile), 1204);
+    const QList<QJsonObject> all = history(b);
+    QCOMPARE(all.size(), 4);
+    QCOMPARE(all[2].value(QStringLiteral("action")).toString(), QStringLiteral("undo"));
+    QCOMPARE(all[2].value(QStringLiteral("undoes_id")).toString(), bChange);
+    QCOMPARE(all[3].value(QStringLiteral("undoes_id")).toString(), aChange);
+    // The undo is itself a row, whose journal line names its own id.
+    QCOMPARE(server(profile)
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM fetch_publisher_log WHERE action = 'undo'"))
+                 .toInt(),
+             2);
+}
+
+void TeamTest::undoByChangeId_data()
+{
+    teamLogSharesHistoryAndOrdersUndos_data();
+}
+
+void TeamTest::undoByChangeId()
+{
+    QFETCH(QString, profile);
+    createTeamLog(profile);
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    const QString aChange = changeIdIn(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
+            .err);
+    const QString bChange = changeIdIn(
+        publish(b, QStringLiteral("sound"), QStringLiteral("sound_1206.xfs"), QStringLiteral("1206")).err);
+
+    // An older change waits for the one after it.
+    const CommandLineRun older = run(a, {QStringLiteral("undo"), QStringLiteral("--change"), aChange});
+    QCOMPARE(older.exitCode, 1);
+    QVERIFY2(older.err.contains(QStringLiteral("(cambio %1)").arg(bChange)), qPrintable(older.err));
+    const CommandLineRun unknown =
+        run(a, {QStringLiteral("undo"), QStringLiteral("--change"), QString(32, u'0')});
+    QCOMPARE(unknown.exitCode, 1);
+    QVERIFY2(unknown.err.contains(QStringLiteral("no hay ningún cambio %1").arg(QString(32, u'0'))),
+             qPrintable(unknown.err));
+
+    // B's change, by its id, from A: the dry run names who made it, when and from where; then it goes.
+    const CommandLineRun dry =
+        run(a, {QStringLiteral("undo"), QStringLiteral("--change"), bChange, QStringLiteral("--dry-run")});
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY2(dry.err.contains(QStringLiteral("El cambio es de ")) &&
+                 dry.err.contains(QStringLiteral("cuenta vkop_second@")),
+             qPrintable(dry.err));
+    QCOMPARE(
+        dry.out,
+        QStringLiteral(
+            "Se desharía: \"sound_1206.xfs\" (FileVersion 1206, FileSize 3); VersionLimit 1206 → 1205.\n"));
+    const CommandLineRun taken = run(a, {QStringLiteral("undo"), QStringLiteral("--change"), bChange});
+    QCOMPARE(taken.exitCode, 0);
+    QCOMPARE(limit(profile), 1205);
+    QCOMPARE(list(profile),
+             (std::vector<QStringList>{{"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
+    // Taken back once: again is refused; and an undo is never undone.
+    QCOMPARE(run(a, {QStringLiteral("undo"), QStringLiteral("--change"), bChange}).exitCode, 1);
+    const CommandLineRun ofAnUndo =
+        run(a, {QStringLiteral("undo"), QStringLiteral("--change"), changeIdIn(taken.err)});
+    QCOMPARE(ofAnUndo.exitCode, 1);
+    QVERIFY2(ofAnUndo.err.contains(QStringLiteral("es una anulación")), qPrintable(ofAnUndo.err));
+}
+
+void TeamTest::lostCommitAmongEqualEntriesIsSettledById_data()
+{
+    QTest::addColumn<bool>("reached"); // the COMMIT reached the server before its answer was lost
+    QTest::newRow("it went through") << true;
+    QTest::newRow("it did not") << false;
+}
+
+void TeamTest::lostCommitAmongEqualEntriesIsSettledById()
+{
+    // The same entry is there before, and another operator publishes it again before the lost change is
+    // settled: counting equal entries cannot tell, the change's row can.
+    QFETCH(bool, reached);
+    const QString profile = QStringLiteral("normal");
+    createTeamLog(profile);
+    server(profile).exec(QStringLiteral(
+        "INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'Graphics_1205.xfs', 1205, 3)"));
+    Operator a = operatorOn(profile, QStringLiteral("a"));
+    const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    CuttingProxy proxy(a.settings.port, QByteArrayLiteral("COMMIT"),
+                       reached ? CuttingProxy::Moment::AfterTheServerHasIt
+                               : CuttingProxy::Moment::BeforeTheServerHasIt);
+    a.settings.port = proxy.port();
+    QCOMPARE(run(a, {QStringLiteral("show")}).exitCode, 0);
+    proxy.arm();
+    const CommandLineRun lost =
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"),
+                {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")});
+    QCOMPARE(lost.exitCode, 3);
+    QVERIFY(proxy.cut());
+    QCOMPARE(publish(b, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                     QStringLiteral("1205"),
+                     {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")})
+                 .exitCode,
+             0);
+
+    const CommandLineRun settled = run(a, {QStringLiteral("show")});
+
+    QVERIFY2(settled.err.contains(reached
+                                      ? QStringLiteral(") sí quedó guardada.")
+                                      : QStringLiteral(") no quedó guardada; puede publicarla de nuevo.")),
+             qPrintable(settled.err));
+    QCOMPARE(server(profile)
+                 .scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'Graphics_1205.xfs'"))
+                 .toInt(),
+             reached ? 3 : 2);
+}
+
+void TeamTest::rowFollowsAChangeOnTablesWithoutTransactions()
+{
+    // The old-style profile's tables cannot roll back: the row is written just after the change, with what
+    // the server was read back to hold.
+    const QString profile = QStringLiteral("legacy");
+    TestServer& admin = server(profile);
+    createTeamLog(profile);
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    QCOMPARE(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
+            .exitCode,
+        0);
+    admin.exec(
+        QStringLiteral("ALTER TABLE velkarisver ADD CONSTRAINT team_fault CHECK (VersionLimit < 1206)"));
+    const auto restore = qScopeGuard(
+        [&] { admin.exec(QStringLiteral("ALTER TABLE velkarisver DROP CONSTRAINT team_fault")); });
+    const CommandLineRun partly =
+        publish(a, QStringLiteral("sound"), QStringLiteral("sound_1206.xfs"), QStringLiteral("1206"));
+    QCOMPARE(partly.exitCode, 4);
+
+    const std::vector<QStringList> rows = admin.rows(QStringLiteral(
+        "SELECT change_id, outcome, list_count, limit_after FROM fetch_publisher_log ORDER BY seq"));
+    QCOMPARE(rows.size(), 2u);
+    QCOMPARE(rows[0].mid(1), (QStringList{"published", "2", "1205"}));
+    // The entry stayed, the limit did not: three entries, as read back.
+    QCOMPARE(rows[1].mid(1), (QStringList{"partly written", "3", "1206"}));
+    QCOMPARE(rows[1][0], changeIdIn(partly.err));
+    const CommandLineRun checked = run(a, {QStringLiteral("check")});
+    QVERIFY2(checked.out.contains(QStringLiteral("cada cambio se anota justo después de hecho")) &&
+                 checked.out.contains(QStringLiteral("el historial puede quedar atrás")),
+             qPrintable(checked.out));
+}
+
+void TeamTest::logWithoutInsertRefusesTheChange()
+{
+    const QString profile = QStringLiteral("normal");
+    createTeamLog(profile, QStringLiteral("SELECT"));
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    const CommandLineRun refused =
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"));
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("INSERT command denied")) &&
+                 refused.err.contains(QStringLiteral("GRANT INSERT ON vkrs.fetch_publisher_log")),
+             qPrintable(refused.err));
+    QCOMPARE(list(profile), (std::vector<QStringList>{{"kept.xfs", "1", "10"}}));
+    QCOMPARE(limit(profile), 1204);
+    const CommandLineRun checked = run(a, {QStringLiteral("check")});
+    QCOMPARE(checked.exitCode, 1);
+    QVERIFY2(checked.out.contains(QStringLiteral("no admite filas de esta cuenta")), qPrintable(checked.out));
 }
 
 QTEST_MAIN(TeamTest)

@@ -133,14 +133,16 @@ check_completion() {
             _ "$script" $line "")
         [ "$got" = "$expect" ] || fail "completing '$line': '$got', not '$expect'"
     done <<'CASES'
-fetch-publisher|show publish release undo verify history check password
+fetch-publisher|show publish release undo verify history check password log-table
+fetch-publisher log-table|--sql --config --help
+fetch-publisher history|--format --limit --since --server --operator --file --local --config --help
 fetch-publisher password|set forget
 fetch-publisher password set|--stdin --config --help
 fetch-publisher publish --target|root avatar graphics sound
 fetch-publisher show --format|table tsv json
 fetch-publisher history --format|table json
 fetch-publisher check --format|text json
-fetch-publisher undo|--dry-run --config --help
+fetch-publisher undo|--dry-run --change --config --help
 fetch-publisher publish --dry-run --target root|--file --version --limit --allow-duplicate --allow-lower-limit --skip-download-check --config --help
 CASES
 }
