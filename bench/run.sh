@@ -163,10 +163,10 @@ elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'
 root_sql -e "INSERT INTO velkarisver VALUES (701, $version_limit)"
 
 publish_lines=()
-publish() {
+publish() { # publish [LOG]: LOG "yes" when the team's change log is there
     local output
     output=$("$bin/bench_publish" "$port" "$socket") || die "bench_publish failed"
-    mapfile -t -O "${#publish_lines[@]}" publish_lines <<<"$output"
+    mapfile -t -O "${#publish_lines[@]}" publish_lines < <(sed "s/\$/ log=${1:-no}/" <<<"$output")
 }
 publish # at 0 rows
 
@@ -191,6 +191,16 @@ for n in "${sizes[@]}"; do
     grep -v " rows=$n\$" "$work/check-$n" && die "bench_undocheck read other than $n rows"
     publish
 done
+
+# Once more with the team's change log, set up as its administrator would from log-table --sql: each publish
+# also writes its row, in its own transaction.
+echo "== with the team's change log" >&2
+as_tool "$build/fetch-publisher" log-table --sql | sed '/^GRANT/d' | root_sql
+root_sql -e "GRANT SELECT, INSERT ON vkrs.fetch_publisher_log TO 'vkop'@'127.0.0.1'"
+# The same two entries again would be asked about (and refused): the earlier ones go first.
+root_sql -e "DELETE FROM velkarisfile WHERE RemoteFile LIKE 'bench-%'"
+publish yes
+root_sql -e "DROP TABLE fetch_publisher_log"
 
 echo "== start-up: $startup_runs runs each" >&2
 : >"$work/startup"
@@ -290,15 +300,15 @@ report() {
     echo "Round trips are the commands that wait for an answer: ping, statements, prepares, executes, resets."
     echo "Closing a statement gets no answer. Before the store used Connector/C directly (Qt's driver): 14."
     echo
-    echo "| rows before | publish | round trips | ping | begin | prepare | execute | reset | commit | rollback | other statements | close (no answer) | new connections | bytes sent | bytes received |"
-    echo "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| rows before | team log | publish | round trips | ping | begin | prepare | execute | reset | commit | rollback | other statements | close (no answer) | new connections | bytes sent | bytes received |"
+    echo "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     local line
     for line in "${publish_lines[@]}"; do
         local questions execute begin commit rollback
         questions=$(field questions <<<"$line") execute=$(field com_stmt_execute <<<"$line")
         begin=$(field com_begin <<<"$line") commit=$(field com_commit <<<"$line")
         rollback=$(field com_rollback <<<"$line")
-        echo "| $(field rows_before <<<"$line") | $(field publish <<<"$line") | $(field round_trips <<<"$line") |" \
+        echo "| $(field rows_before <<<"$line") | $(field log <<<"$line") | $(field publish <<<"$line") | $(field round_trips <<<"$line") |" \
             "$(field com_admin_commands <<<"$line") | $begin | $(field com_stmt_prepare <<<"$line") | $execute |" \
             "$(field com_stmt_reset <<<"$line") | $commit | $rollback | $((questions - execute - begin - commit - rollback)) |" \
             "$(field com_stmt_close <<<"$line") | $(field connections <<<"$line") | $(field bytes_sent <<<"$line") |" \
@@ -351,7 +361,7 @@ report() {
     echo "| start-up tool/bare | <= 1.2 | $(ratio "$tw" "$bw") | $(verdict "$(ratio "$tw" "$bw")" 1.2) |"
     local publish trips
     for publish in first second; do
-        trips=$(printf '%s\n' "${publish_lines[@]}" | grep "publish=$publish " | field round_trips | sort -un | paste -sd/)
+        trips=$(printf '%s\n' "${publish_lines[@]}" | grep "publish=$publish " | grep " log=no" | field round_trips | sort -un | paste -sd/)
         echo "| round trips of the $publish publish + reload, across sizes | constant | $trips |" \
             "$([[ $trips =~ ^[0-9]+$ ]] && echo met || echo "NOT met") |"
     done

@@ -1,3 +1,4 @@
+#include "store/Statements.h"
 #include "tests/support/CommandLineProcess.h"
 #include "tests/support/CuttingProxy.h"
 #include "tests/support/ExpectedTexts.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@ private slots:
     void lostCommitIsSettledAtTheNextConnection_data();
     void lostCommitIsSettledAtTheNextConnection();
     void undoWaitsForTheChangesThatCameAfterItOnAnyNode();
+    void changeLogRowIsSeenFromEveryNode();
 
 private:
     static void cluster(const QStringList& arguments);
@@ -344,6 +347,33 @@ void ClusterTest::undoWaitsForTheChangesThatCameAfterItOnAnyNode()
     QVERIFY2(undo(a).value(0).startsWith(QStringLiteral("Publicación deshecha: \"a.xfs\"")), "A's undo");
     QCOMPARE(entries(), (std::vector<QStringList>{{"kept.xfs"}}));
     QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 100);
+}
+
+void ClusterTest::changeLogRowIsSeenFromEveryNode()
+{
+    // The team's change log, replicated as the game's tables are: a publish through one node is in the log
+    // read from the others, with its row written in the publish's own transaction.
+    node(1).exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log"));
+    node(1).exec(Statements::ChangeLog(QStringLiteral("fetch_publisher_log")).createTable());
+    const auto dropLog = qScopeGuard([&] { node(1).exec(QStringLiteral("DROP TABLE fetch_publisher_log")); });
+    node(1).exec(QStringLiteral("GRANT SELECT, INSERT ON vkrs.fetch_publisher_log TO 'vkop'@'127.0.0.1'"));
+    QTemporaryDir stateA;
+    QTemporaryDir stateB;
+    TestWindow a(listOf({address(1)}), messenger, chooser, stateA.path());
+    prepare(a, QStringLiteral("logged.xfs"), QStringLiteral("160"));
+    a.publishButton()->click();
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+
+    QCOMPARE(node(3).rows(QStringLiteral(
+                 "SELECT action, outcome, limit_before, limit_after FROM fetch_publisher_log")),
+             (std::vector<QStringList>{{"publish", "published", "100", "160"}}));
+    TestWindow b(listOf({address(2)}), messenger, chooser, stateB.path());
+    b.readButton()->click();
+    QCOMPARE(messenger.take(), QStringList());
+    const QString newest = b.find<QLabel>("statusNewestChange")->text();
+    QVERIFY2(newest.startsWith(QStringLiteral("Último cambio: ")) &&
+                 newest.endsWith(QStringLiteral(": logged.xfs, 100 → 160")),
+             qPrintable(newest));
 }
 
 QTEST_MAIN(ClusterTest)
