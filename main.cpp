@@ -54,16 +54,20 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(FETCH_PUBLISHER_VERSION));
 }
 
+// Makes what the command needs, in order, and runs it as soon as it has that much.
 int runCommandLine(int argc, char* argv[], const Invocation& invocation, const Output& output)
 {
     const QCoreApplication application(argc, argv);
+    const Command& command = *commandNamed(invocation.command);
+    const auto run = [&](const Made& made) { return command.run(invocation, made, output); };
+    Made made;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The journal and the record of a publish in flight, shared by both front ends.
     const QString state = platform::stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
-    // This machine's journal needs no settings, nor a server.
-    if (invocation.command == QLatin1String("history") && invocation.historyLocal)
-        return runHistory(invocation, journal, nullptr, output);
+    made.journal = &journal;
+    if (invocation.needs == Needs::Journal)
+        return run(made);
 
     SettingsFile::Loaded loaded;
     try {
@@ -75,9 +79,10 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     }
     for (const QString& warning : std::as_const(loaded.warnings))
         output.error(warning);
+    made.settings = &loaded;
+    if (invocation.needs == Needs::Settings)
+        return run(made);
 
-    if (invocation.command == QLatin1String("log-table"))
-        return runLogTable(invocation, loaded.settings, output);
     DesktopKeyring keyring(keyringPatience(loaded.settings));
     ErrorStreamMessenger notices(output);
     TerminalPrompt prompt;
@@ -85,35 +90,31 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     FetchStore store(loaded.settings);
     ConnectionNotices connections(output, store);
     store.watchConnections(std::ref(connections));
-    if (invocation.command == QLatin1String("password"))
-        return runPassword(invocation, store, loaded, keyring, output);
-    // A pipeline learns at once, before anything is sent, that it has no password to log in with. History
-    // has this machine's journal to show all the same.
+    made.keyring = &keyring;
+    made.store = &store;
+    if (invocation.needs == Needs::Store)
+        return run(made);
+
+    // A pipeline learns at once, before anything is sent, that it has no password to log in with.
     if (!password.prepare()) {
-        if (invocation.command == QLatin1String("history")) {
+        if (command.journalWithoutPassword) {
             output.error(Texts::historyTeamLogUnread.arg(Texts::passwordNowhere.arg(password.account()),
                                                          journal.path()));
-            return runHistory(invocation, journal, nullptr, output);
+            return run(Made{.journal = &journal});
         }
         output.error(Texts::usageError.arg(Texts::passwordNowhere.arg(password.account())));
         return ExitCode::badUsage;
     }
     store.takePasswordsFrom(password);
     const PendingPublishes pending(state);
-    if (invocation.command == QLatin1String("check"))
-        return runCheck(invocation, store, loaded, password, pending, output);
+    made.password = &password;
+    made.pending = &pending;
+    if (invocation.needs == Needs::Password)
+        return run(made);
+
     Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
-    if (invocation.command == QLatin1String("history"))
-        return runHistory(invocation, journal, &publisher, output);
-    if (invocation.command == QLatin1String("show"))
-        return runShow(invocation, publisher, output);
-    if (invocation.command == QLatin1String("release"))
-        return runRelease(invocation, publisher, loaded.download, output);
-    if (invocation.command == QLatin1String("undo"))
-        return runUndo(invocation, publisher, output);
-    if (invocation.command == QLatin1String("verify"))
-        return runVerify(invocation, publisher, loaded.download, output);
-    return runPublish(invocation, publisher, loaded.download, output);
+    made.publisher = &publisher;
+    return run(made);
 }
 
 int runWindow(int argc, char* argv[], const QString& configFile)
@@ -170,7 +171,7 @@ int main(int argc, char* argv[])
     if (!invocation.command.isEmpty())
         return runCommandLine(argc, argv, invocation, output);
     if (!platform::displayAvailable(QProcessEnvironment::systemEnvironment())) {
-        output.error(Texts::noDisplay);
+        output.error(Texts::noDisplay.arg(commandNamesSentence()));
         return ExitCode::badUsage;
     }
     return runWindow(argc, argv, invocation.configFile);

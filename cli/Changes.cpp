@@ -77,16 +77,6 @@ std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& en
     }
 }
 
-QString optionsAllowing(const Hazards& hazards)
-{
-    QStringList options;
-    if (hazards.duplicateEntry)
-        options << QStringLiteral("--allow-duplicate");
-    if (hazards.lowerLimit)
-        options << QStringLiteral("--allow-lower-limit");
-    return options.join(QStringLiteral(" y "));
-}
-
 int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, const Output& output)
 {
     Preview preview;

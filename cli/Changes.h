@@ -30,9 +30,6 @@ std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& en
 // which way.
 int notSent(const EarlierPublishes& earlier, const Output& output);
 
-// The options that allow each hazard, as the operator types them.
-QString optionsAllowing(const Hazards& hazards);
-
 // Reads what the change would meet and prints it (the entries as tsv under their titles, then
 // "VersionLimit: before -> after" or, for an undo, what it takes back); sends nothing that writes.
 int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, const Output& output);

@@ -4,24 +4,27 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 
 namespace {
-
-struct UsageError {
-    QString message;
-};
 
 // --help given after a command: answered as before it.
 struct HelpAsked {};
 
-QCommandLineOption valueOption(const char* name)
+// The option as QCommandLineParser takes it: its name last, which is the one messages use.
+QCommandLineOption parserOption(const Option& option, const QString& shortName = QString())
 {
-    return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    QStringList names;
+    if (!shortName.isEmpty())
+        names << shortName;
+    if (!option.formerName.isEmpty())
+        names << option.formerName;
+    names << option.name;
+    if (option.value.isEmpty())
+        return QCommandLineOption(names);
+    return QCommandLineOption(names, QString(), option.value);
 }
 
 // The option as it was typed ("-x", "--dry-run=yes"), found by its name.
@@ -105,161 +108,86 @@ void parseOrThrow(QCommandLineParser& parser, const QStringList& arguments,
     throw UsageError{parser.errorText()};
 }
 
-QString formatOf(const QCommandLineParser& parser, const QStringList& allowed)
+// The word after the command's name (release MANIFIESTO, password set), and the options that go only with
+// one of its choices.
+void readWord(const Command& command, QStringList& positional, const QCommandLineParser& parser,
+              Invocation& invocation)
 {
-    if (!parser.isSet(QStringLiteral("format")))
-        return allowed.constFirst();
-    const QString format = parser.value(QStringLiteral("format"));
-    if (!allowed.contains(format))
-        throw UsageError{Texts::badFormat.arg(format, allowed.join(u'|'))};
-    return format;
-}
-
-QString required(const QCommandLineParser& parser, const char* name)
-{
-    const QString option = QString::fromLatin1(name);
-    if (!parser.isSet(option))
-        throw UsageError{Texts::missingOption.arg(QStringLiteral("--") + option)};
-    return parser.value(option);
-}
-
-// A moment as the operator may write it: a date (its midnight) or a date and time, in UTC unless an offset
-// is given.
-std::optional<QDateTime> momentOf(const QString& text)
-{
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid() && text.size() == 10)
-        return QDateTime(date, QTime(0, 0), QTimeZone::utc());
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid() || !text.contains(u'T'))
-        return std::nullopt;
-    if (moment.timeSpec() == Qt::LocalTime)
-        moment.setTimeZone(QTimeZone::utc());
-    return moment.toUTC();
-}
-
-void readHistoryOptions(const QCommandLineParser& parser, Invocation& invocation)
-{
-    if (parser.isSet(QStringLiteral("limit"))) {
-        const QString text = parser.value(QStringLiteral("limit"));
-        bool isNumber = false;
-        const int limit = text.toInt(&isNumber);
-        if (!isNumber || limit < 1 || !text.front().isDigit())
-            throw UsageError{Texts::badHistoryLimit.arg(text)};
-        invocation.historyLimit = limit;
+    const Word& word = *command.word;
+    QStringList choices;
+    for (const Choice& choice : word.choices)
+        choices << choice.word;
+    if (positional.isEmpty())
+        throw UsageError{
+            Texts::missingOption.arg(choices.isEmpty() ? word.name : choices.join(QStringLiteral(" | ")))};
+    const QString given = positional.takeFirst();
+    if (!choices.isEmpty() && !choices.contains(given))
+        throw UsageError{Texts::badWord.arg(command.name, sentenceOf(choices, Texts::listOr), given)};
+    word.read(invocation, given, QString());
+    for (const Option& option : command.options) {
+        if (!option.onlyAfter.isEmpty() && option.onlyAfter != given && parser.isSet(option.name))
+            throw UsageError{Texts::unexpectedArgument.arg(QStringLiteral("--") + option.name)};
     }
-    if (parser.isSet(QStringLiteral("since"))) {
-        const QString text = parser.value(QStringLiteral("since"));
-        const std::optional<QDateTime> since = momentOf(text);
-        if (!since)
-            throw UsageError{Texts::badHistorySince.arg(text)};
-        invocation.historySince = *since;
-    }
-    invocation.historyServer = parser.value(QStringLiteral("server"));
-    invocation.historyOperator = parser.value(QStringLiteral("operator"));
-    invocation.historyFile = parser.value(QStringLiteral("file"));
-    invocation.historyLocal = parser.isSet(QStringLiteral("local"));
+    // Whatever follows could be the password itself: it is not repeated.
+    if (word.restMayBeSecret && !positional.isEmpty())
+        throw UsageError{Texts::passwordOnCommandLine};
 }
 
-Invocation parseCommand(Invocation invocation, const QStringList& arguments, bool configGiven)
+Invocation parseCommand(Invocation invocation, const QStringList& arguments, bool configGiven,
+                        const Output& output)
 {
+    const Command* command = commandNamed(invocation.command);
+    if (!command)
+        throw UsageError{Texts::unknownCommand.arg(invocation.command)};
+    // --config where the operator puts it: before the command or among its options; --help as well.
+    QList<QCommandLineOption> parserOptions;
+    for (const GlobalOption& global : globalOptions()) {
+        if (global.afterCommand)
+            parserOptions << parserOption(global.option, global.shortName);
+    }
+    const std::vector<Option> options = optionsOf(*command);
+    for (const Option& option : options)
+        parserOptions << parserOption(option);
     QCommandLineParser parser;
-    const QString& command = invocation.command;
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    // Where the operator puts it: before the command or among its options.
-    const QCommandLineOption config = valueOption("config");
-    QList<QCommandLineOption> options{help, config};
-    if (command == QLatin1String("show") || command == QLatin1String("verify") ||
-        command == QLatin1String("check")) {
-        options << valueOption("format");
-    } else if (command == QLatin1String("history")) {
-        for (const char* name : {"format", "limit", "since", "server", "operator", "file"})
-            options << valueOption(name);
-        options << QCommandLineOption(QStringLiteral("local"));
-    } else if (command == QLatin1String("publish")) {
-        for (const char* name : {"target", "file", "version", "limit"})
-            options << valueOption(name);
-        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
-            options << QCommandLineOption(QString::fromLatin1(name));
-    } else if (command == QLatin1String("release")) {
-        for (const char* name : {"dry-run", "allow-duplicate", "allow-lower-limit", "skip-download-check"})
-            options << QCommandLineOption(QString::fromLatin1(name));
-    } else if (command == QLatin1String("undo")) {
-        options << QCommandLineOption(QStringLiteral("dry-run")) << valueOption("change");
-    } else if (command == QLatin1String("log-table")) {
-        options << QCommandLineOption(QStringLiteral("sql"));
-    } else if (command == QLatin1String("password")) {
-        options << QCommandLineOption(QStringLiteral("stdin"));
-    } else {
-        throw UsageError{Texts::unknownCommand.arg(command)};
-    }
-    parser.addOptions(options);
-    parseOrThrow(parser, arguments, options);
-    if (parser.isSet(help))
+    parser.addOptions(parserOptions);
+    parseOrThrow(parser, arguments, parserOptions);
+    if (parser.isSet(QStringLiteral("help")))
         throw HelpAsked{};
-    if (parser.isSet(config)) {
+    if (parser.isSet(QStringLiteral("config"))) {
         if (configGiven)
             throw UsageError{Texts::repeatedOption.arg(QStringLiteral("--config"))};
-        invocation.configFile = parser.value(config);
+        invocation.configFile = parser.value(QStringLiteral("config"));
     }
+    const QStringList given = parser.optionNames();
+    for (const Option& option : options) {
+        if (!option.formerName.isEmpty() && given.contains(option.formerName))
+            output.error(Texts::renamedOption.arg(QStringLiteral("--") + option.formerName,
+                                                  QStringLiteral("--") + option.name));
+    }
+
     QStringList positional = parser.positionalArguments();
-    if (command == QLatin1String("release")) {
-        if (positional.isEmpty())
-            throw UsageError{Texts::missingOption.arg(QStringLiteral("MANIFIESTO"))};
-        invocation.manifest = positional.takeFirst();
-    }
-    if (command == QLatin1String("password")) {
-        if (positional.isEmpty())
-            throw UsageError{Texts::missingOption.arg(QStringLiteral("set | forget"))};
-        invocation.passwordAction = positional.takeFirst();
-        if (invocation.passwordAction != QLatin1String("set") &&
-            invocation.passwordAction != QLatin1String("forget"))
-            throw UsageError{Texts::passwordAction.arg(invocation.passwordAction)};
-        invocation.passwordFromStdin = parser.isSet(QStringLiteral("stdin"));
-        if (invocation.passwordFromStdin && invocation.passwordAction != QLatin1String("set"))
-            throw UsageError{Texts::unexpectedArgument.arg(QStringLiteral("--stdin"))};
-        // Whatever follows could be the password itself: it is not repeated.
-        if (!positional.isEmpty())
-            throw UsageError{Texts::passwordOnCommandLine};
-    }
+    if (command->word)
+        readWord(*command, positional, parser, invocation);
     if (!positional.isEmpty())
         throw UsageError{Texts::unexpectedArgument.arg(positional.constFirst())};
 
-    if (command == QLatin1String("show"))
-        invocation.format =
-            formatOf(parser, {QStringLiteral("table"), QStringLiteral("tsv"), QStringLiteral("json")});
-    else if (command == QLatin1String("verify"))
-        invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
-    else if (command == QLatin1String("check"))
-        invocation.format = formatOf(parser, {QStringLiteral("text"), QStringLiteral("json")});
-    else if (command == QLatin1String("history")) {
-        invocation.format = formatOf(parser, {QStringLiteral("table"), QStringLiteral("json")});
-        readHistoryOptions(parser, invocation);
-    } else if (command == QLatin1String("undo")) {
-        invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
-        invocation.undoChange = parser.value(QStringLiteral("change"));
-        if (parser.isSet(QStringLiteral("change")) && invocation.undoChange.isEmpty())
-            throw UsageError{Texts::missingValue.arg(QStringLiteral("--change"))};
-    } else if (command == QLatin1String("log-table")) {
-        invocation.sql = parser.isSet(QStringLiteral("sql"));
-        if (!invocation.sql)
-            throw UsageError{Texts::missingOption.arg(QStringLiteral("--sql"))};
-    } else if (command == QLatin1String("password")) {
-        return invocation; // read above
-    } else if (command == QLatin1String("release")) {
-        invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
-        invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
-        invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));
-        invocation.skipDownloadCheck = parser.isSet(QStringLiteral("skip-download-check"));
-    } else {
-        invocation.target = required(parser, "target");
-        invocation.file = required(parser, "file");
-        invocation.fileVersion = required(parser, "version");
-        invocation.versionLimit = required(parser, "limit");
-        invocation.dryRun = parser.isSet(QStringLiteral("dry-run"));
-        invocation.allowDuplicate = parser.isSet(QStringLiteral("allow-duplicate"));
-        invocation.allowLowerLimit = parser.isSet(QStringLiteral("allow-lower-limit"));
-        invocation.skipDownloadCheck = parser.isSet(QStringLiteral("skip-download-check"));
+    invocation.needs = command->needs;
+    for (const Option& option : options) {
+        const QString typed =
+            QStringLiteral("--") + (given.contains(option.formerName) ? option.formerName : option.name);
+        if (!parser.isSet(option.name)) {
+            if (option.required)
+                throw UsageError{Texts::missingOption.arg(typed)};
+            if (!option.byDefault.isEmpty())
+                option.read(invocation, option.byDefault, typed);
+            continue;
+        }
+        const QString value = parser.value(option.name);
+        if (!option.badChoice.isEmpty() && !option.choices.contains(value))
+            throw UsageError{option.badChoice.arg(value, option.choices.join(u'|'))};
+        option.read(invocation, value, typed);
+        if (option.narrows)
+            invocation.needs = std::min(invocation.needs, *option.narrows);
     }
     return invocation;
 }
@@ -313,16 +241,16 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
     QCommandLineParser global;
     // Everything after the command is the command's own.
     global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    const QList<QCommandLineOption> options{help, version, valueOption("config")};
+    QList<QCommandLineOption> options;
+    for (const GlobalOption& option : globalOptions())
+        options << parserOption(option.option, option.shortName);
     global.addOptions(options);
     try {
         refusePasswordArgument(arguments);
         parseOrThrow(global, arguments, options);
-        if (global.isSet(help))
+        if (global.isSet(QStringLiteral("help")))
             throw HelpAsked{};
-        if (global.isSet(version)) {
+        if (global.isSet(QStringLiteral("version"))) {
             output.line(Texts::commandLineVersion.arg(QCoreApplication::applicationVersion()));
             return output.finish(ExitCode::done);
         }
@@ -332,9 +260,9 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
         if (rest.isEmpty())
             return invocation; // the window's
         invocation.command = rest.constFirst();
-        return parseCommand(invocation, rest, global.isSet(QStringLiteral("config")));
+        return parseCommand(invocation, rest, global.isSet(QStringLiteral("config")), output);
     } catch (const HelpAsked&) {
-        output.data(Texts::commandLineHelp.toUtf8());
+        output.data(commandLineHelp().toUtf8());
         return output.finish(ExitCode::done);
     } catch (const UsageError& error) {
         output.error(Texts::usageError.arg(error.message));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/CommandTable.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -61,9 +63,9 @@ private:
 
 // A command and its options, as given.
 struct Invocation {
-    QString configFile; // --config, before or after the command
-    QString command;    // show, publish, release, undo, verify, history, check, log-table or password; empty:
-                        // the window
+    QString configFile;             // --config, before or after the command
+    QString command;                // a row of commands(); empty: the window
+    Needs needs = Needs::Publisher; // the command's, or less for some of its options
     QString format;
     QString target;
     QString file;
@@ -76,7 +78,7 @@ struct Invocation {
     bool skipDownloadCheck = false;
     // history: the last N records, those from a moment on, those of servers whose name holds a text, of
     // operators whose name holds one, of files whose name holds one; from this machine's journal only
-    std::optional<int> historyLimit;
+    std::optional<int> historyLast;
     QDateTime historySince;
     QString historyServer;
     QString historyOperator;
@@ -92,6 +94,9 @@ struct Invocation {
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
 // the exit code is returned then, after printing. Needs no application object.
 std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, const Output& output);
+
+// --help, made from the table of commands.
+QString commandLineHelp();
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,

@@ -66,8 +66,8 @@ int runHistory(const Invocation& invocation, const Journal& journal, Publisher* 
             continue;
         records << record;
     }
-    if (invocation.historyLimit && records.size() > *invocation.historyLimit)
-        records = records.sliced(records.size() - *invocation.historyLimit);
+    if (invocation.historyLast && records.size() > *invocation.historyLast)
+        records = records.sliced(records.size() - *invocation.historyLast);
     if (!contents.skippedLines.isEmpty()) {
         QStringList lines;
         for (const qsizetype line : std::as_const(contents.skippedLines))

@@ -6,7 +6,8 @@
 #         -DOUTPUT=<page> -P ManPage.cmake
 #
 # The help is plain text: a "Uso:" line, a paragraph, then headings, each followed by items indented by two
-# spaces ("  term" or "  term   text") whose further lines are indented deeper.
+# spaces ("  term" or "  term   text") whose further lines are indented deeper. A command's options follow
+# its text, indented by six spaces, each "--option   text": they nest under the command's item.
 
 cmake_minimum_required(VERSION 3.25) # empty list elements (the help's blank lines) kept
 
@@ -96,12 +97,26 @@ string(TOLOWER "${first}" first)
 set(summary "${first}${rest}")
 
 set(sections "")
+set(in_options FALSE) # among a command's options, which nest under its item
 foreach(line IN LISTS lines)
+    if(in_options AND NOT line MATCHES "^      ")
+        string(APPEND sections ".RE\n")
+        set(in_options FALSE)
+    endif()
     if(line STREQUAL "")
         continue()
     elseif(line MATCHES "^([^ ].*):$")
         heading("${CMAKE_MATCH_1}" title)
         string(APPEND sections ".SH ${title}\n")
+    elseif(line MATCHES "^      (-[^ ]+( [^ ]+)*)   *([^ ].*)$")
+        # An option of the command above: its term, then its text after a run of spaces.
+        if(NOT in_options)
+            string(APPEND sections ".RS\n")
+            set(in_options TRUE)
+        endif()
+        roff("${CMAKE_MATCH_1}" item)
+        roff("${CMAKE_MATCH_3}" text)
+        string(APPEND sections ".TP\n\\fB${item}\\fR\n${text}\n")
     elseif(line MATCHES "^  ([^ ].*)$")
         # An item: its term, then the text after a run of spaces if any.
         set(item "${CMAKE_MATCH_1}")

@@ -666,7 +666,8 @@ inline const QString passwordNotForgotten =
 inline const QString passwordOnCommandLine = QStringLiteral(
     "la contraseña no se da en la línea de comandos (--password ni como argumento): se vería en la lista de "
     "procesos (ps). Escríbala cuando se pida, o désela por la entrada estándar con password set --stdin");
-inline const QString passwordAction = QStringLiteral("password necesita set o forget, no \"%1\"");
+// The command, the words it takes, the word given.
+inline const QString badWord = QStringLiteral("%1 necesita %2, no \"%3\"");
 // The window's password dialog.
 inline const QString passwordDialogTitle = QStringLiteral("Contraseña de la base de datos");
 inline const QString passwordDialogAsk = QStringLiteral("Contraseña de %1:");
@@ -770,72 +771,112 @@ inline const QString fieldNotInteger = QStringLiteral(
 inline const QString repeatedOption = QStringLiteral("%1 se dio más de una vez");
 inline const QString optionAsValue = QStringLiteral(
     "%1 no tiene valor: lo que sigue, \"%2\", es una opción. Si es el valor que quiere, escriba %1=%2");
-inline const QString badHistoryLimit =
-    QStringLiteral("--limit \"%1\" no válido: se espera un número entero mayor que 0");
-inline const QString badHistorySince = QStringLiteral(
-    "--since \"%1\" no válido: use una fecha AAAA-MM-DD o una fecha y hora AAAA-MM-DDTHH:MM:SS, en UTC");
+inline const QString badCount = QStringLiteral("%1 \"%2\" no válido: se espera un número entero mayor que 0");
+inline const QString badMoment = QStringLiteral(
+    "%1 \"%2\" no válido: use una fecha AAAA-MM-DD o una fecha y hora AAAA-MM-DDTHH:MM:SS, en UTC");
+inline const QString renamedOption =
+    QStringLiteral("fetch-publisher: %1 se llama ahora %2; %1 dejará de aceptarse en la próxima versión");
+// A list as a sentence says it: "a, b y c"; one of several: "a, b o c".
+inline const QString listAnd = QStringLiteral(" y ");
+inline const QString listOr = QStringLiteral(" o ");
 
-// The command line. Data goes to stdout, everything else to stderr.
-inline const QString commandLineHelp = QStringLiteral(
+// The command line's help, made from the table of commands (cli/CommandTable.cpp): its start, a paragraph
+// for each command, a line for each option, and its end. The manual page is made from it.
+inline const QString helpStart = QStringLiteral(
     "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
     "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la\n"
-    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.\n"
-    "\n"
-    "Comandos:\n"
-    "  show [--format table|tsv|json]\n"
-    "      Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.\n"
-    "      Con table (por omisión) y tsv, el VersionLimit va a stderr; json lo incluye.\n"
-    "  publish --target root|avatar|graphics|sound --file RUTA --version TEXTO --limit TEXTO\n"
-    "          [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]\n"
-    "      Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten\n"
-    "      decimal y hexadecimal ($FF, 0xFF). Con --dry-run lo comprueba todo, lee el límite actual y\n"
-    "      muestra la entrada y \"VersionLimit: antes -> después\" sin escribir nada.\n"
-    "      No publica (código 2) una entrada igual a otra que ya esté en la lista, ni un VersionLimit\n"
-    "      menor que el actual, salvo con --allow-duplicate o --allow-lower-limit.\n"
-    "      Con download_url en la configuración, antes de escribir nada pide al servidor de descargas\n"
-    "      <download_url>/<RemoteFile> (HEAD) y no publica (código 1) si no responde 200 con el tamaño del\n"
-    "      archivo; --dry-run también lo pide. --skip-download-check publica sin pedirlo y el historial lo\n"
-    "      anota.\n"
-    "  release MANIFIESTO [--dry-run] [--allow-duplicate] [--allow-lower-limit] [--skip-download-check]\n"
-    "      Publica todas las entradas de un manifiesto JSON y su VersionLimit en una sola vez, todo o nada,\n"
-    "      con las mismas comprobaciones que publish para cada entrada.\n"
-    "  undo [--dry-run] [--change ID]\n"
-    "      Deshace la última publicación (o release) de esta cuenta en este servidor, según el historial:\n"
-    "      borra una entrada igual a cada una de las publicadas y devuelve VersionLimit a su valor\n"
-    "      anterior, solo si nada cambió después (ni otro cambio, ni la lista, ni el límite). Con --change,\n"
-    "      el cambio ID del historial del equipo, sea de quien sea. Necesita el permiso DELETE en\n"
-    "      velkarisfile. publish, release y undo dicen en stderr el ID de cada cambio (\"Cambio: ID\").\n"
-    "  verify [--format table|json]\n"
-    "      Pide al servidor de descargas (download_url) el archivo de cada entrada de la lista de fetch, 6 "
-    "a\n"
-    "      la vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas\n"
-    "      están bien y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el\n"
-    "      avance en stderr.\n"
-    "  history [--format table|json] [--limit N] [--since FECHA] [--server TEXTO] [--operator TEXTO]\n"
-    "          [--file TEXTO] [--local]\n"
-    "      Muestra el historial de cambios: el del equipo, de todos los operadores, si el servidor lo tiene\n"
-    "      (log_table), o si no el de este equipo, de la ventana y de la línea de comandos (--local lo\n"
-    "      pide siempre): los N últimos registros, los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en\n"
-    "      UTC), los de los servidores, operadores o archivos cuyo nombre contiene TEXTO.\n"
-    "  check [--format text|json]\n"
-    "      Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la\n"
-    "      configuración y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la\n"
-    "      contraseña nunca se muestra), el servidor alcanzado (MySQL o MariaDB, versión, clúster), TLS y\n"
-    "      cómo se verificó el servidor, la cuenta y sus permisos frente a los que necesitan publish y\n"
-    "      undo, el motor de cada tabla, el VersionLimit, el número de entradas y, con download_url, si\n"
-    "      el servidor de descargas responde. Termina con 0 si se puede publicar y con 1 si no, nombrando\n"
-    "      lo que lo impide; a undo le puede faltar DELETE sin que eso impida publicar.\n"
-    "  password set [--stdin]\n"
-    "      Guarda en el llavero de la sesión la contraseña de la cuenta para el servidor configurado\n"
-    "      (user@host:port/database), después de iniciar sesión con ella: una contraseña que el servidor\n"
-    "      rechaza no se guarda. La pide sin mostrarla, o la lee de la entrada estándar con --stdin.\n"
-    "  password forget\n"
-    "      Borra del llavero la contraseña de la cuenta para el servidor configurado.\n"
-    "  log-table --sql\n"
-    "      Escribe el CREATE TABLE del historial del equipo (log_table) y el GRANT que necesita cada "
-    "cuenta,\n"
-    "      para el administrador de la base de datos; la herramienta nunca crea la tabla.\n"
-    "\n"
+    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.\n");
+inline const QString helpCommands = QStringLiteral("Comandos:");
+inline const QString helpOptions = QStringLiteral("Opciones:");
+// What an option takes, as the help names it.
+inline const QString valueTarget = QStringLiteral("DESTINO");
+inline const QString valuePath = QStringLiteral("RUTA");
+inline const QString valueText = QStringLiteral("TEXTO");
+inline const QString valueCount = QStringLiteral("N");
+inline const QString valueDate = QStringLiteral("FECHA");
+inline const QString valueId = QStringLiteral("ID");
+inline const QString valueFile = QStringLiteral("ARCHIVO");
+inline const QString valueManifest = QStringLiteral("MANIFIESTO");
+inline const QString defaultValue = QStringLiteral("%1 (por omisión)");
+inline const QString helpShow = QStringLiteral(
+    "Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.");
+inline const QString helpShowFormats =
+    QStringLiteral("con table y tsv, el VersionLimit va a stderr; json lo incluye");
+inline const QString helpPublish = QStringLiteral(
+    "Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten decimal "
+    "y hexadecimal ($FF, 0xFF). No publica (código 2) una entrada igual a otra que ya esté en la lista, ni "
+    "un VersionLimit menor que el actual, salvo con la opción que lo permite. Con download_url en la "
+    "configuración, antes de escribir nada pide al servidor de descargas <download_url>/<RemoteFile> (HEAD) "
+    "y no publica (código 1) si no responde 200 con el tamaño del archivo; --dry-run también lo pide.");
+inline const QString helpTarget =
+    QStringLiteral("dónde va la entrada en la carpeta del juego; fija su Verb y su LocalFileOrDir");
+inline const QString helpFile =
+    QStringLiteral("el archivo que se publica: su nombre es el RemoteFile y su tamaño el FileSize");
+inline const QString helpFileVersion = QStringLiteral("el FileVersion de la entrada");
+inline const QString helpVersionLimit = QStringLiteral("el nuevo VersionLimit de la aplicación 701");
+inline const QString helpDryRun = QStringLiteral(
+    "lo comprueba todo, lee el límite actual y muestra la entrada y \"VersionLimit: antes -> después\" sin "
+    "escribir nada");
+inline const QString helpAllowDuplicate =
+    QStringLiteral("publica aunque ya haya en la lista una entrada igual");
+inline const QString helpAllowLowerLimit =
+    QStringLiteral("publica aunque el nuevo VersionLimit sea menor que el actual");
+inline const QString helpSkipDownloadCheck =
+    QStringLiteral("publica sin pedir el archivo al servidor de descargas, y el historial lo anota");
+inline const QString helpRelease = QStringLiteral(
+    "Publica todas las entradas de un manifiesto JSON y su VersionLimit en una sola vez, todo o nada, con "
+    "las mismas comprobaciones que publish para cada entrada.");
+inline const QString helpUndo = QStringLiteral(
+    "Deshace la última publicación (o release) de esta cuenta en este servidor, según el historial: borra "
+    "una entrada igual a cada una de las publicadas y devuelve VersionLimit a su valor anterior, solo si "
+    "nada cambió después (ni otro cambio, ni la lista, ni el límite). Necesita el permiso DELETE en "
+    "velkarisfile. publish, release y undo dicen en stderr el ID de cada cambio (\"Cambio: ID\").");
+inline const QString helpUndoDryRun = QStringLiteral("dice qué desharía, sin escribir nada");
+inline const QString helpChange = QStringLiteral(
+    "el cambio ID del historial del equipo, sea de quien sea, en lugar del último de esta cuenta");
+inline const QString helpVerify = QStringLiteral(
+    "Pide al servidor de descargas (download_url) el archivo de cada entrada de la lista de fetch, 6 a la "
+    "vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas están bien "
+    "y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance en stderr.");
+inline const QString helpHistory = QStringLiteral(
+    "Muestra el historial de cambios: el del equipo, de todos los operadores, si el servidor lo tiene "
+    "(log_table), o si no el de este equipo, de la ventana y de la línea de comandos.");
+inline const QString helpLast = QStringLiteral("los N últimos registros");
+inline const QString helpSince = QStringLiteral("los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en UTC)");
+inline const QString helpServer = QStringLiteral("los de los servidores cuyo nombre contiene TEXTO");
+inline const QString helpOperator = QStringLiteral("los de los operadores cuyo nombre contiene TEXTO");
+inline const QString helpHistoryFile = QStringLiteral("los de los archivos cuyo nombre contiene TEXTO");
+inline const QString helpLocal =
+    QStringLiteral("el historial de este equipo, aunque el servidor tenga el del equipo");
+inline const QString helpCheck = QStringLiteral(
+    "Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la configuración "
+    "y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la contraseña nunca se "
+    "muestra), el servidor alcanzado (MySQL o MariaDB, versión, clúster), TLS y cómo se verificó el "
+    "servidor, la cuenta y sus permisos frente a los que necesitan publish y undo, el motor de cada tabla, "
+    "el VersionLimit, el número de entradas y, con download_url, si el servidor de descargas responde. "
+    "Termina con 0 si se puede publicar y con 1 si no, nombrando lo que lo impide; a undo le puede faltar "
+    "DELETE sin que eso impida publicar.");
+inline const QString helpPasswordSet = QStringLiteral(
+    "Guarda en el llavero de la sesión la contraseña de la cuenta para el servidor configurado "
+    "(user@host:port/database), después de iniciar sesión con ella: una contraseña que el servidor rechaza "
+    "no se guarda. La pide sin mostrarla.");
+inline const QString helpStdin = QStringLiteral("la lee de la entrada estándar en lugar de pedirla");
+inline const QString helpPasswordForget =
+    QStringLiteral("Borra del llavero la contraseña de la cuenta para el servidor configurado.");
+inline const QString helpLogTable = QStringLiteral(
+    "Para el administrador de la base de datos: el historial del equipo (log_table), que la herramienta "
+    "nunca crea.");
+inline const QString helpSql =
+    QStringLiteral("escribe el CREATE TABLE de la tabla y el GRANT que necesita cada cuenta");
+inline const QString helpConfig = QStringLiteral(
+    "el archivo de configuración a leer en lugar de los demás (como FETCH_PUBLISHER_CONFIG); antes o "
+    "después del comando");
+inline const QString helpHelp = QStringLiteral("muestra esta ayuda");
+inline const QString helpVersion = QStringLiteral("muestra la versión");
+inline const QString helpJoinedValue = QStringLiteral("--opción=VALOR");
+inline const QString helpJoinedValueText =
+    QStringLiteral("así se escribe un valor que empieza por \"--\"; cada opción se da una sola vez");
+inline const QString helpEnd = QStringLiteral(
     "Contraseña:\n"
     "  dónde se busca\n"
     "      Todo comando que se conecta la busca, por este orden, en FETCH_PUBLISHER_PASSWORD; en\n"
@@ -843,13 +884,6 @@ inline const QString commandLineHelp = QStringLiteral(
     "      llavero; y en password del archivo del sistema. Si no está en ninguno, la pide sin mostrarla\n"
     "      cuando la entrada estándar es un terminal, y si no, termina con el código 2. Nunca se da en la\n"
     "      línea de comandos (--password no se admite).\n"
-    "\n"
-    "Opciones:\n"
-    "  --config ARCHIVO   el archivo de configuración a leer en lugar de los demás (como\n"
-    "                     FETCH_PUBLISHER_CONFIG); antes o después del comando\n"
-    "  -h, --help         muestra esta ayuda\n"
-    "  -v, --version      muestra la versión\n"
-    "  --opción=VALOR     así se escribe un valor que empieza por \"--\"; cada opción se da una sola vez\n"
     "\n"
     "Códigos de salida:\n"
     "  0  hecho\n"
@@ -862,12 +896,12 @@ inline const QString commandLineHelp = QStringLiteral(
     "     se envió: vuelva a ejecutarlo si aún hace falta\n"
     "  6  no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este\n"
     "     no se envió: no publique de nuevo hasta que la próxima conexión lo compruebe\n");
+
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
+// %1: the commands (cli/CommandTable.cpp).
 inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
-    "Sin pantalla funcionan: fetch-publisher show, publish, release, undo, verify, history, check, password "
-    "y log-table "
-    "(fetch-publisher --help).");
+    "Sin pantalla funcionan: fetch-publisher %1 (fetch-publisher --help).");
 inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
 inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
 inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");

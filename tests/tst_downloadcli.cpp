@@ -1,4 +1,4 @@
-#include "tests/support/CommandLineProcess.h"
+#include "tests/support/CommandLineSuite.h"
 #include "tests/support/DownloadServer.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -20,9 +20,6 @@
 namespace {
 
 using Run = CommandLineRun;
-
-const QString inserted = QStringLiteral("Registro insertado correctamente en velkarisfile.\n"
-                                        "VersionLimit actualizado correctamente en velkarisver.\n");
 
 } // namespace
 
@@ -70,9 +67,11 @@ private:
         return server.rows(QStringLiteral("SELECT command_type, CONVERT(argument USING utf8mb4) FROM "
                                           "mysql.general_log WHERE user_host LIKE 'vkop[%'"));
     }
-    QList<QJsonObject> journalLines();
-    // The line with which a command that connected names its server.
-    QString used() const { return QStringLiteral("Servidor: 127.0.0.1:%1/vkrs\n").arg(server.port()); }
+    QList<QJsonObject> journalLines() const
+    {
+        return journalLinesIn(work->filePath(QStringLiteral("state/fetch-publisher")));
+    }
+    QString used() const { return usedLine(server.port()); }
 
     TestServer server;
     QTcpServer silent; // never accepts: the kernel completes the connections, and nothing answers
@@ -170,19 +169,6 @@ QString DownloadCliTest::file(const QString& name, qsizetype size)
     return path;
 }
 
-QList<QJsonObject> DownloadCliTest::journalLines()
-{
-    QList<QJsonObject> lines;
-    QFile journal(work->filePath(QStringLiteral("state/fetch-publisher/publish-log.jsonl")));
-    if (!journal.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray& line : journal.readAll().split('\n')) {
-        if (!line.isEmpty())
-            lines << QJsonDocument::fromJson(line).object();
-    }
-    return lines;
-}
-
 void DownloadCliTest::publishAsksTheDownloadServerFirst_data()
 {
     QTest::addColumn<QString>("download"); // as writeSettings takes it
@@ -278,7 +264,7 @@ void DownloadCliTest::publishAsksTheDownloadServerFirst()
 
     err.replace(QStringLiteral("\\{url\\}"), QRegularExpression::escape(downloads->url()));
     err.replace(QStringLiteral("{used}"), QRegularExpression::escape(used()));
-    err.replace(QStringLiteral("{change}"), QStringLiteral("Cambio: [0-9a-f]{32}\n"));
+    err.replace(QStringLiteral("{change}"), changeLine());
     QVERIFY2(QRegularExpression(err).match(result.err).hasMatch(), qPrintable(result.err));
     QCOMPARE(result.out, out);
     QCOMPARE(result.exitCode, exitCode);
