@@ -97,6 +97,8 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
 
 // --help, made from the table of commands.
 QString commandLineHelp();
+// The bash completion script, made from the table of commands.
+QString bashCompletion();
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,

@@ -47,13 +47,20 @@ add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
 add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz
     COMMAND gzip -9 -n -c ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 > ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz
     DEPENDS ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 VERBATIM)
+# The bash completion is made from the same table of commands as the parser and --help.
+add_executable(fetch-publisher-bash-completion cli/WriteBashCompletion.cpp)
+target_link_libraries(fetch-publisher-bash-completion PRIVATE fetch_publisher_cli fetch_publisher_warnings)
+add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.bash-completion
+    COMMAND fetch-publisher-bash-completion ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.bash-completion
+    DEPENDS fetch-publisher-bash-completion VERBATIM)
 add_custom_target(fetch-publisher-docs ALL
-    DEPENDS ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz)
+    DEPENDS ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz
+        ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.bash-completion)
 install(FILES ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Where bash-completion looks for a command's completion when it is first asked for.
-install(FILES packaging/fetch-publisher.bash-completion RENAME fetch-publisher
+install(FILES ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.bash-completion RENAME fetch-publisher
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES packaging/lintian-overrides RENAME fetch-publisher DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 

@@ -8,9 +8,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # peak memory, the package checks (dpkg-shlibdeps, desktop-file-validate, lintian, hardening-check from
 # devscripts, `file` for CPack, the hicolor icon theme), the three-node Galera cluster, whose full state
 # transfer copies with mariadb-backup, and the keyring the suite starts (scripts/keyring-daemon.sh): a D-Bus
-# session bus, GNOME Keyring, and libsecret, through which QtKeychain reaches it.
+# session bus, GNOME Keyring, and libsecret, through which QtKeychain reaches it; bash-completion, whose
+# loader the installed completion is checked with (python3 types it at a terminal of its own).
 "$root/scripts/install-deps.sh" openssl python3 time dpkg-dev file desktop-file-utils lintian devscripts \
-    hicolor-icon-theme galera-4 mariadb-backup dbus gnome-keyring libsecret-1-0
+    hicolor-icon-theme galera-4 mariadb-backup dbus gnome-keyring libsecret-1-0 bash-completion
 
 run_suite() { # run_suite BUILD_DIR CTEST_ARGS... -- CMAKE_ARGS...
     local build=$1

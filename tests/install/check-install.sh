@@ -122,29 +122,20 @@ check_docs() {
     gzip -t "$man/fetch-publisher.1.gz" 2>/dev/null || fail "no compressed manual page"
 }
 
-# The installed completion, asked as bash asks it (compopt works only inside a real completion).
+# The installed completion, as bash runs it at a terminal (check-completion.sh holds the cases).
 check_completion() {
     local script=$1
     [ -f "$script" ] || { fail "no bash completion at ${script#"$work"}"; return; }
-    local line expect got
-    while IFS='|' read -r line expect; do
-        got=$(bash -c 'compopt() { :; }; source "$1"; shift
-            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _fetch_publisher; echo "${COMPREPLY[*]}"' \
-            _ "$script" $line "")
-        [ "$got" = "$expect" ] || fail "completing '$line': '$got', not '$expect'"
-    done <<'CASES'
-fetch-publisher|show publish release undo verify history check password log-table
-fetch-publisher log-table|--sql --config --help
-fetch-publisher history|--format --limit --since --server --operator --file --local --config --help
-fetch-publisher password|set forget
-fetch-publisher password set|--stdin --config --help
-fetch-publisher publish --target|root avatar graphics sound
-fetch-publisher show --format|table tsv json
-fetch-publisher history --format|table json
-fetch-publisher check --format|text json
-fetch-publisher undo|--dry-run --change --config --help
-fetch-publisher publish --dry-run --target root|--file --version --limit --allow-duplicate --allow-lower-limit --skip-download-check --config --help
-CASES
+    bash "$source/tests/install/check-completion.sh" "$script" >"$work/completion" 2>&1 ||
+        fail "the installed completion: $(cat "$work/completion")"
+    # bash-completion loads a command's completion from <data dir>/bash-completion/completions the first
+    # time the command is completed: it must find ours there, under the command's name.
+    local loaded
+    loaded=$(HOME=$work XDG_DATA_DIRS=${script%/bash-completion/completions/*} bash --norc --noprofile -c \
+        'source /usr/share/bash-completion/bash_completion && _completion_loader fetch-publisher
+         complete -p fetch-publisher' 2>&1) || true
+    [ "$loaded" = "complete -F _fetch_publisher fetch-publisher" ] ||
+        fail "bash-completion's loader did not find the completion: $loaded"
 }
 
 check_prefix() {
