@@ -17,12 +17,17 @@ QString prefixOf(const Change& change)
 
 void printEntries(const QList<FetchEntry>& entries, const Output& output)
 {
-    output.line(QStringLiteral("ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize"));
-    for (const FetchEntry& entry : entries)
-        output.line(QStringList{QString::number(entry.applicationId), tsvText(entry.verb),
-                                tsvText(entry.localFileOrDir), tsvText(entry.remoteFile),
-                                QString::number(entry.fileVersion), QString::number(entry.fileSize)}
-                        .join(u'\t'));
+    output.line(FetchColumns::joined(QStringLiteral("\t")));
+    for (const FetchEntry& entry : entries) {
+        QStringList values;
+        for (std::size_t column = 0; column < FetchColumns::count; ++column) {
+            const FetchEntry::Value value = entry.value(column);
+            values << (std::holds_alternative<QString>(value)
+                           ? tsvText(std::get<QString>(value))
+                           : QString::number(std::get<std::int32_t>(value)));
+        }
+        output.line(values.join(u'\t'));
+    }
 }
 
 } // namespace
