@@ -64,6 +64,9 @@ int exitCodeOf(Outcome outcome)
     return ExitCode::failed;
 }
 
+namespace {
+
+// The exit code to stop with, when the change is not to be sent.
 std::optional<int> checkDownloads(Change& change, bool skip, const DownloadSettings& download,
                                   const QString& prefix, const Output& output)
 {
@@ -84,6 +87,8 @@ std::optional<int> checkDownloads(Change& change, bool skip, const DownloadSetti
         return ExitCode::badUsage;
     }
 }
+
+} // namespace
 
 int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, const Output& output)
 {
@@ -144,4 +149,26 @@ int sendChange(const Change& change, const Hazards& allowed, const QStringList& 
     output.error(Texts::changeIdLine.arg(result.changeId));
     // What the server holds decides the code: an unprintable success message must not invite a retry.
     return output.finish(exitCodeOf(*result.outcome), Output::Written::Report);
+}
+
+int finishChange(Change& change, const Invocation& invocation, Publisher& publisher,
+                 const DownloadSettings& download, const Output& output)
+{
+    const std::optional<int> stop =
+        checkDownloads(change, invocation.skipDownloadCheck, download, Texts::publishFailed, output);
+    if (stop == ExitCode::badUsage)
+        return *stop;
+    const Hazards allowed{invocation.allowDuplicate, invocation.allowLowerLimit};
+    if (invocation.dryRun) {
+        // Everything is shown even when the download check failed; the code is the first thing that fails.
+        const int checked = dryRun(change, allowed, publisher, output);
+        return checked != ExitCode::done || !stop ? checked : *stop;
+    }
+    if (stop)
+        return *stop;
+    QStringList done;
+    for (qsizetype entry = 0; entry < change.entries.size(); ++entry)
+        done << Texts::inserted;
+    done << Texts::limitUpdated;
+    return sendChange(change, allowed, done, publisher, output);
 }

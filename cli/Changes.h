@@ -11,20 +11,15 @@
 struct Change;
 struct DownloadSettings;
 struct EarlierPublishes;
+struct Invocation;
 struct Output;
 struct PublishResult;
 class Publisher;
 
 // What publish, release and undo share on the command line: the exit code of an outcome, the dry run, and
-// the report of a change that was sent.
+// the report of a change that was sent; publish and release also their whole end, once their change is read.
 
 int exitCodeOf(Outcome outcome);
-
-// The download server must hold every entry's file with its size before anything is written (the database
-// is not even reached otherwise); the change records what it said. Returns the exit code to stop with, when
-// the change is not to be sent.
-std::optional<int> checkDownloads(Change& change, bool skip, const DownloadSettings& download,
-                                  const QString& prefix, const Output& output);
 
 // Each earlier change was named above, with what became of it; this one was not sent. The exit code says
 // which way.
@@ -38,3 +33,9 @@ int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, c
 // exit code tells what the server holds.
 int sendChange(const Change& change, const Hazards& allowed, const QStringList& successLines,
                Publisher& publisher, const Output& output);
+
+// The end of publish and release: the download server must hold every entry's file with its size before
+// anything is written (the database is not even reached otherwise), and the change records what it said;
+// then the change is shown (--dry-run) or sent, with the hazards the options allow.
+int finishChange(Change& change, const Invocation& invocation, Publisher& publisher,
+                 const DownloadSettings& download, const Output& output);

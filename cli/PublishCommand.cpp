@@ -65,17 +65,5 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
         return ExitCode::badUsage;
     }
     Change change = Change::of(publication);
-    const std::optional<int> stop =
-        checkDownloads(change, invocation.skipDownloadCheck, download, Texts::publishFailed, output);
-    if (stop == ExitCode::badUsage)
-        return *stop;
-    const Hazards allowed{invocation.allowDuplicate, invocation.allowLowerLimit};
-    if (invocation.dryRun) {
-        // Everything is shown even when the download check failed; the code is the first thing that fails.
-        const int checked = dryRun(change, allowed, publisher, output);
-        return checked != ExitCode::done || !stop ? checked : *stop;
-    }
-    if (stop)
-        return *stop;
-    return sendChange(change, allowed, {Texts::inserted, Texts::limitUpdated}, publisher, output);
+    return finishChange(change, invocation, publisher, download, output);
 }
