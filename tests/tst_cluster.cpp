@@ -44,7 +44,7 @@ private:
     TestServer& node(int number) { return *nodes.at(static_cast<std::size_t>(number - 1)); }
     QString address(int number) { return QStringLiteral("127.0.0.1:%1").arg(node(number).port()); }
     ConnectionSettings listOf(const QStringList& addresses);
-    QString serverShown(TestWindow& form) { return form.find<QLabel>("statusServer")->text(); }
+    QString serverShown(TestWindow& form) { return form.serverStatus()->text(); }
     void prepare(TestWindow& form, const QString& remoteFile, const QString& limit);
     QProcess* startPublish(const QStringList& addresses, const QString& remoteFile, const QString& limit);
     void restoreCluster();
@@ -370,7 +370,7 @@ void ClusterTest::changeLogRowIsSeenFromEveryNode()
     TestWindow b(listOf({address(2)}), messenger, chooser, stateB.path());
     b.readButton()->click();
     QCOMPARE(messenger.take(), QStringList());
-    const QString newest = b.find<QLabel>("statusNewestChange")->text();
+    const QString newest = b.newestChangeStatus()->text();
     QVERIFY2(newest.startsWith(QStringLiteral("Último cambio: ")) &&
                  newest.endsWith(QStringLiteral(": logged.xfs, 100 → 160")),
              qPrintable(newest));

@@ -18,3 +18,12 @@ TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& m
 {
     showConnectionsIn(window_, store_);
 }
+
+QLabel* TestWindow::labelOf(const QWidget* control)
+{
+    for (QLabel* label : window_.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == control->accessibleName())
+            return label;
+    }
+    return nullptr;
+}
