@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QStatusBar;
 class QTableView;
 class QTimer;
@@ -59,6 +60,8 @@ public:
     QLabel* serverLabel() const { return serverLabel_; }
     QLabel* newestChangeLabel() const { return newestChangeLabel_; }
     QTimer* targetTimer() const { return targetTimer_; }
+    QShortcut* undoShortcut() const { return undoShortcut_; }
+    QShortcut* historyShortcut() const { return historyShortcut_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -97,4 +100,6 @@ private:
     QLabel* newestChangeLabel_ = nullptr;
     QLabel* warningLabel_ = nullptr;
     QTimer* targetTimer_ = nullptr;
+    QShortcut* undoShortcut_ = nullptr;
+    QShortcut* historyShortcut_ = nullptr;
 };

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -319,7 +318,7 @@ void ClusterTest::undoWaitsForTheChangesThatCameAfterItOnAnyNode()
     TestWindow b(listOf({address(2)}), messenger, chooser, stateB.path());
     const auto undo = [&](TestWindow& form) {
         messenger.answers = {true};
-        form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+        form.undoShortcut()->activated();
         messenger.takeQuestions();
         return messenger.take();
     };

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QTableView>
 #include <QTest>
 
@@ -110,7 +109,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(form.window().grab().toImage().save(QStringLiteral(FETCH_PUBLISHER_NEWEST_SCREENSHOT)));
 
-        form.window().findChild<QShortcut*>(QStringLiteral("historyShortcut"))->activated();
+        form.historyShortcut()->activated();
         auto* dialog = form.window().findChild<QDialog*>(QStringLiteral("historyDialog"));
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));

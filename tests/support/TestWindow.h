@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -89,6 +90,8 @@ public:
     QLabel* serverStatus() { return window_.serverLabel(); }
     QLabel* newestChangeStatus() { return window_.newestChangeLabel(); }
     QTimer* targetTimer() { return window_.targetTimer(); }
+    QShortcut* undoShortcut() { return window_.undoShortcut(); }
+    QShortcut* historyShortcut() { return window_.historyShortcut(); }
     // The label that names control, as a screen reader pairs them: by the control's accessible name.
     QLabel* labelOf(const QWidget* control);
     // One tick of the target timer.
