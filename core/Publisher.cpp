@@ -4,7 +4,7 @@
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
+#include "platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchStore.h"
 
