@@ -2,7 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Table.h"
-#include "core/DownloadCheck.h"
+#include "core/ChangeFlow.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
@@ -17,13 +17,25 @@ QString prefixOf(const Change& change)
 
 void printEntries(const QList<FetchEntry>& entries, const Output& output)
 {
-    output.line(QStringLiteral("ApplicationId\tVerb\tLocalFileOrDir\tRemoteFile\tFileVersion\tFileSize"));
-    for (const FetchEntry& entry : entries)
-        output.line(QStringList{QString::number(entry.applicationId), tsvText(entry.verb),
-                                tsvText(entry.localFileOrDir), tsvText(entry.remoteFile),
-                                QString::number(entry.fileVersion), QString::number(entry.fileSize)}
-                        .join(u'\t'));
+    output.line(FetchColumns::joined(QStringLiteral("\t")));
+    for (const FetchEntry& entry : entries) {
+        QStringList values;
+        for (std::size_t column = 0; column < FetchColumns::count; ++column) {
+            const FetchEntry::Value value = entry.value(column);
+            values << (std::holds_alternative<QString>(value)
+                           ? tsvText(std::get<QString>(value))
+                           : QString::number(std::get<std::int32_t>(value)));
+        }
+        output.line(values.join(u'\t'));
+    }
 }
+
+// The command line asks nothing: what its options allow is allowed, and the rest stops the change.
+class CommandLineQuestions final : public ChangeQuestions {
+public:
+    bool sendDespiteDownloads(const QStringList&) override { return false; }
+    bool allowHazards(const Hazards&, const QString&) override { return false; }
+};
 
 } // namespace
 
@@ -52,25 +64,21 @@ int exitCodeOf(Outcome outcome)
     return ExitCode::failed;
 }
 
-std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& entries, bool skip,
-                                                     const DownloadSettings& download, const QString& prefix,
-                                                     const Output& output)
+std::optional<int> checkDownloads(Change& change, bool skip, const DownloadSettings& download,
+                                  const QString& prefix, const Output& output)
 {
-    if (!download.enabled())
-        return DownloadCheckState::NotRun;
-    if (skip) {
-        output.error(Texts::downloadSkipped);
-        return DownloadCheckState::Skipped;
-    }
+    CommandLineQuestions questions;
     try {
-        const DownloadVerdict verdict = askDownloadServer(entries, download);
-        for (const QString& described : verdict.refused)
+        const DownloadStep step = checkDownloadServer(change, download, skip, questions);
+        if (change.downloadCheck == DownloadCheckState::Skipped)
+            output.error(Texts::downloadSkipped);
+        for (const QString& described : step.refused)
             output.error(prefix + Texts::downloadRefused.arg(described));
-        if (!verdict.refused.isEmpty())
+        if (!step.send)
             return ExitCode::failed;
-        for (const QString& described : verdict.passed)
+        for (const QString& described : step.passed)
             output.error(Texts::downloadChecked.arg(described));
-        return DownloadCheckState::Passed;
+        return std::nullopt;
     } catch (const Error& error) { // the settings cannot be used
         output.error(error.message());
         return ExitCode::badUsage;
@@ -125,7 +133,8 @@ int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, c
 int sendChange(const Change& change, const Hazards& allowed, const QStringList& successLines,
                Publisher& publisher, const Output& output)
 {
-    const PublishResult result = publisher.apply(change, allowed);
+    CommandLineQuestions questions;
+    const PublishResult result = applyAsking(publisher, change, allowed, questions);
     for (const QString& problem : result.problems)
         output.error(problem);
     if (!result.outcome)

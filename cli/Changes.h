@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-#include <variant>
+#include <optional>
 
 struct Change;
 struct DownloadSettings;
@@ -21,10 +21,10 @@ class Publisher;
 int exitCodeOf(Outcome outcome);
 
 // The download server must hold every entry's file with its size before anything is written (the database
-// is not even reached otherwise). Returns what the journal records, or the exit code to stop with.
-std::variant<DownloadCheckState, int> checkDownloads(const QList<FetchEntry>& entries, bool skip,
-                                                     const DownloadSettings& download, const QString& prefix,
-                                                     const Output& output);
+// is not even reached otherwise); the change records what it said. Returns the exit code to stop with, when
+// the change is not to be sent.
+std::optional<int> checkDownloads(Change& change, bool skip, const DownloadSettings& download,
+                                  const QString& prefix, const Output& output);
 
 // Each earlier change was named above, with what became of it; this one was not sent. The exit code says
 // which way.

@@ -64,12 +64,11 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
                                                   error.message()));
         return ExitCode::badUsage;
     }
-    const auto downloadCheck = checkDownloads({publication.entry}, invocation.skipDownloadCheck, download,
-                                              Texts::publishFailed, output);
-    const int* stop = std::get_if<int>(&downloadCheck);
-    if (stop && *stop == ExitCode::badUsage)
-        return *stop;
     Change change = Change::of(publication);
+    const std::optional<int> stop =
+        checkDownloads(change, invocation.skipDownloadCheck, download, Texts::publishFailed, output);
+    if (stop == ExitCode::badUsage)
+        return *stop;
     const Hazards allowed{invocation.allowDuplicate, invocation.allowLowerLimit};
     if (invocation.dryRun) {
         // Everything is shown even when the download check failed; the code is the first thing that fails.
@@ -78,6 +77,5 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
     }
     if (stop)
         return *stop;
-    change.downloadCheck = std::get<DownloadCheckState>(downloadCheck);
     return sendChange(change, allowed, {Texts::inserted, Texts::limitUpdated}, publisher, output);
 }

@@ -18,10 +18,9 @@ int runRelease(const Invocation& invocation, Publisher& publisher, const Downloa
         return ExitCode::badUsage;
     }
     Change change = Change::of(release);
-    const auto downloadCheck =
-        checkDownloads(change.entries, invocation.skipDownloadCheck, download, Texts::publishFailed, output);
-    const int* stop = std::get_if<int>(&downloadCheck);
-    if (stop && *stop == ExitCode::badUsage)
+    const std::optional<int> stop =
+        checkDownloads(change, invocation.skipDownloadCheck, download, Texts::publishFailed, output);
+    if (stop == ExitCode::badUsage)
         return *stop;
     const Hazards allowed{invocation.allowDuplicate, invocation.allowLowerLimit};
     if (invocation.dryRun) {
@@ -30,7 +29,6 @@ int runRelease(const Invocation& invocation, Publisher& publisher, const Downloa
     }
     if (stop)
         return *stop;
-    change.downloadCheck = std::get<DownloadCheckState>(downloadCheck);
     QStringList done;
     for (qsizetype entry = 0; entry < change.entries.size(); ++entry)
         done << Texts::inserted;

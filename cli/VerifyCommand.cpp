@@ -6,6 +6,7 @@
 #include "core/Publisher.h"
 #include "core/Texts.h"
 #include "store/Error.h"
+#include "store/FetchColumns.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -21,15 +22,8 @@
 
 namespace {
 
-enum Column : std::uint8_t {
-    ApplicationId,
-    Verb,
-    LocalFileOrDir,
-    RemoteFile,
-    FileVersion,
-    FileSize,
-    Columns
-};
+using FetchColumns::Column;
+using enum FetchColumns::Column;
 
 // The fetch list as verify needs it. It is read whole before the first request, so the server's result is
 // not held open for the minutes a long list's check can take; and kept compact: the numbers, the names back
@@ -39,7 +33,7 @@ public:
     void append(std::span<const mariadb::Cell> cells)
     {
         Row row;
-        for (std::uint8_t column = 0; column < Columns && column < cells.size(); ++column) {
+        for (std::uint8_t column = 0; column < FetchColumns::count && column < cells.size(); ++column) {
             if (cells[column].isNull)
                 row.nulls = static_cast<std::uint8_t>(row.nulls | 1u << column);
         }
@@ -194,18 +188,25 @@ QString urlText(const DownloadAnswer& answer)
 void printWrongAsTable(const ListedEntries& entries, const QStringList& columns, const Wrong& wrong,
                        const Output& output)
 {
-    QStringList titles = columns.mid(0, Columns);
+    QStringList titles = columns.mid(0, FetchColumns::count);
     titles << QStringLiteral("URL") << QStringLiteral("answer");
-    printTable(output, titles, static_cast<int>(wrong.size()),
-               [&](int row, int column) {
-                   const auto& [index, answer] = wrong[static_cast<std::size_t>(row)];
-                   if (column < Columns)
-                       return entries.text(index, static_cast<Column>(column));
-                   if (column == Columns)
-                       return urlText(answer);
-                   return answer.text(entries.fileSize(index));
-               },
-               {true, false, false, false, true, true, false, false});
+    printTable(
+        output, titles, static_cast<int>(wrong.size()),
+        [&](int row, int column) {
+            const auto& [index, answer] = wrong[static_cast<std::size_t>(row)];
+            const auto columnCount = static_cast<int>(FetchColumns::count);
+            if (column < columnCount)
+                return entries.text(index, static_cast<Column>(column));
+            if (column == columnCount)
+                return urlText(answer);
+            return answer.text(entries.fileSize(index));
+        },
+        [] {
+            QList<bool> rightAligned;
+            for (const bool integer : FetchColumns::integerColumns())
+                rightAligned << integer;
+            return rightAligned << false << false; // the URL and the answer
+        }());
 }
 
 void printWrongAsJson(const ListedEntries& entries, const QStringList& columns, const Wrong& wrong,
@@ -214,7 +215,7 @@ void printWrongAsJson(const ListedEntries& entries, const QStringList& columns, 
     QJsonArray array;
     for (const auto& [index, answer] : wrong) {
         QJsonObject object;
-        for (std::uint8_t column = 0; column < Columns; ++column)
+        for (std::uint8_t column = 0; column < FetchColumns::count; ++column)
             object.insert(columns.value(column), entries.json(index, static_cast<Column>(column)));
         object.insert(QStringLiteral("url"),
                       answer.url.isEmpty() ? QJsonValue() : QJsonValue(urlText(answer)));

@@ -1,5 +1,7 @@
 #include "core/Grants.h"
 
+#include "store/FetchColumns.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -224,9 +226,7 @@ bool grantsCover(const std::vector<GrantLine>& grants, const QString& database, 
 
 std::vector<NeededPrivilege> privilegesPublishNeeds()
 {
-    const QStringList entryColumns{QStringLiteral("ApplicationId"),  QStringLiteral("Verb"),
-                                   QStringLiteral("LocalFileOrDir"), QStringLiteral("RemoteFile"),
-                                   QStringLiteral("FileVersion"),    QStringLiteral("FileSize")};
+    const QStringList entryColumns = FetchColumns::names();
     const QString version = QStringLiteral("velkarisver");
     const QString entries = QStringLiteral("velkarisfile");
     return {

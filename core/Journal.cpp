@@ -21,22 +21,23 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 
 QJsonObject entryToJson(const FetchEntry& entry)
 {
-    return {{QStringLiteral("ApplicationId"), entry.applicationId},
-            {QStringLiteral("Verb"), entry.verb},
-            {QStringLiteral("LocalFileOrDir"), entry.localFileOrDir},
-            {QStringLiteral("RemoteFile"), entry.remoteFile},
-            {QStringLiteral("FileVersion"), entry.fileVersion},
-            {QStringLiteral("FileSize"), entry.fileSize}};
+    // Each value under its column's name: a number or a text.
+    QJsonObject object;
+    for (std::size_t column = 0; column < FetchColumns::count; ++column)
+        std::visit([&](const auto& value) { object.insert(FetchColumns::name(column), value); },
+                   entry.value(column));
+    return object;
 }
 
 FetchEntry entryFromJson(const QJsonObject& object)
 {
-    return {object.value(QStringLiteral("ApplicationId")).toInt(),
-            object.value(QStringLiteral("Verb")).toString(),
-            object.value(QStringLiteral("LocalFileOrDir")).toString(),
-            object.value(QStringLiteral("RemoteFile")).toString(),
-            object.value(QStringLiteral("FileVersion")).toInt(),
-            object.value(QStringLiteral("FileSize")).toInt()};
+    FetchEntry entry;
+    for (std::size_t column = 0; column < FetchColumns::count; ++column) {
+        const QJsonValue value = object.value(FetchColumns::name(column));
+        entry.setValue(column, FetchColumns::integer(column) ? FetchEntry::Value(value.toInt())
+                                                             : FetchEntry::Value(value.toString()));
+    }
+    return entry;
 }
 
 namespace {

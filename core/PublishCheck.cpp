@@ -14,30 +14,6 @@ namespace {
 using Check = PublishCheck;
 
 // Each key's value as the tool uses it, by the name the settings file gives it.
-QString valueOf(const QString& key, const SettingsFile::Loaded& loaded)
-{
-    const ConnectionSettings& connection = loaded.settings;
-    const QHash<QString, QString> values{
-        {QStringLiteral("host"), connection.host},
-        {QStringLiteral("port"), QString::number(connection.port)},
-        {QStringLiteral("database"), connection.database},
-        {QStringLiteral("user"), connection.user},
-        {QStringLiteral("connect_timeout"), QString::number(connection.connectTimeoutSeconds)},
-        {QStringLiteral("read_timeout"), QString::number(connection.readTimeoutSeconds)},
-        {QStringLiteral("write_timeout"), QString::number(connection.writeTimeoutSeconds)},
-        {QStringLiteral("tls_ca_file"), connection.tlsCaFile},
-        {QStringLiteral("tls_cert_file"), connection.tlsCertFile},
-        {QStringLiteral("tls_key_file"), connection.tlsKeyFile},
-        {QStringLiteral("tls_fingerprint"), connection.tlsFingerprint},
-        {QStringLiteral("download_url"), loaded.download.url},
-        {QStringLiteral("download_ca_file"), loaded.download.caFile},
-        {QStringLiteral("server_public_key_file"), connection.serverPublicKeyFile},
-        {QStringLiteral("socket"), connection.socket},
-        {QStringLiteral("log_table"), connection.logTable},
-    };
-    return values.value(key);
-}
-
 void readSettings(Check& check, const SettingsFile::Loaded& loaded)
 {
     check.filesRead = loaded.filesRead;
@@ -46,7 +22,7 @@ void readSettings(Check& check, const SettingsFile::Loaded& loaded)
         if (key == QLatin1String("password")) {
             setting.set = !loaded.settings.password.isEmpty();
         } else {
-            setting.value = valueOf(key, loaded);
+            setting.value = SettingsFile::shownValue(key, loaded);
             setting.set = !setting.value.isEmpty();
         }
         check.settings.push_back(setting);

@@ -28,20 +28,13 @@ QString limitText(const std::optional<std::int32_t>& limit)
     return limit ? QString::number(*limit) : Texts::noValue;
 }
 
-bool sameEntry(const FetchEntry& one, const FetchEntry& other)
-{
-    return one.applicationId == other.applicationId && one.verb == other.verb &&
-           one.localFileOrDir == other.localFileOrDir && one.remoteFile == other.remoteFile &&
-           one.fileVersion == other.fileVersion && one.fileSize == other.fileSize;
-}
-
 // Each distinct entry of a change once, in the order first named, with how many times the change names it.
 std::vector<std::pair<FetchEntry, std::int64_t>> distinct(const QList<FetchEntry>& entries)
 {
     std::vector<std::pair<FetchEntry, std::int64_t>> counted;
     for (const FetchEntry& entry : entries) {
         const auto known = std::find_if(counted.begin(), counted.end(),
-                                        [&](const auto& each) { return sameEntry(each.first, entry); });
+                                        [&](const auto& each) { return each.first == entry; });
         if (known == counted.end())
             counted.emplace_back(entry, 1);
         else
@@ -402,9 +395,8 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
 
     attempt.writeSent = true;
     for (const FetchEntry& entry : change.entries) {
-        Attempt::Counted& counted =
-            *std::find_if(attempt.counted.begin(), attempt.counted.end(),
-                          [&](const auto& each) { return sameEntry(each.entry, entry); });
+        Attempt::Counted& counted = *std::find_if(attempt.counted.begin(), attempt.counted.end(),
+                                                  [&](const auto& each) { return each.entry == entry; });
         try {
             if (attempt.undo() && store_.deleteOneEntry(entry) == 0)
                 throw Error(Texts::undoEntryGone);

@@ -136,12 +136,6 @@ ReleaseEntry entryOf(const QJsonValue& value, Place place, const QDir& folder)
     return entry;
 }
 
-bool operator==(const FetchEntry& a, const FetchEntry& b)
-{
-    return a.applicationId == b.applicationId && a.verb == b.verb && a.localFileOrDir == b.localFileOrDir &&
-           a.remoteFile == b.remoteFile && a.fileVersion == b.fileVersion && a.fileSize == b.fileSize;
-}
-
 } // namespace
 
 Release parseReleaseManifest(const QByteArray& json, const QString& manifest, const QString& folder)

@@ -19,29 +19,217 @@
 
 namespace {
 
-struct Key {
-    const char* name;     // in the [connection] group
-    const char* variable; // overrides every file; nullptr: none
+struct Value {
+    QString text;
+    QString origin; // file and line, or variable: for messages
+    SettingsFile::Origin where;
+};
+using Values = QHash<QString, Value>;
+
+// Turns the values found into settings, refusing those it cannot use.
+class Resolver {
+public:
+    explicit Resolver(const Values& values)
+        : values_(values)
+    {}
+
+    void text(const char* key, QString& field) const
+    {
+        if (const Value* found = find(key))
+            field = found->text;
+    }
+
+    void number(const char* key, int& field, int minimum, int maximum) const
+    {
+        const Value* found = find(key);
+        if (!found)
+            return;
+        bool ok = false;
+        const int parsed = found->text.trimmed().toInt(&ok);
+        if (!ok || parsed < minimum || parsed > maximum)
+            refuse(key, found->text);
+        field = parsed;
+    }
+
+    void fingerprint(const char* key, QString& field) const
+    {
+        const Value* found = find(key);
+        if (!found)
+            return;
+        QString digits = found->text;
+        if (digits.contains(u':')) {
+            const QStringList pairs = digits.split(u':');
+            if (pairs.size() != 32 || !std::all_of(pairs.cbegin(), pairs.cend(),
+                                                   [](const QString& pair) { return pair.size() == 2; }))
+                refuse(key, Texts::badFingerprint);
+            digits = pairs.join(QString());
+        }
+        const bool isHex = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return isHexDigit(c); });
+        if (!digits.isEmpty() && (digits.size() != 64 || !isHex))
+            refuse(key, Texts::badFingerprint);
+        field = digits.toLower();
+    }
+
+    // http or https, to a named server; no user or password (messages show the URL), no query or fragment
+    // (a file's name is put after it).
+    void url(const char* key, QString& field) const
+    {
+        text(key, field);
+        field = field.trimmed();
+        if (field.isEmpty())
+            return;
+        const QUrl url(field, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() ||
+            !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+            refuse(key, Texts::badDownloadUrl);
+    }
+
+    // The store reads the list when it connects; reading it here reports a mistake at start, with its origin.
+    void checkServerList(const char* key, const QString& hosts, int defaultPort) const
+    {
+        try {
+            parseServerList(hosts, defaultPort);
+        } catch (const ServerListError& error) {
+            refuse(key, describe(error));
+        }
+    }
+
+    // A client certificate goes only to a server that has shown who it is; its key only with it.
+    void checkClientCertificate(const ConnectionSettings& settings) const
+    {
+        if (!settings.tlsCertFile.isEmpty() && !settings.tlsRequired())
+            refuse("tls_cert_file", Texts::clientCertificateWithoutVerification);
+        if (!settings.tlsKeyFile.isEmpty() && settings.tlsCertFile.isEmpty())
+            refuse("tls_key_file", Texts::clientKeyWithoutCertificate);
+    }
+
+    // Read again at each login; checked here so a bad file stops the tool at start, named.
+    void checkPublicKey(const char* key, const QString& path) const
+    {
+        if (path.isEmpty())
+            return;
+        try {
+            readServerPublicKey(path);
+        } catch (const PublicKeyFileError& error) {
+            refuse(key, describe(error));
+        }
+    }
+
+    // The name goes into statements: letters, digits and underscores only, as an unquoted name of every
+    // server may be, so it can never change what a statement does.
+    void identifier(const char* key, QString& field) const
+    {
+        text(key, field);
+        const bool plain =
+            !field.isEmpty() && field.size() <= 64 && std::all_of(field.cbegin(), field.cend(), [](QChar c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                       c == u'_';
+            });
+        if (!plain)
+            refuse(key, Texts::badTableName);
+    }
+
+    // With a socket the session never leaves the machine, so TLS settings would only seem to protect it.
+    void checkSocket(const char* key, const ConnectionSettings& settings) const
+    {
+        if (!settings.socket.isEmpty() && settings.tlsRequired())
+            refuse(key, Texts::socketWithTls);
+    }
+
+private:
+    const Value* find(const char* key) const
+    {
+        const auto found = values_.constFind(QString::fromLatin1(key));
+        return found == values_.cend() ? nullptr : &*found;
+    }
+
+    // Only ever called for keys other than the password: the message shows the value.
+    [[noreturn]] void refuse(const char* key, const QString& why) const
+    {
+        const Value* found = find(key);
+        throw Error(Texts::badSetting.arg(QString::fromLatin1(key), found ? found->origin : QString(), why));
+    }
+
+    static bool isHexDigit(QChar c)
+    {
+        // ASCII only: QChar::isDigit() would take other scripts' digits too.
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    }
+
+    const Values& values_;
 };
 
-constexpr Key keys[] = {
-    {"host", "FETCH_PUBLISHER_HOST"},
-    {"port", "FETCH_PUBLISHER_PORT"},
-    {"database", "FETCH_PUBLISHER_DATABASE"},
-    {"user", "FETCH_PUBLISHER_USER"},
-    {"password", "FETCH_PUBLISHER_PASSWORD"},
-    {"connect_timeout", nullptr},
-    {"read_timeout", nullptr},
-    {"write_timeout", nullptr},
-    {"tls_ca_file", nullptr},
-    {"tls_cert_file", nullptr},
-    {"tls_key_file", nullptr},
-    {"tls_fingerprint", nullptr},
-    {"download_url", "FETCH_PUBLISHER_DOWNLOAD_URL"},
-    {"download_ca_file", nullptr},
-    {"server_public_key_file", nullptr},
-    {"socket", nullptr},
-    {"log_table", "FETCH_PUBLISHER_LOG_TABLE"},
+// Every key of the [connection] group, in the order check lists them: the variable that overrides every
+// file, how the value is read into the settings, and how check shows the value in use.
+struct Key {
+    const char* name;
+    const char* variable; // nullptr: none
+    void (*read)(const Resolver& resolver, const char* key, SettingsFile::Loaded& loaded);
+    QString (*shown)(const SettingsFile::Loaded& loaded); // never the password
+};
+
+constexpr int maximumPort = 65535;
+constexpr int maximumTimeout = 3600;
+using Loaded = SettingsFile::Loaded;
+
+const Key keys[] = {
+    {"host", "FETCH_PUBLISHER_HOST",
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.host); },
+     [](const Loaded& l) { return l.settings.host; }},
+    {"port", "FETCH_PUBLISHER_PORT",
+     [](const Resolver& r, const char* k, Loaded& l) { r.number(k, l.settings.port, 1, maximumPort); },
+     [](const Loaded& l) { return QString::number(l.settings.port); }},
+    {"database", "FETCH_PUBLISHER_DATABASE",
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.database); },
+     [](const Loaded& l) { return l.settings.database; }},
+    {"user", "FETCH_PUBLISHER_USER",
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.user); },
+     [](const Loaded& l) { return l.settings.user; }},
+    {"password", "FETCH_PUBLISHER_PASSWORD",
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.password); },
+     [](const Loaded&) { return QString(); }},
+    {"connect_timeout", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) {
+         r.number(k, l.settings.connectTimeoutSeconds, 1, maximumTimeout);
+     },
+     [](const Loaded& l) { return QString::number(l.settings.connectTimeoutSeconds); }},
+    {"read_timeout", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) {
+         r.number(k, l.settings.readTimeoutSeconds, 1, maximumTimeout);
+     },
+     [](const Loaded& l) { return QString::number(l.settings.readTimeoutSeconds); }},
+    {"write_timeout", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) {
+         r.number(k, l.settings.writeTimeoutSeconds, 1, maximumTimeout);
+     },
+     [](const Loaded& l) { return QString::number(l.settings.writeTimeoutSeconds); }},
+    {"tls_ca_file", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.tlsCaFile); },
+     [](const Loaded& l) { return l.settings.tlsCaFile; }},
+    {"tls_cert_file", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.tlsCertFile); },
+     [](const Loaded& l) { return l.settings.tlsCertFile; }},
+    {"tls_key_file", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.tlsKeyFile); },
+     [](const Loaded& l) { return l.settings.tlsKeyFile; }},
+    {"tls_fingerprint", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) { r.fingerprint(k, l.settings.tlsFingerprint); },
+     [](const Loaded& l) { return l.settings.tlsFingerprint; }},
+    {"download_url", "FETCH_PUBLISHER_DOWNLOAD_URL",
+     [](const Resolver& r, const char* k, Loaded& l) { r.url(k, l.download.url); },
+     [](const Loaded& l) { return l.download.url; }},
+    {"download_ca_file", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.download.caFile); },
+     [](const Loaded& l) { return l.download.caFile; }},
+    {"server_public_key_file", nullptr,
+     [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.serverPublicKeyFile); },
+     [](const Loaded& l) { return l.settings.serverPublicKeyFile; }},
+    {"socket", nullptr, [](const Resolver& r, const char* k, Loaded& l) { r.text(k, l.settings.socket); },
+     [](const Loaded& l) { return l.settings.socket; }},
+    {"log_table", "FETCH_PUBLISHER_LOG_TABLE",
+     [](const Resolver& r, const char* k, Loaded& l) { r.identifier(k, l.settings.logTable); },
+     [](const Loaded& l) { return l.settings.logTable; }},
 };
 
 const QString passwordKey = QStringLiteral("password");
@@ -52,13 +240,6 @@ bool isKnown(const QString& name)
     return std::any_of(std::begin(keys), std::end(keys),
                        [&](const Key& key) { return name == QLatin1String(key.name); });
 }
-
-struct Value {
-    QString text;
-    QString origin; // file and line, or variable: for messages
-    SettingsFile::Origin where;
-};
-using Values = QHash<QString, Value>;
 
 bool exists(const QString& path)
 {
@@ -222,176 +403,18 @@ void applyEnvironment(const QProcessEnvironment& environment, Values& values)
     }
 }
 
-// Turns the values found into settings, refusing those it cannot use.
-class Resolver {
-public:
-    explicit Resolver(const Values& values)
-        : values_(values)
-    {}
-
-    void text(const char* key, QString& field) const
-    {
-        if (const Value* found = find(key))
-            field = found->text;
-    }
-
-    void number(const char* key, int& field, int minimum, int maximum) const
-    {
-        const Value* found = find(key);
-        if (!found)
-            return;
-        bool ok = false;
-        const int parsed = found->text.trimmed().toInt(&ok);
-        if (!ok || parsed < minimum || parsed > maximum)
-            refuse(key, found->text);
-        field = parsed;
-    }
-
-    void fingerprint(const char* key, QString& field) const
-    {
-        const Value* found = find(key);
-        if (!found)
-            return;
-        QString digits = found->text;
-        if (digits.contains(u':')) {
-            const QStringList pairs = digits.split(u':');
-            if (pairs.size() != 32 || !std::all_of(pairs.cbegin(), pairs.cend(),
-                                                   [](const QString& pair) { return pair.size() == 2; }))
-                refuse(key, Texts::badFingerprint);
-            digits = pairs.join(QString());
-        }
-        const bool isHex = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return isHexDigit(c); });
-        if (!digits.isEmpty() && (digits.size() != 64 || !isHex))
-            refuse(key, Texts::badFingerprint);
-        field = digits.toLower();
-    }
-
-    // http or https, to a named server; no user or password (messages show the URL), no query or fragment
-    // (a file's name is put after it).
-    void url(const char* key, QString& field) const
-    {
-        text(key, field);
-        field = field.trimmed();
-        if (field.isEmpty())
-            return;
-        const QUrl url(field, QUrl::StrictMode);
-        const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty() ||
-            !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-            refuse(key, Texts::badDownloadUrl);
-    }
-
-    // The store reads the list when it connects; reading it here reports a mistake at start, with its origin.
-    void checkServerList(const char* key, const QString& hosts, int defaultPort) const
-    {
-        try {
-            parseServerList(hosts, defaultPort);
-        } catch (const ServerListError& error) {
-            refuse(key, describe(error));
-        }
-    }
-
-    // A client certificate goes only to a server that has shown who it is; its key only with it.
-    void checkClientCertificate(const ConnectionSettings& settings) const
-    {
-        if (!settings.tlsCertFile.isEmpty() && !settings.tlsRequired())
-            refuse("tls_cert_file", Texts::clientCertificateWithoutVerification);
-        if (!settings.tlsKeyFile.isEmpty() && settings.tlsCertFile.isEmpty())
-            refuse("tls_key_file", Texts::clientKeyWithoutCertificate);
-    }
-
-    // Read again at each login; checked here so a bad file stops the tool at start, named.
-    void checkPublicKey(const char* key, const QString& path) const
-    {
-        if (path.isEmpty())
-            return;
-        try {
-            readServerPublicKey(path);
-        } catch (const PublicKeyFileError& error) {
-            refuse(key, describe(error));
-        }
-    }
-
-    // The name goes into statements: letters, digits and underscores only, as an unquoted name of every
-    // server may be, so it can never change what a statement does.
-    void identifier(const char* key, QString& field) const
-    {
-        text(key, field);
-        const bool plain =
-            !field.isEmpty() && field.size() <= 64 && std::all_of(field.cbegin(), field.cend(), [](QChar c) {
-                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                       c == u'_';
-            });
-        if (!plain)
-            refuse(key, Texts::badTableName);
-    }
-
-    // With a socket the session never leaves the machine, so TLS settings would only seem to protect it.
-    void checkSocket(const char* key, const ConnectionSettings& settings) const
-    {
-        if (!settings.socket.isEmpty() && settings.tlsRequired())
-            refuse(key, Texts::socketWithTls);
-    }
-
-private:
-    const Value* find(const char* key) const
-    {
-        const auto found = values_.constFind(QString::fromLatin1(key));
-        return found == values_.cend() ? nullptr : &*found;
-    }
-
-    // Only ever called for keys other than the password: the message shows the value.
-    [[noreturn]] void refuse(const char* key, const QString& why) const
-    {
-        const Value* found = find(key);
-        throw Error(Texts::badSetting.arg(QString::fromLatin1(key), found ? found->origin : QString(), why));
-    }
-
-    static bool isHexDigit(QChar c)
-    {
-        // ASCII only: QChar::isDigit() would take other scripts' digits too.
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    }
-
-    const Values& values_;
-};
-
-ConnectionSettings resolve(const Values& values)
+// Every key's value into the settings, then what no single key can tell.
+void resolve(const Values& values, Loaded& loaded)
 {
-    constexpr int maximumPort = 65535;
-    constexpr int maximumTimeout = 3600;
     const Resolver resolver(values);
-    ConnectionSettings settings;
-    resolver.text("host", settings.host);
-    resolver.number("port", settings.port, 1, maximumPort);
-    resolver.text("database", settings.database);
-    resolver.text("user", settings.user);
-    resolver.text("password", settings.password);
-    resolver.number("connect_timeout", settings.connectTimeoutSeconds, 1, maximumTimeout);
-    resolver.number("read_timeout", settings.readTimeoutSeconds, 1, maximumTimeout);
-    resolver.number("write_timeout", settings.writeTimeoutSeconds, 1, maximumTimeout);
-    resolver.text("tls_ca_file", settings.tlsCaFile);
-    resolver.text("tls_cert_file", settings.tlsCertFile);
-    resolver.text("tls_key_file", settings.tlsKeyFile);
-    resolver.fingerprint("tls_fingerprint", settings.tlsFingerprint);
+    for (const Key& key : keys)
+        key.read(resolver, key.name, loaded);
+    const ConnectionSettings& settings = loaded.settings;
     resolver.checkClientCertificate(settings);
-    resolver.text("server_public_key_file", settings.serverPublicKeyFile);
-    resolver.text("socket", settings.socket);
-    resolver.identifier("log_table", settings.logTable);
     resolver.checkServerList("host", settings.host, settings.port);
     resolver.checkPublicKey("server_public_key_file", settings.serverPublicKeyFile);
     resolver.checkSocket("socket", settings);
-    return settings;
-}
-
-DownloadSettings resolveDownload(const Values& values, const ConnectionSettings& connection)
-{
-    const Resolver resolver(values);
-    DownloadSettings settings;
-    resolver.url("download_url", settings.url);
-    resolver.text("download_ca_file", settings.caFile);
-    settings.timeoutSeconds = connection.connectTimeoutSeconds;
-    return settings;
+    loaded.download.timeoutSeconds = settings.connectTimeoutSeconds;
 }
 
 } // namespace
@@ -404,6 +427,24 @@ QStringList keyNames()
     for (const Key& key : keys)
         names << QString::fromLatin1(key.name);
     return names;
+}
+
+QString variableOf(const QString& key)
+{
+    for (const Key& each : keys) {
+        if (key == QLatin1String(each.name))
+            return QString::fromLatin1(each.variable);
+    }
+    return {};
+}
+
+QString shownValue(const QString& key, const Loaded& loaded)
+{
+    for (const Key& each : keys) {
+        if (key == QLatin1String(each.name))
+            return each.shown(loaded);
+    }
+    return {};
 }
 
 QStringList systemCandidates(const QString& executableDirectory)
@@ -430,8 +471,7 @@ Loaded load(const Sources& sources)
         readFile(file, values, loaded);
     loaded.systemFile = systemFileOf(sources);
     applyEnvironment(sources.environment, values);
-    loaded.settings = resolve(values);
-    loaded.download = resolveDownload(values, loaded.settings);
+    resolve(values, loaded);
     for (auto value = values.cbegin(); value != values.cend(); ++value)
         loaded.origins.insert(value.key(), value->where);
     return loaded;

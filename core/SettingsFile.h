@@ -48,6 +48,10 @@ struct Loaded {
 
 // Every key of the [connection] group, always in the same order.
 QStringList keyNames();
+// The environment variable that overrides a key in every file; empty when it has none.
+QString variableOf(const QString& key);
+// A key's value in use, as check shows it; always empty for the password, which is never shown.
+QString shownValue(const QString& key, const Loaded& loaded);
 
 // The system file's candidates for an executable in executableDirectory: beside it (a build folder), then
 // <dir>/../etc/fetch-publisher/, then /etc/fetch-publisher/.

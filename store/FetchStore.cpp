@@ -357,14 +357,12 @@ std::optional<std::pair<QString, QString>> singleTableUnder(const QString& defin
     return std::pair{unquoted(match.captured(1)), unquoted(match.captured(2))};
 }
 
+// Each value under the marker its column names.
 void bindEntry(mariadb::PreparedStatement& statement, const FetchEntry& entry)
 {
-    statement.bind(u"ApplicationId", entry.applicationId);
-    statement.bind(u"Verb", entry.verb);
-    statement.bind(u"LocalFileOrDir", entry.localFileOrDir);
-    statement.bind(u"RemoteFile", entry.remoteFile);
-    statement.bind(u"FileVersion", entry.fileVersion);
-    statement.bind(u"FileSize", entry.fileSize);
+    for (std::size_t column = 0; column < FetchColumns::count; ++column)
+        std::visit([&](const auto& value) { statement.bind(FetchColumns::name(column), value); },
+                   entry.value(column));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/FetchColumns.h"
+
 #include <QString>
 
 #include <vector>
@@ -11,13 +13,14 @@ namespace Statements {
 inline const QString readVersionLimit =
     QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1");
 
-inline const QString listFetchEntries = QStringLiteral(
-    "SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize FROM velkarisfile");
+// The columns in FetchColumns' order, under their own names.
+inline const QString listFetchEntries =
+    QStringLiteral("SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM velkarisfile");
 
+// Each value under the marker of its column's name.
 inline const QString insertFetchEntry =
-    QStringLiteral("INSERT INTO velkarisfile (ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, "
-                   "FileSize) VALUES (:ApplicationId, :Verb, :LocalFileOrDir, :RemoteFile, :FileVersion, "
-                   ":FileSize)");
+    QStringLiteral("INSERT INTO velkarisfile (") + FetchColumns::joined() + QStringLiteral(") VALUES (") +
+    FetchColumns::joined(QStringLiteral(", "), QStringLiteral(":")) + QStringLiteral(")");
 
 inline const QString updateVersionLimit = QStringLiteral(
     "UPDATE velkarisver SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId");
@@ -32,14 +35,21 @@ inline const QString lockVersionLimit = QStringLiteral(
     "SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE");
 
 // One entry byte for byte, whatever the columns' collation or character set: the hazard check counts these
-// and undo deletes one of them. CAST(... AS BINARY) rather than the BINARY operator, which MySQL 8.0
-// deprecates with a warning.
-inline const QString sameEntry = QStringLiteral(
-    "ApplicationId = :ApplicationId "
-    "AND CAST(CONVERT(Verb USING utf8mb4) AS BINARY) = CAST(:Verb AS BINARY) "
-    "AND CAST(CONVERT(LocalFileOrDir USING utf8mb4) AS BINARY) = CAST(:LocalFileOrDir AS BINARY) "
-    "AND CAST(CONVERT(RemoteFile USING utf8mb4) AS BINARY) = CAST(:RemoteFile AS BINARY) "
-    "AND FileVersion = :FileVersion AND FileSize = :FileSize");
+// and undo deletes one of them. A text compares as its UTF-8 bytes; CAST(... AS BINARY) rather than the
+// BINARY operator, which MySQL 8.0 deprecates with a warning.
+inline QString sameEntryPredicate()
+{
+    QStringList parts;
+    for (std::size_t column = 0; column < FetchColumns::count; ++column) {
+        const QString name = FetchColumns::name(column);
+        parts << (FetchColumns::integer(column)
+                      ? QStringLiteral("%1 = :%1").arg(name)
+                      : QStringLiteral("CAST(CONVERT(%1 USING utf8mb4) AS BINARY) = CAST(:%1 AS BINARY)")
+                            .arg(name));
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+inline const QString sameEntry = sameEntryPredicate();
 
 // Whether a table can roll back, as the server says at this moment: 'YES' or 'NO' from its engine, 'VIEW' for
 // a view, nothing when the account cannot see it. A table's engine may change while a session lasts.
@@ -68,11 +78,17 @@ inline const QString deleteOneEntry =
 // The application's part of the list in two numbers: how many entries, and the sum of a checksum of each. Any
 // entry added, removed or changed moves one of them (a row with a NULL adds nothing to the sum, which its
 // change then moves). Asked inside a change's transaction, it is the list as the change leaves it; undo
-// compares it with the list it finds. CHAR(31) separates the values, so no two rows run together.
-inline const QString listState = QStringLiteral(
-    "SELECT COUNT(*), COALESCE(SUM(CRC32(CONCAT(Verb, CHAR(31), LocalFileOrDir, CHAR(31), RemoteFile, "
-    "CHAR(31), FileVersion, CHAR(31), FileSize))), 0) FROM velkarisfile WHERE ApplicationId = "
-    ":ApplicationId");
+// compares it with the list it finds. CHAR(31) separates the values, so no two rows run together; the
+// application's id is the same in every row counted.
+inline QString listStateStatement()
+{
+    QStringList values = FetchColumns::names();
+    values.removeFirst();
+    return QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CRC32(CONCAT(%1))), 0) FROM velkarisfile WHERE "
+                          "ApplicationId = :ApplicationId")
+        .arg(values.join(QStringLiteral(", CHAR(31), ")));
+}
+inline const QString listState = listStateStatement();
 
 // What a view is defined as, when the account may see it (SHOW VIEW): the base table under it, for whether it
 // can roll back.

@@ -550,6 +550,31 @@ SettingsFile::Loaded loadedFor(const ConnectionSettings& settings)
     return loaded;
 }
 
+// The window of an operator whose settings hold no password: the keyring's or the dialog's is used.
+struct WindowWithoutPassword {
+    WindowWithoutPassword(TestServer& server, const QString& stateFolder)
+        : loaded(loadedFor(withoutPassword(server.operatorSettings())))
+        , password(loaded, keyring, prompt, messenger)
+        , form(loaded.settings, messenger, chooser, stateFolder)
+    {
+        form.store().takePasswordsFrom(password);
+    }
+    static ConnectionSettings withoutPassword(ConnectionSettings settings)
+    {
+        settings.user = ringUser;
+        settings.password.clear();
+        return settings;
+    }
+
+    const SettingsFile::Loaded loaded;
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    DesktopKeyring keyring{std::chrono::seconds(5)};
+    DialogPasswordPrompt prompt;
+    LoginPassword password;
+    TestWindow form;
+};
+
 } // namespace
 
 // The window asks in its dialog, driven by accessible names; "Recordar en el llavero" is not ticked at
@@ -564,17 +589,9 @@ void KeyringTest::windowAsks_data()
 void KeyringTest::windowAsks()
 {
     QFETCH(bool, remember);
-    ConnectionSettings settings = server.operatorSettings();
-    settings.user = ringUser;
-    settings.password.clear();
-    const SettingsFile::Loaded loaded = loadedFor(settings);
-    RecordingMessenger messenger;
-    ScriptedFileChooser chooser;
-    DesktopKeyring keyring(std::chrono::seconds(5));
-    DialogPasswordPrompt prompt;
-    LoginPassword password(loaded, keyring, prompt, messenger);
-    TestWindow form(settings, messenger, chooser, QDir(work->path()).filePath(QStringLiteral("state")));
-    form.store().takePasswordsFrom(password);
+    WindowWithoutPassword opened(server, work->filePath(QStringLiteral("state")));
+    RecordingMessenger& messenger = opened.messenger;
+    TestWindow& form = opened.form;
 
     DialogAnswer answer;
     answer.password = ringPassword;
@@ -599,17 +616,9 @@ void KeyringTest::windowReplacesARefusedKeyringPassword()
     QCOMPARE(
         DesktopKeyring(std::chrono::seconds(5)).write(key(server), QStringLiteral("anterior-ya-no")).status,
         Keyring::Status::Done);
-    ConnectionSettings settings = server.operatorSettings();
-    settings.user = ringUser;
-    settings.password.clear();
-    const SettingsFile::Loaded loaded = loadedFor(settings);
-    RecordingMessenger messenger;
-    ScriptedFileChooser chooser;
-    DesktopKeyring keyring(std::chrono::seconds(5));
-    DialogPasswordPrompt prompt;
-    LoginPassword password(loaded, keyring, prompt, messenger);
-    TestWindow form(settings, messenger, chooser, QDir(work->path()).filePath(QStringLiteral("state")));
-    form.store().takePasswordsFrom(password);
+    WindowWithoutPassword opened(server, work->filePath(QStringLiteral("state")));
+    RecordingMessenger& messenger = opened.messenger;
+    TestWindow& form = opened.form;
 
     DialogAnswer answer;
     answer.password = ringPassword;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,7 @@ class SettingsTest : public QObject {
 
 private slots:
     void shippedFileHoldsTheDocumentedValues();
+    void everyKeyIsDocumentedAndShipped();
     void valuesAreTakenAsWritten_data();
     void valuesAreTakenAsWritten();
     void mistakesNameTheirPlace_data();
@@ -94,6 +96,32 @@ void SettingsTest::shippedFileHoldsTheDocumentedValues()
     QVERIFY(!shipped.settings.password.isEmpty());
     QVERIFY(defaults.settings.password.isEmpty()); // the program itself knows no password
     QVERIFY(defaults.filesRead.isEmpty());
+}
+
+void SettingsTest::everyKeyIsDocumentedAndShipped()
+{
+    // The keys are listed once, in the tool: the documentation's table and the shipped file follow it.
+    QFile documentation(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/docs/settings.md"));
+    QVERIFY(documentation.open(QIODevice::ReadOnly));
+    const QRegularExpression row(QStringLiteral("^\\| `([a-z_]+)` \\|\\s*(?:`([A-Z_]+)`)?\\s*\\|"));
+    QStringList documented;
+    QStringList variables;
+    for (const QString& line : QString::fromUtf8(documentation.readAll()).split(u'\n')) {
+        if (const QRegularExpressionMatch match = row.match(line); match.hasMatch()) {
+            documented << match.captured(1);
+            variables << match.captured(2);
+        }
+    }
+    QCOMPARE(documented, SettingsFile::keyNames());
+    for (qsizetype index = 0; index < documented.size(); ++index)
+        QCOMPARE(variables[index], SettingsFile::variableOf(documented[index]));
+    QFile shipped(QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/config/fetch-publisher.conf"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(shipped.readAll());
+    for (const QString& key : SettingsFile::keyNames())
+        QVERIFY2(lines.contains(QRegularExpression(QStringLiteral("^%1=").arg(key),
+                                                   QRegularExpression::MultilineOption)),
+                 qPrintable(key));
 }
 
 namespace {

@@ -1,7 +1,11 @@
+#include "core/Grants.h"
+#include "core/Journal.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
 #include "store/FetchStore.h"
+#include "store/NamedParameters.h"
 #include "store/ServerAddress.h"
+#include "store/Statements.h"
 #include "tests/support/TestServer.h"
 
 #include <QAbstractItemModelTester>
@@ -47,6 +51,7 @@ private slots:
     void statementsArePreparedOncePerSession();
     void localFilesAreNeverSent();
     void passwordIsNeverSentInClear();
+    void everythingNamingTheColumnsFollowsTheirDescription();
 
 private:
     TestServer server;
@@ -450,6 +455,42 @@ void StoreTest::passwordIsNeverSentInClear()
     QVERIFY(refusal);
     QVERIFY2(refusal->contains(QStringLiteral("mysql_clear_password")), qPrintable(*refusal));
     QVERIFY2(!answered.contains(settings.password.toUtf8()), answered.constData());
+}
+
+void StoreTest::everythingNamingTheColumnsFollowsTheirDescription()
+{
+    // The columns are described once; what names them anywhere else is made from that, in that order.
+    const QStringList described = FetchColumns::names();
+    QCOMPARE(described, (QStringList{"ApplicationId", "Verb", "LocalFileOrDir", "RemoteFile", "FileVersion",
+                                     "FileSize"}));
+    // The server's own names for what the list statement reads.
+    store->listFetchEntries();
+    QStringList titles;
+    for (int column = 0; column < store->fetchList().columnCount(); ++column)
+        titles << store->fetchList().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(titles, described);
+    // The insert's markers, and the same-entry predicate's, in the statements as sent.
+    QCOMPARE(toPositional(Statements::insertFetchEntry).names, described);
+    QCOMPARE(toPositional(Statements::sameEntry).names, described);
+    QCOMPARE(toPositional(Statements::deleteOneEntry).names, described);
+    // What the journal writes of an entry, and the grants a publish needs on the list.
+    QStringList keys = entryToJson(FetchEntry{}).keys();
+    QStringList sorted = described;
+    keys.sort();
+    sorted.sort();
+    QCOMPARE(keys, sorted);
+    for (const NeededPrivilege& privilege : privilegesPublishNeeds()) {
+        if (privilege.table == QLatin1String("velkarisfile"))
+            QCOMPARE(privilege.columns, described);
+    }
+    // An entry's values go through their columns and back unchanged.
+    const FetchEntry entry{
+        701, QStringLiteral("M"), QStringLiteral(".\\Graphics.xfs"), QStringLiteral("g.xfs"), 5, 6};
+    FetchEntry copy;
+    for (std::size_t column = 0; column < FetchColumns::count; ++column)
+        copy.setValue(column, entry.value(column));
+    QCOMPARE(copy, entry);
+    QCOMPARE(entryFromJson(entryToJson(entry)), entry);
 }
 
 QTEST_GUILESS_MAIN(StoreTest)

@@ -41,6 +41,8 @@ class TeamTest : public QObject {
 private slots:
     void initTestCase();
     void init();
+    // Suites after this one share the servers and must not meet a log they were not given.
+    void cleanupTestCase();
 
     void undoGoesOnlyWhileNothingCameAfter_data();
     void undoGoesOnlyWhileNothingCameAfter();
@@ -101,6 +103,12 @@ void TeamTest::init()
         admin->exec(
             QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1', 'vkop'@'localhost'"));
     }
+}
+
+void TeamTest::cleanupTestCase()
+{
+    for (const auto& [profile, admin] : servers)
+        admin->exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log"));
 }
 
 Operator TeamTest::operatorOn(const QString& profile, const QString& name, bool second)

@@ -7,7 +7,6 @@ class Confirmation;
 class FileChooser;
 class Messenger;
 class Publisher;
-struct Change;
 
 // How many of the last changes Ctrl+H shows.
 inline constexpr int recentChangesShown = 200;
@@ -31,9 +30,6 @@ public:
 private:
     // checkSession: whether the session is pinged first; the reload after a publish runs in the same command.
     void readAndShow(WindowView& view, bool checkSession);
-    // Asks the download server for the change's files, and the operator when one is not as the entry says;
-    // false when nothing is to be written.
-    bool askDownloadServer(Change& change);
 
     Publisher& publisher_;
     Messenger& messenger_;

@@ -3,9 +3,40 @@
 #include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
 #include "app/commands/Commands.h"
-#include "core/DownloadCheck.h"
+#include "core/ChangeFlow.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
+
+namespace {
+
+// The window asks in a Sí/No box, with the wait cursor only while the servers are asked.
+class WindowQuestions final : public ChangeQuestions {
+public:
+    explicit WindowQuestions(Confirmation& confirmation)
+        : confirmation_(confirmation)
+    {}
+    bool sendDespiteDownloads(const QStringList& refused) override
+    {
+        return confirmation_.confirm(Texts::downloadQuestion.arg(refused.join(u'\n')));
+    }
+    bool allowHazards(const Hazards&, const QString& named) override
+    {
+        return confirmation_.confirm(Texts::hazardsQuestion.arg(named));
+    }
+    void waiting(bool on) override
+    {
+        if (on)
+            busy_.emplace();
+        else
+            busy_.reset();
+    }
+
+private:
+    Confirmation& confirmation_;
+    std::optional<BusyCursor> busy_;
+};
+
+} // namespace
 
 void Commands::publish(WindowView& view)
 {
@@ -15,24 +46,17 @@ void Commands::publish(WindowView& view)
     if (!publication)
         return;
     Change change = Change::of(*publication);
-    if (!askDownloadServer(change))
+    WindowQuestions questions(confirmation_);
+    bool send = false;
+    runGuarded(messenger_, Texts::publishFailed, publisher_,
+               [&] { send = checkDownloadServer(change, download_, false, questions).send; });
+    if (!send)
         return;
 
-    PublishResult result;
-    Hazards allowed;
-    for (;;) {
-        {
-            const BusyCursor busy;
-            result = publisher_.apply(change, allowed);
-        }
-        // A hazard is asked about; anything new found on the next try is asked about too.
-        if (!result.refusedHazards.any())
-            break;
-        if (!confirmation_.confirm(Texts::hazardsQuestion.arg(result.message)))
-            return;
-        allowed.duplicateEntry = allowed.duplicateEntry || result.refusedHazards.duplicateEntry;
-        allowed.lowerLimit = allowed.lowerLimit || result.refusedHazards.lowerLimit;
-    }
+    const PublishResult result = applyAsking(publisher_, change, {}, questions);
+    // Hazards the operator did not allow: nothing was sent.
+    if (result.refusedHazards.any())
+        return;
     for (const QString& problem : std::as_const(result.problems))
         view.showWarning(problem);
     // An earlier publish was settled first and the operator told: pressing again is their decision.
@@ -47,25 +71,4 @@ void Commands::publish(WindowView& view)
     readAndShow(view, false);
     view.showNewestEntry();
     view.showWarning(Texts::undoHint);
-}
-
-bool Commands::askDownloadServer(Change& change)
-{
-    if (!download_.enabled())
-        return true;
-    std::optional<DownloadVerdict> verdict;
-    runGuarded(messenger_, Texts::publishFailed, publisher_, [&] {
-        const BusyCursor busy;
-        verdict = ::askDownloadServer(change.entries, download_);
-    });
-    if (!verdict)
-        return false;
-    if (verdict->refused.isEmpty()) {
-        change.downloadCheck = DownloadCheckState::Passed;
-        return true;
-    }
-    if (!confirmation_.confirm(Texts::downloadQuestion.arg(verdict->refused.join(u'\n'))))
-        return false;
-    change.downloadCheck = DownloadCheckState::Skipped; // published although the check said no
-    return true;
 }
