@@ -1,6 +1,6 @@
 #include "tests/support/TestWindow.h"
 
-#include "app/ConnectionStatus.h"
+#include "core/ServerStatus.h"
 #include "tests/support/Fakes.h"
 
 #include <QDir>
