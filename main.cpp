@@ -2,7 +2,6 @@
 // window (with the settings file --config names, if any). Either way it owns the settings, the store and the
 // seams the front ends report through.
 
-#include "app/ConnectionStatus.h"
 #include "app/DesktopSetup.h"
 #include "app/FileChooser.h"
 #include "app/MessageBoxMessenger.h"
@@ -17,10 +16,11 @@
 #include "core/LoginPassword.h"
 #include "core/Messenger.h"
 #include "core/PendingPublish.h"
+#include "core/Process.h"
 #include "core/Publisher.h"
+#include "core/ServerStatus.h"
 #include "core/SettingsFile.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/FetchStore.h"
 
@@ -63,7 +63,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     Made made;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The journal and the record of a publish in flight, shared by both front ends.
-    const QString state = platform::stateFolder(environment);
+    const QString state = stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
     made.journal = &journal;
     if (invocation.needs == Needs::Journal)
@@ -119,7 +119,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 
 int runWindow(int argc, char* argv[], const QString& configFile)
 {
-    platform::identifyDesktopApplication();
+    process::identifyDesktopApplication();
     QApplication application(argc, argv);
     setUpDesktop(application);
     MessageBoxMessenger messenger;
@@ -133,7 +133,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
         return 1;
     }
 
-    const QString state = platform::stateFolder(environment);
+    const QString state = stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
     const PendingPublishes pending(state);
     DesktopKeyring keyring(keyringPatience(loaded.settings));
@@ -156,21 +156,18 @@ int runWindow(int argc, char* argv[], const QString& configFile)
 
 int main(int argc, char* argv[])
 {
-    platform::connectConsole();
+    process::prepareConsole();
     nameApplication();
-    platform::ignoreWriteSignals();
     const Output output;
-    if (!platform::isTerminal(stdout))
-        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a pipeline's reader takes whole blocks
 
     // Read before any application object: whether there is a command decides which one to make.
-    const auto parsed = parseCommandLine(platform::commandLineArguments(argc, argv), output);
+    const auto parsed = parseCommandLine(process::arguments(argc, argv), output);
     if (const int* exitCode = std::get_if<int>(&parsed))
         return *exitCode;
     const Invocation& invocation = std::get<Invocation>(parsed);
     if (!invocation.command.isEmpty())
         return runCommandLine(argc, argv, invocation, output);
-    if (!platform::displayAvailable(QProcessEnvironment::systemEnvironment())) {
+    if (!process::displayAvailable(QProcessEnvironment::systemEnvironment())) {
         output.error(Texts::noDisplay.arg(commandNamesSentence()));
         return ExitCode::badUsage;
     }

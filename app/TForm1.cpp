@@ -97,12 +97,12 @@ TForm1::TForm1(WindowCommands& commands, QString placementFile, QWidget* parent)
     };
     pressOnKey(QKeySequence(Qt::Key_F5), readButton_, "readShortcut");
     pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_O), chooseFileButton_, "chooseFileShortcut");
-    auto* undo = new QShortcut(QKeySequence::Undo, this);
-    undo->setObjectName(QStringLiteral("undoShortcut"));
-    connect(undo, &QShortcut::activated, this, [this] { commands_.undo(*this); });
-    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    history->setObjectName(QStringLiteral("historyShortcut"));
-    connect(history, &QShortcut::activated, this, [this] { commands_.history(*this); });
+    undoShortcut_ = new QShortcut(QKeySequence::Undo, this);
+    undoShortcut_->setObjectName(QStringLiteral("undoShortcut"));
+    connect(undoShortcut_, &QShortcut::activated, this, [this] { commands_.undo(*this); });
+    historyShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    historyShortcut_->setObjectName(QStringLiteral("historyShortcut"));
+    connect(historyShortcut_, &QShortcut::activated, this, [this] { commands_.history(*this); });
     // The timer would catch up within a second; applying the choice at once just feels better.
     for (QRadioButton* target : targetButtons_)
         connect(target, &QRadioButton::toggled, this, [this] { commands_.applyTarget(*this); });

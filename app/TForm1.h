@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QStatusBar;
 class QTableView;
 class QTimer;
@@ -39,6 +40,28 @@ public:
     void showWarning(const QString& text) override;
     void showNewestChange(const QString& text) override;
     void showHistory(const QString& title, const QList<JournalRecord>& records) override;
+
+    // The controls by their role, for what drives the window as the operator does (tests, benchmarks).
+    // index: a target's place in targets().
+    QRadioButton* targetButton(std::size_t index) const { return targetButtons_.at(index); }
+    QLineEdit* applicationIdEdit() const { return applicationIdEdit_; }
+    QLineEdit* verbEdit() const { return verbEdit_; }
+    QLineEdit* localFileEdit() const { return localFileEdit_; }
+    QLineEdit* remoteFileEdit() const { return remoteFileEdit_; }
+    QLineEdit* fileVersionEdit() const { return fileVersionEdit_; }
+    QLineEdit* fileSizeEdit() const { return fileSizeEdit_; }
+    QLineEdit* versionLimitEdit() const { return versionLimitEdit_; }
+    QTableView* fetchListView() const { return fetchListView_; }
+    QPushButton* connectButton() const { return connectButton_; }
+    QPushButton* readButton() const { return readButton_; }
+    QPushButton* publishButton() const { return publishButton_; }
+    QPushButton* chooseFileButton() const { return chooseFileButton_; }
+    QStatusBar* statusBar() const { return statusBar_; }
+    QLabel* serverLabel() const { return serverLabel_; }
+    QLabel* newestChangeLabel() const { return newestChangeLabel_; }
+    QTimer* targetTimer() const { return targetTimer_; }
+    QShortcut* undoShortcut() const { return undoShortcut_; }
+    QShortcut* historyShortcut() const { return historyShortcut_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -77,4 +100,6 @@ private:
     QLabel* newestChangeLabel_ = nullptr;
     QLabel* warningLabel_ = nullptr;
     QTimer* targetTimer_ = nullptr;
+    QShortcut* undoShortcut_ = nullptr;
+    QShortcut* historyShortcut_ = nullptr;
 };

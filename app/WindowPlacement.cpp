@@ -1,6 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include "core/platform/Platform.h"
+#include "core/Journal.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -60,7 +60,7 @@ void savePlacement(const QWidget& window, const QString& file)
     if (file.isEmpty())
         return;
     // The same folder as the journal, checked as the journal checks it.
-    if (platform::prepareStateFolder(QFileInfo(file).path()).problem != platform::FolderCheck::Problem::None)
+    if (!readyStateFolder(QFileInfo(file).path()).isEmpty())
         return;
     QSettings state(file, QSettings::IniFormat);
     if (window.isMaximized()) {

@@ -2,6 +2,7 @@
 
 #include "core/Journal.h"
 #include "core/Publication.h"
+#include "core/ServerStatus.h"
 
 #include <QString>
 
@@ -11,9 +12,10 @@
 class QAbstractItemModel;
 
 // What the window's commands read from the window and show in it, by role: they never reach its widgets.
-class WindowView {
+// The server it talks to, as ServerStatus has it.
+class WindowView : public ServerStatus {
 public:
-    virtual ~WindowView() = default;
+    ~WindowView() override = default;
 
     // The new entry and limit, as typed.
     virtual PublicationText publicationText() const = 0;
@@ -26,10 +28,6 @@ public:
     virtual void showFetchList(QAbstractItemModel& list) = 0;
     // Scrolls the list to its last row, where a new entry lands.
     virtual void showNewestEntry() = 0;
-    // The server in use, "host:port/database".
-    virtual void showServer(const QString& description) = 0;
-    // The server a connection is being tried on, shown at once: the try that follows blocks the window.
-    virtual void showConnecting(const QString& server) = 0;
     // A warning that needs no answer (the status bar).
     virtual void showWarning(const QString& text) = 0;
     // The team's newest change, in the status bar; empty: none is known.

@@ -13,7 +13,6 @@
 #include "core/PendingPublish.h"
 #include "core/Publisher.h"
 #include "core/SettingsFile.h"
-#include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/FetchStore.h"
 
@@ -40,7 +39,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const QString state = platform::stateFolder(QProcessEnvironment::systemEnvironment());
+    const QString state = stateFolder(QProcessEnvironment::systemEnvironment());
     const Journal journal(state + QStringLiteral("/publish-log.jsonl"));
     const PendingPublishes pending(state);
     FetchStore store(settings);

@@ -3,11 +3,11 @@
 #include "core/ErrorText.h"
 #include "core/Keyring.h"
 #include "core/LoginPassword.h"
+#include "core/Process.h"
 #include "core/SettingsFile.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
+#include "platform/Secret.h"
 #include "store/FetchStore.h"
-#include "store/Secret.h"
 
 #include <cstdio>
 
@@ -76,8 +76,8 @@ int runPassword(const Invocation& invocation, FetchStore& store, const SettingsF
     QString password;
     if (invocation.passwordFromStdin) {
         password = readStandardInput();
-    } else if (platform::canAskPassword()) {
-        std::optional<QString> typed = platform::readPasswordWithoutEcho(Texts::passwordPrompt.arg(account));
+    } else if (process::canAskPassword()) {
+        std::optional<QString> typed = process::readPasswordWithoutEcho(Texts::passwordPrompt.arg(account));
         if (!typed) {
             output.error(Texts::usageError.arg(Texts::passwordNotGiven.arg(account)));
             return ExitCode::badUsage;

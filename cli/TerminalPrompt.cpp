@@ -1,11 +1,11 @@
 #include "cli/TerminalPrompt.h"
 
+#include "core/Process.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
 
 bool TerminalPrompt::canAsk() const
 {
-    return platform::canAskPassword();
+    return process::canAskPassword();
 }
 
 std::optional<PasswordPrompt::Answer> TerminalPrompt::ask(const QString& account, Reason reason)
@@ -20,7 +20,7 @@ std::optional<PasswordPrompt::Answer> TerminalPrompt::ask(const QString& account
     case Reason::AnswerRefused:
         return std::nullopt;
     }
-    std::optional<QString> typed = platform::readPasswordWithoutEcho(prompt);
+    std::optional<QString> typed = process::readPasswordWithoutEcho(prompt);
     if (!typed)
         return std::nullopt;
     return Answer{std::move(*typed), false};

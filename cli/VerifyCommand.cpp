@@ -2,9 +2,9 @@
 #include "cli/Table.h"
 #include "core/DownloadCheck.h"
 #include "core/ErrorText.h"
+#include "core/Process.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
 #include "store/Error.h"
 #include "store/FetchColumns.h"
 
@@ -135,7 +135,7 @@ public:
     Progress(const Output& output, std::int64_t total)
         : output_(output)
         , total_(total)
-        , terminal_(platform::isTerminal(output.err))
+        , terminal_(process::isTerminal(output.err))
     {
         clock_.start();
     }

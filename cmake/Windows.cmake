@@ -2,7 +2,7 @@
 # installer are made by scripts/windows.sh, not by install rules.
 enable_language(RC)
 # A windowed program: started from Explorer or the Start menu it opens no console. The command line
-# attaches to the console it was started from (core/platform/PlatformWindows.cpp).
+# attaches to the console it was started from (platform/PlatformWindows.cpp).
 set_target_properties(fetch-publisher PROPERTIES WIN32_EXECUTABLE ON)
 find_program(FETCH_PUBLISHER_PYTHON3 python3 REQUIRED)
 

@@ -1,8 +1,8 @@
 #include "core/DesktopKeyring.h"
 
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
-#include "store/Secret.h"
+#include "platform/Platform.h"
+#include "platform/Secret.h"
 #include "store/ServerAddress.h"
 
 #include <QEventLoop>

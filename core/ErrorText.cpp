@@ -1,6 +1,7 @@
 #include "core/ErrorText.h"
 
 #include "core/Texts.h"
+#include "platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchList.h"
 #include "store/ServerAddress.h"
@@ -204,6 +205,11 @@ QString describe(const PublicKeyFileError& error)
                                         : Texts::publicKeyNoEmptyFile.arg(error.path(), error.detail());
     }
     return error.path();
+}
+
+const QString& inSystemTerms(const QString& modes, const QString& accessLists)
+{
+    return platform::permissions() == platform::Permissions::AccessLists ? accessLists : modes;
 }
 
 QString describe(const std::exception& error)

@@ -13,6 +13,10 @@ class TlsPinUncheckedError;
 // picture as U+FFFD, so such a text can neither move a terminal's cursor nor pass for a line of ours.
 QString visible(QString text);
 
+// Advice on a right to take away, in the terms the system's permissions take: the file's mode (chmod), or
+// its access list (Properties > Security).
+const QString& inSystemTerms(const QString& modes, const QString& accessLists);
+
 // What the operator reads for a failure: the server's or the client library's own words, or ours for what
 // the store only names.
 QString describe(const std::exception& error);

@@ -1,7 +1,8 @@
 #include "core/Journal.h"
 
+#include "core/ErrorText.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
+#include "platform/Platform.h"
 #include "store/Error.h"
 
 #include <QDir>
@@ -188,6 +189,11 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
     return record;
 }
 
+QString stateFolder(const QProcessEnvironment& environment)
+{
+    return platform::stateFolder(environment);
+}
+
 QString readyStateFolder(const QString& folder)
 {
     using Problem = platform::FolderCheck::Problem;
@@ -204,7 +210,7 @@ QString readyStateFolder(const QString& folder)
     case Problem::OwnedByAnother:
         return Texts::stateFolderOwnedByAnother.arg(check.detail);
     case Problem::OpenToOthers:
-        return platform::permissionTexts().stateFolderOpenToOthers;
+        return inSystemTerms(Texts::stateFolderOpenToOthers, Texts::stateFolderOpenToOthersWindows);
     }
     return check.detail;
 }

@@ -74,6 +74,9 @@ std::optional<Action> actionNamed(const QString& name);
 QJsonObject entryToJson(const FetchEntry& entry);
 FetchEntry entryFromJson(const QJsonObject& object);
 
+// The tool's state folder in this environment: the journal, the records of publishes in flight, the
+// window's place.
+QString stateFolder(const QProcessEnvironment& environment);
 // Makes the state folder (the journal, the records of publishes in flight) ready: created owner-only when
 // missing, and refused when someone else could change it. Returns what stands in the way, empty when ready.
 QString readyStateFolder(const QString& folder);

@@ -2,8 +2,8 @@
 
 #include "core/Messenger.h"
 #include "core/Texts.h"
+#include "platform/Secret.h"
 #include "store/Error.h"
-#include "store/Secret.h"
 
 QString describe(const Keyring::Answer& answer)
 {

@@ -4,7 +4,7 @@
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
+#include "platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchStore.h"
 
@@ -83,6 +83,19 @@ public:
 private:
     Hazards hazards_;
 };
+
+// A change whose outcome was lost, as its record kept it: settled, it is journaled as any other.
+Change changeOf(const PendingPublish& pending)
+{
+    Change change;
+    change.action = pending.action;
+    change.entries = pending.journalEntries();
+    change.versionLimit = pending.limitAfter;
+    change.undoes = pending.undoes;
+    change.undoesId = pending.undoesId;
+    change.changeId = pending.changeId;
+    return change;
+}
 
 } // namespace
 
@@ -645,20 +658,9 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         return;
     }
 
-    JournalRecord line;
-    line.time = QDateTime::currentDateTimeUtc();
-    line.user = platform::currentLogin();
-    line.machine = machineName();
-    line.frontEnd = frontEnd_;
-    line.server = store_.serverDescription();
-    line.action = pending.action;
-    line.entries = pending.journalEntries();
+    JournalRecord line = recordOf(changeOf(pending));
     line.limitBefore = pending.limitBefore;
-    line.limitAfter = pending.limitAfter;
     line.settles = pending.time;
-    line.undoes = pending.undoes;
-    line.undoesId = pending.undoesId;
-    line.changeId = pending.changeId;
     bool allAfter = now.limit == pending.limitAfter;
     bool allBefore = now.limit == pending.limitBefore;
     QStringList counts;

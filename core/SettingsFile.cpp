@@ -2,7 +2,7 @@
 
 #include "core/ErrorText.h"
 #include "core/Texts.h"
-#include "core/platform/Platform.h"
+#include "platform/Platform.h"
 #include "store/Error.h"
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
@@ -279,7 +279,8 @@ platform::SettingsFileRead contentsOf(const QString& path)
     case Refusal::ReadFailed:
         refuseUnreadable(path, read.detail, Texts::settingsNameAnotherFile);
     case Refusal::WritableByEveryone:
-        throw Error(platform::permissionTexts().settingsFileWritableByEveryone.arg(path));
+        throw Error(inSystemTerms(Texts::settingsFileWorldWritable, Texts::settingsFileWorldWritableWindows)
+                        .arg(path));
     case Refusal::WritableByGroup:
         throw Error(Texts::settingsFileGroupWritable.arg(path));
     case Refusal::WritableByAccount:
@@ -287,7 +288,9 @@ platform::SettingsFileRead contentsOf(const QString& path)
     case Refusal::OwnedByAnother:
         throw Error(Texts::settingsFileOwnedByAnother.arg(path, read.detail));
     case Refusal::FolderWritableByEveryone:
-        throw Error(platform::permissionTexts().settingsFolderWritableByEveryone.arg(path, read.detail));
+        throw Error(
+            inSystemTerms(Texts::settingsFolderWorldWritable, Texts::settingsFolderWorldWritableWindows)
+                .arg(path, read.detail));
     case Refusal::FolderWritableByAccount:
         throw Error(Texts::settingsFolderWritableByAccountWindows.arg(path, read.detail.section(u'\n', 0, 0),
                                                                       read.detail.section(u'\n', 1)));
@@ -353,7 +356,9 @@ void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
     }
     loaded.filesRead << path;
     if (holdsPassword && read.readableByEveryone)
-        loaded.warnings << platform::permissionTexts().settingsPasswordReadableByEveryone.arg(path);
+        loaded.warnings << inSystemTerms(Texts::settingsPasswordWorldReadable,
+                                         Texts::settingsPasswordWorldReadableWindows)
+                               .arg(path);
 }
 
 QString namedFile(const SettingsFile::Sources& sources)

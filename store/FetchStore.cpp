@@ -1,8 +1,8 @@
 #include "store/FetchStore.h"
 
+#include "platform/Secret.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
-#include "store/Secret.h"
 #include "store/Statements.h"
 
 #include <mysqld_error.h>

@@ -1,8 +1,9 @@
 #include "store/MariaDb.h"
 
+#include "platform/Platform.h"
+#include "platform/Secret.h"
 #include "store/ConnectionSettings.h"
 #include "store/DatabaseError.h"
-#include "store/Secret.h"
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
 #include "store/TlsPin.h"
@@ -57,6 +58,15 @@ void setSeconds(MYSQL* handle, mysql_option option, int seconds)
 {
     const auto value = static_cast<unsigned>(seconds);
     setOption(handle, option, &value);
+}
+
+// TCP for a server on the network; for one on this machine, the system's own way to reach it by name.
+unsigned protocolFor(const ServerAddress& server)
+{
+    if (server.socket.isEmpty())
+        return MYSQL_PROTOCOL_TCP;
+    return platform::localTransport() == platform::LocalTransport::NamedPipe ? MYSQL_PROTOCOL_PIPE
+                                                                             : MYSQL_PROTOCOL_SOCKET;
 }
 
 void configureTls(MYSQL* handle, const ConnectionSettings& settings, const ServerAddress& server,
@@ -158,11 +168,7 @@ Session::Session(const ConnectionSettings& settings, const QString& passwordText
         setText(handle, MYSQL_INIT_COMMAND, command);
     const bool local = !server.socket.isEmpty();
     // The server named is the one used: "localhost" would otherwise mean the library's default socket.
-#ifdef Q_OS_WIN
-    const unsigned protocol = local ? MYSQL_PROTOCOL_PIPE : MYSQL_PROTOCOL_TCP;
-#else
-    const unsigned protocol = local ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
-#endif
+    const unsigned protocol = protocolFor(server);
     setOption(handle, MYSQL_OPT_PROTOCOL, &protocol);
     // A local socket never leaves the machine: TLS is for the network.
     if (!local)

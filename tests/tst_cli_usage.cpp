@@ -1,6 +1,6 @@
 #include "core/Journal.h"
 #include "core/PendingPublish.h"
-#include "core/platform/Platform.h"
+#include "core/SettingsFile.h"
 #include "tests/support/CommandLineSuite.h"
 
 #include <QDateTime>
@@ -458,7 +458,7 @@ void CliUsageTest::manualPageNamesTheFilesInUse()
     const QString home = QStringLiteral("/home/ana");
     QProcessEnvironment account;
     account.insert(QStringLiteral("HOME"), home);
-    const QString state = platform::stateFolder(account);
+    const QString state = ::stateFolder(account);
     QTemporaryDir stateCopy; // a record is written for real, to learn its name
     QVERIFY(stateCopy.isValid());
     PendingPublish change;
@@ -470,9 +470,9 @@ void CliUsageTest::manualPageNamesTheFilesInUse()
     QVERIFY2(held, qPrintable(problem));
 
     const QStringList inUse{QStringLiteral("/etc/fetch-publisher/fetch-publisher.conf"),
-                            platform::userSettingsFile(account), Journal::inStateFolder(state).path(),
+                            SettingsFile::userFile(account), Journal::inStateFolder(state).path(),
                             QDir(state).filePath(QFileInfo(held->path()).fileName())};
-    QVERIFY(platform::systemSettingsCandidates(QStringLiteral("/usr/bin")).contains(inUse[0]));
+    QVERIFY(SettingsFile::systemCandidates(QStringLiteral("/usr/bin")).contains(inUse[0]));
     QCOMPARE(named.size(), inUse.size());
     for (qsizetype index = 0; index < named.size(); ++index) {
         const QString path = named[index].replace(u'~', home);

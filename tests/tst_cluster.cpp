@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,7 +43,7 @@ private:
     TestServer& node(int number) { return *nodes.at(static_cast<std::size_t>(number - 1)); }
     QString address(int number) { return QStringLiteral("127.0.0.1:%1").arg(node(number).port()); }
     ConnectionSettings listOf(const QStringList& addresses);
-    QString serverShown(TestWindow& form) { return form.find<QLabel>("statusServer")->text(); }
+    QString serverShown(TestWindow& form) { return form.serverStatus()->text(); }
     void prepare(TestWindow& form, const QString& remoteFile, const QString& limit);
     QProcess* startPublish(const QStringList& addresses, const QString& remoteFile, const QString& limit);
     void restoreCluster();
@@ -319,7 +318,7 @@ void ClusterTest::undoWaitsForTheChangesThatCameAfterItOnAnyNode()
     TestWindow b(listOf({address(2)}), messenger, chooser, stateB.path());
     const auto undo = [&](TestWindow& form) {
         messenger.answers = {true};
-        form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+        form.undoShortcut()->activated();
         messenger.takeQuestions();
         return messenger.take();
     };
@@ -370,7 +369,7 @@ void ClusterTest::changeLogRowIsSeenFromEveryNode()
     TestWindow b(listOf({address(2)}), messenger, chooser, stateB.path());
     b.readButton()->click();
     QCOMPARE(messenger.take(), QStringList());
-    const QString newest = b.find<QLabel>("statusNewestChange")->text();
+    const QString newest = b.newestChangeStatus()->text();
     QVERIFY2(newest.startsWith(QStringLiteral("Último cambio: ")) &&
                  newest.endsWith(QStringLiteral(": logged.xfs, 100 → 160")),
              qPrintable(newest));

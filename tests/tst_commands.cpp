@@ -186,26 +186,26 @@ void CommandsTest::readPassesOverAClosedFirstServer()
     QCOMPARE(messenger.take(), QStringList());
     QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("100"));
     QCOMPARE(gridRows(), 1);
-    QCOMPARE(form->find<QLabel>("statusServer")->text(), QStringLiteral("Servidor: %1/vkrs").arg(used));
+    QCOMPARE(form->serverStatus()->text(), QStringLiteral("Servidor: %1/vkrs").arg(used));
 }
 
 void CommandsTest::killedSessionCostsNoPress_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<Role>("button");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("ConectarDB") << "sButton2" << QStringList{Expected::connected};
-    QTest::newRow("Obtener datos") << "sButton3" << QStringList();
+    QTest::newRow("ConectarDB") << Role(&TForm1::connectButton) << QStringList{Expected::connected};
+    QTest::newRow("Obtener datos") << Role(&TForm1::readButton) << QStringList();
 }
 
 void CommandsTest::killedSessionCostsNoPress()
 {
-    QFETCH(QString, button);
+    QFETCH(Role, button);
     QFETCH(QStringList, messages);
     form->readButton()->click();
     server.killOperatorSessions(); // as KILL, wait_timeout or a restart would
     form->versionLimitEdit()->setText(QStringLiteral("typed"));
 
-    form->press(qPrintable(button));
+    form->control<QPushButton>(button)->click();
 
     QCOMPARE(messenger.take(), messages);
     // What was said is true: the session is there, and the next read works without another connection.
@@ -224,29 +224,25 @@ void CommandsTest::killedSessionCostsNoPress()
 
 void CommandsTest::targetChoiceFillsVerbAndPath_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<Role>("button");
     QTest::addColumn<QString>("verb");
     QTest::addColumn<QString>("path");
-    QTest::newRow("root folder") << "sRadioButton1"
-                                 << "R"
+    QTest::newRow("root folder") << Role::target(0) << "R"
                                  << ".\\";
-    QTest::newRow("avatar") << "sRadioButton2"
-                            << "R"
+    QTest::newRow("avatar") << Role::target(1) << "R"
                             << ".\\Avatar.xfs";
-    QTest::newRow("graphics") << "sRadioButton3"
-                              << "M"
+    QTest::newRow("graphics") << Role::target(2) << "M"
                               << ".\\Graphics.xfs";
-    QTest::newRow("sound") << "sRadioButton4"
-                           << "R"
+    QTest::newRow("sound") << Role::target(3) << "R"
                            << ".\\sound.xfs";
 }
 
 void CommandsTest::targetChoiceFillsVerbAndPath()
 {
-    QFETCH(QString, button);
+    QFETCH(Role, button);
     QFETCH(QString, verb);
     QFETCH(QString, path);
-    form->radio(qPrintable(button))->setChecked(true);
+    form->control<QRadioButton>(button)->setChecked(true);
     form->tick();
     QCOMPARE(form->verbEdit()->text(), verb);
     QCOMPARE(form->localFileEdit()->text(), path);

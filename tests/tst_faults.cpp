@@ -71,7 +71,7 @@ private slots:
 
 private:
     // Runs one press, checks it did not outlast the timeouts, and returns what it showed.
-    QStringList press(const char* button);
+    QStringList press(QPushButton* button);
     void prepareEntry(const QString& remoteFile, const QString& limit);
     Snapshot snapshot();
     // Before and after one publish attempt: either all of it is there or none, and nothing else moved.
@@ -134,11 +134,11 @@ void FaultsTest::startServer()
     server->reconnect();
 }
 
-QStringList FaultsTest::press(const char* button)
+QStringList FaultsTest::press(QPushButton* button)
 {
     QElapsedTimer clock;
     clock.start();
-    form->press(button);
+    button->click();
     const qint64 limitMs =
         1000LL * (std::max(settings.connectTimeoutSeconds, settings.readTimeoutSeconds) + 1);
     tally.longestPressMs = std::max(tally.longestPressMs, clock.elapsed());
@@ -188,24 +188,24 @@ void FaultsTest::checkWholeOrNothing(const Snapshot& before, bool expectPublishe
 void FaultsTest::serverDownAtStart()
 {
     TestServer::stop(serverDirectory);
-    const QStringList shown = press("sButton3");
+    const QStringList shown = press(form->readButton());
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::readFailed + QStringLiteral("Can't connect")),
              qPrintable(shown[0]));
     QCOMPARE(form->grid()->model(), nullptr);
 
     startServer();
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("100"));
 }
 
 void FaultsTest::serverStoppedBetweenReadAndPublish()
 {
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     prepareEntry(QStringLiteral("new.xfs"), QStringLiteral("101"));
     TestServer::stop(serverDirectory);
 
-    const QStringList shown = press("sButton4");
+    const QStringList shown = press(form->publishButton());
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::publishFailed), qPrintable(shown[0]));
 
@@ -213,24 +213,24 @@ void FaultsTest::serverStoppedBetweenReadAndPublish()
     Snapshot before = snapshot();
     checkWholeOrNothing(before, false);
     before = snapshot();
-    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QCOMPARE(press(form->publishButton()), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }
 
 void FaultsTest::serverRestartedBetweenPresses()
 {
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     TestServer::stop(serverDirectory);
     startServer();
 
     // The old session is found dead before anything is sent: the press itself works.
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     QCOMPARE(form->grid()->model()->rowCount(), 1);
 }
 
 void FaultsTest::serverKilledWhilePublishWaitsForALock()
 {
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     prepareEntry(QStringLiteral("locked.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
     server->exec(QStringLiteral("BEGIN"));
@@ -240,14 +240,14 @@ void FaultsTest::serverKilledWhilePublishWaitsForALock()
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // within the session's lock wait
         TestServer::kill(serverDirectory);
     });
-    const QStringList shown = press("sButton4");
+    const QStringList shown = press(form->publishButton());
     killer.join();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::publishFailed), qPrintable(shown[0]));
 
     startServer(); // recovery rolls back what was never committed
     checkWholeOrNothing(before, false);
-    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QCOMPARE(press(form->publishButton()), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }
 
@@ -259,12 +259,12 @@ void FaultsTest::connectionCutDuringCommit()
     ConnectionSettings viaProxy = settings;
     viaProxy.port = proxy.port();
     form = std::make_unique<TestWindow>(viaProxy, messenger, chooser);
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     prepareEntry(QStringLiteral("cut.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
     proxy.arm();
 
-    const QStringList shown = press("sButton4");
+    const QStringList shown = press(form->publishButton());
 
     QVERIFY(proxy.cut());
     QCOMPARE(shown.size(), 1);
@@ -272,7 +272,7 @@ void FaultsTest::connectionCutDuringCommit()
              qPrintable(shown[0]));
     checkWholeOrNothing(before, true); // the server did commit, whole
     // The next connection settles it on the server, then reads as usual.
-    const QStringList settled = press("sButton3");
+    const QStringList settled = press(form->readButton());
     QCOMPARE(settled.size(), 1);
     QVERIFY2(
         settled[0].startsWith(QStringLiteral("La publicación anterior (\"cut.xfs\" con VersionLimit 101")),
@@ -361,33 +361,33 @@ void FaultsTest::updateGrantRevoked()
     prepareEntry(QStringLiteral("denied.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
 
-    const QStringList shown = press("sButton4");
+    const QStringList shown = press(form->publishButton());
     server->exec(QStringLiteral("GRANT UPDATE ON vkrs.velkarisver TO 'vkop'@'127.0.0.1'"));
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::publishFailed + QStringLiteral("UPDATE command denied")),
              qPrintable(shown[0]));
     checkWholeOrNothing(before, false);
 
-    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QCOMPARE(press(form->publishButton()), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }
 
 void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<Role>("button");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QStringList>("afterwards");
-    QTest::newRow("Obtener datos") << "sButton3" << Expected::readFailed << QStringList();
-    QTest::newRow("Actualizar Nuevo fetch")
-        << "sButton4" << Expected::publishFailed << QStringList{Expected::inserted, Expected::limitUpdated};
+    QTest::newRow("Obtener datos") << Role(&TForm1::readButton) << Expected::readFailed << QStringList();
+    QTest::newRow("Actualizar Nuevo fetch") << Role(&TForm1::publishButton) << Expected::publishFailed
+                                            << QStringList{Expected::inserted, Expected::limitUpdated};
 }
 
 void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout()
 {
-    QFETCH(QString, button);
+    QFETCH(Role, button);
     QFETCH(QString, prefix);
     QFETCH(QStringList, afterwards);
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     prepareEntry(QStringLiteral("frozen.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
 
@@ -401,7 +401,7 @@ void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout()
     });
     QElapsedTimer clock;
     clock.start();
-    const QStringList shown = press(qPrintable(button));
+    const QStringList shown = press(form->control<QPushButton>(button));
     const qint64 tookMs = clock.elapsed();
     pressEnded = true;
     guard.join();
@@ -410,12 +410,12 @@ void FaultsTest::frozenServerEndsThePressWithinTheReadTimeout()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(prefix), qPrintable(shown[0]));
     checkWholeOrNothing(before, false);
-    QCOMPARE(press(qPrintable(button)), afterwards);
+    QCOMPARE(press(form->control<QPushButton>(button)), afterwards);
 }
 
 void FaultsTest::publishWaitingOnALockEndsWithTheServersMessage()
 {
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
     prepareEntry(QStringLiteral("waiting.xfs"), QStringLiteral("101"));
     const Snapshot before = snapshot();
     server->exec(QStringLiteral("BEGIN"));
@@ -423,7 +423,7 @@ void FaultsTest::publishWaitingOnALockEndsWithTheServersMessage()
 
     QElapsedTimer clock;
     clock.start();
-    const QStringList shown = press("sButton4");
+    const QStringList shown = press(form->publishButton());
     const qint64 tookMs = clock.elapsed();
     server->exec(QStringLiteral("ROLLBACK"));
 
@@ -432,7 +432,7 @@ void FaultsTest::publishWaitingOnALockEndsWithTheServersMessage()
     QVERIFY2(shown[0].startsWith(Expected::publishFailed + QStringLiteral("Lock wait timeout exceeded")),
              qPrintable(shown[0]));
     checkWholeOrNothing(before, false);
-    QCOMPARE(press("sButton4"), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QCOMPARE(press(form->publishButton()), (QStringList{Expected::inserted, Expected::limitUpdated}));
     checkWholeOrNothing(before, true);
 }
 
@@ -443,25 +443,25 @@ void FaultsTest::listenerThatNeverAnswers()
         // Listening but never accepting: the kernel completes the handshake, and no greeting ever comes.
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, static_cast<quint16>(settings.port)));
-        const QStringList shown = press("sButton3");
+        const QStringList shown = press(form->readButton());
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith(Expected::readFailed), qPrintable(shown[0]));
     }
     startServer();
-    QCOMPARE(press("sButton3"), QStringList());
+    QCOMPARE(press(form->readButton()), QStringList());
 }
 
 void FaultsTest::wrongPassword()
 {
     server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' IDENTIFIED BY 'another-secret-77'"));
-    QStringList shown = press("sButton2");
+    QStringList shown = press(form->connectButton());
     server->exec(QStringLiteral("ALTER USER 'vkop'@'127.0.0.1' IDENTIFIED BY '%1'").arg(settings.password));
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith(Expected::connectFailed + QStringLiteral("Access denied for user 'vkop'")),
              qPrintable(shown[0]));
     QVERIFY(!shown[0].contains(QStringLiteral("another-secret-77")));
 
-    QCOMPARE(press("sButton2"), QStringList{Expected::connected});
+    QCOMPARE(press(form->connectButton()), QStringList{Expected::connected});
 }
 
 void FaultsTest::hostileText_data()
@@ -494,7 +494,7 @@ void FaultsTest::hostileText()
     prepareEntry(text, QStringLiteral("101"));
     const Snapshot before = snapshot();
 
-    const QStringList shown = press("sButton4");
+    const QStringList shown = press(form->publishButton());
 
     if (refusal.isEmpty()) {
         QCOMPARE(shown, (QStringList{Expected::inserted, Expected::limitUpdated}));

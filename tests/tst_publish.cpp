@@ -77,23 +77,23 @@ private:
 
 void PublishTest::publishesForEachTarget_data()
 {
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<Role>("target");
     QTest::addColumn<QStringList>("row");
-    QTest::newRow("root folder") << "sRadioButton1"
+    QTest::newRow("root folder") << Role::target(0)
                                  << QStringList{"701", "R", ".\\", "patch.xfs", "1205", "4096"};
-    QTest::newRow("avatar") << "sRadioButton2"
+    QTest::newRow("avatar") << Role::target(1)
                             << QStringList{"701", "R", ".\\Avatar.xfs", "patch.xfs", "1205", "4096"};
-    QTest::newRow("graphics") << "sRadioButton3"
+    QTest::newRow("graphics") << Role::target(2)
                               << QStringList{"701", "M", ".\\Graphics.xfs", "patch.xfs", "1205", "4096"};
-    QTest::newRow("sound") << "sRadioButton4"
+    QTest::newRow("sound") << Role::target(3)
                            << QStringList{"701", "R", ".\\sound.xfs", "patch.xfs", "1205", "4096"};
 }
 
 void PublishTest::publishesForEachTarget()
 {
-    QFETCH(QString, target);
+    QFETCH(Role, target);
     QFETCH(QStringList, row);
-    prepare(form->radio(qPrintable(target)), QStringLiteral("1205"), QStringLiteral("$1000"),
+    prepare(form->control<QRadioButton>(target), QStringLiteral("1205"), QStringLiteral("$1000"),
             QStringLiteral("1205"));
 
     QTest::mouseClick(form->publishButton(), Qt::LeftButton);

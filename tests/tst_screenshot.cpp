@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QTableView>
 #include <QTest>
 
@@ -58,9 +57,9 @@ private slots:
     {
         TestServer server;
         server.resetTables(1205);
-        server.exec(
-            QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'launcher.xfs', 1201, 482304), "
-                           "(701, 'M', '.\\\\Graphics.xfs', 'Graphics_1205.xfs', 1205, 73531392)"));
+        server.exec(QStringLiteral(
+            "INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'launcher.xfs', 1201, 482304), "
+            "(701, 'M', '.\\\\Graphics.xfs', 'Graphics_1205.xfs', 1205, 73531392)"));
         server.exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log"));
         server.exec(Statements::ChangeLog(QStringLiteral("fetch_publisher_log")).createTable());
         const auto dropLog =
@@ -70,19 +69,20 @@ private slots:
         const auto change = [&](const char* id, const char* at, const char* who, const char* machine,
                                 const char* frontEnd, const char* action, const char* file, int before,
                                 int after, const char* undoes) {
-            server.exec(
-                QStringLiteral(
-                    "INSERT INTO fetch_publisher_log (change_id, changed_at, db_account, operator, "
-                    "machine, front_end, action, entries, limit_before, limit_after, undoes, "
-                    "list_count, list_digest, outcome) VALUES ('%1', '%2', 'vkop@10.0.0.%', "
-                    "'%3', '%4', '%5', '%6', '[{\"ApplicationId\":701,\"Verb\":\"M\","
-                    "\"LocalFileOrDir\":\".\\\\\\\\Graphics.xfs\",\"RemoteFile\":\"%7\","
-                    "\"FileVersion\":%9,\"FileSize\":73531392}]', %8, %9, %10, 2, 0, 'published')")
-                    .arg(QString::fromLatin1(id).leftJustified(32, u'0'), QLatin1String(at), QLatin1String(who),
-                         QLatin1String(machine), QLatin1String(frontEnd), QLatin1String(action),
-                         QLatin1String(file), QString::number(before), QString::number(after),
-                         undoes ? QStringLiteral("'%1'").arg(QString::fromLatin1(undoes).leftJustified(32, u'0'))
-                                : QStringLiteral("NULL")));
+            server.exec(QStringLiteral(
+                            "INSERT INTO fetch_publisher_log (change_id, changed_at, db_account, operator, "
+                            "machine, front_end, action, entries, limit_before, limit_after, undoes, "
+                            "list_count, list_digest, outcome) VALUES ('%1', '%2', 'vkop@10.0.0.%', "
+                            "'%3', '%4', '%5', '%6', '[{\"ApplicationId\":701,\"Verb\":\"M\","
+                            "\"LocalFileOrDir\":\".\\\\\\\\Graphics.xfs\",\"RemoteFile\":\"%7\","
+                            "\"FileVersion\":%9,\"FileSize\":73531392}]', %8, %9, %10, 2, 0, 'published')")
+                            .arg(QString::fromLatin1(id).leftJustified(32, u'0'), QLatin1String(at),
+                                 QLatin1String(who), QLatin1String(machine), QLatin1String(frontEnd),
+                                 QLatin1String(action), QLatin1String(file), QString::number(before),
+                                 QString::number(after),
+                                 undoes ? QStringLiteral("'%1'").arg(
+                                              QString::fromLatin1(undoes).leftJustified(32, u'0'))
+                                        : QStringLiteral("NULL")));
         };
         change("a1", "2026-12-14 16:02:11.250", "ana", "ops1", "window", "publish", "Graphics_1204.xfs", 1203,
                1204, nullptr);
@@ -101,7 +101,7 @@ private slots:
         form.readButton()->click();
         QCOMPARE(messenger.messages, QStringList());
         QCOMPARE(
-            form.find<QLabel>("statusNewestChange")->text(),
+            form.newestChangeStatus()->text(),
             QStringLiteral(
                 "Último cambio: luis en ops2, 2026-12-15 09:52 UTC: deshizo Graphics_1206.xfs, 1206 → 1205"));
         // Widened, as an operator does to read the whole status bar.
@@ -109,7 +109,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(form.window().grab().toImage().save(QStringLiteral(FETCH_PUBLISHER_NEWEST_SCREENSHOT)));
 
-        form.window().findChild<QShortcut*>(QStringLiteral("historyShortcut"))->activated();
+        form.historyShortcut()->activated();
         auto* dialog = form.window().findChild<QDialog*>(QStringLiteral("historyDialog"));
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));

@@ -268,8 +268,7 @@ void ServersTest::socketSettingIsUsedAndNamed()
     form.readButton()->click();
     QCOMPARE(messenger.take(), QStringList());
     QCOMPARE(form.versionLimitEdit()->text(), QStringLiteral("201"));
-    QVERIFY2(form.find<QLabel>("statusServer")->text().contains(named),
-             qPrintable(form.find<QLabel>("statusServer")->text()));
+    QVERIFY2(form.serverStatus()->text().contains(named), qPrintable(form.serverStatus()->text()));
 }
 
 QTEST_MAIN(ServersTest)

@@ -1,4 +1,4 @@
-#include "core/platform/WindowsRights.h"
+#include "platform/WindowsRights.h"
 
 #include <QTest>
 

@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -364,7 +363,7 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
     }
     messenger.answers = {answer};
 
-    form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+    form.undoShortcut()->activated();
 
     const QStringList asked = messenger.takeQuestions();
     QCOMPARE(asked.size(), 1);
@@ -398,7 +397,7 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
         QCOMPARE(outcomeName(journal[1].outcome, journal[1].action), QStringLiteral("undone"));
         QCOMPARE(journal[1].undoes, journal[0].time);
         // Taken back once: there is nothing more to undo.
-        form.window().findChild<QShortcut*>(QStringLiteral("undoShortcut"))->activated();
+        form.undoShortcut()->activated();
         QCOMPARE(messenger.takeQuestions(), QStringList());
         QVERIFY2(messenger.take().value(0).startsWith(
                      QStringLiteral("Error al deshacer: no hay nada que deshacer")),

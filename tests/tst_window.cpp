@@ -155,52 +155,61 @@ private:
 
 void WindowTest::controlsAsLaidOut_data()
 {
+    // Each row: the object name automation finds the control by, and the role the other tests reach it by.
+    QTest::addColumn<Role>("role");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("enabled");
 
-    const auto row = [](const char* name, const char* className, const QString& text, QRect geometry,
-                        bool enabled = true) {
-        QTest::newRow(name) << QString::fromLatin1(className) << text << geometry << enabled;
+    const auto row = [](const char* name, const Role& role, const char* className, const QString& text,
+                        QRect geometry, bool enabled = true) {
+        QTest::newRow(name) << role << QString::fromLatin1(className) << text << geometry << enabled;
     };
-    row("sRadioButton1", "QRadioButton", "Carperta Raiz", {20, 10, 92, 19});
-    row("sRadioButton2", "QRadioButton", "Avatar.xfs", {122, 10, 78, 19});
-    row("sRadioButton3", "QRadioButton", "graphics.xfs", {205, 12, 79, 20});
-    row("sRadioButton4", "QRadioButton", "Sound.xfs", {308, 14, 75, 19});
-    row("sLabel1", "QLabel", "AppId", {22, 45, 29, 13});
-    row("sLabel2", "QLabel", "Verb", {78, 45, 22, 13});
-    row("sLabel3", "QLabel", "LocalFile", {140, 45, 40, 13});
-    row("sLabel4", "QLabel", "RemoteFile", {229, 45, 53, 13});
-    row("sLabel5", "QLabel", "FileVersion", {339, 45, 51, 13});
-    row("sLabel6", "QLabel", "FileSize", {407, 45, 35, 13});
-    row("sEdit1", "QLineEdit", "701", {18, 64, 38, 21}, false);
-    row("sEdit2", "QLineEdit", "", {70, 64, 39, 21}, false);
-    row("sEdit3", "QLineEdit", "", {126, 63, 78, 21}, false);
-    row("filesxfs", "QLineEdit", "", {223, 63, 105, 21});
-    row("sEdit4", "QLineEdit", "", {345, 64, 33, 21});
-    row("FileSize", "QLineEdit", "", {400, 62, 75, 21});
-    row("sLabel7", "QLabel", "Version Actual", {24, 109, 68, 13});
-    row("sEdit5", "QLineEdit", "", {107, 105, 44, 21});
-    row("DBGrid1", "QTableView", "", {4, 128, 487, 152});
-    row("sButton2", "QPushButton", "ConectarDB", {9, 300, 75, 25});
-    row("sButton3", "QPushButton", "Obtener datos", {91, 300, 75, 25});
-    row("sButton4", "QPushButton", "Actualizar Nuevo fetch", {174, 300, 114, 24});
-    row("sButton1", "QPushButton", "Seleccionar xfs", {304, 300, 75, 25});
-    row("StatusBar1", "QStatusBar", "", {0, 332, 498, 19});
+    row("sRadioButton1", Role::target(0), "QRadioButton", "Carperta Raiz", {20, 10, 92, 19});
+    row("sRadioButton2", Role::target(1), "QRadioButton", "Avatar.xfs", {122, 10, 78, 19});
+    row("sRadioButton3", Role::target(2), "QRadioButton", "graphics.xfs", {205, 12, 79, 20});
+    row("sRadioButton4", Role::target(3), "QRadioButton", "Sound.xfs", {308, 14, 75, 19});
+    row("sLabel1", {}, "QLabel", "AppId", {22, 45, 29, 13});
+    row("sLabel2", {}, "QLabel", "Verb", {78, 45, 22, 13});
+    row("sLabel3", {}, "QLabel", "LocalFile", {140, 45, 40, 13});
+    row("sLabel4", {}, "QLabel", "RemoteFile", {229, 45, 53, 13});
+    row("sLabel5", {}, "QLabel", "FileVersion", {339, 45, 51, 13});
+    row("sLabel6", {}, "QLabel", "FileSize", {407, 45, 35, 13});
+    row("sEdit1", &TForm1::applicationIdEdit, "QLineEdit", "701", {18, 64, 38, 21}, false);
+    row("sEdit2", &TForm1::verbEdit, "QLineEdit", "", {70, 64, 39, 21}, false);
+    row("sEdit3", &TForm1::localFileEdit, "QLineEdit", "", {126, 63, 78, 21}, false);
+    row("filesxfs", &TForm1::remoteFileEdit, "QLineEdit", "", {223, 63, 105, 21});
+    row("sEdit4", &TForm1::fileVersionEdit, "QLineEdit", "", {345, 64, 33, 21});
+    row("FileSize", &TForm1::fileSizeEdit, "QLineEdit", "", {400, 62, 75, 21});
+    row("sLabel7", {}, "QLabel", "Version Actual", {24, 109, 68, 13});
+    row("sEdit5", &TForm1::versionLimitEdit, "QLineEdit", "", {107, 105, 44, 21});
+    row("DBGrid1", &TForm1::fetchListView, "QTableView", "", {4, 128, 487, 152});
+    row("sButton2", &TForm1::connectButton, "QPushButton", "ConectarDB", {9, 300, 75, 25});
+    row("sButton3", &TForm1::readButton, "QPushButton", "Obtener datos", {91, 300, 75, 25});
+    row("sButton4", &TForm1::publishButton, "QPushButton", "Actualizar Nuevo fetch", {174, 300, 114, 24});
+    row("sButton1", &TForm1::chooseFileButton, "QPushButton", "Seleccionar xfs", {304, 300, 75, 25});
+    row("StatusBar1", &TForm1::statusBar, "QStatusBar", "", {0, 332, 498, 19});
+    row("Timer1", &TForm1::targetTimer, "QTimer", "", {}); // a component without a place
 }
 
 void WindowTest::controlsAsLaidOut()
 {
+    QFETCH(Role, role);
     QFETCH(QString, className);
     QFETCH(QString, text);
     QFETCH(QRect, geometry);
     QFETCH(bool, enabled);
 
-    auto* control = form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(control);
-    QCOMPARE(control->parentWidget(), form);
-    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    QObject* const object = form->findChild<QObject*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(object);
+    QCOMPARE(object->parent(), form);
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
+    if (role)
+        QCOMPARE(testWindow->control<QObject>(role), object);
+    auto* control = qobject_cast<QWidget*>(object);
+    if (!control)
+        return;
     if (auto* label = qobject_cast<QLabel*>(control)) {
         // A label fits its text: the laid-out width with Tahoma, a little more with a wider fallback font.
         QCOMPARE(label->pos(), geometry.topLeft());
@@ -222,11 +231,17 @@ void WindowTest::tabOrder()
 {
     // The controls Tab stops at, in order (the disabled edits are skipped while disabled). The grid is read
     // and scrolled with the mouse: never a stop.
-    const QStringList expected{"sButton1",      "sEdit1",        "sEdit2",   "sRadioButton1", "sRadioButton2",
-                               "sRadioButton3", "sRadioButton4", "sEdit3",   "filesxfs",      "sEdit4",
-                               "FileSize",      "sEdit5",        "sButton2", "sButton3",      "sButton4"};
+    const QList<QWidget*> stops{
+        testWindow->chooseFileButton(), testWindow->applicationIdEdit(), testWindow->verbEdit(),
+        testWindow->rootTarget(),       testWindow->avatarTarget(),      testWindow->graphicsTarget(),
+        testWindow->soundTarget(),      testWindow->localFileEdit(),     testWindow->remoteFileEdit(),
+        testWindow->fileVersionEdit(),  testWindow->fileSizeEdit(),      testWindow->versionLimitEdit(),
+        testWindow->connectButton(),    testWindow->readButton(),        testWindow->publishButton()};
+    QStringList expected;
+    for (const QWidget* stop : stops)
+        expected << stop->objectName();
     QStringList chain;
-    QWidget* const first = form->findChild<QWidget*>(expected.first());
+    QWidget* const first = stops.first();
     QWidget* widget = first;
     do {
         if (widget->parentWidget() == form && (widget->focusPolicy() & Qt::TabFocus))
@@ -246,72 +261,77 @@ void WindowTest::firstFocusOnTheFirstInTabOrder()
 void WindowTest::shortcutsPressTheirButtons_data()
 {
     QTest::addColumn<QKeySequence>("key");
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Role>("focus");
     QTest::addColumn<QStringList>("pressed");
     // Keys work from inside an edit too, but for Ctrl+Z, which there undoes the typing.
-    QTest::newRow("F5: Obtener datos") << QKeySequence(Qt::Key_F5) << "filesxfs" << QStringList{"read"};
+    const Role edit(&TForm1::remoteFileEdit);
+    QTest::newRow("F5: Obtener datos") << QKeySequence(Qt::Key_F5) << edit << QStringList{"read"};
     QTest::newRow("Ctrl+O: Seleccionar xfs")
-        << QKeySequence(Qt::CTRL | Qt::Key_O) << "filesxfs" << QStringList{"chooseFile"};
-    QTest::newRow("plain O types, presses nothing") << QKeySequence(Qt::Key_O) << "filesxfs" << QStringList{};
+        << QKeySequence(Qt::CTRL | Qt::Key_O) << edit << QStringList{"chooseFile"};
+    QTest::newRow("plain O types, presses nothing") << QKeySequence(Qt::Key_O) << edit << QStringList{};
     QTest::newRow("Ctrl+Z: undo the last publish")
-        << QKeySequence(Qt::CTRL | Qt::Key_Z) << "sButton4" << QStringList{"undo"};
+        << QKeySequence(Qt::CTRL | Qt::Key_Z) << Role(&TForm1::publishButton) << QStringList{"undo"};
     QTest::newRow("Ctrl+Z in an edit undoes its typing")
-        << QKeySequence(Qt::CTRL | Qt::Key_Z) << "filesxfs" << QStringList{};
+        << QKeySequence(Qt::CTRL | Qt::Key_Z) << edit << QStringList{};
 }
 
 void WindowTest::shortcutsPressTheirButtons()
 {
     QFETCH(QKeySequence, key);
-    QFETCH(QString, focus);
+    QFETCH(Role, focus);
     QFETCH(QStringList, pressed);
     RecordingCommands commands;
     TForm1 window(commands);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<QWidget*>(focus)->setFocus();
-    if (auto* edit = window.findChild<QLineEdit*>(focus))
+    focus.in(window)->setFocus();
+    auto* edit = focus.in<QLineEdit>(window);
+    if (edit)
         QTest::keyClicks(edit, QStringLiteral("abc"));    // something typed there to undo
     QTest::keySequence(QApplication::focusWidget(), key); // as typed: to the control with the focus
     QCOMPARE(commands.pressed, pressed);
-    if (key == QKeySequence(Qt::CTRL | Qt::Key_Z) && focus == QLatin1String("filesxfs"))
-        QCOMPARE(window.findChild<QLineEdit*>(focus)->text(), QString());
-    for (const char* name : {"sButton1", "sButton3"}) // captions unchanged: no mnemonic added
-        QVERIFY(!window.findChild<QPushButton*>(QString::fromLatin1(name))->text().contains(u'&'));
+    if (key == QKeySequence(Qt::CTRL | Qt::Key_Z) && edit)
+        QCOMPARE(edit->text(), QString());
+    for (const QPushButton* button : {window.chooseFileButton(), window.readButton()})
+        QVERIFY(!button->text().contains(u'&')); // captions unchanged: no mnemonic added
 }
 
 void WindowTest::focusIsVisible_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::newRow("button") << "sButton2";
-    QTest::newRow("radio button") << "sRadioButton1";
-    QTest::newRow("edit") << "filesxfs";
+    QTest::addColumn<Role>("control");
+    QTest::newRow("button") << Role(&TForm1::connectButton);
+    QTest::newRow("radio button") << Role::target(0);
+    QTest::newRow("edit") << Role(&TForm1::remoteFileEdit);
 }
 
 void WindowTest::focusIsVisible()
 {
-    QFETCH(QString, control);
+    QFETCH(Role, control);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    auto* widget = form->findChild<QWidget*>(control);
+    QWidget* widget = testWindow->control(control);
     QVERIFY(!widget->hasFocus());
     const QImage withoutFocus = widget->grab().toImage();
+    const QRect place = widget->geometry();
     widget->setFocus(Qt::TabFocusReason);
     QVERIFY(widget->hasFocus());
     QVERIFY2(widget->grab().toImage() != withoutFocus, "the focused control looks the same as before");
-    QCOMPARE(widget->geometry(), form->findChild<QWidget*>(control)->geometry());
+    QCOMPARE(widget->geometry(), place);
 }
 
 void WindowTest::captionsHaveRoom_data()
 {
-    QTest::addColumn<QString>("button");
-    for (const char* name : {"sButton1", "sButton2", "sButton3", "sButton4"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<Role>("button");
+    QTest::newRow("Seleccionar xfs") << Role(&TForm1::chooseFileButton);
+    QTest::newRow("ConectarDB") << Role(&TForm1::connectButton);
+    QTest::newRow("Obtener datos") << Role(&TForm1::readButton);
+    QTest::newRow("Actualizar Nuevo fetch") << Role(&TForm1::publishButton);
 }
 
 void WindowTest::captionsHaveRoom()
 {
-    QFETCH(QString, button);
-    auto* control = form->findChild<QPushButton*>(button);
+    QFETCH(Role, button);
+    auto* control = testWindow->control<QPushButton>(button);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     QStyleOptionButton option;
@@ -328,7 +348,7 @@ void WindowTest::captionsHaveRoom()
 #ifdef Q_OS_WIN
     // Tahoma at 10 pixels needs 72 for "Seleccionar xfs": with the frame, 3 more than the historic 75-pixel
     // button has, so the caption touches its frame. A smaller font would shrink every caption for one.
-    if (button == QStringLiteral("sButton1"))
+    if (control == testWindow->chooseFileButton())
         QEXPECT_FAIL("", "Tahoma's caption is 3 pixels too wide for its button", Continue);
 #endif
     QVERIFY2(captionWidth <= contents.width(),
@@ -514,23 +534,23 @@ void WindowTest::resizeGrowsTheListAlone()
     QFETCH(QSize, grown);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QHash<QString, QRect> before;
+    QHash<const QWidget*, QRect> before;
     for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        before.insert(control->objectName(), control->geometry());
+        before.insert(control, control->geometry());
     const int listHeight = testWindow->grid()->viewport()->height();
 
     form->resize(form->size() + grown);
     QTRY_COMPARE(form->size(), QSize(498, 351) + grown);
 
-    const QSet<QString> buttons{"sButton1", "sButton2", "sButton3", "sButton4"};
+    const QSet<const QWidget*> buttons{testWindow->chooseFileButton(), testWindow->connectButton(),
+                                       testWindow->readButton(), testWindow->publishButton()};
     for (const QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QString name = control->objectName();
-        QRect expected = before.value(name);
-        if (name == QStringLiteral("DBGrid1"))
+        QRect expected = before.value(control);
+        if (control == testWindow->grid())
             expected.setSize(expected.size() + grown);
-        else if (name == QStringLiteral("StatusBar1"))
+        else if (control == testWindow->statusBar())
             expected = QRect(0, 332 + grown.height(), form->width(), 19);
-        else if (buttons.contains(name))
+        else if (buttons.contains(control))
             expected.translate(0, grown.height()); // below the list, at the same distance from the bottom
         QCOMPARE(control->geometry(), expected);
     }
@@ -546,7 +566,7 @@ void WindowTest::neverSmallerThanTheFirstSize()
     form->resize(300, 200);
     QTRY_COMPARE(form->size(), QSize(498, 351));
     QCOMPARE(testWindow->grid()->geometry(), QRect(4, 128, 487, 152));
-    QCOMPARE(form->findChild<QWidget*>(QStringLiteral("StatusBar1"))->geometry(), QRect(0, 332, 498, 19));
+    QCOMPARE(testWindow->statusBar()->geometry(), QRect(0, 332, 498, 19));
     QCOMPARE(testWindow->publishButton()->geometry(), QRect(174, 300, 114, 24));
 }
 
@@ -609,11 +629,12 @@ void WindowTest::sizeSurvivesARestart()
 
 void WindowTest::startState()
 {
-    for (const char* name : {"sRadioButton1", "sRadioButton2", "sRadioButton3", "sRadioButton4"})
-        QVERIFY(!form->findChild<QAbstractButton*>(QString::fromLatin1(name))->isChecked());
+    for (const QRadioButton* target : {testWindow->rootTarget(), testWindow->avatarTarget(),
+                                       testWindow->graphicsTarget(), testWindow->soundTarget()})
+        QVERIFY(!target->isChecked());
     QCOMPARE(testWindow->grid()->model(), nullptr); // unbound until the first read
-    QVERIFY(form->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
-    QCOMPARE(form->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 1000);
+    QVERIFY(testWindow->targetTimer()->isActive());
+    QCOMPARE(testWindow->targetTimer()->interval(), 1000);
     QVERIFY(messenger.messages.isEmpty());
 }
 
@@ -626,21 +647,20 @@ void WindowTest::skinColours()
     QCOMPARE(image.pixelColor(insideEdit), QColor(Qt::black));
     QCOMPARE(testWindow->versionLimitEdit()->palette().color(QPalette::Text),
              QColor(0xc0, 0xc0, 0xc0)); // silver
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("sLabel7"))->palette().color(QPalette::WindowText),
-             QColor(0xc0, 0xc0, 0xc0));
+    const QLabel* label = testWindow->labelOf(testWindow->versionLimitEdit());
+    QVERIFY(label);
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0xc0, 0xc0, 0xc0));
 }
 
 void WindowTest::statusBarNamesTheServerButNotThePassword()
 {
-    auto* panel = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))
-                      ->findChild<QLabel*>(QStringLiteral("statusPanel"));
+    auto* panel = testWindow->statusBar()->findChild<QLabel*>(QStringLiteral("statusPanel"));
     QVERIFY(panel);
     QCOMPARE(panel->width(), 50);
     QCOMPARE(panel->text(), Expected::statusPanel);
     QCOMPARE(panel->font(), form->font()); // the skin's font, as everywhere in the window
-    const QString server = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))
-                               ->findChild<QLabel*>(QStringLiteral("statusServer"))
-                               ->text();
+    QVERIFY(testWindow->statusBar()->isAncestorOf(testWindow->serverStatus()));
+    const QString server = testWindow->serverStatus()->text();
     QVERIFY2(server.contains(QStringLiteral("db.example.test:3307/vkrs")), qPrintable(server));
     QVERIFY(!server.contains(settings.password));
 }
@@ -723,34 +743,36 @@ void WindowTest::fileDialogSpeaksSpanish()
 
 void WindowTest::accessibleNamesMatchWhatTheOperatorSees_data()
 {
+    QTest::addColumn<Role>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("role");
-    const auto row = [](const char* control, const QString& name, QAccessible::Role role) {
-        QTest::newRow(control) << name << int(role);
+    const auto row = [](const Role& control, const QString& name, QAccessible::Role role) {
+        QTest::newRow(qPrintable(name)) << control << name << int(role);
     };
-    row("sRadioButton1", Expected::targetRoot, QAccessible::RadioButton);
-    row("sRadioButton4", Expected::targetSound, QAccessible::RadioButton);
-    row("sEdit1", Expected::labelAppId, QAccessible::EditableText);
-    row("sEdit2", Expected::labelVerb, QAccessible::EditableText);
-    row("sEdit3", Expected::labelLocalFile, QAccessible::EditableText);
-    row("filesxfs", Expected::labelRemoteFile, QAccessible::EditableText);
-    row("sEdit4", Expected::labelFileVersion, QAccessible::EditableText);
-    row("FileSize", Expected::labelFileSize, QAccessible::EditableText);
-    row("sEdit5", Expected::labelVersionLimit, QAccessible::EditableText);
-    row("DBGrid1", Expected::gridName, QAccessible::Table);
-    row("sButton1", Expected::buttonChooseFile, QAccessible::Button);
-    row("sButton2", Expected::buttonConnect, QAccessible::Button);
-    row("sButton3", Expected::buttonRead, QAccessible::Button);
-    row("sButton4", Expected::buttonPublish, QAccessible::Button);
+    row(Role::target(0), Expected::targetRoot, QAccessible::RadioButton);
+    row(Role::target(3), Expected::targetSound, QAccessible::RadioButton);
+    row(&TForm1::applicationIdEdit, Expected::labelAppId, QAccessible::EditableText);
+    row(&TForm1::verbEdit, Expected::labelVerb, QAccessible::EditableText);
+    row(&TForm1::localFileEdit, Expected::labelLocalFile, QAccessible::EditableText);
+    row(&TForm1::remoteFileEdit, Expected::labelRemoteFile, QAccessible::EditableText);
+    row(&TForm1::fileVersionEdit, Expected::labelFileVersion, QAccessible::EditableText);
+    row(&TForm1::fileSizeEdit, Expected::labelFileSize, QAccessible::EditableText);
+    row(&TForm1::versionLimitEdit, Expected::labelVersionLimit, QAccessible::EditableText);
+    row(&TForm1::fetchListView, Expected::gridName, QAccessible::Table);
+    row(&TForm1::chooseFileButton, Expected::buttonChooseFile, QAccessible::Button);
+    row(&TForm1::connectButton, Expected::buttonConnect, QAccessible::Button);
+    row(&TForm1::readButton, Expected::buttonRead, QAccessible::Button);
+    row(&TForm1::publishButton, Expected::buttonPublish, QAccessible::Button);
 }
 
 void WindowTest::accessibleNamesMatchWhatTheOperatorSees()
 {
+    QFETCH(Role, control);
     QFETCH(QString, name);
     QFETCH(int, role);
-    auto* control = form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(control);
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QWidget* widget = testWindow->control(control);
+    QVERIFY(widget);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(int(accessible->role()), role);

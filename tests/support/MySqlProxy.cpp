@@ -5,8 +5,6 @@
 #include <QSet>
 #include <QtEndian>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,7 +12,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -24,15 +21,6 @@ constexpr char comStmtPrepare = 0x16;
 constexpr quint16 clientLongPassword = 0x1; // also MariaDB's "a MySQL peer": no extended capabilities
 constexpr quint16 clientCompress = 0x20;    // the relay reads packets: neither compression nor TLS
 constexpr quint16 clientSsl = 0x800;
-
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 bool sendAll(int socket, const QByteArray& data)
 {
@@ -261,26 +249,8 @@ std::optional<MySqlProxy::Answer> MySqlProxy::mysql80Answer(const QByteArray& st
 MySqlProxy::MySqlProxy(int serverPort, QString refusalLog)
     : serverPort_(serverPort)
     , refusalLog_(std::move(refusalLog))
-{
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("the MySQL proxy cannot listen on loopback");
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { acceptConnections(); });
-}
-
-MySqlProxy::~MySqlProxy()
-{
-    stopping_ = true;
-    acceptor_.join();
-    for (std::thread& relay : relays_)
-        relay.join();
-    ::close(listener_);
-}
+    , listener_("the MySQL proxy", 16, [this](int client) { return accept(client); })
+{}
 
 MySqlProxy& MySqlProxy::inFrontOf(int serverPort, const QString& refusalLog)
 {
@@ -311,20 +281,12 @@ void MySqlProxy::alsoRefuse(QByteArray text, Answer answer)
     extraRules_.emplace_back(std::move(text), std::move(answer));
 }
 
-void MySqlProxy::acceptConnections()
+LoopbackListener::Session MySqlProxy::accept(int client)
 {
-    while (!stopping_) {
-        pollfd waiting{listener_, POLLIN, 0};
-        if (::poll(&waiting, 1, pollIntervalMs) <= 0)
-            continue;
-        const int client = ::accept(listener_, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        const std::lock_guard lock(mutex_);
-        statements_.emplace_back();
-        const std::size_t connection = statements_.size() - 1;
-        relays_.emplace_back([this, client, connection] { relay(client, connection); });
-    }
+    const std::lock_guard lock(mutex_);
+    statements_.emplace_back();
+    const std::size_t connection = statements_.size() - 1;
+    return [this, client, connection] { relay(client, connection); };
 }
 
 std::optional<MySqlProxy::Answer> MySqlProxy::answerTo(const QByteArray& statement)
@@ -353,12 +315,9 @@ std::optional<MySqlProxy::Answer> MySqlProxy::answerTo(const QByteArray& stateme
 
 void MySqlProxy::relay(int client, std::size_t connection)
 {
-    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = loopback(serverPort_);
-    if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int server = LoopbackListener::connectTo(serverPort_);
+    if (server < 0) {
         ::close(client);
-        if (server >= 0)
-            ::close(server);
         return;
     }
     std::array<pollfd, 2> ends{{{client, POLLIN, 0}, {server, POLLIN, 0}}};
@@ -367,7 +326,7 @@ void MySqlProxy::relay(int client, std::size_t connection)
     QByteArray fromServer;
     bool greeted = false;
     bool open = true;
-    while (open && !stopping_) {
+    while (open && !listener_.stopping()) {
         if (::poll(ends.data(), ends.size(), pollIntervalMs) <= 0)
             continue;
         if (ends[1].revents & (POLLIN | POLLHUP | POLLERR)) {

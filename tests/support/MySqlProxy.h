@@ -1,14 +1,13 @@
 #pragma once
 
+#include "tests/support/LoopbackListener.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <atomic>
-#include <list>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 // A loopback relay to a MariaDB server that answers as MySQL 8.0 does where the two differ: it greets as
@@ -29,14 +28,13 @@ public:
     static std::optional<Answer> mysql80Answer(const QByteArray& statement);
 
     explicit MySqlProxy(int serverPort, QString refusalLog = {});
-    ~MySqlProxy();
     MySqlProxy(const MySqlProxy&) = delete;
     MySqlProxy& operator=(const MySqlProxy&) = delete;
 
     // One proxy per server port for the whole process, logging to refusalLog.
     static MySqlProxy& inFrontOf(int serverPort, const QString& refusalLog);
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
     // Statements (COM_QUERY and COM_STMT_PREPARE) in the order received, one list per connection.
     std::vector<QList<QByteArray>> statements() const;
     QList<QByteArray> refused() const;
@@ -44,20 +42,16 @@ public:
     void alsoRefuse(QByteArray text, Answer answer);
 
 private:
-    void acceptConnections();
+    LoopbackListener::Session accept(int client);
     void relay(int client, std::size_t connection);
     // The statement's answer: an extra rule, MySQL 8.0's, or nothing.
     std::optional<Answer> answerTo(const QByteArray& statement);
 
     int serverPort_;
     QString refusalLog_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_; // guards what follows
     std::vector<QList<QByteArray>> statements_;
     QList<QByteArray> refused_;
     std::vector<std::pair<QByteArray, Answer>> extraRules_;
-    std::list<std::thread> relays_;
-    std::thread acceptor_;
+    LoopbackListener listener_; // last: its sessions use all of the above until it goes
 };

@@ -1,6 +1,6 @@
 #include "tests/support/TestWindow.h"
 
-#include "app/ConnectionStatus.h"
+#include "core/ServerStatus.h"
 #include "tests/support/Fakes.h"
 
 #include <QDir>
@@ -17,4 +17,13 @@ TestWindow::TestWindow(const ConnectionSettings& settings, RecordingMessenger& m
     , window_(commands_, QDir(stateDirectory_).filePath(QStringLiteral("window.ini")))
 {
     showConnectionsIn(window_, store_);
+}
+
+QLabel* TestWindow::labelOf(const QWidget* control)
+{
+    for (QLabel* label : window_.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == control->accessibleName())
+            return label;
+    }
+    return nullptr;
 }

@@ -7,17 +7,52 @@
 #include "core/Publisher.h"
 #include "store/FetchStore.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstddef>
+#include <functional>
 
 class FileChooser;
 class RecordingMessenger;
 
+// A control as a row of a table of cases names it: by one of the window's role accessors,
+// Role(&TForm1::readButton), or by a target's place, Role::target(0). Object names are the window's
+// contract with automation, and only the layout test speaks of them.
+class Role {
+public:
+    Role() = default;
+    template <typename Control>
+    Role(Control* (TForm1::*accessor)() const) // implicit: a row reads as the role it names
+        : find_([accessor](const TForm1& window) -> QObject* { return (window.*accessor)(); })
+    {}
+    static Role target(std::size_t index)
+    {
+        Role role;
+        role.find_ = [index](const TForm1& window) -> QObject* { return window.targetButton(index); };
+        return role;
+    }
+
+    explicit operator bool() const { return static_cast<bool>(find_); }
+    template <typename Control = QWidget> Control* in(const TForm1& window) const
+    {
+        return qobject_cast<Control*>(find_(window));
+    }
+
+private:
+    std::function<QObject*(const TForm1&)> find_;
+};
+Q_DECLARE_METATYPE(Role)
+
 // The window wired as the executable wires it, with the test's messenger and file chooser and a state
-// folder of its own. Controls are found by their object names, as automation finds them.
+// folder of its own. Tests reach its controls by their role.
 class TestWindow {
 public:
     // stateDirectory: the journal's folder, and the window's remembered size; empty for one of its own.
@@ -29,33 +64,36 @@ public:
     const Journal& journal() const { return journal_; }
     const PendingPublishes& pending() const { return pending_; }
 
-    template <typename Control = QWidget> Control* find(const char* objectName)
+    template <typename Control = QWidget> Control* control(const Role& role)
     {
-        return window_.findChild<Control*>(QString::fromLatin1(objectName));
+        return role.in<Control>(window_);
     }
-    QLineEdit* edit(const char* objectName) { return find<QLineEdit>(objectName); }
-    QRadioButton* radio(const char* objectName) { return find<QRadioButton>(objectName); }
-    QPushButton* button(const char* objectName) { return find<QPushButton>(objectName); }
-    QTableView* grid() { return find<QTableView>("DBGrid1"); }
-    // The controls by their role; their object names are the window's contract with automation, kept in
-    // tst_window's layout table.
-    QRadioButton* rootTarget() { return radio("sRadioButton1"); }
-    QRadioButton* avatarTarget() { return radio("sRadioButton2"); }
-    QRadioButton* graphicsTarget() { return radio("sRadioButton3"); }
-    QRadioButton* soundTarget() { return radio("sRadioButton4"); }
-    QLineEdit* applicationIdEdit() { return edit("sEdit1"); }
-    QLineEdit* verbEdit() { return edit("sEdit2"); }
-    QLineEdit* localFileEdit() { return edit("sEdit3"); }
-    QLineEdit* remoteFileEdit() { return edit("filesxfs"); }
-    QLineEdit* fileVersionEdit() { return edit("sEdit4"); }
-    QLineEdit* fileSizeEdit() { return edit("FileSize"); }
-    QLineEdit* versionLimitEdit() { return edit("sEdit5"); }
-    QPushButton* chooseFileButton() { return button("sButton1"); }
-    QPushButton* connectButton() { return button("sButton2"); }
-    QPushButton* readButton() { return button("sButton3"); }
-    QPushButton* publishButton() { return button("sButton4"); }
-    // A press of the button, as the operator's click would give.
-    void press(const char* objectName) { button(objectName)->click(); }
+    // index: the target's place in targets(), as the radio buttons stand.
+    QRadioButton* target(std::size_t index) { return window_.targetButton(index); }
+    QRadioButton* rootTarget() { return target(0); }
+    QRadioButton* avatarTarget() { return target(1); }
+    QRadioButton* graphicsTarget() { return target(2); }
+    QRadioButton* soundTarget() { return target(3); }
+    QLineEdit* applicationIdEdit() { return window_.applicationIdEdit(); }
+    QLineEdit* verbEdit() { return window_.verbEdit(); }
+    QLineEdit* localFileEdit() { return window_.localFileEdit(); }
+    QLineEdit* remoteFileEdit() { return window_.remoteFileEdit(); }
+    QLineEdit* fileVersionEdit() { return window_.fileVersionEdit(); }
+    QLineEdit* fileSizeEdit() { return window_.fileSizeEdit(); }
+    QLineEdit* versionLimitEdit() { return window_.versionLimitEdit(); }
+    QTableView* grid() { return window_.fetchListView(); }
+    QPushButton* chooseFileButton() { return window_.chooseFileButton(); }
+    QPushButton* connectButton() { return window_.connectButton(); }
+    QPushButton* readButton() { return window_.readButton(); }
+    QPushButton* publishButton() { return window_.publishButton(); }
+    QStatusBar* statusBar() { return window_.statusBar(); }
+    QLabel* serverStatus() { return window_.serverLabel(); }
+    QLabel* newestChangeStatus() { return window_.newestChangeLabel(); }
+    QTimer* targetTimer() { return window_.targetTimer(); }
+    QShortcut* undoShortcut() { return window_.undoShortcut(); }
+    QShortcut* historyShortcut() { return window_.historyShortcut(); }
+    // The label that names control, as a screen reader pairs them: by the control's accessible name.
+    QLabel* labelOf(const QWidget* control);
     // One tick of the target timer.
     void tick() { commands_.applyTarget(window_); }
 

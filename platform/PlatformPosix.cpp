@@ -1,7 +1,6 @@
-#include "core/platform/Platform.h"
+#include "platform/Platform.h"
 
-#include "core/Texts.h"
-#include "store/Secret.h"
+#include "platform/Secret.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -389,11 +388,14 @@ QString stateFolder(const QProcessEnvironment& environment)
     return QDir(stateHome).filePath(QStringLiteral("fetch-publisher"));
 }
 
-const PermissionTexts& permissionTexts()
+Permissions permissions()
 {
-    static const PermissionTexts texts{Texts::settingsFileWorldWritable, Texts::settingsFolderWorldWritable,
-                                       Texts::settingsPasswordWorldReadable, Texts::stateFolderOpenToOthers};
-    return texts;
+    return Permissions::Modes;
+}
+
+LocalTransport localTransport()
+{
+    return LocalTransport::UnixSocket;
 }
 
 } // namespace platform

@@ -9,8 +9,9 @@
 #include <optional>
 
 // What differs between the systems the tool runs on: accounts, who may read or change a file, the standard
-// folders and the process's console. One implementation file per system; the rest of the code asks here and
-// words the answers itself.
+// folders, the process's console and how a local server is reached. One implementation file per system.
+// Below the store, and asked only by the store and the core: it answers in types and system's words, never
+// in the tool's own, which the core gives.
 namespace platform {
 
 // The account running the tool, as the journal names it.
@@ -116,13 +117,14 @@ QStringList systemSettingsCandidates(const QString& executableDirectory);
 QString userSettingsFile(const QProcessEnvironment& environment);
 QString stateFolder(const QProcessEnvironment& environment);
 
-// The messages that tell how to take a permission away, in the system's own terms (core/Texts.h).
-struct PermissionTexts {
-    const QString& settingsFileWritableByEveryone;     // %1 the file
-    const QString& settingsFolderWritableByEveryone;   // %1 the file, %2 its folder
-    const QString& settingsPasswordReadableByEveryone; // %1 the file
-    const QString& stateFolderOpenToOthers;
-};
-const PermissionTexts& permissionTexts();
+// How the system says who may do what with a file, and so how the operator takes a right away: the file's
+// mode (chmod), or its access list (the file's Properties, Security tab). The core words its advice by it.
+enum class Permissions { Modes, AccessLists };
+Permissions permissions();
+
+// How the tool reaches a server on this machine by the name the settings give: a Unix socket, or on
+// Windows a named pipe.
+enum class LocalTransport { UnixSocket, NamedPipe };
+LocalTransport localTransport();
 
 } // namespace platform

@@ -1,8 +1,7 @@
-#include "core/platform/Platform.h"
-#include "core/platform/WindowsRights.h"
+#include "platform/Platform.h"
+#include "platform/WindowsRights.h"
 
-#include "core/Texts.h"
-#include "store/Secret.h"
+#include "platform/Secret.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -628,12 +627,14 @@ QString stateFolder(const QProcessEnvironment& environment)
     return inFolder(localAppData, folderName);
 }
 
-const PermissionTexts& permissionTexts()
+Permissions permissions()
 {
-    static const PermissionTexts texts{
-        Texts::settingsFileWorldWritableWindows, Texts::settingsFolderWorldWritableWindows,
-        Texts::settingsPasswordWorldReadableWindows, Texts::stateFolderOpenToOthersWindows};
-    return texts;
+    return Permissions::AccessLists;
+}
+
+LocalTransport localTransport()
+{
+    return LocalTransport::NamedPipe;
 }
 
 } // namespace platform

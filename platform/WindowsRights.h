@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/Platform.h"
+#include "platform/Platform.h"
 
 // Windows only: the rules a settings file's access lists must meet, apart from the file, so that they can
 // be checked on any security descriptor. Wine keeps no access list on a file: it shows one made from the
