@@ -149,84 +149,117 @@ QString kindOf(const Check& check)
     return check.mariaDb ? QStringLiteral("MariaDB") : QStringLiteral("MySQL");
 }
 
-void printText(const Check& check, const QString& database, const Output& output)
-{
-    const QString indent = QStringLiteral("  ");
-    const auto section = [&](const QString& title) { output.line(u'\n' + title); };
-    const auto item = [&](const QString& text) { output.line(indent + text); };
+// The text report: one function a section, each printing only what the check could learn.
+class TextReport {
+public:
+    TextReport(const Check& check, const QString& database, const Output& output)
+        : check_(check)
+        , database_(database)
+        , output_(output)
+        , session_(check.session ? &*check.session : nullptr)
+    {}
 
-    output.line(Texts::checkSettingsTitle);
-    item(check.filesRead.isEmpty()
-             ? Texts::checkNoFileRead
-             : Texts::checkFilesRead.arg(visible(check.filesRead.join(QStringLiteral(", ")))));
-    qsizetype keyWidth = 0;
-    qsizetype valueWidth = 0;
-    QStringList values;
-    for (const Check::Setting& setting : check.settings) {
-        const bool password = setting.key == QLatin1String("password");
-        values << (password      ? (setting.set ? Texts::checkPasswordSet : Texts::checkPasswordUnset)
-                   : setting.set ? visible(setting.value)
-                                 : Texts::checkEmpty);
-        keyWidth = std::max(keyWidth, setting.key.size());
-        valueWidth = std::max(valueWidth, values.constLast().size());
-    }
-    for (std::size_t index = 0; index < check.settings.size(); ++index) {
-        const Check::Setting& setting = check.settings[index];
-        const bool password = setting.key == QLatin1String("password");
-        item(setting.key.leftJustified(keyWidth) + QStringLiteral(" = ") +
-             values[static_cast<qsizetype>(index)].leftJustified(valueWidth) + QStringLiteral("  ") +
-             visible(password ? passwordOriginText(check) : originText(setting.origin)));
+    void print() const
+    {
+        settings();
+        server();
+        tls();
+        if (session_)
+            account();
+        if (check_.connected)
+            tables();
+        download();
+        verdict();
     }
 
-    section(Texts::checkServerTitle);
-    const FetchStore::SessionFacts* session = check.session ? &*check.session : nullptr;
-    if (!check.connected)
-        item(Texts::checkServerNotReached.arg(check.server));
-    if (session) {
-        item(Texts::checkServerReached.arg(check.server, kindOf(check), visible(session->serverVersion)));
-        item(!session->galera ? Texts::checkNotGalera
-             : session->ready ? Texts::checkGaleraReady.arg(visible(session->clusterStatus))
-                              : Texts::checkGaleraNotReady.arg(visible(session->clusterStatus)));
-        item(session->readOnly ? Texts::checkReadOnly : Texts::checkWritable);
-    }
+private:
+    void section(const QString& title) const { output_.line(u'\n' + title); }
+    void item(const QString& text) const { output_.line(indent + text); }
 
-    section(Texts::checkTlsTitle);
-    if (session && check.tlsCheck != Check::TlsCheck::LocalSocket)
-        item(session->tlsCipher.isEmpty()
-                 ? Texts::checkTlsNotEncrypted
-                 : Texts::checkTlsEncrypted.arg(visible(session->tlsVersion), visible(session->tlsCipher)));
-    // Without a session nothing was verified: say only what the settings demand of the server.
-    if (!check.connected && requiredBy(check.tlsCheck))
-        item(Texts::checkTlsRequired.arg(QString::fromLatin1(requiredBy(check.tlsCheck))));
-    else
-        item(verificationText(check.tlsCheck));
-
-    if (session) {
-        section(Texts::checkAccountTitle);
-        item(Texts::checkAccount.arg(visible(session->account)));
-        if (check.grantsRead) {
-            item(Texts::checkGrants);
-            for (const GrantLine& line : check.grants)
-                item(indent + visible(line.shown));
-            item(Texts::checkPublishNeeds.arg(
-                check.publishMissing.empty()
-                    ? Texts::checkHasAll
-                    : Texts::checkLacks.arg(describeGrants(check.publishMissing, database))));
-            item(Texts::checkUndoNeeds.arg(check.undoMissing.empty() ? Texts::checkHasIt
-                                                                     : Texts::checkLacks.arg(describeGrants(
-                                                                           check.undoMissing, database))));
+    void settings() const
+    {
+        output_.line(Texts::checkSettingsTitle);
+        item(check_.filesRead.isEmpty()
+                 ? Texts::checkNoFileRead
+                 : Texts::checkFilesRead.arg(visible(check_.filesRead.join(QStringLiteral(", ")))));
+        qsizetype keyWidth = 0;
+        qsizetype valueWidth = 0;
+        QStringList values;
+        for (const Check::Setting& setting : check_.settings) {
+            const bool password = setting.key == QLatin1String("password");
+            values << (password      ? (setting.set ? Texts::checkPasswordSet : Texts::checkPasswordUnset)
+                       : setting.set ? visible(setting.value)
+                                     : Texts::checkEmpty);
+            keyWidth = std::max(keyWidth, setting.key.size());
+            valueWidth = std::max(valueWidth, values.constLast().size());
+        }
+        for (std::size_t index = 0; index < check_.settings.size(); ++index) {
+            const Check::Setting& setting = check_.settings[index];
+            const bool password = setting.key == QLatin1String("password");
+            item(setting.key.leftJustified(keyWidth) + QStringLiteral(" = ") +
+                 values[static_cast<qsizetype>(index)].leftJustified(valueWidth) + QStringLiteral("  ") +
+                 visible(password ? passwordOriginText(check_) : originText(setting.origin)));
         }
     }
 
-    if (check.connected) {
+    void server() const
+    {
+        section(Texts::checkServerTitle);
+        if (!check_.connected)
+            item(Texts::checkServerNotReached.arg(check_.server));
+        if (!session_)
+            return;
+        item(Texts::checkServerReached.arg(check_.server, kindOf(check_), visible(session_->serverVersion)));
+        item(!session_->galera ? Texts::checkNotGalera
+             : session_->ready ? Texts::checkGaleraReady.arg(visible(session_->clusterStatus))
+                               : Texts::checkGaleraNotReady.arg(visible(session_->clusterStatus)));
+        item(session_->readOnly ? Texts::checkReadOnly : Texts::checkWritable);
+    }
+
+    void tls() const
+    {
+        section(Texts::checkTlsTitle);
+        if (session_ && check_.tlsCheck != Check::TlsCheck::LocalSocket)
+            item(session_->tlsCipher.isEmpty() ? Texts::checkTlsNotEncrypted
+                                               : Texts::checkTlsEncrypted.arg(visible(session_->tlsVersion),
+                                                                              visible(session_->tlsCipher)));
+        // Without a session nothing was verified: say only what the settings demand of the server.
+        if (!check_.connected && requiredBy(check_.tlsCheck))
+            item(Texts::checkTlsRequired.arg(QString::fromLatin1(requiredBy(check_.tlsCheck))));
+        else
+            item(verificationText(check_.tlsCheck));
+    }
+
+    void account() const
+    {
+        section(Texts::checkAccountTitle);
+        item(Texts::checkAccount.arg(visible(session_->account)));
+        if (!check_.grantsRead)
+            return;
+        item(Texts::checkGrants);
+        for (const GrantLine& line : check_.grants)
+            item(indent + visible(line.shown));
+        item(Texts::checkPublishNeeds.arg(check_.publishMissing.empty() ? Texts::checkHasAll
+                                                                        : lacking(check_.publishMissing)));
+        item(Texts::checkUndoNeeds.arg(check_.undoMissing.empty() ? Texts::checkHasIt
+                                                                  : lacking(check_.undoMissing)));
+    }
+
+    QString lacking(const std::vector<NeededPrivilege>& missing) const
+    {
+        return Texts::checkLacks.arg(describeGrants(missing, database_));
+    }
+
+    void tables() const
+    {
         section(Texts::checkTablesTitle);
-        for (const Check::Table& table : check.tables) {
+        for (const Check::Table& table : check_.tables) {
             if (!table.facts)
                 item(Texts::checkTableNotListed.arg(table.name));
             else
                 item(describeTable(*table.facts));
         }
-        if (const std::optional<Check::ChangeLog>& log = check.changeLog) {
+        if (const std::optional<Check::ChangeLog>& log = check_.changeLog) {
             section(Texts::checkChangeLogTitle);
             if (!log->present)
                 item(Texts::checkChangeLogAbsent.arg(log->table));
@@ -237,36 +270,48 @@ void printText(const Check& check, const QString& database, const Output& output
                 item(Texts::checkChangeLogRefused.arg(log->table, visible(log->insertRefused)));
         }
         section(Texts::checkDataTitle);
-        if (check.tables[1].readable)
-            item(check.limit
-                     ? Texts::checkLimit.arg(QString::number(applicationId), QString::number(*check.limit))
+        if (check_.tables[1].readable)
+            item(check_.limit
+                     ? Texts::checkLimit.arg(QString::number(applicationId), QString::number(*check_.limit))
                      : Texts::checkNoApplicationRow.arg(applicationId));
-        if (check.entries)
-            item(Texts::checkEntries.arg(*check.entries));
+        if (check_.entries)
+            item(Texts::checkEntries.arg(*check_.entries));
     }
 
-    section(Texts::checkDownloadTitle);
-    if (check.downloadUrl.isEmpty())
-        item(Texts::checkNoDownloadUrl);
-    else if (check.download)
-        item(describeProbe(*check.download));
-    else
-        item(visible(check.downloadUrl));
+    void download() const
+    {
+        section(Texts::checkDownloadTitle);
+        if (check_.downloadUrl.isEmpty())
+            item(Texts::checkNoDownloadUrl);
+        else if (check_.download)
+            item(describeProbe(*check_.download));
+        else
+            item(visible(check_.downloadUrl));
+    }
 
-    output.line(QString());
-    if (check.publishCanGo()) {
-        output.line(Texts::checkCanPublish);
-    } else {
-        output.line(Texts::checkCannotPublish);
-        for (const QString& problem : check.problems)
-            output.line(Texts::checkItem.arg(problem));
+    void verdict() const
+    {
+        output_.line(QString());
+        if (check_.publishCanGo()) {
+            output_.line(Texts::checkCanPublish);
+        } else {
+            output_.line(Texts::checkCannotPublish);
+            for (const QString& problem : check_.problems)
+                output_.line(Texts::checkItem.arg(problem));
+        }
+        if (!check_.notes.isEmpty()) {
+            output_.line(Texts::checkNotes);
+            for (const QString& note : check_.notes)
+                output_.line(Texts::checkItem.arg(note));
+        }
     }
-    if (!check.notes.isEmpty()) {
-        output.line(Texts::checkNotes);
-        for (const QString& note : check.notes)
-            output.line(Texts::checkItem.arg(note));
-    }
-}
+
+    inline static const QString indent = QStringLiteral("  ");
+    const Check& check_;
+    const QString& database_;
+    const Output& output_;
+    const FetchStore::SessionFacts* session_;
+};
 
 QJsonValue textOrNull(const QString& text)
 {
@@ -281,7 +326,7 @@ QJsonArray privilegeNames(const std::vector<NeededPrivilege>& privileges)
     return names;
 }
 
-void printJson(const Check& check, const Output& output)
+QJsonObject settingsJson(const Check& check)
 {
     QJsonArray keys;
     for (const Check::Setting& setting : check.settings) {
@@ -293,35 +338,46 @@ void printJson(const Check& check, const Output& output)
                         {QStringLiteral("set"), setting.set},
                         {QStringLiteral("origin"), origin}});
     }
+    return {{QStringLiteral("files_read"), QJsonArray::fromStringList(check.filesRead)},
+            {QStringLiteral("keys"), keys}};
+}
 
-    const FetchStore::SessionFacts* session = check.session ? &*check.session : nullptr;
-    QJsonObject server{
-        {QStringLiteral("address"), check.server},
-        {QStringLiteral("connected"), check.connected},
-        {QStringLiteral("kind"), session ? QJsonValue(kindOf(check)) : QJsonValue()},
-        {QStringLiteral("version"), session ? QJsonValue(session->serverVersion) : QJsonValue()},
-        {QStringLiteral("galera"), session ? QJsonValue(session->galera) : QJsonValue()},
-        {QStringLiteral("cluster_status"),
-         session && session->galera ? QJsonValue(session->clusterStatus) : QJsonValue()},
-        {QStringLiteral("ready"), session && session->galera ? QJsonValue(session->ready) : QJsonValue()},
-        {QStringLiteral("read_only"), session ? QJsonValue(session->readOnly) : QJsonValue()}};
-    const QJsonObject tls{
-        {QStringLiteral("verification"), verificationName(check.tlsCheck)},
-        {QStringLiteral("encrypted"), session ? QJsonValue(!session->tlsCipher.isEmpty()) : QJsonValue()},
-        {QStringLiteral("version"), session ? textOrNull(session->tlsVersion) : QJsonValue()},
-        {QStringLiteral("cipher"), session ? textOrNull(session->tlsCipher) : QJsonValue()}};
+QJsonObject serverJson(const Check& check, const FetchStore::SessionFacts* session)
+{
+    return {{QStringLiteral("address"), check.server},
+            {QStringLiteral("connected"), check.connected},
+            {QStringLiteral("kind"), session ? QJsonValue(kindOf(check)) : QJsonValue()},
+            {QStringLiteral("version"), session ? QJsonValue(session->serverVersion) : QJsonValue()},
+            {QStringLiteral("galera"), session ? QJsonValue(session->galera) : QJsonValue()},
+            {QStringLiteral("cluster_status"),
+             session && session->galera ? QJsonValue(session->clusterStatus) : QJsonValue()},
+            {QStringLiteral("ready"), session && session->galera ? QJsonValue(session->ready) : QJsonValue()},
+            {QStringLiteral("read_only"), session ? QJsonValue(session->readOnly) : QJsonValue()}};
+}
 
+QJsonObject tlsJson(const Check& check, const FetchStore::SessionFacts* session)
+{
+    return {{QStringLiteral("verification"), verificationName(check.tlsCheck)},
+            {QStringLiteral("encrypted"), session ? QJsonValue(!session->tlsCipher.isEmpty()) : QJsonValue()},
+            {QStringLiteral("version"), session ? textOrNull(session->tlsVersion) : QJsonValue()},
+            {QStringLiteral("cipher"), session ? textOrNull(session->tlsCipher) : QJsonValue()}};
+}
+
+QJsonObject accountJson(const Check& check, const FetchStore::SessionFacts* session)
+{
     QJsonArray grants;
     for (const GrantLine& line : check.grants)
         grants.append(line.shown);
-    const QJsonObject account{
-        {QStringLiteral("user"), session ? QJsonValue(session->account) : QJsonValue()},
-        {QStringLiteral("grants"), check.grantsRead ? QJsonValue(grants) : QJsonValue()},
-        {QStringLiteral("publish_missing"),
-         check.grantsRead ? QJsonValue(privilegeNames(check.publishMissing)) : QJsonValue()},
-        {QStringLiteral("undo_missing"),
-         check.grantsRead ? QJsonValue(privilegeNames(check.undoMissing)) : QJsonValue()}};
+    return {{QStringLiteral("user"), session ? QJsonValue(session->account) : QJsonValue()},
+            {QStringLiteral("grants"), check.grantsRead ? QJsonValue(grants) : QJsonValue()},
+            {QStringLiteral("publish_missing"),
+             check.grantsRead ? QJsonValue(privilegeNames(check.publishMissing)) : QJsonValue()},
+            {QStringLiteral("undo_missing"),
+             check.grantsRead ? QJsonValue(privilegeNames(check.undoMissing)) : QJsonValue()}};
+}
 
+QJsonArray tablesJson(const Check& check)
+{
     QJsonArray tables;
     for (const Check::Table& table : check.tables) {
         tables.append(QJsonObject{
@@ -335,41 +391,49 @@ void printJson(const Check& check, const Output& output)
             {QStringLiteral("readable"), table.readable},
             {QStringLiteral("error"), textOrNull(table.readFailure)}});
     }
+    return tables;
+}
 
-    QJsonValue download;
-    if (!check.downloadUrl.isEmpty()) {
-        const DownloadAnswer* answer = check.download ? &*check.download : nullptr;
-        download = QJsonObject{
-            {QStringLiteral("url"), check.downloadUrl},
-            {QStringLiteral("reachable"), answer && answer->answered()},
-            {QStringLiteral("status"), answer && answer->status ? QJsonValue(answer->status) : QJsonValue()},
-            {QStringLiteral("answer"), answer ? QJsonValue(answer->kindName()) : QJsonValue()}};
-    }
+QJsonValue changeLogJson(const Check& check)
+{
+    if (!check.changeLog)
+        return {};
+    const Check::ChangeLog& log = *check.changeLog;
+    return QJsonObject{
+        {QStringLiteral("table"), log.table},
+        {QStringLiteral("present"), log.present},
+        {QStringLiteral("insert_allowed"),
+         log.present ? QJsonValue(log.insertRefused.isEmpty()) : QJsonValue()},
+        {QStringLiteral("in_transaction"), log.present ? QJsonValue(log.inTransaction) : QJsonValue()}};
+}
 
+QJsonValue downloadJson(const Check& check)
+{
+    if (check.downloadUrl.isEmpty())
+        return {};
+    const DownloadAnswer* answer = check.download ? &*check.download : nullptr;
+    return QJsonObject{
+        {QStringLiteral("url"), check.downloadUrl},
+        {QStringLiteral("reachable"), answer && answer->answered()},
+        {QStringLiteral("status"), answer && answer->status ? QJsonValue(answer->status) : QJsonValue()},
+        {QStringLiteral("answer"), answer ? QJsonValue(answer->kindName()) : QJsonValue()}};
+}
+
+void printJson(const Check& check, const Output& output)
+{
+    const FetchStore::SessionFacts* session = check.session ? &*check.session : nullptr;
     const QJsonObject document{
-        {QStringLiteral("settings"),
-         QJsonObject{{QStringLiteral("files_read"), QJsonArray::fromStringList(check.filesRead)},
-                     {QStringLiteral("keys"), keys}}},
-        {QStringLiteral("server"), server},
-        {QStringLiteral("tls"), tls},
-        {QStringLiteral("account"), account},
-        {QStringLiteral("tables"), tables},
-        {QStringLiteral("change_log"),
-         check.changeLog
-             ? QJsonValue(QJsonObject{
-                   {QStringLiteral("table"), check.changeLog->table},
-                   {QStringLiteral("present"), check.changeLog->present},
-                   {QStringLiteral("insert_allowed"),
-                    check.changeLog->present ? QJsonValue(check.changeLog->insertRefused.isEmpty())
-                                             : QJsonValue()},
-                   {QStringLiteral("in_transaction"),
-                    check.changeLog->present ? QJsonValue(check.changeLog->inTransaction) : QJsonValue()}})
-             : QJsonValue()},
+        {QStringLiteral("settings"), settingsJson(check)},
+        {QStringLiteral("server"), serverJson(check, session)},
+        {QStringLiteral("tls"), tlsJson(check, session)},
+        {QStringLiteral("account"), accountJson(check, session)},
+        {QStringLiteral("tables"), tablesJson(check)},
+        {QStringLiteral("change_log"), changeLogJson(check)},
         {QStringLiteral("application_id"), applicationId},
         {QStringLiteral("version_limit"), check.limit ? QJsonValue(*check.limit) : QJsonValue()},
         {QStringLiteral("entries"),
          check.entries ? QJsonValue(static_cast<qint64>(*check.entries)) : QJsonValue()},
-        {QStringLiteral("download"), download},
+        {QStringLiteral("download"), downloadJson(check)},
         {QStringLiteral("unsettled_changes"), check.unsettledChanges},
         {QStringLiteral("can_publish"), check.publishCanGo()},
         {QStringLiteral("problems"), QJsonArray::fromStringList(check.problems)},
@@ -387,6 +451,6 @@ int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile
     if (invocation.format == QLatin1String("json"))
         printJson(check, output);
     else
-        printText(check, loaded.settings.database, output);
+        TextReport(check, loaded.settings.database, output).print();
     return output.finish(check.publishCanGo() ? ExitCode::done : ExitCode::failed);
 }
