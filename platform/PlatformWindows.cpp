@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <windows.h>
+#include <winsock2.h>
 
 #include <aclapi.h>
 #include <fcntl.h>
@@ -635,6 +636,19 @@ Permissions permissions()
 LocalTransport localTransport()
 {
     return LocalTransport::NamedPipe;
+}
+
+SocketReady waitForSocket(std::intptr_t socket, bool read, bool write, int timeoutMs)
+{
+    WSAPOLLFD watched{};
+    watched.fd = static_cast<SOCKET>(socket);
+    watched.events = static_cast<SHORT>((read ? POLLRDNORM : 0) | (write ? POLLWRNORM : 0));
+    const int ready = WSAPoll(&watched, 1, timeoutMs);
+    if (ready == SOCKET_ERROR)
+        return {read, write}; // the next read or write reports the socket's own failure
+    const bool failed = (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    return {read && (failed || (watched.revents & POLLRDNORM) != 0),
+            write && (failed || (watched.revents & POLLWRNORM) != 0)};
 }
 
 } // namespace platform

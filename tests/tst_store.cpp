@@ -386,8 +386,10 @@ void StoreTest::statementsArePreparedOncePerSession()
         store->listFetchEntries();
     }
 
-    QCOMPARE(counter("Com_stmt_prepare") - prepares, 1); // the list's, once
-    QCOMPARE(counter("Com_stmt_execute") - executes, 6);
+    // The limit's statement was prepared by the first read; the list's has no parameters and goes as text,
+    // read in the text protocol, so it is neither prepared nor executed as a prepared statement.
+    QCOMPARE(counter("Com_stmt_prepare") - prepares, 0);
+    QCOMPARE(counter("Com_stmt_execute") - executes, 3);
     QCOMPARE(counter("Com_stmt_reset") - resets, 0);
 }
 
