@@ -179,6 +179,9 @@ void TForm1::createList()
     fetchListView_->setTabKeyNavigation(false);
     fetchListView_->setWordWrap(false);
     fetchListView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // By pixel down the rows too: scrolling by row has the view find a row's place after every change of the
+    // list, which walks every row of a long one, many times while it arrives.
+    fetchListView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights keep a million-row list lazy: nothing is measured per row.
     fetchListView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fetchListView_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

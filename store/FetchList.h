@@ -40,6 +40,8 @@ public:
 
     // Rows held, and shown: all of them unless a text to find is set.
     int heldRows() const { return shownUpTo_; }
+    // Rows appended that views have not been told of yet.
+    int pendingRows() const { return rows_.size() - shownUpTo_; }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

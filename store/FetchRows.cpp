@@ -2,7 +2,10 @@
 
 #include "store/FetchColumns.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -48,10 +51,27 @@ std::uint64_t load4(const char* at)
     return word;
 }
 
-std::uint64_t mix(std::uint64_t hash, std::uint64_t word)
+// A file name is a few bytes: two overlapping fixed-size copies rather than a call to copy any length.
+void copyText(char* out, std::string_view text)
 {
-    hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
-    return hash ^ (hash >> 32);
+    const std::size_t size = text.size();
+    const char* from = text.data();
+    if (size > 16) {
+        std::memcpy(out, from, size);
+    } else if (size >= 8) {
+        const std::uint64_t head = load8(from);
+        const std::uint64_t tail = load8(from + size - 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        const auto head = static_cast<std::uint32_t>(load4(from));
+        const auto tail = static_cast<std::uint32_t>(load4(from + size - 4));
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + size - 4, &tail, 4);
+    } else {
+        for (std::size_t index = 0; index < size; ++index)
+            out[index] = from[index];
+    }
 }
 
 } // namespace
@@ -62,9 +82,12 @@ void FetchRows::append(std::span<const mariadb::Cell> cells)
     if (records_.size() >= std::numeric_limits<int>::max())
         throw ListTooLargeError(ListTooLargeError::Limit::Rows, std::numeric_limits<int>::max());
     const auto row = static_cast<std::uint64_t>(records_.size());
-    for (int column = 0; column < columns; ++column) {
-        if (cells[static_cast<std::size_t>(column)].isNull)
-            nullCells_.push_back(row * columns + static_cast<std::uint64_t>(column));
+    if (cells[0].isNull || cells[1].isNull || cells[2].isNull || cells[3].isNull || cells[4].isNull ||
+        cells[5].isNull) {
+        for (int column = 0; column < columns; ++column) {
+            if (cells[static_cast<std::size_t>(column)].isNull)
+                nullCells_.push_back(row * columns + static_cast<std::uint64_t>(column));
+        }
     }
 
     const std::string_view verb = cells[FetchColumns::Verb].text;
@@ -90,7 +113,7 @@ void FetchRows::append(std::span<const mariadb::Cell> cells)
         std::memcpy(out, localFileOrDir.data(), localFileOrDir.size());
         out += localFileOrDir.size();
     }
-    std::memcpy(out, remoteFile.data(), remoteFile.size());
+    copyText(out, remoteFile);
     textSize_ = static_cast<std::size_t>(out + remoteFile.size() - text_.constData());
 
     records_.append({{cells[FetchColumns::ApplicationId].number, cells[FetchColumns::FileVersion].number,
@@ -99,7 +122,7 @@ void FetchRows::append(std::span<const mariadb::Cell> cells)
     pairs_.append(pair);
 }
 
-FetchRows::ShortText FetchRows::ShortText::of(std::string_view text)
+Q_ALWAYS_INLINE FetchRows::ShortText FetchRows::ShortText::of(std::string_view text)
 {
     // Fixed-size loads that overlap rather than a byte loop: a pair is looked up once per row.
     ShortText key;
@@ -123,13 +146,14 @@ std::uint16_t FetchRows::pairNumber(std::string_view verb, std::string_view loca
 {
     const ShortText verbKey = ShortText::of(verb);
     const ShortText localKey = ShortText::of(localFileOrDir);
-    std::uint64_t hash = mix(0x9e3779b97f4a7c15ULL ^ verbKey.size, verbKey.head);
-    hash = mix(hash, verbKey.tail);
-    hash = mix(hash ^ (localKey.size << 8), localKey.head);
-    hash = mix(hash, localKey.tail);
+    // Four products side by side rather than one after another; the slot from the hash's best-mixed bits.
+    std::uint64_t hash = (verbKey.head * 0x9e3779b97f4a7c15ULL + verbKey.tail * 0xc2b2ae3d27d4eb4fULL) ^
+                         (localKey.head * 0xff51afd7ed558ccdULL + localKey.tail * 0xc4ceb9fe1a85ec53ULL) ^
+                         (verbKey.size << 48) ^ localKey.size;
+    hash = (hash ^ (hash >> 29)) * 0x9e3779b97f4a7c15ULL;
     if (!pairSlots_.empty()) {
         const std::size_t mask = pairSlots_.size() - 1;
-        for (std::size_t slot = hash & mask; pairSlots_[slot] != 0; slot = (slot + 1) & mask) {
+        for (std::size_t slot = slotOf(hash); pairSlots_[slot] != 0; slot = (slot + 1) & mask) {
             const std::size_t known = pairSlots_[slot] - 1u;
             const PairKey& key = pairKeys_[known];
             if (key.hash != hash || !(key.verb == verbKey) || !(key.localFileOrDir == localKey))
@@ -147,12 +171,12 @@ std::uint16_t FetchRows::pairNumber(std::string_view verb, std::string_view loca
          QString::fromUtf8(verb.data(), static_cast<qsizetype>(verb.size())),
          QString::fromUtf8(localFileOrDir.data(), static_cast<qsizetype>(localFileOrDir.size()))});
     pairKeys_.push_back({verbKey, localKey, hash});
-    // At most half full, so a lookup seldom looks past its first slot.
-    if (2 * pairTexts_.size() > pairSlots_.size()) {
-        rehashPairs(std::max<std::size_t>(16, 2 * pairSlots_.size()));
+    // At most a quarter full, so a lookup seldom looks past its first slot.
+    if (4 * pairTexts_.size() > pairSlots_.size()) {
+        rehashPairs(std::max<std::size_t>(256, 2 * pairSlots_.size()));
     } else {
         const std::size_t mask = pairSlots_.size() - 1;
-        std::size_t slot = hash & mask;
+        std::size_t slot = slotOf(hash);
         while (pairSlots_[slot] != 0)
             slot = (slot + 1) & mask;
         pairSlots_[slot] = static_cast<std::uint16_t>(number + 1);
@@ -163,9 +187,10 @@ std::uint16_t FetchRows::pairNumber(std::string_view verb, std::string_view loca
 void FetchRows::rehashPairs(std::size_t slotCount)
 {
     pairSlots_.assign(slotCount, 0);
+    slotBits_ = std::countr_zero(slotCount);
     const std::size_t mask = slotCount - 1;
     for (std::size_t pair = 0; pair < pairKeys_.size(); ++pair) {
-        std::size_t slot = pairKeys_[pair].hash & mask;
+        std::size_t slot = slotOf(pairKeys_[pair].hash);
         while (pairSlots_[slot] != 0)
             slot = (slot + 1) & mask;
         pairSlots_[slot] = static_cast<std::uint16_t>(pair + 1);

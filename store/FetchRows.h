@@ -102,5 +102,10 @@ private:
     };
     std::vector<PairKey> pairKeys_;
     std::vector<std::uint16_t> pairSlots_; // open addressing: a pair number + 1, 0 for a free slot
+    int slotBits_ = 0;                     // pairSlots_ holds 2^slotBits_
+    std::size_t slotOf(std::uint64_t hash) const
+    {
+        return static_cast<std::size_t>(hash >> (64 - slotBits_));
+    }
     std::vector<std::uint64_t> nullCells_; // row * 6 + column, ascending
 };

@@ -40,6 +40,8 @@ bool isOn(const QString& value)
 
 // How long the list's read goes on before the event loop gets its turn: the window answers within about this.
 constexpr std::chrono::milliseconds listSlice{8};
+// At the latest after this, views are told of rows that came in meanwhile.
+constexpr std::chrono::milliseconds listShowEvery{100};
 
 } // namespace
 
@@ -54,6 +56,7 @@ struct FetchStore::ListRead {
     QTimer timeout;
     std::unique_ptr<QSocketNotifier> readable;
     std::unique_ptr<QSocketNotifier> writable;
+    std::chrono::steady_clock::time_point shown = std::chrono::steady_clock::now(); // views last told of rows
 };
 
 FetchStore::FetchStore(const ConnectionSettings& settings)
@@ -548,7 +551,7 @@ void FetchStore::pumpList(Wake wake)
                     fetchList_.append(result.cells());
                 // The clock is read now and then: a row costs far less than reading it.
                 if (row % 64 == 63 && std::chrono::steady_clock::now() >= deadline) {
-                    fetchList_.showArrived();
+                    showArrivedRows();
                     read.slice.start();
                     return;
                 }
@@ -578,7 +581,7 @@ void FetchStore::pumpList(Wake wake)
                 break;
         }
         if (!ended) {
-            fetchList_.showArrived();
+            showArrivedRows();
             waitForListRows();
         }
     } catch (...) {
@@ -587,6 +590,19 @@ void FetchStore::pumpList(Wake wake)
     }
     if (ended)
         endListRead(nullptr);
+}
+
+void FetchStore::showArrivedRows()
+{
+    // Views are told of new rows when they double what they have, or every so often: each time costs the
+    // views a walk over every row they have (the grid's row positions), so a million rows are told in about
+    // twenty steps rather than in one per slice, and the scroll bar still grows while the rows come in.
+    ListRead& read = *listRead_;
+    const auto now = std::chrono::steady_clock::now();
+    if (fetchList_.pendingRows() < fetchList_.heldRows() && now - read.shown < listShowEvery)
+        return;
+    fetchList_.showArrived();
+    read.shown = now;
 }
 
 void FetchStore::waitForListRows()

@@ -221,6 +221,7 @@ private:
     bool readListBlocking(int rows); // true: the last row was read
     enum class Wake { Slice, Socket, Timeout };
     void pumpList(Wake wake);
+    void showArrivedRows();
     void waitForListRows();
     void endListRead(std::exception_ptr failure);
     void failedListRead(std::exception_ptr failure);

@@ -448,6 +448,17 @@ bool readInteger(const char* text, unsigned long length, std::int32_t& value)
         return false;
     constexpr std::int64_t beyondLowest = std::int64_t{2147483648};
     std::int64_t magnitude = 0;
+    // Nine digits cannot leave 32 bits: only a longer number is checked digit by digit.
+    if (end - at <= 9) {
+        for (; at != end; ++at) {
+            const auto digit = static_cast<unsigned>(*at - '0');
+            if (digit > 9)
+                return false;
+            magnitude = magnitude * 10 + digit;
+        }
+        value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+        return true;
+    }
     for (; at != end; ++at) {
         const auto digit = static_cast<unsigned>(*at - '0');
         if (digit > 9)
