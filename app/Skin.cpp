@@ -13,7 +13,7 @@ constexpr int fontPixels = 11;
 // 11 pixels in the fallback font "Seleccionar xfs" is as wide as its 75-pixel button, frame included, and
 // the buttons keep their places and sizes.
 const char* const styleSheet = R"(
-TForm1 { background-color: #3c4654; }
+TForm1, QMessageBox { background-color: #3c4654; }
 QLabel, QRadioButton { color: silver; background: transparent; }
 QRadioButton:focus { color: white; }
 QRadioButton::indicator {
@@ -40,7 +40,14 @@ QPushButton:pressed { background-color: #44526a; }
 QTableView {
     background-color: black; color: silver; gridline-color: #3a4350;
     border: 1px solid #6b7a8c;
+    selection-background-color: #4a6a8a; selection-color: white;
 }
+QTableView:focus { border-color: #d6e4f2; }
+QMenu { background-color: #2c3440; color: silver; border: 1px solid #6b7a8c; }
+QMenu::item { padding: 3px 16px 3px 12px; }
+QMenu::item:selected { background-color: #4a6a8a; color: white; }
+QMenu::item:disabled { color: #6b7a8c; }
+QMenu::separator { height: 1px; background: #4a5564; margin: 3px 4px; }
 QHeaderView { background-color: #2c3440; }
 QHeaderView::section { color: silver; background-color: #2c3440; border: 1px solid #4a5564; padding: 0 3px; }
 QTableCornerButton::section, QAbstractScrollArea::corner { background-color: #2c3440; border: 1px solid #4a5564; }

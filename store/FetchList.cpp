@@ -121,11 +121,9 @@ QVariant FetchList::data(const QModelIndex& index, int role) const
         return {};
     const int row = serverRow(index.row());
     const int column = index.column();
-    if (rows_.isNull(row, column))
-        return {};
-    if (FetchColumns::integer(static_cast<std::size_t>(column)))
-        return rows_.number(row, column);
-    return rows_.displayText(row, column);
+    // Numbers as plain decimal text, as the server writes them: a view would otherwise group their digits as
+    // the desktop's language does (73.531.392 in Spanish).
+    return rows_.isNull(row, column) ? QVariant() : QVariant(rows_.displayText(row, column));
 }
 
 QVariant FetchList::headerData(int section, Qt::Orientation orientation, int role) const

@@ -581,7 +581,9 @@ void FetchStore::pumpList(Wake wake)
                 break;
         }
         if (!ended) {
-            showArrivedRows();
+            // The server is slower than the slice: what came is shown before waiting for more.
+            fetchList_.showArrived();
+            listRead_->shown = std::chrono::steady_clock::now();
             waitForListRows();
         }
     } catch (...) {

@@ -368,8 +368,10 @@ void WindowTest::gridScrollsButNeverEdits()
     QTableView* grid = testWindow->grid();
     QVERIFY(grid->isEnabled());
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QCOMPARE(grid->selectionMode(), QAbstractItemView::NoSelection);
-    QCOMPARE(grid->focusPolicy(), Qt::NoFocus);
+    // Rows can be selected (to copy them), by the mouse: the list takes the keys when clicked, never by Tab.
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid->focusPolicy(), Qt::ClickFocus);
 
     QScrollBar* scrollBar = grid->verticalScrollBar();
     QVERIFY(scrollBar->isVisible());
@@ -386,15 +388,17 @@ void WindowTest::gridScrollsButNeverEdits()
     QCOMPARE(grid->horizontalHeader()->font(), form->font()); // titles in the skin's font
     QVERIFY(grid->viewport()->rect().contains(lastRow));
 
-    // A double click and typing on a cell open no editor and select nothing.
+    // A double click and typing on a cell open no editor: the click selects the cell's whole row.
     const QModelIndex cell = grid->model()->index(39, 3);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::keyClicks(grid, QStringLiteral("x"));
     QTest::keyClick(grid, Qt::Key_F2);
     QVERIFY(grid->viewport()->findChildren<QLineEdit*>().isEmpty());
-    QVERIFY(!grid->selectionModel()->hasSelection());
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 39);
     QCOMPARE(list->item(39, 3)->text(), QStringLiteral("patch.xfs"));
-    QCOMPARE(QApplication::focusWidget(), testWindow->chooseFileButton()); // the click took no focus
+    QCOMPARE(QApplication::focusWidget(), grid); // the click gave the list the keys (Ctrl+C copies)
 }
 
 void WindowTest::numberColumnsShowInt32InFull_data()
