@@ -80,6 +80,8 @@ ListControls::ListControls(QTableView& grid, QWidget& findBar, QLineEdit& findEd
     // A title orders the list by its column, a second click the other way round, a third gives the server's
     // order back; nothing is ordered before the operator asks.
     QHeaderView* header = grid_.horizontalHeader();
+    // Titles stay as they are over selected rows: in bold every one would need more room than it has.
+    header->setHighlightSections(false);
     header->setSortIndicatorClearable(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     grid_.setSortingEnabled(true);
@@ -88,6 +90,8 @@ ListControls::ListControls(QTableView& grid, QWidget& findBar, QLineEdit& findEd
                             QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText),
                             QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
     connect(header, &QHeaderView::sectionCountChanged, this, &ListControls::fitColumns);
+    // The ordered column's title makes room for its arrow.
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &ListControls::fitColumns);
 
     connect(&findEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (list_)
@@ -286,8 +290,8 @@ void ListControls::fitColumns()
     grid_.ensurePolished();
     QHeaderView* header = grid_.horizontalHeader();
     header->ensurePolished();
-    // A cell needs its text and the margins the style draws around it; a title its text, the frame around
-    // the label and the order's arrow.
+    // A cell needs its text and the margins the style draws around it; a title what the header says it
+    // needs, the room for the order's arrow included.
     const auto cellWidth = [this](const QString& text) {
         QStyleOptionViewItem cell;
         cell.initFrom(&grid_);
@@ -298,18 +302,24 @@ void ListControls::fitColumns()
         const int gridLine = grid_.showGrid() ? 1 : 0;
         return grid_.style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, &grid_).width() + gridLine;
     };
-    QStyleOptionHeader section;
-    section.initFrom(header);
-    section.rect = QRect(0, 0, 1000, 100); // any section: the header may not be laid out yet
-    section.orientation = Qt::Horizontal;
-    section.sortIndicator = QStyleOptionHeader::SortDown;
-    const int titleFrame = section.rect.width() -
-                           header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header).width();
     const int columns = std::min(model->columnCount(), static_cast<int>(fitted_.size()));
+    // The frame the style draws around a title's label, and around the ordered column's, with its arrow.
+    const auto titleFrame = [header](bool ordered) {
+        QStyleOptionHeader section;
+        section.initFrom(header);
+        section.rect = QRect(0, 0, 1000, 100); // any section: the header may not be laid out yet
+        section.orientation = Qt::Horizontal;
+        section.sortIndicator = ordered ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+        return section.rect.width() -
+               header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header).width();
+    };
+    const int plainFrame = titleFrame(false);
+    const int orderedFrame = titleFrame(true);
     for (int column = 0; column < columns; ++column) {
         const QString title = model->headerData(column, Qt::Horizontal).toString();
+        const bool ordered = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
         fitted_[static_cast<std::size_t>(column)] =
-            header->fontMetrics().horizontalAdvance(title) + titleFrame;
+            header->fontMetrics().horizontalAdvance(title) + (ordered ? orderedFrame : plainFrame);
     }
     if (list_ && list_->holdsResult() && list_->heldRows() > 0) {
         fitToContents(*list_);

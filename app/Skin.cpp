@@ -78,8 +78,11 @@ void applySkin(QWidget& window)
     window.setFont(font);
     // Windows gives the list, its titles and the status bar fonts of their own, which the window's font does
     // not reach under a style sheet: the sheet names the font for them.
+    // A message box's text and buttons likewise, from the platform's own message box font.
+    const QString familyList = families.join(QStringLiteral("\", \""));
     const QString ownFontRule =
-        QStringLiteral("QAbstractItemView, QStatusBar { font-family: \"%1\"; font-size: %2px; }")
-            .arg(families.join(QStringLiteral("\", \"")), QString::number(fontPixels));
+        QStringLiteral("QAbstractItemView, QStatusBar, QMessageBox QLabel { font-family: \"%1\"; font-size: %2px; } "
+                       "QMessageBox QPushButton { font-family: \"%1\"; }")
+            .arg(familyList, QString::number(fontPixels));
     window.setStyleSheet(QString::fromLatin1(styleSheet) + ownFontRule);
 }

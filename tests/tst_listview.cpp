@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -168,6 +169,17 @@ void ListViewTest::titlesOrderTheList()
     for (int click = 0; click < clicks; ++click)
         clickTitle(column);
     QCOMPARE(shownRemoteFiles(), shown);
+    // The ordered column's title shows in full beside its arrow.
+    QHeaderView* header = form->grid()->horizontalHeader();
+    QStyleOptionHeader section;
+    section.initFrom(header);
+    section.rect = QRect(0, 0, header->sectionSize(column), header->height());
+    section.sortIndicator =
+        header->sortIndicatorSection() == column ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+    const QString title = form->grid()->model()->headerData(column, Qt::Horizontal).toString();
+    QVERIFY2(header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header).width() >=
+                 header->fontMetrics().horizontalAdvance(title),
+             qPrintable(title));
     // The other columns go with their rows.
     const QAbstractItemModel* model = form->grid()->model();
     const int patch10 = static_cast<int>(shown.indexOf(QStringLiteral("Patch_10.xfs")));

@@ -139,6 +139,8 @@ private slots:
     void skinColours();
     void statusBarNamesTheServerButNotThePassword();
     void messageBoxIsModalAndCloses();
+    void boxesWearTheWindowsSkin_data();
+    void boxesWearTheWindowsSkin();
     void fileDialogReturnsTheChosenName();
     void fileDialogCancelled();
     void fileDialogSpeaksSpanish();
@@ -690,6 +692,50 @@ void WindowTest::messageBoxIsModalAndCloses()
     QCOMPARE(shownTitle, Expected::applicationTitle);
     QVERIFY(wasModal);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void WindowTest::boxesWearTheWindowsSkin_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("message") << false;
+    QTest::newRow("question") << true;
+}
+
+void WindowTest::boxesWearTheWindowsSkin()
+{
+    QFETCH(bool, question);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QColor face = form->grab().toImage().pixelColor(2, 2);
+    QImage box;
+    QColor textColour;
+    QFont textFont;
+    QFont buttonFont;
+    QTimer::singleShot(0, this, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        box = shown->grab().toImage();
+        const auto labels = shown->findChildren<QLabel*>();
+        for (const QLabel* label : labels) {
+            if (!label->text().isEmpty()) {
+                textColour = label->palette().color(QPalette::WindowText);
+                textFont = label->font();
+            }
+        }
+        buttonFont = shown->buttons().constFirst()->font();
+        shown->buttons().constFirst()->click();
+    });
+    MessageBoxMessenger real;
+    if (question)
+        real.confirm(QStringLiteral("¿Seguro?"));
+    else
+        real.show(Expected::connected);
+    QVERIFY(!box.isNull());
+    // The window's face, its silver text and its buttons' font, on a box that stands on its own.
+    QCOMPARE(box.pixelColor(2, 2), face);
+    QCOMPARE(textColour, QColor(0xc0, 0xc0, 0xc0));
+    QCOMPARE(textFont.families().constFirst(), form->font().families().constFirst());
+    QCOMPARE(buttonFont.families().constFirst(), testWindow->connectButton()->font().families().constFirst());
 }
 
 // Drives the real dialog: the operator types a name that need not exist, and accepts or cancels.
