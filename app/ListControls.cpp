@@ -28,34 +28,22 @@ namespace {
 
 constexpr auto remoteFile = static_cast<int>(FetchColumns::RemoteFile);
 
-// What a text needs in the grid's font: the printable ASCII advances, fractional as the text is laid out,
-// summed for the usual file names and paths; the font's own measure for anything else. A million names are
-// measured in milliseconds.
-class TextWidth {
-public:
-    explicit TextWidth(const QFont& font)
-        : metrics_(font)
-    {
-        for (int code = 0; code < 128; ++code)
-            ascii_[static_cast<std::size_t>(code)] = metrics_.horizontalAdvance(QChar(code));
-    }
-    int operator()(std::string_view text) const
-    {
-        qreal width = 0;
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte >= 0x7f)
-                return static_cast<int>(std::ceil(metrics_.horizontalAdvance(
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
-            width += ascii_[byte];
-        }
-        return static_cast<int>(std::ceil(width));
-    }
-
-private:
-    QFontMetricsF metrics_;
-    std::array<qreal, 128> ascii_{};
-};
+// What a text needs in the grid's font: the printable ASCII advances as the text is laid out (fractional,
+// in 1/64 pixel), and the font's own measure for anything else.
+FetchList::TextWidths textWidthsIn(const QFont& font)
+{
+    FetchList::TextWidths widths;
+    widths.bytes.fill(FetchList::TextWidths::beyond);
+    const QFontMetricsF metrics(font);
+    for (int code = 0x20; code < 0x7f; ++code)
+        widths.bytes[static_cast<std::size_t>(code)] =
+            static_cast<std::int32_t>(std::ceil(64 * metrics.horizontalAdvance(QChar(code))));
+    widths.other = [metrics](std::string_view text) {
+        return static_cast<int>(std::ceil(
+            metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+    };
+    return widths;
+}
 
 } // namespace
 
@@ -347,7 +335,7 @@ void ListControls::fitToContents(const FetchList& list)
 {
     // Every distinct text once, a million file names summed from a table of widths: milliseconds.
     const QFontMetrics metrics = grid_.fontMetrics();
-    const TextWidth width(grid_.font());
+    const FetchList::TextWidths widths = textWidthsIn(grid_.font());
     QStyleOptionViewItem cell;
     cell.initFrom(&grid_);
     cell.font = grid_.font();
@@ -358,7 +346,7 @@ void ListControls::fitToContents(const FetchList& list)
     const int columns = std::min(list.columnCount(), static_cast<int>(fitted_.size()));
     for (int column = 0; column < columns; ++column) {
         int& fitted = fitted_[static_cast<std::size_t>(column)];
-        fitted = std::max(fitted, list.widest(column, width) + margins);
+        fitted = std::max(fitted, list.widest(column, widths) + margins);
     }
 }
 

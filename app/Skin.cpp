@@ -81,8 +81,9 @@ void applySkin(QWidget& window)
     // A message box's text and buttons likewise, from the platform's own message box font.
     const QString familyList = families.join(QStringLiteral("\", \""));
     const QString ownFontRule =
-        QStringLiteral("QAbstractItemView, QStatusBar, QMessageBox QLabel { font-family: \"%1\"; font-size: %2px; } "
-                       "QMessageBox QPushButton { font-family: \"%1\"; }")
+        QStringLiteral(
+            "QAbstractItemView, QStatusBar, QMessageBox QLabel { font-family: \"%1\"; font-size: %2px; } "
+            "QMessageBox QPushButton { font-family: \"%1\"; }")
             .arg(familyList, QString::number(fontPixels));
     window.setStyleSheet(QString::fromLatin1(styleSheet) + ownFontRule);
 }

@@ -178,8 +178,11 @@ struct Press {
     double longestGapMs = 0;
 };
 
-// One press of "Obtener datos", the event loop running until the last row is in and painted.
-Press pressRead(TestWindow& form, PaintWatch& watch, const RecordingMessenger& messenger)
+// One press of "Obtener datos", the event loop running until the last row is in and painted. With
+// watchGaps, a 1 ms timer notes the longest the loop went without a turn; it costs CPU of its own, so the
+// CPU time is taken without it.
+Press pressRead(TestWindow& form, PaintWatch& watch, const RecordingMessenger& messenger,
+                bool watchGaps = false)
 {
     QTableView& view = *form.grid();
     FetchList& list = form.store().fetchList();
@@ -193,10 +196,12 @@ Press pressRead(TestWindow& form, PaintWatch& watch, const RecordingMessenger& m
     press.pressMs = Bench::elapsedMs(clock);
     // A failed read leaves the grid empty: report the message, not a wait for rows that never come.
     Bench::expectNoMessages(messenger, "\"Obtener datos\"");
-    gaps.start();
+    if (watchGaps)
+        gaps.start();
     if (!waitUntilWhole(list))
         throw std::runtime_error("the list never became whole");
-    press.longestGapMs = gaps.stop();
+    if (watchGaps)
+        press.longestGapMs = gaps.stop();
     paintNow(view);
     press.loadMs = Bench::elapsedMs(clock);
     press.loadCpuMs = Bench::processCpuMs() - cpuBefore;
@@ -220,7 +225,6 @@ Figures runTool(TestWindow& form, PaintWatch& watch, const RecordingMessenger& m
     figures["first_screen_ms"] = press.firstScreenMs;
     figures["load_ms"] = press.loadMs;
     figures["load_cpu_ms"] = press.loadCpuMs;
-    figures["longest_gap_ms"] = press.longestGapMs;
 
     QElapsedTimer clock;
     const double cpuBefore = Bench::processCpuMs();
@@ -233,8 +237,11 @@ Figures runTool(TestWindow& form, PaintWatch& watch, const RecordingMessenger& m
     expectLastRowShown(view);
     figures["peak_rss_kib"] = static_cast<double>(Bench::peakRssKib());
 
-    for (int reload = 0; reload < 2; ++reload)
-        pressRead(form, watch, messenger);
+    // Reloads write over the first read's memory; the second is also watched for the loop's gaps.
+    const Press reload = pressRead(form, watch, messenger);
+    figures["reload_ms"] = reload.loadMs;
+    figures["reload_cpu_ms"] = reload.loadCpuMs;
+    figures["longest_gap_ms"] = pressRead(form, watch, messenger, true).longestGapMs;
     figures["reloads_peak_rss_kib"] = static_cast<double>(Bench::peakRssKib());
     return figures;
 }

@@ -39,8 +39,8 @@ int main(int argc, char* argv[])
                     store.listFetchEntries();
                     rows = store.fetchList().rowCount();
                 }
-                std::printf("mode=%s ms=%.1f rows=%lld\n", check ? "check" : "reload", Bench::elapsedMs(clock),
-                            static_cast<long long>(rows));
+                std::printf("mode=%s ms=%.1f rows=%lld\n", check ? "check" : "reload",
+                            Bench::elapsedMs(clock), static_cast<long long>(rows));
             }
         }
         return 0;

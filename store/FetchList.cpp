@@ -287,37 +287,43 @@ QString FetchList::tabSeparated(std::span<const int> shownRows) const
     return out;
 }
 
-int FetchList::widest(int column, const std::function<int(std::string_view)>& width) const
+int FetchList::widest(int column, const TextWidths& widths) const
 {
-    int widest = 0;
+    // A byte at a time, with no test until the end: a text with anything else than printable ASCII adds
+    // more than any name could, and is then measured the long way.
+    const std::int32_t* advances = widths.bytes.data();
+    const auto width = [advances, &widths](std::string_view text) {
+        std::int64_t sixtyFourths = 0;
+        for (const char c : text)
+            sixtyFourths += advances[static_cast<unsigned char>(c)];
+        if (sixtyFourths >= TextWidths::beyond)
+            return widths.other(text);
+        return static_cast<int>((sixtyFourths + 63) / 64);
+    };
     if (FetchColumns::integer(static_cast<std::size_t>(column))) {
-        // Digits are as wide as one another in the fonts lists are shown in: the longest decimal is widest.
-        std::optional<std::int32_t> longest;
-        std::size_t longestLength = 0;
-        for (int row = 0; row < shownUpTo_; ++row) {
-            if (rows_.isNull(row, column))
-                continue;
-            const std::int32_t number = rows_.number(row, column);
-            const std::size_t length = decimalLength(number);
-            if (length > longestLength) {
-                longest = number;
-                longestLength = length;
-            }
-        }
-        if (longest) {
-            char digits[16];
-            const auto end = std::to_chars(std::begin(digits), std::end(digits), *longest).ptr;
-            widest = width(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-        }
+        // Digits are as wide as one another in the fonts lists are shown in: the longest decimal is widest,
+        // and that is the lowest's or the highest's.
+        const std::optional<std::pair<std::int32_t, std::int32_t>> range = rows_.numberRange(column);
+        if (!range)
+            return 0;
+        const std::int32_t longest =
+            decimalLength(range->first) >= decimalLength(range->second) ? range->first : range->second;
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), longest).ptr;
+        return width(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    int widest = 0;
+    if (column == FetchColumns::RemoteFile) {
+        rows_.forEachRemoteFile([&](std::string_view text) { widest = std::max(widest, width(text)); });
         return widest;
     }
-    if (column != FetchColumns::RemoteFile) {
-        for (int pair = 0; pair < rows_.pairCount(); ++pair)
-            widest = std::max(widest, width(rows_.pairText(pair, column)));
-    }
-    for (int row = 0; row < shownUpTo_; ++row) {
-        if (column == FetchColumns::RemoteFile || rows_.pairOf(row) == FetchRows::noPair)
-            widest = std::max(widest, width(rows_.text(row, column)));
+    for (int pair = 0; pair < rows_.pairCount(); ++pair)
+        widest = std::max(widest, width(rows_.pairText(pair, column)));
+    if (rows_.pairsInText()) {
+        for (int row = 0; row < shownUpTo_; ++row) {
+            if (rows_.pairOf(row) == FetchRows::noPair)
+                widest = std::max(widest, width(rows_.text(row, column)));
+        }
     }
     return widest;
 }

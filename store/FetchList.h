@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +38,8 @@ public:
     // Rows are still being read.
     bool arriving() const { return arriving_; }
     bool holdsResult() const { return holdsResult_; }
+    // The rows held, in the server's order, whatever a view shows of them.
+    const FetchRows& rows() const { return rows_; }
 
     // Rows held, and shown: all of them unless a text to find is set.
     int heldRows() const { return shownUpTo_; }
@@ -67,9 +70,18 @@ public:
     // its quotes doubled, as spreadsheets read pasted text.
     QString tabSeparated(std::span<const int> shownRows) const;
 
-    // The widest of a column's cells as width measures their UTF-8 text: every distinct text once, the
-    // numbers by their longest decimal.
-    int widest(int column, const std::function<int(std::string_view)>& width) const;
+    // How wide a text is drawn: the printable ASCII characters' advances, in 1/64 of a pixel, summed for
+    // text that holds only those (file names and paths do); other for anything else, in pixels.
+    struct TextWidths {
+        // Every byte's advance; beyond measured for a byte that starts anything other than a printable ASCII
+        // character, which other measures instead.
+        static constexpr std::int32_t beyond = 1 << 24;
+        std::array<std::int32_t, 256> bytes{};
+        std::function<int(std::string_view)> other;
+    };
+    // The widest of a column's cells as drawn, in pixels: every distinct text once, the numbers by their
+    // longest decimal. A million file names take milliseconds.
+    int widest(int column, const TextWidths& widths) const;
 
 signals:
     // Rows were shown or found anew, or the list whole: what counts them may have changed.

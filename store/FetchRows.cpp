@@ -107,6 +107,7 @@ void FetchRows::append(std::span<const mariadb::Cell> cells)
         text_.resize(static_cast<qsizetype>(std::max(at + room, 2 * static_cast<std::size_t>(text_.size()))));
     char* out = text_.data() + at;
     if (pair == noPair) {
+        ++rowsKeepingPairs_;
         out = putLength(out, verb.size());
         std::memcpy(out, verb.data(), verb.size());
         out = putLength(out + verb.size(), localFileOrDir.size());
@@ -116,9 +117,14 @@ void FetchRows::append(std::span<const mariadb::Cell> cells)
     copyText(out, remoteFile);
     textSize_ = static_cast<std::size_t>(out + remoteFile.size() - text_.constData());
 
-    records_.append({{cells[FetchColumns::ApplicationId].number, cells[FetchColumns::FileVersion].number,
-                      cells[FetchColumns::FileSize].number},
-                     static_cast<std::uint32_t>(textSize_)});
+    const Record record{{cells[FetchColumns::ApplicationId].number, cells[FetchColumns::FileVersion].number,
+                         cells[FetchColumns::FileSize].number},
+                        static_cast<std::uint32_t>(textSize_)};
+    for (std::size_t slot = 0; slot < lowest_.size(); ++slot) {
+        lowest_[slot] = row == 0 ? record.numbers[slot] : std::min(lowest_[slot], record.numbers[slot]);
+        highest_[slot] = row == 0 ? record.numbers[slot] : std::max(highest_[slot], record.numbers[slot]);
+    }
+    records_.append(record);
     pairs_.append(pair);
 }
 
@@ -202,6 +208,7 @@ void FetchRows::clear()
     records_.clear();
     pairs_.clear();
     textSize_ = 0; // the buffer keeps its size: it is written over
+    rowsKeepingPairs_ = 0;
     pairTexts_.clear();
     pairKeys_.clear();
     std::fill(pairSlots_.begin(), pairSlots_.end(), std::uint16_t{0});
@@ -247,4 +254,12 @@ QString FetchRows::displayText(int row, int column) const
     }
     const std::string_view bytes = text(row, column);
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> FetchRows::numberRange(int column) const
+{
+    if (records_.isEmpty())
+        return std::nullopt;
+    const auto slot = static_cast<std::size_t>(numberSlot(column));
+    return std::pair{lowest_[slot], highest_[slot]};
 }

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,10 +53,30 @@ public:
     std::string_view text(int row, int column) const;
     // What a view shows of a cell: a number as decimal, a text, nothing for NULL.
     QString displayText(int row, int column) const;
+    // The lowest and highest number of a number column (a NULL counts as 0); nothing while there is no row.
+    std::optional<std::pair<std::int32_t, std::int32_t>> numberRange(int column) const;
 
     // The distinct pairs: a row's pair number, or noPair when the row keeps its pair in its own text.
     static constexpr std::uint16_t noPair = 0xffff;
     std::uint16_t pairOf(int row) const { return pairs_[row]; }
+    // Whether some row keeps its pair in its own text.
+    bool pairsInText() const { return rowsKeepingPairs_ > 0; }
+    // Calls each(text) for every row's RemoteFile, in order, the fastest way there is: when no row keeps its
+    // pair in its text, the rows' texts are their file names one after another.
+    template <typename Each> void forEachRemoteFile(Each&& each) const
+    {
+        const char* text = text_.constData();
+        if (rowsKeepingPairs_ == 0) {
+            std::size_t start = 0;
+            for (const Record& record : records_) {
+                each(std::string_view(text + start, record.textEnd - start));
+                start = record.textEnd;
+            }
+            return;
+        }
+        for (int row = 0; row < size(); ++row)
+            each(this->text(row, remoteFileColumn));
+    }
     int pairCount() const { return static_cast<int>(pairTexts_.size()); }
     std::string_view pairText(int pair, int column) const
     {
@@ -64,6 +86,7 @@ public:
 
 private:
     static constexpr int verbColumn = 1;
+    static constexpr int remoteFileColumn = 3;
     static int numberSlot(int column) { return column == 0 ? 0 : column - 3; } // 0, 4, 5 -> 0, 1, 2
     struct Record {
         std::int32_t numbers[3]; // ApplicationId, FileVersion, FileSize
@@ -108,4 +131,7 @@ private:
         return static_cast<std::size_t>(hash >> (64 - slotBits_));
     }
     std::vector<std::uint64_t> nullCells_; // row * 6 + column, ascending
+    int rowsKeepingPairs_ = 0;
+    std::array<std::int32_t, 3> lowest_{};
+    std::array<std::int32_t, 3> highest_{};
 };

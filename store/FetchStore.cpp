@@ -40,8 +40,10 @@ bool isOn(const QString& value)
 
 // How long the list's read goes on before the event loop gets its turn: the window answers within about this.
 constexpr std::chrono::milliseconds listSlice{8};
-// At the latest after this, views are told of rows that came in meanwhile.
+// How often views are told of rows that came in meanwhile: not more often than the first, not less than the
+// second.
 constexpr std::chrono::milliseconds listShowEvery{100};
+constexpr std::chrono::milliseconds listShowAtLeast{1000};
 
 } // namespace
 
@@ -596,15 +598,16 @@ void FetchStore::pumpList(Wake wake)
 
 void FetchStore::showArrivedRows()
 {
-    // Views are told of new rows when they double what they have, or every so often: each time costs the
-    // views a walk over every row they have (the grid's row positions), so a million rows are told in about
-    // twenty steps rather than in one per slice, and the scroll bar still grows while the rows come in.
+    // Views are told of new rows at most every tenth of a second, and then only when they add a quarter to
+    // what views have or a second has passed: each time costs a view a walk over every row it has (the grid's
+    // row positions), so a million rows are told in a few steps, and a slow server's still show each second.
     ListRead& read = *listRead_;
-    const auto now = std::chrono::steady_clock::now();
-    if (fetchList_.pendingRows() < fetchList_.heldRows() && now - read.shown < listShowEvery)
+    const auto since = std::chrono::steady_clock::now() - read.shown;
+    if (since < listShowEvery ||
+        (4 * fetchList_.pendingRows() < fetchList_.heldRows() && since < listShowAtLeast))
         return;
     fetchList_.showArrived();
-    read.shown = now;
+    read.shown = std::chrono::steady_clock::now();
 }
 
 void FetchStore::waitForListRows()
