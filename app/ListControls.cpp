@@ -63,7 +63,8 @@ ListControls::ListControls(QTableView& grid, QWidget& findBar, QLineEdit& findEd
     grid_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&grid_, &QWidget::customContextMenuRequested, this, &ListControls::showMenu);
     grid_.installEventFilter(this);
-    grid_.viewport()->installEventFilter(this);
+    viewport_ = grid_.viewport();
+    viewport_->installEventFilter(this);
 
     // A title orders the list by its column, a second click the other way round, a third gives the server's
     // order back; nothing is ordered before the operator asks.
@@ -262,7 +263,7 @@ bool ListControls::eventFilter(QObject* watched, QEvent* event)
                 grid_.selectRow(0);
             return true;
         }
-    } else if (watched == grid_.viewport() && event->type() == QEvent::Resize) {
+    } else if (watched == viewport_ && event->type() == QEvent::Resize) {
         spreadColumns();
     }
     return QObject::eventFilter(watched, event);

@@ -53,6 +53,7 @@ private:
     void fitToContents(const FetchList& list);
 
     QTableView& grid_;
+    QWidget* viewport_ = nullptr; // the grid's, where it draws its rows
     QWidget& findBar_;
     QLineEdit& findEdit_;
     QLabel& foundLabel_;

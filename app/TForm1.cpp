@@ -100,6 +100,9 @@ TForm1::TForm1(WindowCommands& commands, QString placementFile, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // The list's behaviour watches the grid's events: it goes before the grid does.
+    delete listControls_;
+    listControls_ = nullptr;
     // The list belongs to the store, which may go first: unhook the view and its link from it.
     fetchListView_->setModel(nullptr);
     listLink_->setSourceModel(nullptr);
