@@ -14,8 +14,8 @@
 //     memory, so this stays where the first read left it)
 //   bench_fetchlist PORT order
 //     after a read (load_ms), each column sorted ascending then descending (sort_ms_COLUMN,
-//     reverse_ms_COLUMN), the server's order back (unsort_ms), "1205" typed into the find bar one character
-//     at a time (find_ms: the slowest character; find_last_ms: the last) and the find bar closed
+//     reverse_ms_COLUMN), the server's order back (unsort_ms), "file_99" typed into the find bar one
+//     character at a time (find_ms: the slowest character; find_last_ms: the last) and the find bar closed
 //     (find_clear_ms). Each is timed until the grid has painted the result.
 //   bench_fetchlist PORT restart
 //     a press; once the first rows are painted the operator scrolls, widens the window and presses again:
@@ -288,14 +288,16 @@ Figures runOrder(TestWindow& form, PaintWatch& watch, const RecordingMessenger& 
         throw std::runtime_error("the find bar took no focus");
     double slowest = 0;
     double last = 0;
-    for (const QChar typed : QStringLiteral("1205")) {
+    // Every row holds the first characters: the first ones look at every row, the later at fewer.
+    const QString typedText = QStringLiteral("file_99");
+    for (const QChar typed : typedText) {
         last = timedPaint(view, [&] { QTest::keyClick(findField, typed.toLatin1()); });
         slowest = std::max(slowest, last);
     }
     figures["find_ms"] = slowest;
     figures["find_last_ms"] = last;
-    if (list.foundText() != QLatin1String("1205") || list.rowCount() == 0 || list.rowCount() == rows)
-        throw std::runtime_error("the find bar did not find \"1205\"");
+    if (list.foundText() != typedText || list.rowCount() == 0 || list.rowCount() == rows)
+        throw std::runtime_error("the find bar did not find what it should: " + typedText.toStdString());
     figures["find_clear_ms"] = timedPaint(view, [&] { QTest::keyClick(findField, Qt::Key_Escape); });
     if (!list.foundText().isEmpty() || list.rowCount() != rows)
         throw std::runtime_error("closing the find bar did not show every row");

@@ -13,6 +13,7 @@
 #include "tests/support/TestWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -91,7 +92,17 @@ int main(int argc, char* argv[])
         NoFileChooser fileChooser;
         TestWindow form(settings, messenger, fileChooser);
         Bench::showExposed(form.window());
+        // A long list's rows come in after the press, while the event loop runs: a read ends there.
+        const auto untilWhole = [&form] {
+            QElapsedTimer clock;
+            clock.start();
+            while (form.store().listBusy() && clock.elapsed() < 120000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            if (form.store().listBusy())
+                throw std::runtime_error("the list never became whole");
+        };
         form.readButton()->click();
+        untilWhole();
         Bench::expectNoMessages(messenger, "\"Obtener datos\"");
         if (form.versionLimitEdit()->text() != QString::number(versionLimit))
             throw std::runtime_error("the read showed a limit other than the table's");
@@ -107,6 +118,7 @@ int main(int argc, char* argv[])
             const long long rowsBefore = count();
             const Status before = readStatus(administrator);
             form.publishButton()->click();
+            untilWhole();
             const Status after = readStatus(administrator);
             Status delta = (after - before) - own;
 

@@ -218,7 +218,7 @@ for n in "${sizes[@]}"; do
         line=$(run_fetch order "$n")
         echo "   $line" >&2
         echo "$line" >>"$work/fetch-$n"
-        if [ "$n" -gt 20000 ]; then
+        if [ "$n" -ge 500000 ]; then
             line=$(run_fetch restart "$n")
             echo "   $line" >&2
             echo "$line" >>"$work/fetch-$n"
@@ -334,7 +334,7 @@ report() {
     echo "## Ordering and finding at N rows"
     echo
     echo "In the window, after a read: a title clicked (ascending, then again: descending), the server's order"
-    echo "back, and \"1205\" typed into the find bar a character at a time (the slowest character), then closed;"
+    echo "back, and \"file_99\" typed into the find bar a character at a time (the slowest character), then closed;"
     echo "each until the grid has painted it. The ratio is to the same run's whole read."
     echo
     echo "| rows | read ms | slowest sort ms | sort/read | slowest reverse ms | server's order ms | slowest typed character ms | find/read | closing the find ms |"
@@ -367,7 +367,7 @@ report() {
     echo "Once the first rows are painted: a scroll and a wider window, each until handled and painted, then"
     echo "\"Obtener datos\" again: its first and last rows painted, from that second press. The rows the first"
     echo "read still had on their way are read and dropped first, at the server's pace. (Lists shorter than the"
-    echo "read's first part are whole within the press: nothing to measure.)"
+    echo "read's first part, and some longer, are whole before there is anything to do: it runs from 500,000 rows on.)"
     echo
     echo "| rows | scroll ms | resize ms | again: first screen ms | again: whole ms |"
     echo "|---:|---:|---:|---:|---:|"
