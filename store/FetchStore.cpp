@@ -42,7 +42,7 @@ bool isOn(const QString& value)
 constexpr std::chrono::milliseconds listSlice{8};
 // How often views are told of rows that came in meanwhile: not more often than the first, not less than the
 // second.
-constexpr std::chrono::milliseconds listShowEvery{100};
+constexpr std::chrono::milliseconds listShowEvery{250};
 constexpr std::chrono::milliseconds listShowAtLeast{1000};
 
 } // namespace
@@ -598,7 +598,7 @@ void FetchStore::pumpList(Wake wake)
 
 void FetchStore::showArrivedRows()
 {
-    // Views are told of new rows at most every tenth of a second, and then only when they add a quarter to
+    // Views are told of new rows at most every quarter of a second, and then only when they add a quarter to
     // what views have or a second has passed: each time costs a view a walk over every row it has (the grid's
     // row positions), so a million rows are told in a few steps, and a slow server's still show each second.
     ListRead& read = *listRead_;
