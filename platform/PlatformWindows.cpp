@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <windows.h>
+// Before windows.h, which would otherwise bring the old winsock.h.
 #include <winsock2.h>
+
+#include <windows.h>
 
 #include <aclapi.h>
 #include <fcntl.h>
