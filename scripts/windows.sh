@@ -11,7 +11,8 @@
 #                                         needs an X display (xvfb-run -a scripts/windows.sh --run ...)
 #   scripts/windows.sh --wine EXE [ARG...]
 #                                         a program of the build under Wine, in the tests' own Wine prefix
-#                                         (offscreen): CTest's emulator for the cross-built tests
+#                                         (Qt's Windows platform, on the X display given): CTest's emulator
+#                                         for the cross-built tests
 #   scripts/windows.sh --test [CMAKE_ARG...]
 #                                         builds as above with the tests, runs them under Wine through
 #                                         CTest (the servers they need run here), then runs the command
