@@ -416,6 +416,11 @@ inline const QString badServerNoName = QStringLiteral("falta el nombre del servi
 inline const QString badServerName =
     QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
 
+// A module of the tool's own (platform/Module.h) that could not be loaded: %1 its file, %2 the system's
+// words. What needs it (the keyring, the download server's check, the TLS pin) cannot be done.
+inline const QString moduleUnavailable = QStringLiteral(
+    "no se pudo cargar %1, que forma parte de fetch-publisher (%2); vuelva a instalar fetch-publisher");
+
 // The download server the game's clients fetch RemoteFile from. A problem names the file, the URL asked
 // and what the server answered.
 inline const QString downloadProblem = QStringLiteral("\"%1\" (%2): %3");

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The tool's own modules: shared libraries built with it, each holding the code that links a library the
+// window's first paint does not need (QtKeychain, Qt Network, libcurl), so that library is loaded the first
+// time it is used rather than when the program starts. A module is looked for beside the executable (a
+// build folder, Windows) and then in the tool's library folder (Linux); once loaded it stays loaded.
+namespace platform {
+
+struct ModuleFunction {
+    QFunctionPointer function = nullptr; // null when the module or the function could not be loaded
+    QString file;                        // the module's file asked for, or the one loaded
+    QString problem;                     // why not, in the system's words
+};
+
+// The function name of the module whose file name is file (with its suffix: "fetch-publisher-tls.so").
+ModuleFunction moduleFunction(const QString& file, const char* name);
+
+} // namespace platform
