@@ -2,9 +2,9 @@
 
 #include "core/RemoteFileName.h"
 #include "core/Texts.h"
-#include "store/Error.h"
-
 #include "platform/Module.h"
+#include "store/Error.h"
+#include "store/Pem.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -38,38 +39,9 @@ QUrl baseOf(const QString& text)
 
 bool holdsPemCertificate(const QByteArray& contents)
 {
-    static constexpr QByteArrayView begin = "-----BEGIN CERTIFICATE-----";
-    static constexpr QByteArrayView end = "-----END CERTIFICATE-----";
-    for (qsizetype at = contents.indexOf(begin); at >= 0; at = contents.indexOf(begin, at + 1)) {
-        const qsizetype from = at + begin.size();
-        const qsizetype to = contents.indexOf(end, from);
-        if (to < 0)
-            return false;
-        QByteArray base64 = contents.mid(from, to - from);
-        base64.replace('\r', "").replace('\n', "").replace(' ', "").replace('\t', "");
-        const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
-            continue;
-        // DER: a SEQUENCE whose length (short or long form) spans exactly the rest.
-        const QByteArray& der = *decoded;
-        if (der.size() < 2 || static_cast<unsigned char>(der[0]) != 0x30)
-            continue;
-        const auto first = static_cast<unsigned char>(der[1]);
-        qsizetype header = 2;
-        qint64 length = first;
-        if (first & 0x80) {
-            const int bytes = first & 0x7f;
-            if (bytes < 1 || bytes > 4 || der.size() < 2 + bytes)
-                continue;
-            length = 0;
-            for (int i = 0; i < bytes; ++i)
-                length = length << 8 | static_cast<unsigned char>(der[2 + i]);
-            header += bytes;
-        }
-        if (header + length == der.size())
-            return true;
-    }
-    return false;
+    const QList<QByteArray> certificates = pem::blocks(contents, "CERTIFICATE");
+    return std::any_of(certificates.cbegin(), certificates.cend(),
+                       [](const QByteArray& der) { return pem::isSequence(der); });
 }
 
 bool DownloadAnswer::answered() const
