@@ -5,6 +5,7 @@
 
 #include "core/HeadRequests.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
@@ -84,6 +85,17 @@ const char* verificationFailure(long result)
     }
 }
 
+// A file's name as libcurl opens it: the system's bytes for it; on Windows UTF-8, which libcurl built with
+// Unicode (scripts/windows.sh) turns into the wide-character name.
+QByteArray fileName(const QString& path)
+{
+#ifdef _WIN32
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 bool isTlsFailure(CURLcode code)
 {
     switch (code) {
@@ -108,7 +120,7 @@ public:
     CurlHeadRequests(const Options& options, Finished finished)
         : finished_(std::move(finished))
         , options_(options)
-        , caFile_(options.caFile.toLocal8Bit())
+        , caFile_(fileName(options.caFile))
         , openssl_(QByteArray(curl_version_info(CURLVERSION_NOW)->ssl_version).startsWith("OpenSSL"))
     {
         headers_.reset(curl_slist_append(nullptr, "Accept-Encoding: identity"));
