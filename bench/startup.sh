@@ -18,8 +18,8 @@ root=$(cd "$here/.." && pwd)
 
 die() { echo "bench/startup.sh: $*" >&2; exit 1; }
 
-runs=${BENCH_STARTUP_RUNS:-20}
-[[ $runs =~ ^[1-9][0-9]{0,3}$ ]] || die "not a positive count: $runs"
+runs_count=${BENCH_STARTUP_RUNS:-20}
+[[ $runs_count =~ ^[1-9][0-9]{0,3}$ ]] || die "not a positive count: $runs_count"
 
 if [ -z "${BENCH_BUILD:-}" ]; then
     "$root/scripts/install-deps.sh" python3 xvfb >&2
@@ -65,21 +65,7 @@ if command -v Xvfb >/dev/null; then
     displays+=(xvfb)
 fi
 
-# timed COMMAND...: the wall time and peak memory of one whole run (a child of its own: its figures alone).
-timed() {
-    "$python" - "$@" <<'PY'
-import os, subprocess, sys, time
-start = time.perf_counter()
-child = subprocess.Popen(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-_, status, usage = os.wait4(child.pid, 0)
-end = time.perf_counter()
-child.returncode = os.waitstatus_to_exitcode(status)
-if child.returncode:
-    sys.exit(f"{sys.argv[1]} ended with {child.returncode}")
-print(f"wall_ms={(end - start) * 1000:.2f} cpu_ms={(usage.ru_utime + usage.ru_stime) * 1000:.2f} "
-      f"peak_rss_kib={usage.ru_maxrss}")
-PY
-}
+source "$here/measure.sh"
 
 command_of() { # command_of PROGRAM: sets command; tool, bare, or label (the bare window with one line of text)
     case $1 in
@@ -95,44 +81,29 @@ load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 for display in "${displays[@]}"; do
     export QT_QPA_PLATFORM
     QT_QPA_PLATFORM=$(platform_of "$display")
-    echo "== start-up, $display: $runs runs each" >&2
+    echo "== start-up, $display: $runs_count runs each" >&2
     : >"$work/runs-$display"
     for program in "${programs[@]}"; do # warm the page cache and the font cache; count the libraries
         command_of "$program"
         "${command[@]}" --libraries >"$work/libraries-$display-$program" || die "$program failed on $display"
     done
-    for ((run = 0; run < runs; run++)); do
+    for ((run = 0; run < runs_count; run++)); do
         for ((i = 0; i < ${#programs[@]}; i++)); do # a different program first in each run
             program=${programs[(run + i) % ${#programs[@]}]}
             command_of "$program"
-            line="mode=$program run=$run $(timed "${command[@]}")" || die "$program failed on $display"
+            line="mode=$program rep=$run $(timed /dev/null "${command[@]}")" || die "$program failed on $display"
             echo "$line" >>"$work/runs-$display"
         done
     done
 done
 
-field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-of() { grep "mode=$2 " "$work/runs-$1" | field "$3" | median; } # of DISPLAY PROGRAM FIELD: the median
-paired() { # paired DISPLAY A B FIELD: A/B in each run, one a line
-    local run a b
-    for ((run = 0; run < runs; run++)); do
-        a=$(grep "mode=$2 run=$run " "$work/runs-$1" | field "$4")
-        b=$(grep "mode=$3 run=$run " "$work/runs-$1" | field "$4")
-        awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f\n", a / b }'
-    done
-}
-ratios() { # ratios DISPLAY A B FIELD: min / median of the paired ratios
-    echo "$(paired "$@" | sort -g | head -n 1 | xargs printf '%.2f') / $(paired "$@" | median | xargs printf '%.2f')"
-}
 libraries() { head -n 1 "$work/libraries-$1-$2" | field libraries; }
-mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
 report() {
     local display program
     echo "## Start-up to the first painted window"
     echo
-    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores. $runs runs of each program on each display, in turn"
+    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores. $runs_count runs of each program on each display, in turn"
     echo "(a different one first in each run), after one warm-up run each. Load average (1, 5, 15 min) before:"
     echo "$load_before; after: $(cut -d ' ' -f 1-3 /proc/loadavg)."
     echo
@@ -147,16 +118,18 @@ report() {
     echo "|---|---|---:|---:|---:|---:|"
     for display in "${displays[@]}"; do
         for program in "${programs[@]}"; do
-            echo "| $display | $program | $(of "$display" "$program" wall_ms) | $(of "$display" "$program" cpu_ms) |" \
-                "$(mib "$(of "$display" "$program" peak_rss_kib)") | $(libraries "$display" "$program") |"
+            echo "| $display | $program | $(of "$work/runs-$display" "$program" wall_ms) |" \
+                "$(of "$work/runs-$display" "$program" cpu_ms) | $(mib "$(of "$work/runs-$display" "$program" peak_rss_kib)") |" \
+                "$(libraries "$display" "$program") |"
         done
     done
     echo
     echo "| display | tool/label wall | tool/label CPU | tool/bare wall | tool/bare CPU |"
     echo "|---|---:|---:|---:|---:|"
     for display in "${displays[@]}"; do
-        echo "| $display | $(ratios "$display" tool label wall_ms) | $(ratios "$display" tool label cpu_ms) |" \
-            "$(ratios "$display" tool bare wall_ms) | $(ratios "$display" tool bare cpu_ms) |"
+        local runs="$work/runs-$display"
+        echo "| $display | $(ratios "$runs" tool label wall_ms "$runs_count") | $(ratios "$runs" tool label cpu_ms "$runs_count") |" \
+            "$(ratios "$runs" tool bare wall_ms "$runs_count") | $(ratios "$runs" tool bare cpu_ms "$runs_count") |"
     done
     echo
     echo "Libraries the tool loads by its first paint that the window with one label does not (xvfb if run,"
@@ -172,6 +145,6 @@ report >"$work/report.md"
 cp "$work/report.md" "$here/results/startup.md"
 cat "$work/report.md"
 # For bench/run.sh's table of targets: the median tool/label wall ratio on the last display.
-echo "startup_ratio=$(paired "${displays[-1]}" tool label wall_ms | median | xargs printf '%.2f') display=${displays[-1]}" \
+echo "startup_ratio=$(paired "$work/runs-${displays[-1]}" tool label wall_ms "$runs_count" | median | xargs printf '%.2f') display=${displays[-1]}" \
     >"$work/target"
 [ -z "${BENCH_STARTUP_TARGET:-}" ] || cp "$work/target" "$BENCH_STARTUP_TARGET"

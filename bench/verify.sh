@@ -170,25 +170,9 @@ url="http://127.0.0.1:$http_port/"
 tool=(env FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port" FETCH_PUBLISHER_PASSWORD="$password"
     FETCH_PUBLISHER_DOWNLOAD_URL="$url" "$build/fetch-publisher" verify --format json)
 
-field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-minimum() { sort -g | head -n 1; }
-of() { grep "mode=$2 " "$work/runs-$1" | field "$3" | median; } # of N MODE FIELD: the median
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-# paired N A B FIELD: A/B for each repetition (both measured in the same minute), one a line
-paired() {
-    local rep a b
-    for ((rep = 0; rep < reps; rep++)); do
-        a=$(grep "mode=$2 rep=$rep " "$work/runs-$1" | field "$4")
-        b=$(grep "mode=$3 rep=$rep " "$work/runs-$1" | field "$4")
-        awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f\n", a / b }'
-    done
-}
-ratios() { # ratios N A B FIELD: "min / median" of the paired ratios
-    echo "$(paired "$@" | minimum | xargs printf '%.2f') / $(paired "$@" | median | xargs printf '%.2f')"
-}
+source "$here/measure.sh"
+runs_of() { echo "$work/runs-$1"; }
 per_entry() { awk -v ms="$1" -v n="$2" 'BEGIN { printf "%.1f", ms * 1000 / n }'; }
-mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
 command_of() { # command_of MODE N: sets command
     case $1 in
@@ -207,23 +191,6 @@ check_output() { # check_output MODE N
         curl) [ "$(grep -c '^200$' "$work/out")" = $(($2 - $2 / 100)) ] ;;
         qnam) grep -q "requests=$2 ok=$(($2 - $2 / 100))\$" "$work/out" ;;
     esac
-}
-
-# timed COMMAND...: its standard output in $work/out; prints its wall time, its CPU time (user + system, to the
-# microsecond, as the kernel accounts the finished child) and its peak memory. A child of its own, so the
-# figures are that process's alone.
-timed() {
-    "$python" - "$work/out" "$@" <<'PY'
-import os, subprocess, sys, time
-with open(sys.argv[1], "wb") as out:
-    start = time.perf_counter()
-    child = subprocess.Popen(sys.argv[2:], stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    end = time.perf_counter()
-    child.returncode = os.waitstatus_to_exitcode(status)
-print(f"wall_ms={(end - start) * 1000:.1f} cpu_ms={(usage.ru_utime + usage.ru_stime) * 1000:.1f} "
-      f"peak_rss_kib={usage.ru_maxrss}")
-PY
 }
 
 modes=(tool curl qnam)
@@ -254,7 +221,7 @@ PY
         for ((i = 0; i < ${#modes[@]}; i++)); do # a different program goes first in each repetition
             mode=${modes[(rep + i) % ${#modes[@]}]}
             command_of "$mode" "$n"
-            line="mode=$mode rep=$rep $(timed "${command[@]}")"
+            line="mode=$mode rep=$rep $(ALLOWED_STATUS=1 timed "$work/out" "${command[@]}")"
             check_output "$mode" "$n" || die "$mode found other answers at $n entries, repetition $((rep + 1))"
             echo "   $line" >&2
             echo "$line" >>"$work/runs-$n"
@@ -287,21 +254,23 @@ report() {
         local load mode
         load="$(field load_before <"$work/load-$n")-$(field load_after <"$work/load-$n")"
         for mode in tool curl qnam; do
-            echo "| $n | $load | $mode | $(of "$n" "$mode" wall_ms) | $(per_entry "$(of "$n" "$mode" wall_ms)" "$n") |" \
-                "$(of "$n" "$mode" cpu_ms) | $(mib "$(of "$n" "$mode" peak_rss_kib)") |"
+            echo "| $n | $load | $mode | $(of "$(runs_of "$n")" "$mode" wall_ms) | $(per_entry "$(of "$(runs_of "$n")" "$mode" wall_ms)" "$n") |" \
+                "$(of "$(runs_of "$n")" "$mode" cpu_ms) | $(mib "$(of "$(runs_of "$n")" "$mode" peak_rss_kib)") |"
         done
     done
     echo
     echo "| entries | tool/curl time | tool/curl CPU | tool/qnam time | tool/qnam CPU |"
     echo "|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
-        echo "| $n | $(ratios "$n" tool curl wall_ms) | $(ratios "$n" tool curl cpu_ms) |" \
-            "$(ratios "$n" tool qnam wall_ms) | $(ratios "$n" tool qnam cpu_ms) |"
+        local runs
+        runs=$(runs_of "$n")
+        echo "| $n | $(ratios "$runs" tool curl wall_ms "$reps") | $(ratios "$runs" tool curl cpu_ms "$reps") |" \
+            "$(ratios "$runs" tool qnam wall_ms "$reps") | $(ratios "$runs" tool qnam cpu_ms "$reps") |"
     done
     echo
-    echo "Targets at $largest entries (median of the paired ratios): tool/curl time <= 1.2: $(paired "$largest" tool curl wall_ms | median |
+    echo "Targets at $largest entries (median of the paired ratios): tool/curl time <= 1.2: $(paired "$(runs_of "$largest")" tool curl wall_ms "$reps" | median |
         awk '{ printf "%.2f %s", $1, ($1 <= 1.2) ? "met" : "NOT met" }'); tool/curl CPU <= 1.5:" \
-        "$(paired "$largest" tool curl cpu_ms | median | awk '{ printf "%.2f %s", $1, ($1 <= 1.5) ? "met" : "NOT met" }')."
+        "$(paired "$(runs_of "$largest")" tool curl cpu_ms "$reps" | median | awk '{ printf "%.2f %s", $1, ($1 <= 1.5) ? "met" : "NOT met" }')."
 }
 
 mkdir -p "$here/results"

@@ -317,7 +317,7 @@ HeadRequests* DownloadCheck::requests()
 {
     if (requests_ || !loadProblem_.isEmpty())
         return requests_.get();
-    const platform::ModuleFunction entry = platform::moduleFunction(
+    const auto entry = platform::moduleEntry<decltype(fetchPublisherHeadRequests)>(
         QStringLiteral(FETCH_PUBLISHER_DOWNLOAD_MODULE), "fetchPublisherHeadRequests");
     if (!entry.function) {
         loadProblem_ = Texts::moduleUnavailable.arg(entry.file, entry.problem);
@@ -328,7 +328,7 @@ HeadRequests* DownloadCheck::requests()
         (QCoreApplication::applicationName() + u'/' + QCoreApplication::applicationVersion()).toUtf8();
     options.caFile = caFile_;
     options.connectionsPerServer = defaultParallel;
-    reinterpret_cast<decltype(&fetchPublisherHeadRequests)>(entry.function)(
+    entry.function(
         options,
         [this](std::uint64_t ask, HeadRequests::Answer answer) {
             if (batch_)

@@ -13,13 +13,13 @@ Keyring* LazyDesktopKeyring::keyring()
 {
     if (keyring_ || !problem_.isEmpty())
         return keyring_.get();
-    const platform::ModuleFunction entry = platform::moduleFunction(
+    const auto entry = platform::moduleEntry<decltype(fetchPublisherDesktopKeyring)>(
         QStringLiteral(FETCH_PUBLISHER_KEYRING_MODULE), "fetchPublisherDesktopKeyring");
     if (!entry.function) {
         problem_ = Texts::moduleUnavailable.arg(entry.file, entry.problem);
         return nullptr;
     }
-    reinterpret_cast<decltype(&fetchPublisherDesktopKeyring)>(entry.function)(patience_, keyring_);
+    entry.function(patience_, keyring_);
     return keyring_.get();
 }
 

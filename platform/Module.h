@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <utility>
+
 // The tool's own modules: shared libraries built with it, each holding the code that links a library the
 // window's first paint does not need (QtKeychain, Qt Network, libcurl), so that library is loaded the first
 // time it is used rather than when the program starts. A module is looked for beside the executable (a
@@ -17,5 +19,18 @@ struct ModuleFunction {
 
 // The function name of the module whose file name is file (with its suffix: "fetch-publisher-tls.so").
 ModuleFunction moduleFunction(const QString& file, const char* name);
+
+// The same, as the type the caller's header declares for it:
+// moduleEntry<decltype(fetchPublisherDesktopKeyring)>.
+template <typename Function> struct ModuleEntry {
+    Function* function = nullptr;
+    QString file;
+    QString problem;
+};
+template <typename Function> ModuleEntry<Function> moduleEntry(const QString& file, const char* name)
+{
+    ModuleFunction found = moduleFunction(file, name);
+    return {reinterpret_cast<Function*>(found.function), std::move(found.file), std::move(found.problem)};
+}
 
 } // namespace platform

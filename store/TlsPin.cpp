@@ -7,13 +7,12 @@
 
 QByteArray sha1PinFor(const ServerAddress& server, const QString& sha256Hex, const QDeadlineTimer& deadline)
 {
-    const platform::ModuleFunction entry = platform::moduleFunction(
+    const auto entry = platform::moduleEntry<decltype(fetchPublisherServerCertificate)>(
         QStringLiteral(FETCH_PUBLISHER_TLS_MODULE), "fetchPublisherServerCertificate");
     if (!entry.function)
         throw ModuleUnavailableError(entry.file, entry.problem);
     ServerCertificate seen;
-    reinterpret_cast<decltype(&fetchPublisherServerCertificate)>(entry.function)(server.host, server.port,
-                                                                                 deadline, seen);
+    entry.function(server.host, server.port, deadline, seen);
     using Reason = TlsPinUncheckedError::Reason;
     using Outcome = ServerCertificate::Outcome;
     switch (seen.outcome) {

@@ -1,5 +1,6 @@
 #include "core/DownloadCheck.h"
 #include "store/Pem.h"
+#include "tests/support/SampleKeys.h"
 
 #include <QTest>
 
@@ -17,16 +18,6 @@ const QByteArray certificate = "-----BEGIN CERTIFICATE-----\n"
                                "KZTX0JfAdqyJWGZmEI4CIQDNQT0WzdGqVASG7KS+vtECgIN2ToL0VTwi57l+l0Vw\n"
                                "eg==\n"
                                "-----END CERTIFICATE-----\n";
-const QByteArray rsaPublicKey = "-----BEGIN PUBLIC KEY-----\n"
-                                "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQC+GUs0/jbFtVpqBhZ+jh6hWZau\n"
-                                "RtB9L1kj+azNzLZ2wGZCZIgsHL3z6sxWc3Cw9Jp1u1PWAt5rb7BAtG4NSEC8VYvP\n"
-                                "fCivOiN1Re0cMPm15ErAqmMTwLoXRtBEMCNm8YkhveZctVWlLQyNwaVgu3L3mGJE\n"
-                                "ru7Q+WRvjwjd1B+HvwIDAQAB\n"
-                                "-----END PUBLIC KEY-----\n";
-const QByteArray ecPublicKey = "-----BEGIN PUBLIC KEY-----\n"
-                               "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEsyKYhblHjX8d0v2BWlma4m7MZsln\n"
-                               "83RfX+0YGe/4JN7f4kuOZ4oEPO1iU1s0bkNuNFdN9CBPMwjHUvL1r/zuTw==\n"
-                               "-----END PUBLIC KEY-----\n";
 
 QByteArray withoutLine(QByteArray pem, const QByteArray& line)
 {
