@@ -11,8 +11,8 @@
 #include "cli/CommandLine.h"
 #include "cli/ConnectionNotices.h"
 #include "cli/TerminalPrompt.h"
-#include "core/DesktopKeyring.h"
 #include "core/Journal.h"
+#include "core/LazyDesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Messenger.h"
 #include "core/PendingPublish.h"
@@ -83,7 +83,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     if (invocation.needs == Needs::Settings)
         return run(made);
 
-    DesktopKeyring keyring(keyringPatience(loaded.settings));
+    LazyDesktopKeyring keyring(keyringPatience(loaded.settings));
     ErrorStreamMessenger notices(output);
     TerminalPrompt prompt;
     LoginPassword password(loaded, keyring, prompt, notices);
@@ -136,7 +136,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
     const QString state = stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
     const PendingPublishes pending(state);
-    DesktopKeyring keyring(keyringPatience(loaded.settings));
+    LazyDesktopKeyring keyring(keyringPatience(loaded.settings));
     DialogPasswordPrompt prompt;
     LoginPassword password(loaded, keyring, prompt, messenger);
     FetchStore store(loaded.settings);

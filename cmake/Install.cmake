@@ -108,13 +108,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # fetch-publisher_<version>-<revision>_<
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${FETCH_PUBLISHER_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps names the libraries the binary links. Named here is what it cannot see: the platform
-# plugin Qt loads to open the window (libqt6gui6 only recommends it), the fallback font without which
-# captions clip, Qt's Spanish translations, the hicolor theme's index without which Qt finds no icon by
-# name in its folders, and addgroup for the postinst.
+# dpkg-shlibdeps names the libraries the binary and its modules link (QtKeychain, Qt Network, libcurl among
+# them). Named here is what it cannot see: Connector/C, which the tool loads when it first asks it anything
+# (store/ConnectorLibrary.cpp; the floor dpkg-shlibdeps gave while the binary linked it), the platform plugin
+# Qt loads to open the window (libqt6gui6 only recommends it), the fallback font without which captions clip,
+# Qt's Spanish translations, the hicolor theme's index without which Qt finds no icon by name in its folders,
+# and addgroup for the postinst.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-dejavu-extra, qt6-translations-l10n, hicolor-icon-theme, adduser")
+    "libmariadb3 (>= 3.0.0), qt6-qpa-plugins, fonts-dejavu-extra, qt6-translations-l10n, hicolor-icon-theme, adduser")
 
 # dpkg keeps an operator's edited settings (host, password) on upgrade and asks before replacing them.
 file(CONFIGURE OUTPUT ${FETCH_PUBLISHER_GENERATED}/conffiles

@@ -3,7 +3,6 @@
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "platform/Secret.h"
-#include "store/ServerAddress.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -11,18 +10,6 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
-
-QString keyringKey(const ConnectionSettings& settings)
-{
-    QStringList servers;
-    if (!settings.socket.isEmpty()) {
-        servers << ServerAddress::localSocket(settings.socket).display();
-    } else {
-        for (const ServerAddress& server : parseServerList(settings.host, settings.port))
-            servers << server.display();
-    }
-    return settings.user + u'@' + servers.join(u',') + u'/' + settings.database;
-}
 
 namespace {
 

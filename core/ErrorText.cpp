@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
+#include "store/Error.h"
 #include "store/FetchList.h"
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
@@ -220,6 +221,8 @@ QString describe(const std::exception& error)
         return Texts::tlsPinMismatch.arg(pin->seenFingerprint());
     if (const auto* unchecked = dynamic_cast<const TlsPinUncheckedError*>(&error))
         return describe(*unchecked);
+    if (const auto* module = dynamic_cast<const ModuleUnavailableError*>(&error))
+        return Texts::moduleUnavailable.arg(module->file(), module->problem());
     if (const auto* tooLarge = dynamic_cast<const ListTooLargeError*>(&error))
         return (tooLarge->limit() == ListTooLargeError::Limit::Rows ? Texts::listTooManyRows
                                                                     : Texts::listTooMuchText)

@@ -113,6 +113,8 @@ public:
             readServerPublicKey(path);
         } catch (const PublicKeyFileError& error) {
             refuse(key, describe(error));
+        } catch (const ModuleUnavailableError& error) { // Connector/C, asked which version it is
+            refuse(key, describe(error));
         }
     }
 

@@ -416,6 +416,12 @@ inline const QString badServerNoName = QStringLiteral("falta el nombre del servi
 inline const QString badServerName =
     QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
 
+// A library loaded when first needed that could not be loaded: one of the tool's own modules
+// (platform/Module.h: the keyring, the download server's check, the TLS pin) or Connector/C. %1 its file, %2
+// the system's words. What needed it was not done.
+inline const QString moduleUnavailable = QStringLiteral(
+    "no se pudo cargar %1, que fetch-publisher necesita para esto (%2); vuelva a instalar fetch-publisher");
+
 // The download server the game's clients fetch RemoteFile from. A problem names the file, the URL asked
 // and what the server answered.
 inline const QString downloadProblem = QStringLiteral("\"%1\" (%2): %3");

@@ -174,6 +174,21 @@ check_prefix() {
     check_completion "$prefix/share/bash-completion/completions/fetch-publisher"
     check_no_runpath "$installed" "the installed tool"
     check_no_runpath "$executable" "the tool in the build folder"
+    # The modules, where the installed executable looks for them (relative to its own folder), and the
+    # executable carrying that very path.
+    local modules module
+    modules=$(find "$prefix" -type d -name fetch-publisher -path '*/lib*' -print -quit)
+    if [ -z "$modules" ]; then
+        fail "no module folder installed"
+    else
+        for module in keyring tls download; do
+            [ -f "$modules/fetch-publisher-$module.so" ] || fail "the module fetch-publisher-$module.so is not installed"
+            [ ! -f "$modules/fetch-publisher-$module.so" ] ||
+                check_no_runpath "$modules/fetch-publisher-$module.so" "the installed module fetch-publisher-$module.so"
+        done
+        holds "$installed" "$(realpath --relative-to="$prefix/bin" "$modules")" ||
+            fail "the executable does not look for its modules at $(realpath --relative-to="$prefix/bin" "$modules")"
+    fi
     check_password_confined "$prefix" "$settings"
 }
 
@@ -215,8 +230,16 @@ check_deb() {
         '-rw-r--r-- root/root ./usr/share/bash-completion/completions/fetch-publisher'; do
         grep -q -x -F -- "$expect" "$work/listing" || fail "the package lacks '$expect'"
     done
+    # The modules, in the tool's own library folder, where the executable looks for them.
+    local module
+    for module in keyring tls download; do
+        grep -q -E "^-rw-r--r-- root/root \./usr/lib/(x86_64-linux-gnu/)?fetch-publisher/fetch-publisher-$module\.so\$" \
+            "$work/listing" || fail "the package lacks the module fetch-publisher-$module.so"
+    done
     # Anything else (a staging path, /usr/etc) would be a packaging fault.
-    if awk '{ print $3 }' "$work/listing" | grep -v -E '^\./(usr/(bin|share)/|etc/fetch-publisher/|(usr/|etc/)?$)' >"$work/stray"; then
+    if awk '{ print $3 }' "$work/listing" |
+        grep -v -E '^\./(usr/(bin|share)/|usr/lib/((x86_64-linux-gnu/)?(fetch-publisher/)?)?$|usr/lib/(x86_64-linux-gnu/)?fetch-publisher/fetch-publisher-[a-z]+\.so$|etc/fetch-publisher/|(usr/|etc/)?$)' \
+            >"$work/stray"; then
         fail "unexpected paths: $(tr '\n' ' ' <"$work/stray")"
     fi
 
@@ -235,8 +258,11 @@ check_deb() {
         libmariadb3 libqt6widgets6 libqt6keychain1; do
         grep -q -x -F -- "$needed" <<<"$names" || fail "Depends lacks $needed"
     done
-    # QtKeychain is a library the binary links, so dpkg-shlibdeps names it, with its floor; which keyring
-    # the desk runs (GNOME Keyring, KWallet, KeePassXC) is the desk's choice, never a dependency.
+    # QtKeychain is a library the keyring module links, so dpkg-shlibdeps names it, with its floor; which
+    # keyring the desk runs (GNOME Keyring, KWallet, KeePassXC) is the desk's choice, never a dependency.
+    # libcurl likewise, through the download module.
+    [ -n "$(relations "$depends" | awk '$1 == "libcurl4" { print $2 }')" ] ||
+        fail "Depends names libcurl4 without a version: dpkg-shlibdeps did not see the download module"
     [ -n "$(relations "$depends" | awk '$1 == "libqt6keychain1" { print $2 }')" ] ||
         fail "Depends names libqt6keychain1 without a version: dpkg-shlibdeps did not compute it"
     if grep -E '^(gnome-keyring|kwalletmanager|keepassxc|libsecret)' <<<"$names" >"$work/keyrings"; then
@@ -289,6 +315,13 @@ check_deb() {
     [ "$objects" -gt 0 ] || fail "no object files in $package_build to check for control-flow protection"
     [ "$unmarked" = 0 ] || fail "some objects were built without control-flow protection"
     check_no_runpath "$binary" "the packaged tool"
+    for module in "$root"/usr/lib/*fetch-publisher/*.so "$root"/usr/lib/*/fetch-publisher/*.so; do
+        [ -f "$module" ] || continue
+        check_no_runpath "$module" "the packaged module ${module##*/}"
+        # Immediate binding and read-only relocations, as the binary has them.
+        readelf -d "$module" | grep -q -E '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
+            fail "the packaged module ${module##*/} was not linked with Debian's hardening flags"
+    done
     local commands=$package_build/compile_commands.json
     if [ ! -f "$commands" ]; then
         fail "no $commands to check the compiler flags in"
