@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/JsonWriter.h"
 #include "cli/Table.h"
 #include "core/DownloadCheck.h"
 #include "core/ErrorText.h"
@@ -10,9 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <array>
@@ -79,20 +77,25 @@ public:
         }
     }
 
-    QJsonValue json(std::int64_t index, Column column) const
+    void writeJson(JsonWriter& json, std::int64_t index, Column column) const
     {
-        if (isNull(index, column))
-            return QJsonValue::Null;
+        if (isNull(index, column)) {
+            json.null();
+            return;
+        }
         const Row& row = at(index);
         switch (column) {
         case ApplicationId:
-            return row.applicationId;
+            json.value(row.applicationId);
+            return;
         case FileVersion:
-            return row.fileVersion;
+            json.value(row.fileVersion);
+            return;
         case FileSize:
-            return row.fileSize;
+            json.value(row.fileSize);
+            return;
         default:
-            return text(index, column);
+            json.value(text(index, column));
         }
     }
 
@@ -212,28 +215,32 @@ void printWrongAsTable(const ListedEntries& entries, const QStringList& columns,
 void printWrongAsJson(const ListedEntries& entries, const QStringList& columns, const Wrong& wrong,
                       const DownloadCheck& check, const Output& output)
 {
-    QJsonArray array;
+    JsonWriter json(output);
+    json.beginObject()
+        .key("download_url")
+        .value(check.baseUrl().toString(QUrl::FullyEncoded))
+        .key("checked")
+        .value(entries.size())
+        .key("wrong")
+        .value(wrong.size())
+        .key("entries")
+        .beginArray();
     for (const auto& [index, answer] : wrong) {
-        QJsonObject object;
-        for (std::uint8_t column = 0; column < FetchColumns::count; ++column)
-            object.insert(columns.value(column), entries.json(index, static_cast<Column>(column)));
-        object.insert(QStringLiteral("url"),
-                      answer.url.isEmpty() ? QJsonValue() : QJsonValue(urlText(answer)));
-        object.insert(QStringLiteral("problem"), answer.kindName());
-        object.insert(QStringLiteral("status"), answer.status ? QJsonValue(answer.status) : QJsonValue());
-        object.insert(QStringLiteral("content_length"),
-                      answer.contentLength ? QJsonValue(static_cast<qint64>(*answer.contentLength))
-                                           : QJsonValue());
-        object.insert(QStringLiteral("answer"), answer.text(entries.fileSize(index)));
-        array.append(object);
+        json.beginObject();
+        for (std::uint8_t column = 0; column < FetchColumns::count; ++column) {
+            json.key(columns.value(column).toStdString());
+            entries.writeJson(json, index, static_cast<Column>(column));
+        }
+        json.key("url").textOrNull(urlText(answer)).key("problem").value(answer.kindName()).key("status");
+        if (answer.status)
+            json.value(answer.status);
+        else
+            json.null();
+        json.key("content_length").value(answer.contentLength);
+        json.key("answer").value(answer.text(entries.fileSize(index))).endObject();
+        json.flushIfFull();
     }
-    const QJsonObject document{
-        {QStringLiteral("download_url"), check.baseUrl().toString(QUrl::FullyEncoded)},
-        {QStringLiteral("checked"), static_cast<qint64>(entries.size())},
-        {QStringLiteral("wrong"), static_cast<qint64>(wrong.size())},
-        {QStringLiteral("entries"), array},
-    };
-    output.data(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    json.endArray().endObject().finish();
 }
 
 } // namespace
