@@ -80,7 +80,7 @@ struct Invocation {
     // operators whose name holds one, of files whose name holds one; from this machine's journal only
     std::optional<int> historyLast;
     QDateTime historySince;
-    QString historyServer;
+    std::optional<QString> historyServer; // given: any server whose name holds it, "" every one
     QString historyOperator;
     QString historyFile;
     bool historyLocal = false;
@@ -108,10 +108,10 @@ int runRelease(const Invocation& invocation, Publisher& publisher, const Downloa
 int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
               const Output& output);
-// publisher: the server's team log is read through it; nothing, or a server without the log, gives the
-// journal's records.
-int runHistory(const Invocation& invocation, const Journal& journal, Publisher* publisher,
-               const Output& output);
+// store: the configured servers, whose records are shown unless --server names others. publisher: the
+// server's team log is read through it; nothing, or a server without the log, gives the journal's records.
+int runHistory(const Invocation& invocation, const Journal& journal, const FetchStore* store,
+               Publisher* publisher, const Output& output);
 int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, const Output& output);
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
              const LoginPassword& password, const PendingPublishes& pending, const Output& output);

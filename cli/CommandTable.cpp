@@ -58,6 +58,11 @@ void readSince(Invocation& invocation, const QString& text, const QString& optio
     invocation.historySince = *since;
 }
 
+void readServer(Invocation& invocation, const QString& text, const QString& /*option*/)
+{
+    invocation.historyServer = text;
+}
+
 void readChange(Invocation& invocation, const QString& id, const QString& option)
 {
     if (id.isEmpty())
@@ -101,7 +106,7 @@ int verify(const Invocation& invocation, const Made& made, const Output& output)
 
 int history(const Invocation& invocation, const Made& made, const Output& output)
 {
-    return runHistory(invocation, *made.journal, made.publisher, output);
+    return runHistory(invocation, *made.journal, made.store, made.publisher, output);
 }
 
 int check(const Invocation& invocation, const Made& made, const Output& output)
@@ -198,7 +203,7 @@ std::vector<Command> makeCommands()
                  {.name = u"server"_s,
                   .value = Texts::valueText,
                   .help = Texts::helpServer,
-                  .read = keep<&Invocation::historyServer>},
+                  .read = readServer},
                  {.name = u"operator"_s,
                   .value = Texts::valueText,
                   .help = Texts::helpOperator,
@@ -209,7 +214,7 @@ std::vector<Command> makeCommands()
                   .read = keep<&Invocation::historyFile>},
                  {.name = u"local"_s,
                   .help = Texts::helpLocal,
-                  .narrows = Needs::Journal,
+                  .narrows = Needs::Store,
                   .read = raise<&Invocation::historyLocal>},
              },
          .journalWithoutPassword = true,

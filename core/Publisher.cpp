@@ -839,6 +839,7 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.machine = machineName();
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
+    record.account = store_.user(); // the team's log has the account the server matched it to
     record.action = change.action;
     record.entries = change.entries;
     record.limitAfter = change.versionLimit;

@@ -209,6 +209,30 @@ inline const QString changeIdLine = QStringLiteral("Cambio: %1");
 // The window: its status bar after each read, and Ctrl+H.
 inline const QString statusNewestChange = QStringLiteral("Último cambio: %1 en %2, %3: %4, %5 → %6");
 inline const QString historyWindowTitle = QStringLiteral("Historial de cambios");
+// The history's table, in the window (Ctrl+H) and on the command line; its JSON keeps the journal's keys.
+inline const QString historyColumnTime = QStringLiteral("Fecha (UTC)");
+inline const QString historyColumnOperator = QStringLiteral("Operador");
+inline const QString historyColumnAccount = QStringLiteral("Cuenta");
+inline const QString historyColumnServer = QStringLiteral("Servidor");
+inline const QString historyColumnFrontEnd = QStringLiteral("Desde");
+inline const QString historyColumnAction = QStringLiteral("Acción");
+inline const QString historyColumnOutcome = QStringLiteral("Resultado");
+inline const QString historyColumnChange = QStringLiteral("Cambio");
+inline const QString historyColumnMessage = QStringLiteral("Mensaje");
+inline const QString historyFromWindow = QStringLiteral("ventana");
+inline const QString historyFromCommandLine = QStringLiteral("comandos");
+inline const QString historyPublish = QStringLiteral("publicación");
+inline const QString historyRelease = QStringLiteral("release");
+inline const QString historyUndo = QStringLiteral("anulación");
+inline const QString historyPublished = QStringLiteral("publicado");
+inline const QString historyUndone = QStringLiteral("deshecho");
+inline const QString historyOutcomeFailed = QStringLiteral("falló");
+inline const QString historyUnknown = QStringLiteral("no se sabe");
+inline const QString historyPartlyWritten = QStringLiteral("a medias");
+inline const QString historyLimits = QStringLiteral("%1 → %2");
+inline const QString historyNotKnown = QStringLiteral("-");
+// A record made before the journal wrote down the database account.
+inline const QString historyAccountNotRecorded = QStringLiteral("(sin anotar)");
 inline const QString historyFailed = QStringLiteral("Error al leer el historial: ");
 inline const QString historyTeamSource = QStringLiteral("%1 en %2");
 inline const QString historyTeamTitle =
@@ -249,6 +273,8 @@ inline const QString journalLocked =
 inline const QString journalTailRepaired = QStringLiteral(
     "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
     "falló; se dejó como estaba y este registro se escribió en una línea nueva.");
+inline const QString journalLineSkipped = QStringLiteral(
+    "El historial de publicaciones %1 tiene %2 línea que no es un registro y no se muestra (línea %3).");
 inline const QString journalLinesSkipped =
     QStringLiteral("El historial de publicaciones %1 tiene %2 líneas que no son registros y no se muestran "
                    "(líneas %3).");

@@ -58,8 +58,8 @@ void CliUsageTest::exitCodes_data()
                              << "^" + used + "VersionLimit: 100\n$";
     QTest::newRow("0: publish") << publish << "as is" << 0 << inserted << "^" + used + changeLine() + "$";
     QTest::newRow("0: history") << QStringList{"history"} << "as is" << 0
-                                << "time  front_end  user  account  server  action  outcome  RemoteFile  "
-                                   "VersionLimit  change  message\n"
+                                << "Fecha (UTC)  Operador  Cuenta  Desde  Acción  Resultado  RemoteFile  "
+                                   "VersionLimit  Cambio  Mensaje\n"
                                 << "^" + noTeamLog() + "$";
     QTest::newRow("1: publish, no row for 701") << publish << "no row" << 1 << ""
                                                 << "^" + used +
