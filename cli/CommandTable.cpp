@@ -167,6 +167,8 @@ std::vector<Command> makeCommands()
          .read = keep<&Invocation::versionLimit>},
     };
     publishOptions.insert(publishOptions.end(), changeOptions.cbegin(), changeOptions.cend());
+    // publish, release and undo say how a change went in text, or as one JSON object.
+    const QStringList changeFormats{u"text"_s, u"json"_s};
 
     return {
         {.name = u"show"_s,
@@ -174,15 +176,24 @@ std::vector<Command> makeCommands()
          .formats = {u"table"_s, u"tsv"_s, u"json"_s},
          .formatsHelp = Texts::helpShowFormats,
          .run = show},
-        {.name = u"publish"_s, .help = Texts::helpPublish, .options = publishOptions, .run = publish},
+        {.name = u"publish"_s,
+         .help = Texts::helpPublish,
+         .formats = changeFormats,
+         .formatsHelp = Texts::helpChangeFormats,
+         .options = publishOptions,
+         .run = publish},
         {.name = u"release"_s,
          .help = Texts::helpRelease,
          .word =
              Word{.name = Texts::valueManifest, .offer = Offer::Files, .read = keep<&Invocation::manifest>},
+         .formats = changeFormats,
+         .formatsHelp = Texts::helpChangeFormats,
          .options = changeOptions,
          .run = release},
         {.name = u"undo"_s,
          .help = Texts::helpUndo,
+         .formats = changeFormats,
+         .formatsHelp = Texts::helpChangeFormats,
          .options =
              {{.name = u"dry-run"_s, .help = Texts::helpUndoDryRun, .read = raise<&Invocation::dryRun>},
               {.name = u"change"_s, .value = Texts::valueId, .help = Texts::helpChange, .read = readChange}},

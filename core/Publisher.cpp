@@ -361,6 +361,7 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     }
     PublishResult result;
     result.outcome = Outcome::Published;
+    result.reachedServer = true;
     result.limitBefore = attempt.limitBefore;
     result.listAfter = attempt.listAfter;
     forget(attempt, result.problems);
@@ -501,6 +502,7 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
 {
     PublishResult result;
     result.limitBefore = attempt.limitBefore;
+    result.reachedServer = attempt.writeSent;
     const QString reason = describe(error);
     if (const auto* refusal = dynamic_cast<const Refusal*>(&error))
         result.refusedHazards = refusal->hazards();

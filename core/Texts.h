@@ -834,6 +834,9 @@ inline const QString helpPublish = QStringLiteral(
     "un VersionLimit menor que el actual, salvo con la opción que lo permite. Con download_url en la "
     "configuración, antes de escribir nada pide al servidor de descargas <download_url>/<RemoteFile> (HEAD) "
     "y no publica (código 1) si no responde 200 con el tamaño del archivo; --dry-run también lo pide.");
+inline const QString helpChangeFormats = QStringLiteral(
+    "json escribe en stdout un objeto con el resultado, el ID del cambio, las entradas y el VersionLimit antes "
+    "y después, y lo demás va a stderr");
 inline const QString helpTarget =
     QStringLiteral("dónde va la entrada en la carpeta del juego; fija su Verb y su LocalFileOrDir");
 inline const QString helpFile =

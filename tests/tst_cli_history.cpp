@@ -309,12 +309,13 @@ void CliHistoryTest::journalThatCannotBeWritten()
              QStringLiteral("1"), QStringLiteral("--limit"), QStringLiteral("101")},
             environment);
 
-    QVERIFY2(QRegularExpression(
-                 QRegularExpression::anchoredPattern(QRegularExpression::escape(used()) + err + changeLine()))
+    // The change's id only for one that reached the server.
+    const bool sent = obstacle == QLatin1String("folder");
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(used()) + err +
+                                                                    (sent ? changeLine() : QString())))
                  .match(published.err)
                  .hasMatch(),
              qPrintable(published.err));
-    const bool sent = obstacle == QLatin1String("folder");
     QCOMPARE(published.out, sent ? inserted : QString());
     QCOMPARE(published.exitCode, sent ? 0 : 1);
     QCOMPARE(entries().size(), sent ? 2u : 1u);

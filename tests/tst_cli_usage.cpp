@@ -65,8 +65,7 @@ void CliUsageTest::exitCodes_data()
                                                 << "^" + used +
                                                        "Error al realizar la operación: la aplicación 701 no "
                                                        "tiene fila en velkarisver; no se publicó "
-                                                       "nada\\.\n" +
-                                                       changeLine() + "$";
+                                                       "nada\\.\n$";
     QTest::newRow("1: show, server down")
         << QStringList{"show"} << "down" << 1 << ""
         << "^Error al realizar la consulta: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
@@ -74,7 +73,7 @@ void CliUsageTest::exitCodes_data()
     QTest::newRow("1: publish, server down")
         << publish << "down" << 1 << ""
         << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
-               cannotConnect.chopped(1) + changeLine() + "$";
+               cannotConnect;
     QTest::newRow("1: dry run, server down")
         << publish + QStringList{"--dry-run"} << "down" << 1 << ""
         << "^Error al realizar la operación: .*Can't connect to server on '127\\.0\\.0\\.1'.*\n" +
@@ -92,8 +91,7 @@ void CliUsageTest::exitCodes_data()
     QTest::newRow("1: publish, no such database")
         << publish << "no database" << 1 << ""
         << "^Error al realizar la operación: .*'nosuch'.*\n(La cuenta no tiene permisos en la base de datos "
-           "nosuch de 127\\.0\\.0\\.1:\\d+|127\\.0\\.0\\.1:\\d+ no tiene la base de datos nosuch).*\n" +
-               changeLine() + "$";
+           "nosuch de 127\\.0\\.0\\.1:\\d+|127\\.0\\.0\\.1:\\d+ no tiene la base de datos nosuch).*\n$";
 }
 
 void CliUsageTest::exitCodes()

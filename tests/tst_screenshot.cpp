@@ -116,9 +116,21 @@ private slots:
         auto* table = dialog->findChild<QTableView*>(QStringLiteral("historyTable"));
         QCOMPARE(table->model()->rowCount(), 4);
         QCOMPARE(table->model()->columnCount(), 11);
-        QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("luis@ops2"));
-        QCOMPARE(table->model()->index(3, 5).data().toString(), QStringLiteral("undo"));
-        QCOMPARE(table->model()->index(1, 8).data().toString(), QStringLiteral("1204 -> 1205"));
+        // In the operator's words: titles and values, never the journal's keys.
+        QStringList titles;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            titles << table->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Fecha (UTC)", "Operador", "Cuenta", "Servidor", "Desde", "Acción",
+                                      "Resultado", "RemoteFile", "VersionLimit", "Cambio", "Mensaje"}));
+        QCOMPARE(table->model()->index(3, 0).data().toString(), QStringLiteral("2026-12-15 09:52:18"));
+        QCOMPARE(table->model()->index(3, 1).data().toString(), QStringLiteral("luis@ops2"));
+        QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("vkop@10.0.0.%"));
+        QCOMPARE(table->model()->index(3, 4).data().toString(), QStringLiteral("ventana"));
+        QCOMPARE(table->model()->index(1, 4).data().toString(), QStringLiteral("comandos"));
+        QCOMPARE(table->model()->index(3, 5).data().toString(), QStringLiteral("anulación"));
+        QCOMPARE(table->model()->index(3, 6).data().toString(), QStringLiteral("deshecho"));
+        QCOMPARE(table->model()->index(1, 6).data().toString(), QStringLiteral("publicado"));
+        QCOMPARE(table->model()->index(1, 8).data().toString(), QStringLiteral("1204 → 1205"));
         QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("historyTitle"))
                     ->text()
                     .startsWith(QStringLiteral("Historial del equipo (fetch_publisher_log en ")));
