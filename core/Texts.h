@@ -804,6 +804,8 @@ inline const QString renamedOption =
     QStringLiteral("fetch-publisher: %1 se llama ahora %2; %1 dejará de aceptarse en la próxima versión");
 // A list as a sentence says it: "a, b y c"; one of several: "a, b o c".
 inline const QString listAnd = QStringLiteral(" y ");
+// A name typed that is not one, and the names it is nearest to, as git suggests them.
+inline const QString didYouMean = QStringLiteral(" ¿Quiso decir %1?");
 inline const QString listOr = QStringLiteral(" o ");
 
 // The command line's help, made from the table of commands (cli/CommandTable.cpp): its start, a paragraph
