@@ -1,6 +1,7 @@
 #include "cli/CommandTable.h"
 
 #include "cli/CommandLine.h"
+#include "core/NearestName.h"
 #include "core/Publication.h"
 #include "core/SettingsFile.h"
 #include "core/Targets.h"
@@ -124,6 +125,13 @@ int logTable(const Invocation& invocation, const Made& made, const Output& outpu
     return runLogTable(invocation, made.settings->settings, output);
 }
 
+int help(const Invocation& invocation, const Made& /*nothing*/, const Output& output)
+{
+    const Command* topic = commandNamed(invocation.helpTopic);
+    output.data((topic ? commandHelp(*topic) : commandLineHelp()).toUtf8());
+    return output.finish(ExitCode::done);
+}
+
 std::vector<Command> makeCommands()
 {
     // publish and release take the same four.
@@ -175,12 +183,14 @@ std::vector<Command> makeCommands()
          .help = Texts::helpShow,
          .formats = {u"table"_s, u"tsv"_s, u"json"_s},
          .formatsHelp = Texts::helpShowFormats,
+         .examples = Texts::examplesShow,
          .run = show},
         {.name = u"publish"_s,
          .help = Texts::helpPublish,
          .formats = changeFormats,
          .formatsHelp = Texts::helpChangeFormats,
          .options = publishOptions,
+         .examples = Texts::examplesPublish,
          .run = publish},
         {.name = u"release"_s,
          .help = Texts::helpRelease,
@@ -189,6 +199,7 @@ std::vector<Command> makeCommands()
          .formats = changeFormats,
          .formatsHelp = Texts::helpChangeFormats,
          .options = changeOptions,
+         .examples = Texts::examplesRelease,
          .run = release},
         {.name = u"undo"_s,
          .help = Texts::helpUndo,
@@ -197,8 +208,13 @@ std::vector<Command> makeCommands()
          .options =
              {{.name = u"dry-run"_s, .help = Texts::helpUndoDryRun, .read = raise<&Invocation::dryRun>},
               {.name = u"change"_s, .value = Texts::valueId, .help = Texts::helpChange, .read = readChange}},
+         .examples = Texts::examplesUndo,
          .run = undo},
-        {.name = u"verify"_s, .help = Texts::helpVerify, .formats = {u"table"_s, u"json"_s}, .run = verify},
+        {.name = u"verify"_s,
+         .help = Texts::helpVerify,
+         .formats = {u"table"_s, u"json"_s},
+         .examples = Texts::examplesVerify,
+         .run = verify},
         {.name = u"history"_s,
          .help = Texts::helpHistory,
          .formats = {u"table"_s, u"json"_s},
@@ -228,11 +244,13 @@ std::vector<Command> makeCommands()
                   .narrows = Needs::Store,
                   .read = raise<&Invocation::historyLocal>},
              },
+         .examples = Texts::examplesHistory,
          .journalWithoutPassword = true,
          .run = history},
         {.name = u"check"_s,
          .help = Texts::helpCheck,
          .formats = {u"text"_s, u"json"_s},
+         .examples = Texts::examplesCheck,
          .needs = Needs::Password,
          .run = check},
         // It logs in with the password it is given, never with one found elsewhere.
@@ -246,14 +264,25 @@ std::vector<Command> makeCommands()
                       .help = Texts::helpStdin,
                       .onlyAfter = u"set"_s,
                       .read = raise<&Invocation::passwordFromStdin>}},
+         .examples = Texts::examplesPassword,
          .needs = Needs::Store,
          .run = password},
         {.name = u"log-table"_s,
          .help = Texts::helpLogTable,
          .options =
              {{.name = u"sql"_s, .help = Texts::helpSql, .required = true, .read = raise<&Invocation::sql>}},
+         .examples = Texts::examplesLogTable,
          .needs = Needs::Settings,
          .run = logTable},
+        {.name = u"help"_s,
+         .help = Texts::helpHelpCommand,
+         .word = Word{.name = Texts::valueCommand,
+                      .offer = Offer::Commands,
+                      .optional = true,
+                      .read = keep<&Invocation::helpTopic>},
+         .examples = Texts::examplesHelp,
+         .needs = Needs::Journal,
+         .run = help},
     };
 }
 
@@ -336,10 +365,27 @@ QString optionsAllowing(const Hazards& hazards)
     return sentenceOf(names, Texts::listAnd);
 }
 
-QString commandNamesSentence()
+QStringList commandNames()
 {
     QStringList names;
     for (const Command& command : commands())
         names << command.name;
-    return sentenceOf(names, Texts::listAnd);
+    return names;
+}
+
+QString withSuggestion(const QString& message, const QString& typed, const QStringList& known,
+                       const QString& prefix)
+{
+    const QString suggestion = didYouMean(typed, known, prefix);
+    return suggestion.isEmpty() ? message : message + u'.' + suggestion;
+}
+
+QString usageErrorText(const QString& message, const QString& command)
+{
+    return command.isEmpty() ? Texts::usageError.arg(message) : Texts::usageErrorOf.arg(message, command);
+}
+
+QString commandNamesSentence()
+{
+    return sentenceOf(commandNames(), Texts::listAnd);
 }

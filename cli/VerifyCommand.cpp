@@ -249,7 +249,7 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
               const Output& output)
 {
     if (!download.enabled()) {
-        output.error(Texts::usageError.arg(Texts::verifyNeedsUrl));
+        output.error(usageErrorText(Texts::verifyNeedsUrl, invocation.command));
         return ExitCode::badUsage;
     }
     std::optional<DownloadCheck> check;

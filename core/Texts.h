@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every text the operator sees, in one place.
 namespace Texts {
@@ -810,10 +811,11 @@ inline const QString listOr = QStringLiteral(" o ");
 
 // The command line's help, made from the table of commands (cli/CommandTable.cpp): its start, a paragraph
 // for each command, a line for each option, and its end. The manual page is made from it.
-inline const QString helpStart = QStringLiteral(
-    "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
-    "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la\n"
-    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.\n");
+inline const QString helpSynopsis = QStringLiteral("[--config ARCHIVO] [COMANDO [OPCIONES]]");
+// Its first sentence is the manual page's name line.
+inline const QString helpDescription = QStringLiteral(
+    "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la "
+    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.");
 inline const QString helpCommands = QStringLiteral("Comandos:");
 inline const QString helpOptions = QStringLiteral("Opciones:");
 // What an option takes, as the help names it.
@@ -899,6 +901,57 @@ inline const QString helpLogTable = QStringLiteral(
     "nunca crea.");
 inline const QString helpSql =
     QStringLiteral("escribe el CREATE TABLE de la tabla y el GRANT que necesita cada cuenta");
+inline const QString helpHelpCommand = QStringLiteral(
+    "Muestra la ayuda de COMANDO (lo mismo que fetch-publisher COMANDO --help), o sin COMANDO esta ayuda.");
+inline const QString valueCommand = QStringLiteral("COMANDO");
+// Each command's examples, as an operator types them: in its help and the manual page.
+inline const QStringList examplesShow{
+    QStringLiteral("fetch-publisher show"),
+    QStringLiteral("fetch-publisher show --format tsv > lista.tsv"),
+    QStringLiteral("fetch-publisher show --format json | jq '.entries | length'"),
+};
+inline const QStringList examplesPublish{
+    QStringLiteral("fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 "
+                   "--limit 1205 --dry-run"),
+    QStringLiteral(
+        "fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 --limit 1205"),
+    QStringLiteral("fetch-publisher publish --target root --file launcher.xfs --version 0x4B5 --limit 1205 "
+                   "--format json"),
+};
+inline const QStringList examplesRelease{
+    QStringLiteral("fetch-publisher release release-1205.json --dry-run"),
+    QStringLiteral("fetch-publisher release release-1205.json"),
+};
+inline const QStringList examplesUndo{
+    QStringLiteral("fetch-publisher undo --dry-run"),
+    QStringLiteral("fetch-publisher undo"),
+    QStringLiteral("fetch-publisher undo --change 3f2a9c1b4e5d6f708192a3b4c5d6e7f8"),
+};
+inline const QStringList examplesVerify{
+    QStringLiteral("fetch-publisher verify"),
+    QStringLiteral("fetch-publisher verify --format json > mal.json"),
+};
+inline const QStringList examplesHistory{
+    QStringLiteral("fetch-publisher history --last 10"),
+    QStringLiteral("fetch-publisher history --since 2026-12-01 --file Graphics"),
+    QStringLiteral("fetch-publisher history --server= --local --format json"),
+};
+inline const QStringList examplesCheck{
+    QStringLiteral("fetch-publisher check"),
+    QStringLiteral("fetch-publisher check --format json"),
+};
+inline const QStringList examplesPassword{
+    QStringLiteral("fetch-publisher password set"),
+    QStringLiteral("printf '%s\\n' \"$PW\" | fetch-publisher password set --stdin"),
+    QStringLiteral("fetch-publisher password forget"),
+};
+inline const QStringList examplesLogTable{
+    QStringLiteral("fetch-publisher log-table --sql > fetch-publisher-log.sql"),
+};
+inline const QStringList examplesHelp{
+    QStringLiteral("fetch-publisher help publish"),
+    QStringLiteral("fetch-publisher publish --help"),
+};
 inline const QString helpConfig = QStringLiteral(
     "el archivo de configuración a leer en lugar de los demás (como FETCH_PUBLISHER_CONFIG); antes o "
     "después del comando");
@@ -907,26 +960,41 @@ inline const QString helpVersion = QStringLiteral("muestra la versión");
 inline const QString helpJoinedValue = QStringLiteral("--opción=VALOR");
 inline const QString helpJoinedValueText =
     QStringLiteral("así se escribe un valor que empieza por \"--\"; cada opción se da una sola vez");
-inline const QString helpEnd = QStringLiteral(
-    "Contraseña:\n"
-    "  dónde se busca\n"
-    "      Todo comando que se conecta la busca, por este orden, en FETCH_PUBLISHER_PASSWORD; en\n"
-    "      password del archivo de --config (o FETCH_PUBLISHER_CONFIG) o del archivo del usuario; en el\n"
-    "      llavero; y en password del archivo del sistema. Si no está en ninguno, la pide sin mostrarla\n"
-    "      cuando la entrada estándar es un terminal, y si no, termina con el código 2. Nunca se da en la\n"
-    "      línea de comandos (--password no se admite).\n"
-    "\n"
-    "Códigos de salida:\n"
-    "  0  hecho\n"
-    "  1  falló y no se escribió nada\n"
-    "  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada\n"
-    "  3  no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima\n"
-    "     conexión lo comprueba y lo dice\n"
-    "  4  quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)\n"
-    "  5  antes se comprobó un cambio anterior cuyo resultado se había perdido (ver stderr); este no\n"
-    "     se envió: vuelva a ejecutarlo si aún hace falta\n"
-    "  6  no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este\n"
-    "     no se envió: no publique de nuevo hasta que la próxima conexión lo compruebe\n");
+// The help's last sections: where the password is looked for, and the exit codes (cli/ExitCode).
+inline const QString helpPasswordTitle = QStringLiteral("Contraseña");
+inline const QString helpPasswordWhere = QStringLiteral("dónde se busca");
+inline const QString helpPasswordText = QStringLiteral(
+    "Todo comando que se conecta la busca, por este orden, en FETCH_PUBLISHER_PASSWORD; en password del "
+    "archivo de --config (o FETCH_PUBLISHER_CONFIG) o del archivo del usuario; en el llavero; y en password "
+    "del archivo del sistema. Si no está en ninguno, la pide sin mostrarla cuando la entrada estándar es un "
+    "terminal, y si no, termina con el código 2. Nunca se da en la línea de comandos (--password no se "
+    "admite).");
+inline const QString helpExitCodesTitle = QStringLiteral("Códigos de salida");
+inline const QString exitCodeDone = QStringLiteral("hecho");
+inline const QString exitCodeFailed = QStringLiteral("falló y no se escribió nada");
+inline const QString exitCodeBadUsage =
+    QStringLiteral("uso o valor incorrecto, o un riesgo no permitido; no se escribió nada");
+inline const QString exitCodeUnknown =
+    QStringLiteral("no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima "
+                   "conexión lo comprueba y lo dice");
+inline const QString exitCodePartlyWritten =
+    QStringLiteral("quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)");
+inline const QString exitCodeEarlierSettled = QStringLiteral(
+    "antes se comprobó un cambio anterior cuyo resultado se había perdido (ver stderr); este no se envió: "
+    "vuelva a ejecutarlo si aún hace falta");
+inline const QString exitCodeEarlierUnchecked = QStringLiteral(
+    "no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este no se envió: "
+    "no publique de nuevo hasta que la próxima conexión lo compruebe");
+// A command's own help: its usage, options and examples, then where the rest is.
+inline const QString helpUsage = QStringLiteral("Uso: ");
+inline const QString helpExamples = QStringLiteral("Ejemplos:");
+// The manual page's own headings; the others are the help's.
+inline const QString manualSection = QStringLiteral("Órdenes de usuario");
+inline const QString manualName = QStringLiteral("Nombre");
+inline const QString manualSynopsis = QStringLiteral("Sinopsis");
+inline const QString manualDescription = QStringLiteral("Descripción");
+inline const QString helpSeeWhole = QStringLiteral(
+    "Todos los comandos, dónde se busca la contraseña y los códigos de salida: fetch-publisher --help");
 
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 // %1: the commands (cli/CommandTable.cpp).
@@ -934,6 +1002,7 @@ inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
     "Sin pantalla funcionan: fetch-publisher %1 (fetch-publisher --help).");
 inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
+inline const QString usageErrorOf = QStringLiteral("fetch-publisher: %1 (fetch-publisher %2 --help)");
 inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
 inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");
 inline const QString missingValue = QStringLiteral("falta el valor de %1");

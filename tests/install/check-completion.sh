@@ -32,9 +32,11 @@ typed=() lines=() listed=()
 while IFS='|' read -r line completed list; do
     typed+=("$line") lines+=("$completed") listed+=("$(sorted "$list")")
 done <<'CASES'
-fetch-publisher ||check history log-table password publish release show undo verify
+fetch-publisher ||check help history log-table password publish release show undo verify
 fetch-publisher --|fetch-publisher --|--config --help --version
-fetch-publisher hi|fetch-publisher history |
+fetch-publisher his|fetch-publisher history |
+fetch-publisher help pu|fetch-publisher help publish |
+fetch-publisher help --|fetch-publisher help --|--config --help
 fetch-publisher log-table |fetch-publisher log-table --|--config --help --sql
 fetch-publisher history --|fetch-publisher history --|--config --file --format --help --last --local --operator --server --since
 fetch-publisher history --last |fetch-publisher history --last |
