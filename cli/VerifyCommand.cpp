@@ -150,7 +150,8 @@ public:
         if (!terminal_ || now < 1000 || (shownAt_ >= 0 && now - shownAt_ < 200))
             return;
         shownAt_ = now;
-        const QString line = Texts::verifyProgress.arg(done_).arg(total_);
+        const QString line =
+            Texts::verifyProgress.arg(QString::number(done_), Texts::countOfEntries.of(total_));
         width_ = std::max(width_, line.size());
         write(u'\r' + line.leftJustified(width_));
     }
@@ -297,9 +298,10 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
     const QString url = check->baseUrl().toString(QUrl::FullyEncoded);
     const QString seconds = QString::number(static_cast<double>(progress.elapsedMs()) / 1000.0, 'f', 1);
     // One pass: the URL may hold "%2F" and the like.
-    const QString checked = QString::number(entries.size());
-    output.error(wrong.empty()
-                     ? Texts::verifyAllRight.arg(checked, url, seconds)
-                     : Texts::verifySomeWrong.arg(checked, url, seconds, QString::number(wrong.size())));
+    const QString checked = Texts::countOfCheckedEntries.of(entries.size());
+    output.error(
+        wrong.empty()
+            ? (entries.size() == 1 ? Texts::verifyOneRight : Texts::verifyAllRight).arg(checked, url, seconds)
+            : Texts::verifySomeWrong.arg(checked, url, seconds, QString::number(wrong.size())));
     return output.finish(wrong.empty() ? ExitCode::done : ExitCode::failed);
 }

@@ -6,6 +6,30 @@
 // Every text the operator sees, in one place.
 namespace Texts {
 
+// A count and its noun, as Spanish says them: singular for one ("1 entrada"), plural otherwise ("0
+// entradas", "3 entradas"), and a sentence of its own for none where one is given.
+struct Counted {
+    QString one;
+    QString many;
+    QString none = {};
+    QString of(qint64 count) const
+    {
+        if (count == 0 && !none.isEmpty())
+            return none;
+        return (count == 1 ? one : many).arg(count);
+    }
+};
+inline const Counted countOfIdentical{QStringLiteral("%1 igual"), QStringLiteral("%1 iguales")};
+inline const Counted countOfIdenticalEntries{QStringLiteral("%1 entrada igual"),
+                                             QStringLiteral("%1 entradas iguales")};
+inline const Counted countOfEntries{QStringLiteral("%1 entrada"), QStringLiteral("%1 entradas")};
+inline const Counted countOfCheckedEntries{QStringLiteral("%1 entrada comprobada"),
+                                           QStringLiteral("%1 entradas comprobadas")};
+inline const Counted countOfBytes{QStringLiteral("%1 byte"), QStringLiteral("%1 bytes")};
+inline const Counted countOfLastChanges{QStringLiteral("el último cambio"),
+                                        QStringLiteral("los %1 últimos cambios"),
+                                        QStringLiteral("ningún cambio")};
+
 inline const QString applicationTitle = QStringLiteral("Fetch Publisher");
 inline const QString windowCaption = QStringLiteral("Fetch Publisher - velkarisfile");
 inline const QString statusPanel = QStringLiteral("vkrs");
@@ -69,15 +93,15 @@ inline const QString entryStayedLimitOther = QStringLiteral(
 inline const QString limitStayed = QStringLiteral(
     "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
 // The same where identical entries were there before: counts, never "the entry", which could be an older one.
-inline const QString entryStayedAmong = QStringLiteral(
-    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
-    "VersionLimit no cambió: %3");
-inline const QString entryStayedAmongLimitOther = QStringLiteral(
-    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
-    "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
+inline const QString entryStayedAmong =
+    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
+                   "VersionLimit no cambió: %3");
+inline const QString entryStayedAmongLimitOther =
+    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
+                   "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
 inline const QString limitStayedAmong = QStringLiteral(
-    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2 "
-    "iguales, como antes): %3");
+    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2, "
+    "como antes): %3");
 inline const QString bothStayed =
     QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
 inline const QString cannotVerify =
@@ -103,7 +127,7 @@ inline const QString limitStayedNoEntries =
 
 // Hazards: what a slip does, asked before it is done. %1 of hazardsFound is the server.
 inline const QString hazardDuplicateEntry =
-    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2 iguales)");
+    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2)");
 inline const QString hazardRepeatedEntry =
     QStringLiteral("la entrada \"%1\" aparece %2 veces en la publicación");
 inline const QString hazardLowerLimit =
@@ -147,7 +171,10 @@ inline const QString undoLaterChange = QStringLiteral(
     "no se deshizo nada: en %1 vino después otro cambio que sigue en pie: %2. Deshacer este ahora quitaría "
     "también lo que aquel dejó; deshaga antes aquel, o hágalo a mano.");
 inline const QString undoCountNow =
-    QStringLiteral("la aplicación %1 tiene ahora %2 entradas en velkarisfile, y el cambio las dejó en %3");
+    QStringLiteral("la aplicación %1 tiene ahora %2 en velkarisfile, y el cambio las dejó en %3");
+inline const QString undoEntryNow = QStringLiteral("la única entrada de la aplicación %1 en velkarisfile ya "
+                                                   "no es la que dejó el cambio: se quitó y se añadió "
+                                                   "otra, o se modificó");
 inline const QString undoEntriesNow = QStringLiteral(
     "las %1 entradas de la aplicación %2 en velkarisfile ya no son las que dejó el cambio: alguna se añadió, "
     "se quitó o se modificó");
@@ -171,12 +198,12 @@ inline const QString pendingSaved = QStringLiteral("La publicación anterior (%1
 inline const QString pendingNotSaved =
     QStringLiteral("La publicación anterior (%1) no quedó guardada; puede publicarla de nuevo.");
 inline const QString pendingAmbiguous = QStringLiteral(
-    "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 entradas iguales (antes había "
+    "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 (antes había "
     "%3) y VersionLimit vale %4 (antes %5; la publicación lo ponía en %6). Compruébelo antes de volver a "
     "publicar.");
 inline const QString quoted = QStringLiteral("\"%1\"");
 inline const QString andMore = QStringLiteral("\"%1\" y %2 más");
-inline const QString identicalCount = QStringLiteral("\"%1\": %2 iguales (antes %3)");
+inline const QString identicalCount = QStringLiteral("\"%1\": %2 (antes %3)");
 inline const QString pendingAmbiguousMany =
     QStringLiteral("No se puede saber si el cambio anterior (%1) quedó guardado: %2; VersionLimit vale %3 "
                    "(antes %4; el cambio "
@@ -237,9 +264,9 @@ inline const QString historyAccountNotRecorded = QStringLiteral("(sin anotar)");
 inline const QString historyFailed = QStringLiteral("Error al leer el historial: ");
 inline const QString historyTeamSource = QStringLiteral("%1 en %2");
 inline const QString historyTeamTitle =
-    QStringLiteral("Historial del equipo (%1): los %2 últimos cambios, de todos los operadores.");
-inline const QString historyLocalTitle = QStringLiteral(
-    "Historial de este equipo (%1): los %2 últimos cambios. El servidor no tiene el historial del equipo.");
+    QStringLiteral("Historial del equipo (%1): %2, de todos los operadores.");
+inline const QString historyLocalTitle =
+    QStringLiteral("Historial de esta máquina (%1): %2. El servidor no tiene el historial del equipo.");
 // fetch-publisher log-table --sql: SQL comments, for the administrator.
 inline const QString logTableSqlHeader = QStringLiteral(
     "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
@@ -250,9 +277,9 @@ inline const QString logTableSqlGrantNote = QStringLiteral(
     "cuenta "
     "que publique.");
 inline const QString historyNoTeamLog =
-    QStringLiteral("%1 no tiene el historial del equipo: se muestra el de este equipo (%2).");
+    QStringLiteral("%1 no tiene el historial del equipo: se muestra el de esta máquina (%2).");
 inline const QString historyTeamLogUnread = QStringLiteral(
-    "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de este equipo (%2).");
+    "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de esta máquina (%2).");
 inline const QString changeLogNotWritten =
     QStringLiteral("El cambio quedó hecho, pero no se pudo anotar en el historial del equipo (%1): %2");
 
@@ -348,12 +375,12 @@ inline const QString settingsPasswordWorldReadable = QStringLiteral(
 // The same four on Windows, where permissions are changed in the file's Properties, Security tab, and
 // "everyone" is Everyone, Authenticated Users and Users (Todos, Usuarios autentificados, Usuarios).
 inline const QString settingsFileWorldWritableWindows = QStringLiteral(
-    "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede modificarlo. Quite ese "
+    "El archivo de configuración %1 no se usa: cualquier usuario de la máquina puede modificarlo. Quite ese "
     "permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad) o indique otro archivo "
     "con "
     "FETCH_PUBLISHER_CONFIG o --config.");
 inline const QString settingsFolderWorldWritableWindows = QStringLiteral(
-    "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede cambiar la carpeta %2 y "
+    "El archivo de configuración %1 no se usa: cualquier usuario de la máquina puede cambiar la carpeta %2 y "
     "poner otro archivo en su lugar. Quite ese permiso a la carpeta (Propiedades > Seguridad) o indique otro "
     "archivo con FETCH_PUBLISHER_CONFIG o --config.");
 // Another account named in the file's or the folder's access list may change it, or who may.
@@ -366,8 +393,8 @@ inline const QString settingsFolderWritableByAccountWindows = QStringLiteral(
     "permisos, y poner otro archivo en su lugar. Quítele esos permisos a la carpeta (Propiedades > "
     "Seguridad) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
 inline const QString settingsPasswordWorldReadableWindows = QStringLiteral(
-    "El archivo de configuración %1 guarda la contraseña y cualquier usuario del equipo puede leerlo: quite "
-    "ese permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad).");
+    "El archivo de configuración %1 guarda la contraseña y cualquier usuario de la máquina puede leerlo: "
+    "quite ese permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad).");
 inline const QString stateFolderOpenToOthersWindows = QStringLiteral(
     "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (Propiedades > "
     "Seguridad)");
@@ -447,12 +474,11 @@ inline const QString badServerName =
 // and what the server answered.
 inline const QString downloadProblem = QStringLiteral("\"%1\" (%2): %3");
 inline const QString downloadProblemNotAsked = QStringLiteral("\"%1\": %2");
-inline const QString downloadRight = QStringLiteral("respondió 200 con %1 bytes");
+inline const QString downloadRight = QStringLiteral("respondió 200 con %1");
 inline const QString downloadStatus = QStringLiteral("respondió %1");
-inline const QString downloadOtherSize =
-    QStringLiteral("respondió 200 con %1 bytes, y la entrada dice %2 bytes");
+inline const QString downloadOtherSize = QStringLiteral("respondió 200 con %1, y la entrada dice %2");
 inline const QString downloadNoLength = QStringLiteral(
-    "respondió 200 sin Content-Length, así que no se puede comprobar el tamaño (la entrada dice %1 bytes)");
+    "respondió 200 sin Content-Length, así que no se puede comprobar el tamaño (la entrada dice %1)");
 inline const QString downloadNoAnswer = QStringLiteral("no respondió en %1 s");
 inline const QString downloadTls = QStringLiteral("error de TLS: %1");
 inline const QString downloadTooManyRedirects = QStringLiteral("redirige más de %1 veces (la última, a %2)");
@@ -487,11 +513,12 @@ inline const QString verifyNeedsUrl = QStringLiteral(
     "los archivos");
 inline const QString verifyNullCell =
     QStringLiteral("no se preguntó: la entrada no tiene RemoteFile o FileSize (NULL)");
-inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2 entradas…");
+inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2…");
 inline const QString verifyAllRight =
-    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): todas tienen su archivo con su tamaño.");
+    QStringLiteral("%1 en %2 (%3 s): todas tienen su archivo con su tamaño.");
+inline const QString verifyOneRight = QStringLiteral("%1 en %2 (%3 s): tiene su archivo con su tamaño.");
 inline const QString verifySomeWrong =
-    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
+    QStringLiteral("%1 en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
 
 // A release manifest. Every error names the manifest, the entry (its number from 1, and its file when
 // known) and the field.
@@ -592,8 +619,8 @@ inline const QString checkTableNotListed =
     QStringLiteral("%1: no aparece en information_schema.TABLES de la base de datos");
 inline const QString checkChangeLogTitle = QStringLiteral("Historial del equipo");
 inline const QString checkChangeLogAbsent = QStringLiteral(
-    "%1: no existe, o la cuenta no tiene permisos sobre ella: cada cambio queda solo en el historial del "
-    "equipo que lo hizo (fetch-publisher log-table --sql da la tabla y los permisos para el administrador)");
+    "%1: no existe, o la cuenta no tiene permisos sobre ella: cada cambio queda solo en el historial de la "
+    "máquina que lo hizo (fetch-publisher log-table --sql da la tabla y los permisos para el administrador)");
 inline const QString checkChangeLogInTransaction = QStringLiteral(
     "%1: la cuenta puede leerla y añadir filas; cada cambio se anota en su propia transacción");
 inline const QString checkChangeLogAfter =
@@ -636,8 +663,11 @@ inline const QString checkServerReadOnly =
                    "CONNECTION_ADMIN");
 inline const QString checkServerReadOnlyAllowed =
     QStringLiteral("%1 tiene read_only ON; la cuenta puede escribir de todos modos por su permiso %2");
+inline const QString checkUnsettledOne = QStringLiteral(
+    "hay un cambio anterior en este servidor cuyo resultado se perdió: la próxima publicación lo comprobará "
+    "primero y no se enviará. Compruébelo antes con fetch-publisher show");
 inline const QString checkUnsettled = QStringLiteral(
-    "hay %1 cambio(s) anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
+    "hay %1 cambios anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
     "comprobará primero y no se enviará. Compruébelos antes con fetch-publisher show");
 
 // The password: where it is looked for, the most personal place first, and the desktop's keyring. Never its
@@ -714,7 +744,7 @@ inline const QString hintCannotConnect = QStringLiteral(
     "No hay servidor en %1 o no acepta conexiones: compruebe que está en marcha, que host y port (o socket) "
     "de la configuración son los suyos y que ningún cortafuegos lo impide.");
 inline const QString hintUnknownHost = QStringLiteral(
-    "No se encuentra la dirección del servidor %1: compruebe host en la configuración y que este equipo "
+    "No se encuentra la dirección del servidor %1: compruebe host en la configuración y que esta máquina "
     "resuelve ese nombre.");
 inline const QString hintLost = QStringLiteral(
     "La conexión con %1 se cortó, o el servidor no respondió a tiempo (connect_timeout, read_timeout): "
@@ -722,13 +752,13 @@ inline const QString hintLost = QStringLiteral(
     "conexión.");
 inline const QString hintAccessDenied = QStringLiteral(
     "%1 no acepta el usuario o la contraseña: revise user y password en la configuración. Si son correctos, "
-    "quizá la cuenta no exista para la dirección de este equipo, o exija TLS (tls_ca_file o "
+    "quizá la cuenta no exista para la dirección de esta máquina, o exija TLS (tls_ca_file o "
     "tls_fingerprint).");
 inline const QString hintHostNotAllowed = QStringLiteral(
-    "%1 no admite conexiones de esta cuenta desde este equipo: pida al administrador una cuenta para la "
-    "dirección de este equipo.");
+    "%1 no admite conexiones de esta cuenta desde esta máquina: pida al administrador una cuenta para la "
+    "dirección de esta máquina.");
 inline const QString hintHostBlocked = QStringLiteral(
-    "%1 bloqueó este equipo tras muchos errores de conexión: pida al administrador que lo desbloquee "
+    "%1 bloqueó esta máquina tras muchos errores de conexión: pida al administrador que lo desbloquee "
     "(FLUSH HOSTS, o mariadb-admin flush-hosts).");
 inline const QString hintNoDatabase =
     QStringLiteral("%1 no tiene la base de datos %2: revise database en la configuración.");
@@ -839,8 +869,8 @@ inline const QString helpPublish = QStringLiteral(
     "configuración, antes de escribir nada pide al servidor de descargas <download_url>/<RemoteFile> (HEAD) "
     "y no publica (código 1) si no responde 200 con el tamaño del archivo; --dry-run también lo pide.");
 inline const QString helpChangeFormats = QStringLiteral(
-    "json escribe en stdout un objeto con el resultado, el ID del cambio, las entradas y el VersionLimit antes "
-    "y después, y lo demás va a stderr");
+    "json escribe en stdout un objeto con el resultado, el ID del cambio, las entradas y el VersionLimit "
+    "antes y después, y lo demás va a stderr");
 inline const QString helpTarget =
     QStringLiteral("dónde va la entrada en la carpeta del juego; fija su Verb y su LocalFileOrDir");
 inline const QString helpFile =
@@ -873,14 +903,14 @@ inline const QString helpVerify = QStringLiteral(
     "y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance en stderr.");
 inline const QString helpHistory = QStringLiteral(
     "Muestra el historial de cambios: el del equipo, de todos los operadores, si el servidor lo tiene "
-    "(log_table), o si no el de este equipo, de la ventana y de la línea de comandos.");
+    "(log_table), o si no el de esta máquina, de la ventana y de la línea de comandos.");
 inline const QString helpLast = QStringLiteral("los N últimos registros");
 inline const QString helpSince = QStringLiteral("los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en UTC)");
 inline const QString helpServer = QStringLiteral("los de los servidores cuyo nombre contiene TEXTO");
 inline const QString helpOperator = QStringLiteral("los de los operadores cuyo nombre contiene TEXTO");
 inline const QString helpHistoryFile = QStringLiteral("los de los archivos cuyo nombre contiene TEXTO");
 inline const QString helpLocal =
-    QStringLiteral("el historial de este equipo, aunque el servidor tenga el del equipo");
+    QStringLiteral("el historial de esta máquina, aunque el servidor tenga el del equipo");
 inline const QString helpCheck = QStringLiteral(
     "Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la configuración "
     "y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la contraseña nunca se "
@@ -974,9 +1004,9 @@ inline const QString exitCodeDone = QStringLiteral("hecho");
 inline const QString exitCodeFailed = QStringLiteral("falló y no se escribió nada");
 inline const QString exitCodeBadUsage =
     QStringLiteral("uso o valor incorrecto, o un riesgo no permitido; no se escribió nada");
-inline const QString exitCodeUnknown =
-    QStringLiteral("no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima "
-                   "conexión lo comprueba y lo dice");
+inline const QString exitCodeUnknown = QStringLiteral(
+    "no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima "
+    "conexión lo comprueba y lo dice");
 inline const QString exitCodePartlyWritten =
     QStringLiteral("quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)");
 inline const QString exitCodeEarlierSettled = QStringLiteral(

@@ -129,7 +129,7 @@ void CliPublishTest::dryRunSendsNoWrite_data()
         << "(701, 10)"
         << "patch.xfs" << true << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
         << "Error al realizar la operación: no se publicó nada: en %1, la entrada \"patch.xfs\" ya está en "
-           "velkarisfile (hay 1 iguales). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
+           "velkarisfile (hay 1 igual). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
                nothing
         << 2;
 }

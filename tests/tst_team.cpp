@@ -198,7 +198,7 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter_data()
             << profile << "unjournalled"
             << "la aplicación 701 tiene ahora 3 entradas en velkarisfile, y el cambio las dejó en 2";
         *row("another entry deleted") << profile << "deleted"
-                                      << "la aplicación 701 tiene ahora 1 entradas en velkarisfile, y el "
+                                      << "la aplicación 701 tiene ahora 1 entrada en velkarisfile, y el "
                                          "cambio las dejó en 2";
         *row("another entry changed by hand") << profile << "changed"
                                               << "las 2 entradas de la aplicación 701 en velkarisfile ya no "
