@@ -100,6 +100,8 @@ int runHistory(const Invocation& invocation, const Journal& journal, const Fetch
     std::optional<QList<JournalRecord>> team;
     if (publisher && !invocation.historyLocal && !otherServers)
         team = teamHistory(*publisher, journal, output);
+    if (otherServers && !invocation.historyLocal)
+        output.error(Texts::historyOtherServers.arg(journal.path()));
     Journal::Contents contents;
     if (team) {
         contents.records = *team;

@@ -278,6 +278,8 @@ inline const QString logTableSqlGrantNote = QStringLiteral(
     "que publique.");
 inline const QString historyNoTeamLog =
     QStringLiteral("%1 no tiene el historial del equipo: se muestra el de esta máquina (%2).");
+inline const QString historyOtherServers = QStringLiteral(
+    "Los cambios de los servidores que no son el configurado vienen del historial de esta máquina (%1).");
 inline const QString historyTeamLogUnread = QStringLiteral(
     "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de esta máquina (%2).");
 inline const QString changeLogNotWritten =
@@ -902,11 +904,14 @@ inline const QString helpVerify = QStringLiteral(
     "vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas están bien "
     "y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance en stderr.");
 inline const QString helpHistory = QStringLiteral(
-    "Muestra el historial de cambios: el del equipo, de todos los operadores, si el servidor lo tiene "
-    "(log_table), o si no el de esta máquina, de la ventana y de la línea de comandos.");
+    "Muestra el historial de cambios del servidor configurado: el del equipo, de todos los operadores, si el "
+    "servidor lo tiene (log_table), o si no el de esta máquina, de la ventana y de la línea de comandos. La "
+    "tabla cabe en 120 columnas (lo largo se corta con \"…\"); json lo da todo entero.");
 inline const QString helpLast = QStringLiteral("los N últimos registros");
 inline const QString helpSince = QStringLiteral("los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en UTC)");
-inline const QString helpServer = QStringLiteral("los de los servidores cuyo nombre contiene TEXTO");
+inline const QString helpServer = QStringLiteral(
+    "en lugar del servidor configurado, los de los servidores cuyo nombre contiene TEXTO, del historial de "
+    "esta máquina (--server= todos)");
 inline const QString helpOperator = QStringLiteral("los de los operadores cuyo nombre contiene TEXTO");
 inline const QString helpHistoryFile = QStringLiteral("los de los archivos cuyo nombre contiene TEXTO");
 inline const QString helpLocal =
