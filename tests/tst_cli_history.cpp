@@ -245,6 +245,8 @@ void CliHistoryTest::journalRecordsEachFrontEnd()
             QVERIFY2(line.contains(QStringLiteral("  ") + cell), qPrintable(line + u'|' + cell));
     }
     QVERIFY2(!rows[0].contains(QLatin1String("Servidor")), qPrintable(rows[0]));
+    // The failure's message does not fit: it is cut, and says so; the JSON above has it whole.
+    QVERIFY2(rows[3].endsWith(u'…'), qPrintable(rows[3]));
 }
 
 void CliHistoryTest::journalThatCannotBeWritten_data()
