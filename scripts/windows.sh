@@ -11,7 +11,8 @@
 #                                         needs an X display (xvfb-run -a scripts/windows.sh --run ...)
 #   scripts/windows.sh --wine EXE [ARG...]
 #                                         a program of the build under Wine, in the tests' own Wine prefix
-#                                         (offscreen): CTest's emulator for the cross-built tests
+#                                         (Qt's Windows platform, on the X display given): CTest's emulator
+#                                         for the cross-built tests
 #   scripts/windows.sh --test [CMAKE_ARG...]
 #                                         builds as above with the tests, runs them under Wine through
 #                                         CTest (the servers they need run here), then runs the command
@@ -391,17 +392,31 @@ ensure_wineprefix() {
     [ -f "$WINEPREFIX/system.reg" ] || die "Wine made no prefix in $WINEPREFIX"
 }
 
-# The cross-built tests run in a prefix of their own. Wine hands Unix variables named QT_* to Windows programs
-# only renamed (WINE_HOST_QT_*), so QT_QPA_PLATFORM=offscreen never reaches them: they use the Windows
-# platform, on a virtual display, and measure text as Windows does. The one variable they need lives in the
-# prefix's registry instead: Qt Test's report on standard output rather than on the debugger's channel.
+# The cross-built tests run in a prefix of their own, set up by the registry values below. The prefix keeps
+# a copy of them: a prefix made by an older script gets the values it lacks on its next use.
+tests_prefix_settings=(
+    # Wine hands Unix variables named QT_* to Windows programs only renamed (WINE_HOST_QT_*), so
+    # QT_QPA_PLATFORM=offscreen never reaches them: they use the Windows platform, on a virtual display, and
+    # measure text as Windows does. The one variable they need lives in the prefix instead: Qt Test's report
+    # on standard output rather than on the debugger's channel.
+    'HKCU\Environment' QT_FORCE_STDERR_LOGGING 1
+    # No window manager runs on that display. A window Wine leaves to one is waited for, 2 s at each close,
+    # for a manager that never answers; Wine places, sizes and maximizes the windows it keeps to itself.
+    'HKCU\Software\Wine\X11 Driver' Managed N
+)
+
 use_tests_wineprefix() {
     export WINEPREFIX=$cache/wineprefix-tests
-    [ -f "$WINEPREFIX/fetch-publisher-environment" ] && return 0
+    local applied=$WINEPREFIX/fetch-publisher-settings at
+    [ "$(cat "$applied" 2>/dev/null)" = "$(printf '%s\n' "${tests_prefix_settings[@]}")" ] && return 0
     ensure_wineprefix
-    "$wine_loader" reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
+    for ((at = 0; at < ${#tests_prefix_settings[@]}; at += 3)); do
+        "$wine_loader" reg add "${tests_prefix_settings[at]}" /v "${tests_prefix_settings[at + 1]}" \
+            /d "${tests_prefix_settings[at + 2]}" /f >/dev/null
+    done
     "$wine_server" -w
-    touch "$WINEPREFIX/fetch-publisher-environment"
+    printf '%s\n' "${tests_prefix_settings[@]}" >"$applied"
+    rm -f "$WINEPREFIX/fetch-publisher-environment" # the older script's mark
 }
 
 run_in_wine() { # run_in_wine EXE [ARG...]: its exit code; the DLLs are found in Qt's, Connector/C's and mingw's folders
