@@ -352,7 +352,7 @@ check_installed() {
     cleanup_steps+=('dpkg --purge fetch-publisher >/dev/null 2>&1')
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt" 2>&1 ||
         { fail "apt-get install: $(cat "$work/apt")"; return; }
-    grep -q -x -F "    sudo adduser NOMBRE $group" "$work/apt" ||
+    grep -q -E "^[[:space:]]*sudo adduser NOMBRE $group[[:space:]]*$" "$work/apt" ||
         fail "the first install does not name the group operators join: $(cat "$work/apt")"
 
     local member=fpt-member-$$ outsider=fpt-outsider-$$ user
