@@ -100,7 +100,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
         if (command.journalWithoutPassword) {
             output.error(Texts::historyTeamLogUnread.arg(Texts::passwordNowhere.arg(password.account()),
                                                          journal.path()));
-            return run(Made{.journal = &journal});
+            return run(Made{.journal = &journal, .settings = &loaded, .store = &store});
         }
         output.error(Texts::usageError.arg(Texts::passwordNowhere.arg(password.account())));
         return ExitCode::badUsage;

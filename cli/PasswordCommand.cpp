@@ -79,16 +79,16 @@ int runPassword(const Invocation& invocation, FetchStore& store, const SettingsF
     } else if (process::canAskPassword()) {
         std::optional<QString> typed = process::readPasswordWithoutEcho(Texts::passwordPrompt.arg(account));
         if (!typed) {
-            output.error(Texts::usageError.arg(Texts::passwordNotGiven.arg(account)));
+            output.error(usageErrorText(Texts::passwordNotGiven.arg(account), invocation.command));
             return ExitCode::badUsage;
         }
         password = std::move(*typed);
     } else {
-        output.error(Texts::usageError.arg(Texts::passwordNeedsTerminal));
+        output.error(usageErrorText(Texts::passwordNeedsTerminal, invocation.command));
         return ExitCode::badUsage;
     }
     if (password.isEmpty()) {
-        output.error(Texts::usageError.arg(Texts::passwordEmpty));
+        output.error(usageErrorText(Texts::passwordEmpty, invocation.command));
         return ExitCode::badUsage;
     }
 

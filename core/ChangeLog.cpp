@@ -84,32 +84,82 @@ QString changeLogSetUpSql(const ConnectionSettings& settings)
            Texts::logTableSqlGrantNote + u'\n' + log.grantTo(database, account) + QStringLiteral(";\n");
 }
 
+namespace {
+
+QString historyAction(Action action)
+{
+    switch (action) {
+    case Action::Publish:
+        return Texts::historyPublish;
+    case Action::Release:
+        return Texts::historyRelease;
+    case Action::Undo:
+        return Texts::historyUndo;
+    }
+    return {};
+}
+
+QString historyOutcome(const JournalRecord& record)
+{
+    switch (record.outcome) {
+    case Outcome::Published:
+        return record.action == Action::Undo ? Texts::historyUndone : Texts::historyPublished;
+    case Outcome::Failed:
+        return Texts::historyOutcomeFailed;
+    case Outcome::Unknown:
+        return Texts::historyUnknown;
+    case Outcome::PartlyWritten:
+        return Texts::historyPartlyWritten;
+    }
+    return {};
+}
+
+QString orUnknown(const QString& text)
+{
+    return text.isEmpty() ? Texts::historyNotKnown : text;
+}
+
+} // namespace
+
 const std::vector<HistoryColumn>& historyColumns()
 {
     static const std::vector<HistoryColumn> columns{
-        {QStringLiteral("time"), [](const JournalRecord& r) { return r.time.toUTC().toString(Qt::ISODate); }},
-        {QStringLiteral("front_end"), [](const JournalRecord& r) { return r.frontEnd; }},
-        {QStringLiteral("user"), [](const JournalRecord& r) { return r.user + u'@' + r.machine; }},
-        {QStringLiteral("account"),
-         [](const JournalRecord& r) { return r.account.isEmpty() ? QStringLiteral("-") : r.account; }},
-        {QStringLiteral("server"), [](const JournalRecord& r) { return r.server; }},
-        {QStringLiteral("action"), [](const JournalRecord& r) { return actionName(r.action); }},
-        {QStringLiteral("outcome"), [](const JournalRecord& r) { return outcomeName(r.outcome, r.action); }},
-        {QStringLiteral("RemoteFile"),
+        {Texts::historyColumnTime,
+         [](const JournalRecord& r) {
+             return r.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+         }},
+        {Texts::historyColumnOperator, [](const JournalRecord& r) { return r.user + u'@' + r.machine; },
+         true},
+        // Records made before the account was written down say so.
+        {Texts::historyColumnAccount,
+         [](const JournalRecord& r) {
+             return r.account.isEmpty() ? Texts::historyAccountNotRecorded : r.account;
+         },
+         true},
+        {Texts::historyColumnServer, [](const JournalRecord& r) { return r.server; }, true, true},
+        {Texts::historyColumnFrontEnd,
+         [](const JournalRecord& r) {
+             return r.frontEnd == QLatin1String("window") ? Texts::historyFromWindow
+                                                          : Texts::historyFromCommandLine;
+         }},
+        {Texts::historyColumnAction, [](const JournalRecord& r) { return historyAction(r.action); }},
+        {Texts::historyColumnOutcome, historyOutcome},
+        {Texts::labelRemoteFile,
          [](const JournalRecord& r) {
              QStringList names;
              for (const FetchEntry& entry : r.entries)
                  names << entry.remoteFile;
              return names.join(QStringLiteral(", "));
-         }},
+         },
+         true},
         {QStringLiteral("VersionLimit"),
          [](const JournalRecord& r) {
-             return (r.limitBefore ? QString::number(*r.limitBefore) : QStringLiteral("-")) +
-                    QStringLiteral(" -> ") + QString::number(r.limitAfter);
+             return Texts::historyLimits.arg(r.limitBefore ? QString::number(*r.limitBefore)
+                                                           : Texts::historyNotKnown,
+                                             QString::number(r.limitAfter));
          }},
-        {QStringLiteral("change"),
-         [](const JournalRecord& r) { return r.changeId.isEmpty() ? QStringLiteral("-") : r.changeId; }},
-        {QStringLiteral("message"), [](const JournalRecord& r) { return r.message; }},
+        {Texts::historyColumnChange, [](const JournalRecord& r) { return orUnknown(r.changeId); }, true},
+        {Texts::historyColumnMessage, [](const JournalRecord& r) { return r.message; }, true},
     };
     return columns;
 }

@@ -31,10 +31,15 @@ QString changeLogSetUpSql(const ConnectionSettings& settings);
 // Graphics_1205.xfs, 1204 → 1205".
 QString newestChangeText(const JournalRecord& record);
 
-// The columns of a history listing, in order, for the command line's table and the window's alike: who,
-// when, from where, what, and the limit's move.
+// The columns of a history listing, in order, for the command line's table and the window's alike: when,
+// who, with which account, on which server, from where, what, how it ended, the limit's move, its id and
+// the message. Titles and values are the operator's words; the JSON of history keeps the journal's keys.
 struct HistoryColumn {
     QString title;
     QString (*value)(const JournalRecord& record);
+    // A terminal's table may cut it, with "…", to fit its width; the others are shown whole.
+    bool mayBeCut = false;
+    // The server's column: a listing of one server's changes may leave it out.
+    bool namesServer = false;
 };
 const std::vector<HistoryColumn>& historyColumns();

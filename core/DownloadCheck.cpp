@@ -83,7 +83,7 @@ QString DownloadAnswer::text(std::int64_t expectedSize) const
     QString answer;
     switch (kind) {
     case Kind::Right:
-        answer = Texts::downloadRight.arg(*contentLength);
+        answer = Texts::downloadRight.arg(Texts::countOfBytes.of(*contentLength));
         break;
     case Kind::NotAsked:
         return detail;
@@ -91,10 +91,11 @@ QString DownloadAnswer::text(std::int64_t expectedSize) const
         answer = Texts::downloadStatus.arg((QString::number(status) + u' ' + reason).trimmed());
         break;
     case Kind::OtherSize:
-        answer = Texts::downloadOtherSize.arg(*contentLength).arg(expectedSize);
+        answer = Texts::downloadOtherSize.arg(Texts::countOfBytes.of(*contentLength),
+                                              Texts::countOfBytes.of(expectedSize));
         break;
     case Kind::NoLength:
-        answer = Texts::downloadNoLength.arg(expectedSize);
+        answer = Texts::downloadNoLength.arg(Texts::countOfBytes.of(expectedSize));
         break;
     case Kind::NoAnswer:
         answer = Texts::downloadNoAnswer.arg(timeoutSeconds);

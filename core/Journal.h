@@ -56,7 +56,9 @@ struct JournalRecord {
     // change it takes back. Empty in lines of earlier versions.
     QString changeId;
     QString undoesId;
-    // The database account the change was made with: what the team's change log records (CURRENT_USER()).
+    // The database account the change was made with: in the team's change log the one the server matched the
+    // login to (CURRENT_USER(), "vkop@%"), in this machine's journal the user name the login used ("vkop");
+    // empty in lines of earlier versions.
     QString account;
 
     // The time that names the change this line is about: its own, or that of the change it settles.

@@ -59,7 +59,7 @@ Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::in
     Hazards found;
     for (const auto& [entry, times, identical] : entries) {
         if (identical > 0)
-            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, number(identical));
+            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, Texts::countOfIdentical.of(identical));
         if (times > 1)
             named << Texts::hazardRepeatedEntry.arg(entry.remoteFile, number(times));
         found.duplicateEntry = found.duplicateEntry || identical > 0 || times > 1;
@@ -336,11 +336,13 @@ QString Publisher::undoBlocker(const Change& undo, const std::optional<std::int3
     const ListState& left = *undo.requiredList;
     const QString application = number(applicationId);
     if (list.count != left.count)
-        differences << Texts::undoCountNow.arg(application, number(list.count), number(left.count));
+        differences << Texts::undoCountNow.arg(application, Texts::countOfEntries.of(list.count),
+                                               number(left.count));
     else if (entryMissing)
         differences << Texts::undoEntryMissing;
     else if (list.digest != left.digest)
-        differences << Texts::undoEntriesNow.arg(number(list.count), application);
+        differences << (list.count == 1 ? Texts::undoEntryNow.arg(application)
+                                        : Texts::undoEntriesNow.arg(number(list.count), application));
     if (differences.isEmpty())
         return {};
     return Texts::undoChangedSince.arg(store_.serverDescription(), differences.join(QStringLiteral("; ")));
@@ -361,6 +363,7 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     }
     PublishResult result;
     result.outcome = Outcome::Published;
+    result.reachedServer = true;
     result.limitBefore = attempt.limitBefore;
     result.listAfter = attempt.listAfter;
     forget(attempt, result.problems);
@@ -501,6 +504,7 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
 {
     PublishResult result;
     result.limitBefore = attempt.limitBefore;
+    result.reachedServer = attempt.writeSent;
     const QString reason = describe(error);
     if (const auto* refusal = dynamic_cast<const Refusal*>(&error))
         result.refusedHazards = refusal->hazards();
@@ -599,7 +603,7 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     } else {
         // Where identical entries were there before, "the entry" cannot be pointed at: the counts are named.
         const bool amongOthers = identicalBefore > 0;
-        const QString equalNow = number(identicalNow);
+        const QString equalNow = Texts::countOfIdentical.of(identicalNow);
         const QString equalBefore = number(identicalBefore);
         if (!stayed.isEmpty() && !limitChanged)
             message = amongOthers && counted ? Texts::entryStayedAmong.arg(equalNow, equalBefore, reason)
@@ -668,7 +672,8 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         const PendingPublish::Counted& counted = pending.entries[index];
         allAfter = allAfter && now.identical[index] == counted.after;
         allBefore = allBefore && now.identical[index] == counted.before;
-        counts << Texts::identicalCount.arg(counted.entry.remoteFile, number(now.identical[index]),
+        counts << Texts::identicalCount.arg(counted.entry.remoteFile,
+                                            Texts::countOfIdentical.of(now.identical[index]),
                                             number(counted.before));
     }
     // The change's row went in its own transaction: it is there exactly when the change is, whatever equal
@@ -688,7 +693,8 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         line.outcome = Outcome::Unknown;
         line.message =
             pending.entries.size() == 1 && !undo
-                ? Texts::pendingAmbiguous.arg(change, number(now.identical.front()),
+                ? Texts::pendingAmbiguous.arg(change,
+                                              Texts::countOfIdenticalEntries.of(now.identical.front()),
                                               number(pending.entries.front().before), limitText(now.limit),
                                               number(pending.limitBefore), number(pending.limitAfter))
                 : Texts::pendingAmbiguousMany.arg(change, counts.join(QStringLiteral("; ")),
@@ -839,6 +845,7 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.machine = machineName();
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
+    record.account = store_.user(); // the team's log has the account the server matched it to
     record.action = change.action;
     record.entries = change.entries;
     record.limitAfter = change.versionLimit;

@@ -1,6 +1,7 @@
 #include "core/SettingsFile.h"
 
 #include "core/ErrorText.h"
+#include "core/NearestName.h"
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "store/Error.h"
@@ -243,6 +244,14 @@ bool isKnown(const QString& name)
                        [&](const Key& key) { return name == QLatin1String(key.name); });
 }
 
+QStringList keyNames()
+{
+    QStringList names;
+    for (const Key& key : keys)
+        names << QLatin1String(key.name);
+    return names;
+}
+
 bool exists(const QString& path)
 {
     // A file behind a folder that cannot be entered is reported, never passed over as absent.
@@ -335,7 +344,7 @@ void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
         if (equals < 0 || key.isEmpty())
             throw Error(Texts::settingsMalformedLine.arg(origin));
         if (!isKnown(key))
-            throw Error(Texts::settingsUnknownKey.arg(origin, key));
+            throw Error(Texts::settingsUnknownKey.arg(origin, key) + didYouMean(key, keyNames()));
         if (!inConnection)
             throw Error(Texts::settingsKeyOutsideGroup.arg(origin, key));
         if (const auto earlier = lineOfKey.constFind(key); earlier != lineOfKey.cend())

@@ -43,6 +43,8 @@ public:
     // Whether a description names one of the servers of the list, with this database.
     bool describesOneOfMine(const QString& description) const;
     const QString& database() const { return settings_.database; }
+    // The user name the logins use (the server matches it to an account: CURRENT_USER()).
+    const QString& user() const { return settings_.user; }
     // The server of the last session or try, which a failure concerns; the first of the list before any.
     ServerAddress lastServer() const { return lastServer_.value_or(servers_.front()); }
 

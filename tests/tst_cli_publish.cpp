@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
@@ -34,6 +35,8 @@ private slots:
     void earlierPublishesAreSettled();
     void recordOfAChangeInFlightIsLeftToIt();
     void patchBehindAFolderItCannotEnter();
+    void changeReportAsJson_data();
+    void changeReportAsJson();
 };
 
 void CliPublishTest::publishesForEachTarget_data()
@@ -126,7 +129,7 @@ void CliPublishTest::dryRunSendsNoWrite_data()
         << "(701, 10)"
         << "patch.xfs" << true << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
         << "Error al realizar la operación: no se publicó nada: en %1, la entrada \"patch.xfs\" ya está en "
-           "velkarisfile (hay 1 iguales). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
+           "velkarisfile (hay 1 igual). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
                nothing
         << 2;
 }
@@ -493,6 +496,112 @@ void CliPublishTest::patchBehindAFolderItCannotEnter()
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(entries(), before);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());
+}
+
+// publish, release and undo with --format json: one object on standard output, its keys in their order; the
+// change's id, there and as "Cambio: ID" on standard error, only when the server holds something of it.
+void CliPublishTest::changeReportAsJson_data()
+{
+    QTest::addColumn<QString>("before");        // "", "published" (a publish first), "wrong password"
+    QTest::addColumn<QStringList>("arguments"); // FILE: an existing file; MANIFEST: four entries, limit 101
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("reached");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QJsonValue>("limitBefore");
+    QTest::addColumn<QJsonValue>("limitAfter");
+    QTest::addColumn<QString>("message"); // what the message starts with; empty: null
+
+    const QStringList publish{"publish", "--format", "json",      "--target", "root",
+                              "--file",  "FILE",     "--version", "1"};
+    QTest::newRow("publish") << "" << publish + QStringList{"--limit", "101"} << 0 << "published" << true << 1
+                             << QJsonValue(100) << QJsonValue(101) << "";
+    QTest::newRow("publish, dry run") << "" << publish + QStringList{"--limit", "101", "--dry-run"} << 0
+                                      << "not sent" << false << 1 << QJsonValue(100) << QJsonValue(101) << "";
+    QTest::newRow("publish, a lower limit refused")
+        << "" << publish + QStringList{"--limit", "99"} << 2 << "not sent" << false << 1 << QJsonValue(100)
+        << QJsonValue(99) << "Error al realizar la operación: no se publicó nada";
+    QTest::newRow("publish, a wrong password")
+        << "wrong password" << publish + QStringList{"--limit", "101"} << 1 << "failed" << false << 1
+        << QJsonValue(QJsonValue::Null) << QJsonValue(101) << "Error al realizar la operación: ";
+    QTest::newRow("release") << "" << QStringList{"release", "MANIFEST", "--format=json"} << 0 << "published"
+                             << true << 4 << QJsonValue(100) << QJsonValue(101) << "";
+    QTest::newRow("undo") << "published" << QStringList{"undo", "--format", "json"} << 0 << "undone" << true
+                          << 1 << QJsonValue(101) << QJsonValue(100) << "";
+    QTest::newRow("undo, nothing to undo")
+        << "" << QStringList{"undo", "--format", "json"} << 1 << "not sent" << false << 0
+        << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null) << "Error al deshacer: no hay nada";
+}
+
+void CliPublishTest::changeReportAsJson()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(bool, reached);
+    QFETCH(int, entries);
+    QFETCH(QJsonValue, limitBefore);
+    QFETCH(QJsonValue, limitAfter);
+    QFETCH(QString, message);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
+                               file(QStringLiteral("patch.xfs")));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^MANIFEST$")),
+                               manifest(QStringLiteral("101")));
+    QString undone;
+    if (before == QLatin1String("published")) {
+        grantDelete();
+        const Run published =
+            run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+                 QStringLiteral("--file"), file(QStringLiteral("first.xfs")), QStringLiteral("--version"),
+                 QStringLiteral("7"), QStringLiteral("--limit"), QStringLiteral("101")});
+        QCOMPARE(published.exitCode, 0);
+        undone =
+            QRegularExpression(QStringLiteral("Cambio: ([0-9a-f]{32})\n")).match(published.err).captured(1);
+        QVERIFY(!undone.isEmpty());
+    }
+    QProcessEnvironment environment = this->environment();
+    if (before == QLatin1String("wrong password"))
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), QStringLiteral("not-the-password"));
+
+    const Run reported = run(arguments, environment);
+
+    QCOMPARE(reported.exitCode, exitCode);
+    // One line, the keys in their documented order.
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^\\{\"action\":\"[a-z]+\",\"dry_run\":(true|false),\"outcome\":"
+                                          "\"[a-z ]+\",\"change_id\":[^,]+,\"server\":\"[^\"]+\","
+                                          "\"entries\":\\[.*\\],\"limit_before\":[^,]+,\"limit_after\":"
+                                          "[^,]+,\"undoes\":[^,]+,\"message\":.*\\}\n$"))
+            .match(reported.out)
+            .hasMatch(),
+        qPrintable(reported.out));
+    const QJsonObject report = QJsonDocument::fromJson(reported.out.toUtf8()).object();
+    QCOMPARE(report.value(QStringLiteral("action")).toString(), arguments.constFirst());
+    QCOMPARE(report.value(QStringLiteral("dry_run")).toBool(),
+             arguments.contains(QStringLiteral("--dry-run")));
+    QCOMPARE(report.value(QStringLiteral("outcome")).toString(), outcome);
+    QCOMPARE(report.value(QStringLiteral("server")).toString(), serverName());
+    QCOMPARE(report.value(QStringLiteral("entries")).toArray().size(), entries);
+    QCOMPARE(report.value(QStringLiteral("limit_before")), limitBefore);
+    QCOMPARE(report.value(QStringLiteral("limit_after")), limitAfter);
+    QCOMPARE(report.value(QStringLiteral("undoes")),
+             undone.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(undone));
+    if (message.isEmpty())
+        QVERIFY(report.value(QStringLiteral("message")).isNull());
+    else
+        QVERIFY2(report.value(QStringLiteral("message")).toString().startsWith(message),
+                 qPrintable(reported.out));
+    const QJsonValue changeId = report.value(QStringLiteral("change_id"));
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("(^|\n)Cambio: ([0-9a-f]{32})\n")).match(reported.err);
+    if (reached) {
+        QVERIFY2(said.hasMatch(), qPrintable(reported.err));
+        QCOMPARE(changeId.toString(), said.captured(2));
+    } else {
+        QVERIFY2(!said.hasMatch(), qPrintable(reported.err));
+        QVERIFY(changeId.isNull());
+    }
 }
 
 QTEST_MAIN(CliPublishTest)

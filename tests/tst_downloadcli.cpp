@@ -460,14 +460,14 @@ void DownloadCliTest::verifyRefusals_data()
                                      << "" << QStringList() << 2
                                      << "^fetch-publisher: verify necesita download_url en la configuración: "
                                         "la URL de la que los clientes del "
-                                        "juego descargan los archivos \\(fetch-publisher --help\\)\n$";
+                                        "juego descargan los archivos \\(fetch-publisher verify --help\\)\n$";
     QTest::newRow("an unusable download_ca_file")
         << "bad authority"
         << "" << QStringList() << 2 << "^No se puede usar download_ca_file /nonexistent/ca\\.pem: .*\n$";
     QTest::newRow("another format") << "served"
                                     << "" << QStringList{"--format", "tsv"} << 2
                                     << "^fetch-publisher: formato \"tsv\" no válido: use table\\|json "
-                                       "\\(fetch-publisher --help\\)\n$";
+                                       "\\(fetch-publisher verify --help\\)\n$";
     QTest::newRow("the database down") << "served"
                                        << "down" << QStringList() << 1
                                        << "^Error al realizar la consulta: .*Can't connect to server on "

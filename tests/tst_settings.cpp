@@ -230,9 +230,13 @@ void SettingsTest::mistakesNameTheirPlace_data()
     row("password before the group", "password=hunter2\n[connection]\n",
         "Configuración (%1, línea 1): la clave \"password\" está fuera del grupo [connection].");
     row("unknown key", "[connection]\npasswd=hunter2\n",
-        "Configuración (%1, línea 2): clave desconocida \"passwd\".");
+        "Configuración (%1, línea 2): clave desconocida \"passwd\". ¿Quiso decir \"password\"?");
+    row("letters swapped in a key", "[connection]\nhots=db1\n",
+        "Configuración (%1, línea 2): clave desconocida \"hots\". ¿Quiso decir \"host\"?");
+    row("a key like none", "[connection]\ncolour=blue\n",
+        "Configuración (%1, línea 2): clave desconocida \"colour\".");
     row("key in capitals", "[connection]\nHost=db1\n",
-        "Configuración (%1, línea 2): clave desconocida \"Host\".");
+        "Configuración (%1, línea 2): clave desconocida \"Host\". ¿Quiso decir \"host\"?");
     row("password given twice", "[connection]\npassword=hunter2\n\npassword=hunter3\n",
         "Configuración (%1, línea 4): la clave \"password\" ya se dio en la línea 2.");
     row("port out of range", "[connection]\npassword=hunter2\nport=70000\n",

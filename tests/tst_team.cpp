@@ -198,7 +198,7 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter_data()
             << profile << "unjournalled"
             << "la aplicación 701 tiene ahora 3 entradas en velkarisfile, y el cambio las dejó en 2";
         *row("another entry deleted") << profile << "deleted"
-                                      << "la aplicación 701 tiene ahora 1 entradas en velkarisfile, y el "
+                                      << "la aplicación 701 tiene ahora 1 entrada en velkarisfile, y el "
                                          "cambio las dejó en 2";
         *row("another entry changed by hand") << profile << "changed"
                                               << "las 2 entradas de la aplicación 701 en velkarisfile ya no "
@@ -547,6 +547,20 @@ void TeamTest::teamLogSharesHistoryAndOrdersUndos()
             QStringLiteral("sound_1205.xfs"));
         QCOMPARE(seen[1].value(QStringLiteral("limit_before")).toInt(), 1205);
     }
+
+    // Other servers' changes are this machine's journal's, and it says so; naming the configured one is the
+    // team's log still.
+    const CommandLineRun elsewhere =
+        run(a, {QStringLiteral("history"), QStringLiteral("--server"), QStringLiteral("elsewhere.example"),
+                QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(elsewhere.exitCode, 0);
+    QCOMPARE(elsewhere.out, QStringLiteral("[]\n"));
+    QVERIFY2(elsewhere.err.contains(QStringLiteral("vienen del historial de esta máquina")),
+             qPrintable(elsewhere.err));
+    const CommandLineRun named =
+        run(a, {QStringLiteral("history"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(QJsonDocument::fromJson(named.out.toUtf8()).array().size(), 2);
 
     // A's undo waits for B's change, and names it: who, when, from where, what.
     const CommandLineRun refused = run(a, {QStringLiteral("undo")});

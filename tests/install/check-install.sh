@@ -120,6 +120,12 @@ check_docs() {
         fail "the copyright file is not in the machine-readable format"
     gzip -t "$docs/changelog.Debian.gz" 2>/dev/null || fail "no compressed changelog.Debian.gz"
     gzip -t "$man/fetch-publisher.1.gz" 2>/dev/null || fail "no compressed manual page"
+    # The README and its pages, laid out so that the README's links (and the pages' pictures) hold.
+    [ -f "$docs/README.md" ] || { fail "no README.md in $docs"; return; }
+    local target
+    for target in $(grep -o -E '\]\(docs/[^)#]+' "$docs/README.md" | sed 's/^](//' | sort -u); do
+        [ -f "$docs/$target" ] || fail "the installed README links to $target, which is not installed"
+    done
 }
 
 # The installed completion, as bash runs it at a terminal (check-completion.sh holds the cases).
@@ -226,6 +232,9 @@ check_deb() {
         '-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/fetch-publisher.png' \
         '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/copyright' \
         '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/changelog.Debian.gz' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/README.md' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/docs/settings.md' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/docs/fetch-publisher.png' \
         '-rw-r--r-- root/root ./usr/share/man/man1/fetch-publisher.1.gz' \
         '-rw-r--r-- root/root ./usr/share/bash-completion/completions/fetch-publisher'; do
         grep -q -x -F -- "$expect" "$work/listing" || fail "the package lacks '$expect'"
@@ -376,6 +385,8 @@ check_installed() {
     cleanup_steps+=('dpkg --purge fetch-publisher >/dev/null 2>&1')
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt" 2>&1 ||
         { fail "apt-get install: $(cat "$work/apt")"; return; }
+    grep -q -E "^[[:space:]]*sudo adduser NOMBRE $group[[:space:]]*$" "$work/apt" ||
+        fail "the first install does not name the group operators join: $(cat "$work/apt")"
 
     local member=fpt-member-$$ outsider=fpt-outsider-$$ user
     for user in "$member" "$outsider"; do
