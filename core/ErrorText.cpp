@@ -1,5 +1,6 @@
 #include "core/ErrorText.h"
 
+#include "core/RemoteFileName.h"
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
@@ -7,25 +8,42 @@
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <errmsg.h>
 #include <mysqld_error.h>
 
 QString visible(QString text)
 {
-    // Qt maps no control character to its picture (U+2400 to U+241F, U+2421 for DEL).
-    for (QChar& c : text) {
-        const char16_t code = c.unicode();
+    // Qt maps no control character to its picture (U+2400 to U+241F, U+2421 for DEL). A character that shows
+    // nothing, or turns the text around, is written as its code point.
+    const auto plain = [](char32_t code) {
+        return (code >= 0x20 && code < 0x7f) || (code >= 0xa0 && !invisibleCharacter(code));
+    };
+    if (std::all_of(text.cbegin(), text.cend(),
+                    [&](QChar c) { return c.isSurrogate() || plain(c.unicode()); }) &&
+        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isHighSurrogate(); }))
+        return text;
+    QString shown;
+    shown.reserve(text.size());
+    for (const uint unit : text.toUcs4()) {
+        const auto code = static_cast<char32_t>(unit);
         if (code < 0x20)
-            c = QChar(char16_t(0x2400 + code));
+            shown += QChar(char16_t(0x2400 + code));
         else if (code == 0x7f)
-            c = QChar(char16_t(0x2421));
+            shown += QChar(char16_t(0x2421));
         else if (code >= 0x80 && code < 0xa0)
-            c = QChar(QChar::ReplacementCharacter);
+            shown += QChar(QChar::ReplacementCharacter);
+        else if (invisibleCharacter(code))
+            shown += QStringLiteral("<U+%1>").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += QString::fromUcs4(&code, 1);
     }
-    return text;
+    return shown;
 }
 
 namespace {

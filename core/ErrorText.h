@@ -10,7 +10,9 @@ class TlsPinUncheckedError;
 
 // Text from elsewhere (a server, the system) made safe to show on a terminal or in a box: control
 // characters become visible as their Unicode pictures (a newline as U+240A, ESC as U+241B), those without a
-// picture as U+FFFD, so such a text can neither move a terminal's cursor nor pass for a line of ours.
+// picture as U+FFFD, and characters that show nothing or turn the text around (invisibleCharacter) as their
+// code point (<U+200B>), so such a text can neither move a terminal's cursor nor pass for a line of ours,
+// and two names that differ never look alike.
 QString visible(QString text);
 
 // Advice on a right to take away, in the terms the system's permissions take: the file's mode (chmod), or

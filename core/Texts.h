@@ -760,6 +760,27 @@ inline const QString remoteFileBackslash = QStringLiteral("contiene \"\\\"");
 inline const QString remoteFileDots = QStringLiteral("es \".\" o \"..\"");
 inline const QString remoteFileControl = QStringLiteral("contiene un carácter de control (%1)");
 inline const QString remoteFileNotUtf8 = QStringLiteral("no es texto UTF-8 válido");
+// A RemoteFile the game's Windows clients cannot keep, or that a reader would take for another name: %1 the
+// name, %2 the rule.
+inline const QString remoteFileRefusedForClients =
+    QStringLiteral("el nombre de archivo \"%1\" no se puede publicar como RemoteFile: %2; cámbielo.");
+inline const QString remoteFileInvisible = QStringLiteral(
+    "contiene un carácter que no se ve o que cambia la dirección del texto (%1): dos nombres que se leen "
+    "igual serían archivos distintos");
+inline const QString remoteFileWindowsCharacter =
+    QStringLiteral("contiene \"%1\", que Windows no admite en un nombre de archivo (< > : \" | ? *)");
+inline const QString remoteFileWindowsDevice = QStringLiteral(
+    "\"%1\" es un nombre de dispositivo de Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9, con cualquier "
+    "extensión): los clientes del juego en Windows no pueden guardar un archivo con ese nombre");
+inline const QString remoteFileTrailingDot = QStringLiteral(
+    "acaba en un punto, que Windows quita del nombre: los clientes del juego lo guardarían con el nombre de "
+    "otro archivo");
+inline const QString remoteFileTrailingSpace = QStringLiteral(
+    "acaba en un espacio, que Windows quita del nombre: los clientes del juego lo guardarían con el nombre "
+    "de otro archivo");
+inline const QString remoteFileNotNfc = QStringLiteral(
+    "no está en la forma normalizada de Unicode (NFC), sino escrito con caracteres que se combinan: se ve "
+    "igual que \"%1\", que es como debe escribirse, y sería otro archivo");
 
 // A number that is not one: the option, or in the window the field, and the range.
 inline const QString optionNotInteger =
