@@ -135,6 +135,9 @@ public:
     {
         if (!settings.socket.isEmpty() && settings.tlsRequired())
             refuse(key, Texts::socketWithTls);
+        // A relative path would be the working folder's socket: whoever listens there gets the login.
+        if (!settings.socket.isEmpty() && !platform::localSocketNameIsFixed(settings.socket))
+            refuse(key, Texts::socketNotAbsolute);
     }
 
 private:

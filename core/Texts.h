@@ -382,6 +382,9 @@ inline const QString publicKeyEmptyFileUnnamed = QStringLiteral(
 inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
 inline const QString socketWithTls =
     QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");
+inline const QString socketNotAbsolute = QStringLiteral(
+    "la ruta del socket debe ser absoluta (empezar por /): una ruta relativa se busca en la carpeta desde la "
+    "que se ejecuta la herramienta, donde cualquiera puede haber puesto otro servidor");
 
 // No server of the list could be used: one line per server, and why.
 inline const QString noServerUsable = QStringLiteral("no se pudo usar ningún servidor de la lista: %1");

@@ -126,5 +126,9 @@ Permissions permissions();
 // Windows a named pipe.
 enum class LocalTransport { UnixSocket, NamedPipe };
 LocalTransport localTransport();
+// Whether the settings' socket names one server wherever the tool is started from: a Unix socket's path
+// must be absolute (a relative one is looked for in the working folder, where anyone may have put one); a
+// named pipe's name is the system's own.
+bool localSocketNameIsFixed(const QString& socket);
 
 } // namespace platform

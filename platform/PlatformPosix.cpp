@@ -398,4 +398,9 @@ LocalTransport localTransport()
     return LocalTransport::UnixSocket;
 }
 
+bool localSocketNameIsFixed(const QString& socket)
+{
+    return socket.startsWith(u'/');
+}
+
 } // namespace platform

@@ -637,4 +637,10 @@ LocalTransport localTransport()
     return LocalTransport::NamedPipe;
 }
 
+// A pipe's name is looked for under \\.\pipe\, whatever the working folder.
+bool localSocketNameIsFixed(const QString& /*socket*/)
+{
+    return true;
+}
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -37,6 +38,7 @@ private slots:
     void manualPageCarriesTheHelp();
     void manualPageNamesTheFilesInUse();
     void userFileBehindAFolderItCannotEnter();
+    void relativeSocketIsRefused();
 };
 
 void CliUsageTest::exitCodes_data()
@@ -509,6 +511,45 @@ void CliUsageTest::userFileBehindAFolderItCannotEnter()
                  "FETCH_PUBLISHER_CONFIG o --config.\n")
                  .arg(closed));
     QCOMPARE(refused.exitCode, 2);
+}
+
+// A socket path relative to the working folder would be whatever listens there: another account's fake
+// server, to which the login (over a socket the whole password, in clear) would go. Refused before anything
+// is sent.
+void CliUsageTest::relativeSocketIsRefused()
+{
+    const QString canary = QStringLiteral("socket-canary-Tamlo");
+    QLocalServer fake;
+    fake.setSocketOptions(QLocalServer::WorldAccessOption);
+    QVERIFY(fake.listen(work->filePath(QStringLiteral("mysqld.sock"))));
+    QFile settings(settingsFile);
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(QStringLiteral("[connection]\nsocket=mysqld.sock\npassword=%1\nconnect_timeout=2\n")
+                       .arg(canary)
+                       .toUtf8());
+    settings.close();
+
+    for (const QString& command : {QStringLiteral("show"), QStringLiteral("password")}) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(work->path());
+        process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                      command == u"password" ? QStringList{command, QStringLiteral("forget")}
+                                             : QStringList{command});
+        const Run refused = finishCommandLine(process, 30000);
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(
+            refused.err,
+            QStringLiteral("Valor no válido para \"socket\" en la configuración (%1, línea 2): la ruta "
+                           "del socket debe ser absoluta (empezar por /): una ruta relativa se busca en la "
+                           "carpeta desde la que se ejecuta la herramienta, donde cualquiera puede haber "
+                           "puesto otro servidor\n")
+                .arg(settingsFile));
+        QVERIFY(!refused.err.contains(canary) && !refused.out.contains(canary));
+    }
+    // Nothing ever connected: no login, no password.
+    QVERIFY(!fake.waitForNewConnection(0));
+    QVERIFY(!fake.hasPendingConnections());
 }
 
 QTEST_MAIN(CliUsageTest)
