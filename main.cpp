@@ -102,6 +102,8 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
                                                          journal.path()));
             return run(Made{.journal = &journal});
         }
+        if (command.settingsWithoutPassword)
+            return run(Made{.journal = &journal, .settings = &loaded});
         output.error(Texts::usageError.arg(Texts::passwordNowhere.arg(password.account())));
         return ExitCode::badUsage;
     }

@@ -116,7 +116,7 @@ int password(const Invocation& invocation, const Made& made, const Output& outpu
 
 int logTable(const Invocation& invocation, const Made& made, const Output& output)
 {
-    return runLogTable(invocation, made.settings->settings, output);
+    return runLogTable(invocation, made.settings->settings, made.store, output);
 }
 
 std::vector<Command> makeCommands()
@@ -236,7 +236,8 @@ std::vector<Command> makeCommands()
          .help = Texts::helpLogTable,
          .options =
              {{.name = u"sql"_s, .help = Texts::helpSql, .required = true, .read = raise<&Invocation::sql>}},
-         .needs = Needs::Settings,
+         .needs = Needs::Password,
+         .settingsWithoutPassword = true,
          .run = logTable},
     };
 }

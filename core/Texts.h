@@ -219,6 +219,25 @@ inline const QString historyLocalTitle = QStringLiteral(
 inline const QString logTableSqlHeader = QStringLiteral(
     "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
     "administrador;\n-- la herramienta nunca crea ni modifica la tabla.");
+// log-table --sql with the account as the server names it (CURRENT_USER()).
+inline const QString logTableSqlGrantNoteAccount = QStringLiteral(
+    "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. La cuenta, "
+    "como la\n-- nombra el servidor (CURRENT_USER()); repítalo para cada cuenta que publique.");
+// A name log-table --sql cannot write so that every server and client reads it as itself. %1 what it names.
+inline const QString logTableDatabase = QStringLiteral("el nombre de la base de datos");
+inline const QString logTableAccount = QStringLiteral("el usuario de la cuenta");
+inline const QString logTableHost = QStringLiteral("el host de la cuenta");
+inline const QString logTableNameEmpty =
+    QStringLiteral("no se puede escribir el SQL del historial del equipo: %1 está vacío");
+inline const QString logTableNameUnsafe = QStringLiteral(
+    "no se puede escribir el SQL del historial del equipo: %1, \"%2\", contiene %3, que un cliente de "
+    "MySQL o MariaDB leería de otro modo; use un nombre sin caracteres de control ni barras invertidas");
+// %1 the server, %2 why the tool could not log in; then %3 the account as the GRANT names it.
+inline const QString logTableAccountGuessed = QStringLiteral(
+    "No se pudo iniciar sesión en %1 para saber cómo nombra el servidor la cuenta (%2): el GRANT la nombra "
+    "%3; póngala como la nombra SHOW GRANTS si es otra.");
+inline const QString logTableNoPassword =
+    QStringLiteral("no se encontró su contraseña en ninguna parte, y no se puede preguntar");
 inline const QString logTableSqlGrantNote = QStringLiteral(
     "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. Ponga el "
     "host de la\n-- cuenta como lo nombra SHOW GRANTS ('%' vale para cualquiera), y repítalo para cada "
