@@ -304,6 +304,10 @@ inline const QString settingsFileUnreadable =
 inline const QString settingsFileAbsent = QStringLiteral("no existe");
 inline const QString settingsFileIsFolder = QStringLiteral("es una carpeta, no un archivo");
 inline const QString settingsFileNoPermission = QStringLiteral("su cuenta no tiene permiso para leerlo");
+// %1 the system file, %2 why this account cannot read it.
+inline const QString systemSettingsSkipped = QStringLiteral(
+    "No se leyó el archivo de configuración del sistema %1 (%2): se usa la configuración de su cuenta, que "
+    "nombra el servidor.");
 inline const QString settingsAskForGroup = QStringLiteral(
     "Pida al administrador que añada su cuenta al grupo fetch-publisher, o indique otro archivo con "
     "FETCH_PUBLISHER_CONFIG o --config.");

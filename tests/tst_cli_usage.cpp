@@ -38,6 +38,8 @@ private slots:
     void manualPageCarriesTheHelp();
     void manualPageNamesTheFilesInUse();
     void userFileBehindAFolderItCannotEnter();
+    void systemFileTheAccountMayNotRead_data();
+    void systemFileTheAccountMayNotRead();
     void relativeSocketIsRefused();
 };
 
@@ -511,6 +513,73 @@ void CliUsageTest::userFileBehindAFolderItCannotEnter()
                  "FETCH_PUBLISHER_CONFIG o --config.\n")
                  .arg(closed));
     QCOMPARE(refused.exitCode, 2);
+}
+
+void CliUsageTest::systemFileTheAccountMayNotRead_data()
+{
+    QTest::addColumn<bool>("namesTheServer"); // the account's own settings say host and port
+    QTest::newRow("own settings name the server") << true;
+    QTest::newRow("own settings do not") << false;
+}
+
+// A user outside the package's group cannot read the system file. With settings of their own that name the
+// server it is passed over, and said; without, the tool stops as before, naming the file.
+void CliUsageTest::systemFileTheAccountMayNotRead()
+{
+    QFETCH(bool, namesTheServer);
+    if (geteuid() != 0)
+        QSKIP("needs the administrator to run the tool as another account");
+    const QString executable = executableForNobody();
+    QVERIFY(!executable.isEmpty());
+    const QDir open = QFileInfo(executable).dir();
+    const QString system = open.filePath(QStringLiteral("system.conf")); // root's, mode 0600
+    QFile systemFile(system);
+    QVERIFY(systemFile.open(QIODevice::WriteOnly));
+    systemFile.write("[connection]\nhost=127.0.0.1\nport=1\n");
+    systemFile.close();
+    QVERIFY(systemFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString home = open.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/fetch-publisher")));
+    QFile own(home + QStringLiteral("/.config/fetch-publisher/fetch-publisher.conf"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(namesTheServer
+                  ? QStringLiteral("[connection]\nhost=127.0.0.1\nport=%1\n").arg(server.port()).toUtf8()
+                  : QByteArray("[connection]\nconnect_timeout=5\n"));
+    own.close();
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const QByteArray state = QFile::encodeName(open.filePath(QStringLiteral("state")));
+    QVERIFY(QDir().mkpath(QFile::decodeName(state)));
+    QCOMPARE(::chown(state.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QProcessEnvironment environment = this->environment();
+    environment.remove(QStringLiteral("FETCH_PUBLISHER_CONFIG"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), QFile::decodeName(state));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"), system);
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), server.operatorSettings().password);
+
+    const Run shown = runAsNobody(
+        executable, {QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("tsv")}, environment);
+
+    if (namesTheServer) {
+        QCOMPARE(shown.exitCode, 0);
+        QCOMPARE(shown.out, fetchListTitles + QStringLiteral("\n701\tR\t.\\\\\told.xfs\t1\t10\n"));
+        QVERIFY2(
+            shown.err.startsWith(QStringLiteral("No se leyó el archivo de configuración del sistema %1 (su "
+                                                "cuenta no tiene permiso para leerlo): se usa la "
+                                                "configuración de su cuenta, que nombra el servidor.\n")
+                                     .arg(system)),
+            qPrintable(shown.err));
+    } else {
+        QCOMPARE(shown.exitCode, 2);
+        QCOMPARE(shown.err,
+                 QStringLiteral("No se puede leer el archivo de configuración %1: su cuenta no tiene "
+                                "permiso para leerlo. Pida al administrador que añada su cuenta al "
+                                "grupo fetch-publisher, o indique otro archivo con "
+                                "FETCH_PUBLISHER_CONFIG o --config.\n")
+                     .arg(system));
+    }
 }
 
 // A socket path relative to the working folder would be whatever listens there: another account's fake

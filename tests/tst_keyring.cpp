@@ -367,16 +367,21 @@ void KeyringTest::keyringThatCannotBeRead()
     privateKeyring = true;
     const QString privateBus = firstLine(privateKeyringDirectory() + QStringLiteral("/bus-address"));
     const QString named = writeSettings(server);
-    // The user's file gives the server; the system file beside the executable gives a password.
+    // The user's file gives the server; a system file of the test's own gives a password.
     const QString userFile =
         writeSettings(server, QStringLiteral("config/fetch-publisher/fetch-publisher.conf"));
+    const QString systemFile = QDir::cleanPath(work->filePath(QStringLiteral("system/fetch-publisher.conf")));
+    QVERIFY(QDir().mkpath(QFileInfo(systemFile).path()));
+    QFile system(systemFile);
+    QVERIFY(system.open(QIODevice::WriteOnly));
+    system.write("[connection]\npassword=system-file-password\n");
+    system.close();
+    QVERIFY(system.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QProcessEnvironment withNamedFile = environment(named);
     QProcessEnvironment withSystemFile = environment(QString());
+    withSystemFile.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"), systemFile);
     for (QProcessEnvironment* environment : {&withNamedFile, &withSystemFile})
         environment->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), privateBus);
-    const QString systemFile =
-        QDir::cleanPath(QFileInfo(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)).absolutePath() +
-                        QStringLiteral("/fetch-publisher.conf"));
     // A password is there to be found: a locked keyring must not pass for an empty one.
     QCOMPARE(run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
                  withNamedFile, ringPassword.toUtf8())

@@ -605,6 +605,15 @@ void SettingsTest::sourcesFollowTheExecutableAndTheUsersConfigFolder()
     QCOMPARE(sources.systemCandidates.first(), QStringLiteral("/opt/fp/bin/fetch-publisher.conf"));
     QCOMPARE(sources.userFile, QStringLiteral("/srv/op-config/fetch-publisher/fetch-publisher.conf"));
     QCOMPARE(sources.environment, environment);
+
+    // A test suite names its own system file (or none), so nothing of the machine's is read.
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"),
+                       QStringLiteral("/srv/test/system.conf"));
+    QCOMPARE(SettingsFile::sourcesFor(QStringLiteral("/opt/fp/bin"), {}, environment).systemCandidates,
+             QStringList{"/srv/test/system.conf"});
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"), QString());
+    QCOMPARE(SettingsFile::sourcesFor(QStringLiteral("/opt/fp/bin"), {}, environment).systemCandidates,
+             QStringList());
 }
 
 void SettingsTest::filesThatCannotBeUsedStopTheStart_data()
