@@ -16,6 +16,7 @@ packages=(
     fonts-dejavu-extra    # DejaVu Sans Condensed, the fallback for Tahoma (pulls fonts-dejavu-core)
     qt6-translations-l10n # Qt's own Spanish texts (dialogs, context menus)
     qtkeychain-qt6-dev    # QtKeychain: the desktop's keyring (Secret Service over D-Bus), libqt6keychain1
+    libsecret-1-0         # what QtKeychain loads at run time to reach the Secret Service
 )
 
 ensure_packages() {
