@@ -23,7 +23,7 @@ void prepareConsole();
 bool isTerminal(std::FILE* stream);
 
 // Whether the operator can be asked for a password on the terminal, and a line typed there unseen (nothing
-// when the input ends); the prompt goes to standard error.
+// when the input ends); the prompt goes to the terminal itself, not to standard error.
 bool canAskPassword();
 std::optional<QString> readPasswordWithoutEcho(const QString& prompt);
 

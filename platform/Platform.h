@@ -42,7 +42,7 @@ bool isTerminal(std::FILE* stream);
 // the program was started from, with nothing redirected to it).
 bool canAskPassword();
 // One line typed on that terminal without showing it, as `mysql -p` reads one; the prompt is written on
-// standard error first. Nothing when the input ends or fails (Ctrl+D, a closed terminal). The terminal is
+// the terminal itself first (on POSIX /dev/tty, as sudo, ssh and git ask), whatever standard error is. Nothing when the input ends or fails (Ctrl+D, a closed terminal). The terminal is
 // put back as it was, also when the process is interrupted meanwhile.
 std::optional<QString> readPasswordWithoutEcho(const QString& prompt);
 

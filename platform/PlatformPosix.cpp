@@ -123,16 +123,31 @@ namespace {
 // The terminal as it was before echo was turned off, for a signal that ends the process meanwhile.
 termios terminalBefore{};
 volatile std::sig_atomic_t echoOff = 0;
+volatile std::sig_atomic_t terminalInput = STDIN_FILENO;
 
 extern "C" void restoreTerminalAndDie(int signal)
 {
     if (echoOff)
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &terminalBefore);
+        ::tcsetattr(terminalInput, TCSANOW, &terminalBefore);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
 constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void writeAll(int descriptor, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + written,
+                                      static_cast<std::size_t>(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        written += count;
+    }
+}
 
 } // namespace
 
@@ -143,8 +158,14 @@ bool canAskPassword()
 
 std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
 {
-    if (::tcgetattr(STDIN_FILENO, &terminalBefore) != 0)
+    // On the terminal itself, as sudo, ssh and git ask: standard error may go to a file or nowhere, and the
+    // prompt must still be seen. Standard input and error only when there is no controlling terminal.
+    const Descriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    const int input = terminal.get() >= 0 ? terminal.get() : STDIN_FILENO;
+    const int output = terminal.get() >= 0 ? terminal.get() : STDERR_FILENO;
+    if (::tcgetattr(input, &terminalBefore) != 0)
         return std::nullopt;
+    terminalInput = input;
     std::array<struct sigaction, endingSignals.size()> handlersBefore{};
     struct sigaction restoring {};
     restoring.sa_handler = restoreTerminalAndDie;
@@ -155,11 +176,10 @@ std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     silent.c_lflag |= ECHONL | ICANON; // the newline still shows, and the line can be corrected
     echoOff = 1;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    ::tcsetattr(input, TCSAFLUSH, &silent);
     // Asked only once nothing typed can show any more.
-    const QByteArray shown = prompt.toUtf8();
-    std::fwrite(shown.constData(), 1, static_cast<std::size_t>(shown.size()), stderr);
     std::fflush(stderr);
+    writeAll(output, prompt.toUtf8());
 
     // Room for any password typed, so the line is never moved (and a copy left behind) while it grows.
     constexpr qsizetype room = 4096;
@@ -168,7 +188,7 @@ std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
     bool ended = false;
     for (;;) {
         char byte = 0;
-        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+        const ssize_t count = ::read(input, &byte, 1);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -180,12 +200,13 @@ std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
         if (length < room)
             line[length++] = byte;
     }
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &terminalBefore);
+    ::tcsetattr(input, TCSAFLUSH, &terminalBefore);
     echoOff = 0;
+    terminalInput = STDIN_FILENO;
     for (std::size_t index = 0; index < endingSignals.size(); ++index)
         ::sigaction(endingSignals[index], &handlersBefore[index], nullptr);
     if (ended) {
-        std::fputc('\n', stderr);
+        writeAll(output, QByteArrayLiteral("\n"));
         if (length == 0) {
             secret::wipe(line);
             return std::nullopt;

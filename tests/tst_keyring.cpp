@@ -469,18 +469,19 @@ void KeyringTest::passwordNeverAnArgument()
     QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent);
 }
 
-// On a terminal, password set asks without echo, as mysql -p does; so does a command with no password.
+// On a terminal, password set asks without echo, as mysql -p does; so does a command with no password. The
+// question goes to the terminal itself, as sudo and ssh ask, not to standard error.
 void KeyringTest::terminalAsksWithoutEcho()
 {
     const QProcessEnvironment environment = this->environment(writeSettings(server));
-    const auto onTerminal = [&](const QStringList& arguments) {
+    const auto onTerminal = [&](const QStringList& arguments, const QStringList& before = {}) {
         QProcess terminal;
         terminal.setProcessEnvironment(environment);
         terminal.start(
             QStringLiteral("python3"),
             QStringList{QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/tests/support/terminal_run.py"),
-                        QStringLiteral("Contraseña de "), QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} +
-                arguments);
+                        QStringLiteral("Contraseña de ")} +
+                before + QStringList{QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} + arguments);
         terminal.write((ringPassword + u'\n').toUtf8());
         terminal.closeWriteChannel();
         CommandLineRun shown = finishCommandLine(terminal, 60000);
@@ -491,6 +492,14 @@ void KeyringTest::terminalAsksWithoutEcho()
     QVERIFY2(show.exitCode == 0, qPrintable(show.out + show.err));
     QVERIFY2(show.out.contains(Texts::passwordPrompt.arg(key(server))), qPrintable(show.out));
     QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent); // asked, not kept
+
+    // Asked on the terminal itself, whatever standard error is: `show 2>/dev/null` does not wait unseen.
+    const CommandLineRun quiet =
+        onTerminal({QStringLiteral("show")}, {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                              QStringLiteral("exec \"$0\" \"$@\" 2>/dev/null")});
+    QVERIFY2(quiet.exitCode == 0, qPrintable(quiet.out + quiet.err));
+    QVERIFY2(quiet.out.contains(Texts::passwordPrompt.arg(key(server))), qPrintable(quiet.out));
+    QVERIFY2(quiet.out.contains(QStringLiteral("ApplicationId")), qPrintable(quiet.out));
 
     const CommandLineRun set = onTerminal({QStringLiteral("password"), QStringLiteral("set")});
     QVERIFY2(set.exitCode == 0, qPrintable(set.out + set.err));
