@@ -39,12 +39,16 @@ LoginPassword::~LoginPassword()
     secret::wipe(toKeep_);
 }
 
-std::optional<QString> LoginPassword::fromKeyring()
+std::optional<QString> LoginPassword::fromKeyring(bool settingFollows)
 {
     Keyring::Answer answer = keyring_.read(account_);
     if (answer.status == Keyring::Status::Done)
         return std::move(answer.password);
-    if (answer.status != Keyring::Status::Absent && !keyringProblemSaid_) {
+    // A session without any keyring (no bus, no Secret Service) is not worth a word when a setting gives the
+    // password next; a keyring that is there and fails is.
+    const bool noKeyringAtAll = answer.status == Keyring::Status::NoService;
+    if (answer.status != Keyring::Status::Absent && !(noKeyringAtAll && settingFollows) &&
+        !keyringProblemSaid_) {
         keyringProblemSaid_ = true;
         notices_.show(Texts::keyringSkipped.arg(account_, describe(answer)));
     }
@@ -64,7 +68,7 @@ std::optional<QString> LoginPassword::withoutAsking(PasswordOrigin& origin)
         origin = {Place::File, where};
         return filed;
     }
-    if (std::optional<QString> kept = fromKeyring()) {
+    if (std::optional<QString> kept = fromKeyring(!filed.isEmpty())) {
         origin = {Place::Keyring, {}};
         return kept;
     }

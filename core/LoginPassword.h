@@ -74,7 +74,8 @@ public:
 
 private:
     std::optional<QString> withoutAsking(PasswordOrigin& origin);
-    std::optional<QString> fromKeyring();
+    // settingFollows: the system file gives a password, the next place looked at.
+    std::optional<QString> fromKeyring(bool settingFollows);
 
     const SettingsFile::Loaded& loaded_;
     Keyring& keyring_;

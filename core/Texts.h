@@ -656,8 +656,10 @@ inline const QString keyringLocked = QStringLiteral(
     "el llavero está bloqueado. Desbloquéelo (lo desbloquea el inicio de sesión del escritorio, o la "
     "aplicación Contraseñas y claves) y vuelva a intentarlo");
 inline const QString keyringMissing = QStringLiteral(
-    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service) "
-    "o dé la contraseña de otro modo");
+    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service), "
+    "o dé la contraseña de otro modo: en la variable FETCH_PUBLISHER_PASSWORD, o en password de su archivo de "
+    "configuración (~/.config/fetch-publisher/fetch-publisher.conf, que solo usted pueda leer) o del que "
+    "indique --config");
 inline const QString keyringNoSessionBus =
     QStringLiteral("no hay sesión de D-Bus (DBUS_SESSION_BUS_ADDRESS) en la que buscar un llavero");
 inline const QString keyringNoService =

@@ -351,18 +351,22 @@ void KeyringTest::keyringThatCannotBeRead_data()
 {
     QTest::addColumn<QString>("state"); // locked, stopped, bare-bus, no-bus
     QTest::addColumn<QString>("reason");
-    QTest::newRow("locked") << QStringLiteral("locked") << Texts::keyringLocked;
-    QTest::newRow("not answering") << QStringLiteral("stopped") << Texts::keyringNoAnswer.arg(2);
+    // Whether it is said when a setting gives the password next: a session without any keyring is not
+    // worth a word then, a keyring that fails is.
+    QTest::addColumn<bool>("saidBeforeASetting");
+    QTest::newRow("locked") << QStringLiteral("locked") << Texts::keyringLocked << true;
+    QTest::newRow("not answering") << QStringLiteral("stopped") << Texts::keyringNoAnswer.arg(2) << true;
     QTest::newRow("no Secret Service on the bus")
-        << QStringLiteral("bare-bus") << Texts::keyringMissing.arg(Texts::keyringNoService);
+        << QStringLiteral("bare-bus") << Texts::keyringMissing.arg(Texts::keyringNoService) << false;
     QTest::newRow("no session bus") << QStringLiteral("no-bus")
-                                    << Texts::keyringMissing.arg(Texts::keyringNoSessionBus);
+                                    << Texts::keyringMissing.arg(Texts::keyringNoSessionBus) << false;
 }
 
 void KeyringTest::keyringThatCannotBeRead()
 {
     QFETCH(QString, state);
     QFETCH(QString, reason);
+    QFETCH(bool, saidBeforeASetting);
     keyringScript("start");
     privateKeyring = true;
     const QString privateBus = firstLine(privateKeyringDirectory() + QStringLiteral("/bus-address"));
@@ -423,7 +427,8 @@ void KeyringTest::keyringThatCannotBeRead()
 
     const Run check =
         run({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json")}, withSystemFile);
-    QVERIFY2(check.err.contains(said), qPrintable(check.err));
+    QVERIFY2(check.err.contains(said) == saidBeforeASetting, qPrintable(check.err));
+    QVERIFY2(check.err.contains(QStringLiteral("llavero")) == saidBeforeASetting, qPrintable(check.err));
     QJsonObject origin;
     for (const QJsonValue& setting :
          check.json[QStringLiteral("settings")][QStringLiteral("keys")].toArray()) {
@@ -434,6 +439,16 @@ void KeyringTest::keyringThatCannotBeRead()
     QCOMPARE(origin[QStringLiteral("file")].toString(), systemFile);
     QCOMPARE(check.json[QStringLiteral("settings")][QStringLiteral("files_read")].toArray(),
              (QJsonArray{systemFile, QDir::cleanPath(userFile)}));
+    if (!saidBeforeASetting) {
+        // Nothing to keep it in: password set names the other places a password may be given.
+        const Run set = run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
+                            withNamedFile, ringPassword.toUtf8());
+        QCOMPARE(set.exitCode, 1);
+        QVERIFY2(set.err.contains(Texts::passwordNotStored.arg(key(server), reason)), qPrintable(set.err));
+        QVERIFY2(set.err.contains(QStringLiteral("FETCH_PUBLISHER_PASSWORD")) &&
+                     set.err.contains(QStringLiteral("--config")),
+                 qPrintable(set.err));
+    }
     checkNoTrace(ringPassword);
 }
 
