@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "core/ErrorText.h"
+#include "core/LoginPassword.h"
 #include "core/Publication.h"
 #include "core/PublishCheck.h"
 #include "core/Texts.h"
@@ -25,20 +26,7 @@ QString originText(const SettingsFile::Origin& origin)
 
 QString passwordOriginText(const Check& check)
 {
-    using Place = PasswordOrigin::Place;
-    switch (check.passwordOrigin.place) {
-    case Place::Variable:
-    case Place::File:
-    case Place::SystemFile:
-        return originText(check.passwordOrigin.setting);
-    case Place::Keyring:
-        return Texts::checkPasswordFromKeyring.arg(check.passwordAccount);
-    case Place::Asked:
-        return Texts::checkPasswordAsked;
-    case Place::None:
-        break;
-    }
-    return Texts::checkPasswordNone;
+    return describe(check.passwordOrigin, check.passwordAccount);
 }
 
 QJsonObject originJson(const SettingsFile::Origin& origin)

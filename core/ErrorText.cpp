@@ -89,7 +89,8 @@ QString commandDeniedHint(const QString& message, const QString& server, const Q
     return Texts::hintCommandDenied.arg(server, database, command, match.captured(2));
 }
 
-QString hintForCode(unsigned code, const QString& message, const QString& server, const QString& database)
+QString hintForCode(unsigned code, const QString& message, const QString& server, const QString& database,
+                    const QString& passwordPlace)
 {
     switch (code) {
     case CR_CONNECTION_ERROR:
@@ -102,7 +103,8 @@ QString hintForCode(unsigned code, const QString& message, const QString& server
         return Texts::hintLost.arg(server);
     case ER_ACCESS_DENIED_ERROR:
     case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
-        return Texts::hintAccessDenied.arg(server);
+        return passwordPlace.isEmpty() ? Texts::hintAccessDenied.arg(server)
+                                       : Texts::hintAccessDeniedFrom.arg(server, passwordPlace);
     case ER_HOST_NOT_PRIVILEGED:
         return Texts::hintHostNotAllowed.arg(server);
     case ER_HOST_IS_BLOCKED:
@@ -140,17 +142,18 @@ QString hintForCode(unsigned code, const QString& message, const QString& server
 
 } // namespace
 
-QString hintFor(const std::exception& error, const QString& server, const QString& database)
+QString hintFor(const std::exception& error, const QString& server, const QString& database,
+                const QString& passwordPlace)
 {
     if (const auto* failure = dynamic_cast<const DatabaseError*>(&error))
-        return hintForCode(failure->code(), failure->message(), server, database);
+        return hintForCode(failure->code(), failure->message(), server, database, passwordPlace);
     if (const auto* none = dynamic_cast<const NoServerError*>(&error)) {
         QStringList hints;
         for (const ServerRefusal& refusal : none->refusals()) {
             if (refusal.reason != ServerRefusal::Reason::Failed)
                 continue;
             const QString hint =
-                hintForCode(refusal.code, refusal.detail, refusal.server.display(), database);
+                hintForCode(refusal.code, refusal.detail, refusal.server.display(), database, passwordPlace);
             if (!hint.isEmpty() && !hints.contains(hint))
                 hints << hint;
         }

@@ -29,7 +29,9 @@ QString describe(const PublicKeyFileError& error);
 
 // What the operator can do about a failure, naming the server: empty when there is nothing to add. server
 // is the one the failure concerns (host:port or the socket), database the one of the settings; a failure
-// of several servers gets a line for each that has a hint, naming its own.
-QString hintFor(const std::exception& error, const QString& server, const QString& database);
+// of several servers gets a line for each that has a hint, naming its own. passwordPlace: where the password
+// of the login came from, for a refused login (PasswordSource::place); empty when unknown.
+QString hintFor(const std::exception& error, const QString& server, const QString& database,
+                const QString& passwordPlace = {});
 // The message, and the hint on the line below when there is one.
 QString withHint(const QString& message, const QString& hint);

@@ -23,6 +23,25 @@ QString describe(const Keyring::Answer& answer)
     return Texts::keyringRefused.arg(answer.detail);
 }
 
+QString describe(const PasswordOrigin& origin, const QString& account)
+{
+    using Place = PasswordOrigin::Place;
+    switch (origin.place) {
+    case Place::Variable:
+        return Texts::settingsVariable.arg(origin.setting.variable);
+    case Place::File:
+    case Place::SystemFile:
+        return Texts::settingsFileLine.arg(origin.setting.file, QString::number(origin.setting.line));
+    case Place::Keyring:
+        return Texts::checkPasswordFromKeyring.arg(account);
+    case Place::Asked:
+        return Texts::checkPasswordAsked;
+    case Place::None:
+        break;
+    }
+    return Texts::checkPasswordNone;
+}
+
 LoginPassword::LoginPassword(const SettingsFile::Loaded& loaded, Keyring& keyring, PasswordPrompt& prompt,
                              Messenger& notices)
     : loaded_(loaded)
@@ -121,6 +140,25 @@ void LoginPassword::accepted()
     secret::wipe(toKeep_);
     if (answer.status != Keyring::Status::Done)
         notices_.show(Texts::keyringNotSaved.arg(account_, describe(answer)));
+}
+
+QString LoginPassword::place() const
+{
+    using Place = PasswordOrigin::Place;
+    switch (origin_.place) {
+    case Place::Variable:
+        return Texts::passwordPlaceVariable.arg(origin_.setting.variable);
+    case Place::File:
+    case Place::SystemFile:
+        return Texts::passwordPlaceFile.arg(origin_.setting.file, QString::number(origin_.setting.line));
+    case Place::Keyring:
+        return Texts::passwordPlaceKeyring.arg(account_);
+    case Place::Asked:
+        return Texts::passwordPlaceAsked;
+    case Place::None:
+        break;
+    }
+    return {};
 }
 
 bool LoginPassword::refused()

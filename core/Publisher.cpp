@@ -199,7 +199,7 @@ QString Publisher::serverDescription() const
 
 QString Publisher::hint(const std::exception& error) const
 {
-    return hintFor(error, store_.lastServer().display(), store_.database());
+    return hintFor(error, store_.lastServer().display(), store_.database(), store_.passwordPlace());
 }
 
 EarlierPublishes Publisher::connect()

@@ -725,6 +725,15 @@ inline const QString hintAccessDenied = QStringLiteral(
     "%1 no acepta el usuario o la contraseña: revise user y password en la configuración. Si son correctos, "
     "quizá la cuenta no exista para la dirección de este equipo, o exija TLS (tls_ca_file o "
     "tls_fingerprint).");
+// %2: where the password came from (passwordPlace…).
+inline const QString hintAccessDeniedFrom = QStringLiteral(
+    "%1 no acepta el usuario o la contraseña: revise user en la configuración y %2. Si son correctos, quizá "
+    "la cuenta no exista para la dirección de este equipo, o exija TLS (tls_ca_file o tls_fingerprint).");
+inline const QString passwordPlaceVariable = QStringLiteral("la contraseña de la variable de entorno %1");
+inline const QString passwordPlaceFile = QStringLiteral("la contraseña de %1, línea %2");
+inline const QString passwordPlaceKeyring = QStringLiteral("la contraseña guardada en el llavero para %1");
+inline const QString passwordPlaceAsked = QStringLiteral("la contraseña que escribió");
+inline const QString passwordPlaceGiven = QStringLiteral("la contraseña que dio");
 inline const QString hintHostNotAllowed = QStringLiteral(
     "%1 no admite conexiones de esta cuenta desde este equipo: pida al administrador una cuenta para la "
     "dirección de este equipo.");

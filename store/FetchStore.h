@@ -54,6 +54,8 @@ public:
     void watchConnections(ConnectionWatcher watcher) { watcher_ = std::move(watcher); }
     // Each login's password comes from source (which must outlive the store) instead of the settings.
     void takePasswordsFrom(PasswordSource& source);
+    // Where the last login's password came from, as the source words it.
+    QString passwordPlace() const { return passwordSource_ ? passwordSource_->place() : QString(); }
 
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);

@@ -88,11 +88,19 @@ void CliUsageTest::exitCodes_data()
         << QStringList{"show"} << "silent" << 1 << ""
         << "^Conectando con 127\\.0\\.0\\.1:\\d+…\nError al realizar la consulta: .*\nLa conexión con "
            "127\\.0\\.0\\.1:\\d+ se cortó, o el servidor no respondió a tiempo .*\n$";
-    QTest::newRow("1: show, wrong password")
+    // The hint names the place the refused password came from, as check does.
+    QTest::newRow("1: show, wrong password from the variable")
         << QStringList{"show"} << "wrong password" << 1 << ""
         << "^Error al realizar la consulta: .*Access denied for user 'vkop'.*\n127\\.0\\.0\\.1:\\d+ no "
-           "acepta "
-           "el usuario o la contraseña: revise user y password en la configuración\\..*\n$";
+           "acepta el usuario o la contraseña: revise user en la configuración y la contraseña de la "
+           "variable "
+           "de entorno FETCH_PUBLISHER_PASSWORD\\. .*\n$";
+    QTest::newRow("1: show, wrong password from the settings file")
+        << QStringList{"show"} << "wrong password in the file" << 1 << ""
+        << "^Error al realizar la consulta: .*Access denied for user 'vkop'.*\n127\\.0\\.0\\.1:\\d+ no "
+           "acepta el usuario o la contraseña: revise user en la configuración y la contraseña de "
+           "@SETTINGS@, "
+           "línea 4\\. .*\n$";
     QTest::newRow("1: publish, no such database")
         << publish << "no database" << 1 << ""
         << "^Error al realizar la operación: .*'nosuch'.*\n(La cuenta no tiene permisos en la base de datos "
@@ -122,12 +130,21 @@ void CliUsageTest::exitCodes()
     }
     if (serverState == QLatin1String("wrong password"))
         environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), QStringLiteral("not-the-password"));
+    if (serverState == QLatin1String("wrong password in the file")) {
+        QFile settings(settingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray contents = settings.readAll();
+        settings.close();
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(QByteArray(contents).replace(server.operatorSettings().password.toUtf8(), "not-it"));
+    }
     if (serverState == QLatin1String("no database"))
         environment.insert(QStringLiteral("FETCH_PUBLISHER_DATABASE"), QStringLiteral("nosuch"));
     const std::vector<QStringList> before = entries();
 
     const Run result = run(arguments, environment);
 
+    err.replace(QStringLiteral("@SETTINGS@"), QRegularExpression::escape(settingsFile));
     QVERIFY2(QRegularExpression(err).match(result.err).hasMatch(), qPrintable(result.err));
     QCOMPARE(result.out, out);
     QCOMPARE(result.exitCode, exitCode);
