@@ -191,7 +191,6 @@ inline const QString pendingCheckFailed = QStringLiteral(
 inline const QString pendingUnreadable =
     QStringLiteral("No se puede leer el registro de la publicación pendiente %1: %2");
 inline const QString pendingDamaged = QStringLiteral("el contenido está dañado");
-inline const QString pendingLockFailed = QStringLiteral("no se pudo bloquear el registro");
 inline const QString recordNotSaved = QStringLiteral(
     "no se pudo guardar en %1 el registro de la publicación en curso (%2), y sin él no se envía nada; no se "
     "publicó nada.");
@@ -265,6 +264,11 @@ inline const QString stateFolderOpenToOthers = QStringLiteral(
     "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (chmod 700)");
 inline const QString journalLocked =
     QStringLiteral("otro proceso lo tiene bloqueado desde hace más de 5 segundos");
+// The state folder, %1.
+inline const QString diskFull = QStringLiteral("no queda espacio en el disco de %1");
+inline const QString lockNotAllowed =
+    QStringLiteral("su cuenta no puede crear el archivo de bloqueo en %1");
+inline const QString lockNotMade = QStringLiteral("no se pudo crear el archivo de bloqueo en %1");
 inline const QString journalTailRepaired = QStringLiteral(
     "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
     "falló; se dejó como estaba y este registro se escribió en una línea nueva.");
