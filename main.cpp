@@ -58,6 +58,8 @@ void nameApplication()
 int runCommandLine(int argc, char* argv[], const Invocation& invocation, const Output& output)
 {
     const QCoreApplication application(argc, argv);
+    // Ctrl+C or SIGTERM never ends a run without a word on what the server holds.
+    process::catchInterruptions();
     const Command& command = *commandNamed(invocation.command);
     const auto run = [&](const Made& made) { return command.run(invocation, made, output); };
     Made made;
@@ -122,6 +124,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 int runWindow(int argc, char* argv[], const QString& configFile)
 {
     process::identifyDesktopApplication();
+    process::surviveOwnTermination();
     QApplication application(argc, argv);
     setUpDesktop(application);
     MessageBoxMessenger messenger;

@@ -89,9 +89,10 @@ QString quotedName(const QString& name, const QString& what)
     if (const auto found = std::find_if(name.cbegin(), name.cend(), unsafe); found != name.cend())
         throw Error(Texts::logTableNameUnsafe.arg(
             what, visible(name),
-            *found == u'\\'
-                ? QStringLiteral("\"\\\"")
-                : QStringLiteral("U+%1").arg(static_cast<uint>(found->unicode()), 4, 16, QLatin1Char('0')).toUpper()));
+            *found == u'\\' ? QStringLiteral("\"\\\"")
+                            : QStringLiteral("U+%1")
+                                  .arg(static_cast<uint>(found->unicode()), 4, 16, QLatin1Char('0'))
+                                  .toUpper()));
     return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`';
 }
 

@@ -1,5 +1,6 @@
 #include "core/ErrorText.h"
 
+#include "core/Process.h"
 #include "core/RemoteFileName.h"
 #include "core/Texts.h"
 #include "platform/Platform.h"
@@ -45,6 +46,17 @@ QString visible(QString text)
     }
     return shown;
 }
+
+namespace {
+
+// A connection the tool cut itself, because the operator interrupted the command.
+bool cutByInterruption(const std::exception& error)
+{
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    return database && database->connectionLost() && !process::interruptionName().isEmpty();
+}
+
+} // namespace
 
 namespace {
 
@@ -145,6 +157,9 @@ QString hintForCode(unsigned code, const QString& message, const QString& server
 QString hintFor(const std::exception& error, const QString& server, const QString& database,
                 const QString& passwordPlace)
 {
+    // The operator knows why the connection went.
+    if (cutByInterruption(error))
+        return {};
     if (const auto* failure = dynamic_cast<const DatabaseError*>(&error))
         return hintForCode(failure->code(), failure->message(), server, database, passwordPlace);
     if (const auto* none = dynamic_cast<const NoServerError*>(&error)) {
@@ -235,6 +250,8 @@ const QString& inSystemTerms(const QString& modes, const QString& accessLists)
 
 QString describe(const std::exception& error)
 {
+    if (cutByInterruption(error))
+        return Texts::interruptedReason.arg(process::interruptionName());
     if (const auto* database = dynamic_cast<const DatabaseError*>(&error))
         return visible(database->message());
     if (const auto* pin = dynamic_cast<const TlsPinMismatchError*>(&error))

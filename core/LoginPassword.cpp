@@ -14,6 +14,7 @@ QString describe(const Keyring::Answer& answer)
     case Status::NoService:
         return Texts::keyringMissing.arg(answer.detail);
     case Status::NoAnswer:
+    case Status::NoLibrary:
         return answer.detail;
     case Status::Done:
     case Status::Absent:

@@ -49,6 +49,20 @@ inline const QString publishFailed = QStringLiteral("Error al realizar la operac
 inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integer value");
 inline const QString noApplicationRow =
     QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
+// An interruption of a command-line run (%1: Ctrl+C, SIGTERM, SIGHUP).
+inline const QString interruptedNothingSent =
+    QStringLiteral("fetch-publisher: orden interrumpida (%1): no se envió ningún cambio al servidor.");
+inline const QString interruptedCutting = QStringLiteral(
+    "fetch-publisher: orden interrumpida (%1) mientras se enviaba un cambio: se corta la sesión con el "
+    "servidor, y a continuación se dice qué tiene.");
+inline const QString interruptedAgain = QStringLiteral(
+    "fetch-publisher: orden interrumpida otra vez (%1): no se comprobó qué tiene el servidor; compruébelo "
+    "con fetch-publisher show antes de volver a enviar el cambio.");
+// In place of the lost connection's own words.
+inline const QString interruptedReason = QStringLiteral("se interrumpió la orden (%1)");
+inline const QString interruptedNotPublished =
+    QStringLiteral("%1 antes de confirmar el cambio: no se publicó nada.");
+inline const QString interruptedNotUndone = QStringLiteral("%1 antes de confirmar el cambio: no se deshizo nada.");
 inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. La próxima "
     "conexión lo comprobará en el servidor y se lo dirá (\"Obtener datos\" o fetch-publisher show) antes de "
@@ -659,11 +673,18 @@ inline const QString keyringSkipped = QStringLiteral("No se pudo leer del llaver
 inline const QString keyringLocked = QStringLiteral(
     "el llavero está bloqueado. Desbloquéelo (lo desbloquea el inicio de sesión del escritorio, o la "
     "aplicación Contraseñas y claves) y vuelva a intentarlo");
+// The places a password may be given in without a keyring.
+inline const QString passwordOtherWays = QStringLiteral(
+    "en la variable FETCH_PUBLISHER_PASSWORD, o en password de su archivo de configuración "
+    "(~/.config/fetch-publisher/fetch-publisher.conf, que solo usted pueda leer) o del que indique --config");
 inline const QString keyringMissing = QStringLiteral(
     "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service), "
-    "o dé la contraseña de otro modo: en la variable FETCH_PUBLISHER_PASSWORD, o en password de su archivo de "
-    "configuración (~/.config/fetch-publisher/fetch-publisher.conf, que solo usted pueda leer) o del que "
-    "indique --config");
+    "o dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringNoLibsecret = QStringLiteral(
+    "falta la biblioteca libsecret, con la que se llega al llavero: instale el paquete libsecret-1-0 (sudo "
+    "apt install libsecret-1-0), y mientras tanto dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringBusClosed =
+    QStringLiteral("la sesión de D-Bus se cerró mientras se preguntaba al llavero");
 inline const QString keyringNoSessionBus =
     QStringLiteral("no hay sesión de D-Bus (DBUS_SESSION_BUS_ADDRESS) en la que buscar un llavero");
 inline const QString keyringNoService =

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +89,8 @@ private slots:
     void wrongPasswordIsNeverStored();
     void keyringThatCannotBeRead_data();
     void keyringThatCannotBeRead();
+    void keyringThatFailsEndsInTime_data();
+    void keyringThatFailsEndsInTime();
     void passwordNeverAnArgument_data();
     void passwordNeverAnArgument();
     void terminalAsksWithoutEcho();
@@ -449,6 +452,116 @@ void KeyringTest::keyringThatCannotBeRead()
                      set.err.contains(QStringLiteral("--config")),
                  qPrintable(set.err));
     }
+    checkNoTrace(ringPassword);
+}
+
+void KeyringTest::keyringThatFailsEndsInTime_data()
+{
+    QTest::addColumn<QString>("failure"); // cut, killed, no-libsecret
+    QTest::addColumn<QString>("reason");
+    const QString closed = Texts::keyringMissing.arg(Texts::keyringBusClosed);
+    QTest::newRow("the bus cut in the middle of a question") << QStringLiteral("cut") << closed;
+    QTest::newRow("the bus daemon killed while the keyring is frozen") << QStringLiteral("killed") << closed;
+    QTest::newRow("without libsecret") << QStringLiteral("no-libsecret") << Texts::keyringNoLibsecret;
+}
+
+// A keyring that fails under the tool, in the ways a desk's can: the session bus going away in the middle of
+// a question (GLib's D-Bus then raises SIGTERM against the process), or the library QtKeychain loads at run
+// time missing. Each ends within the timeouts with its cause in Spanish, and the command goes on to the next
+// place for the password (here none: exit code 2) or, for password set, says nothing was kept (exit code 1).
+void KeyringTest::keyringThatFailsEndsInTime()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    if (failure == QLatin1String("no-libsecret") && geteuid() != 0)
+        QSKIP("needs the administrator to hide a library in a mount namespace");
+    QProcessEnvironment environment = this->environment(writeSettings(server));
+    // Only a keyring of the test's own is frozen and loses its bus; the others use the suite's.
+    const QString keyringBus =
+        failure == QLatin1String("killed") ? privateKeyringDirectory() : keyringDirectory();
+    if (failure == QLatin1String("killed")) {
+        keyringScript("start");
+        privateKeyring = true;
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           firstLine(privateKeyringDirectory() + QStringLiteral("/bus-address")));
+    }
+    QStringList before; // what starts the tool: nothing, or a mount namespace without libsecret
+    QProcess cuttingBus;
+    const auto stopCuttingBus = qScopeGuard([&] {
+        cuttingBus.kill();
+        cuttingBus.waitForFinished();
+    });
+    if (failure == QLatin1String("cut")) {
+        // Every connection is cut as soon as its client names the Secret Service: libsecret's question and
+        // the tool's own look at the bus alike.
+        const QString listening = QDir(work->path()).filePath(QStringLiteral("cutting-bus"));
+        cuttingBus.start(QStringLiteral("python3"),
+                         {QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/tests/support/cutting_bus.py"),
+                          listening, keyringBus + QStringLiteral("/run/bus"),
+                          QStringLiteral("org.freedesktop.secrets")});
+        QVERIFY(cuttingBus.waitForReadyRead(10000));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + listening);
+    } else if (failure == QLatin1String("no-libsecret")) {
+        QString library;
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            if (line.contains("libsecret-1.so"))
+                library = QString::fromUtf8(line.mid(line.indexOf('/')));
+        }
+        QVERIFY2(!library.isEmpty(), "libsecret is not loaded in the test");
+        environment.insert(QStringLiteral("HIDDEN_LIBRARY"), library);
+        before =
+            QStringList{QStringLiteral("unshare"),
+                        QStringLiteral("--mount"),
+                        QStringLiteral("--propagation"),
+                        QStringLiteral("private"),
+                        QStringLiteral("/bin/sh"),
+                        QStringLiteral("-c"),
+                        QStringLiteral("mount --bind /dev/null \"$HIDDEN_LIBRARY\" && exec \"$0\" \"$@\"")};
+    }
+    const auto runFailing = [&](const QStringList& arguments, const QByteArray& input) {
+        const qint64 frozen = firstLine(keyringBus + QStringLiteral("/keyring.pid")).toLongLong();
+        if (failure == QLatin1String("killed"))
+            ::kill(static_cast<pid_t>(frozen), SIGSTOP);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        QStringList command = before;
+        command << QStringLiteral(FETCH_PUBLISHER_EXECUTABLE) << arguments;
+        process.start(command.takeFirst(), command);
+        process.write(input);
+        process.closeWriteChannel();
+        if (failure == QLatin1String("killed")) {
+            // The tool is waiting for the frozen keyring: its bus goes.
+            QTest::qWait(1000);
+            const qint64 bus = firstLine(privateKeyringDirectory() + QStringLiteral("/bus.pid")).toLongLong();
+            ::kill(static_cast<pid_t>(bus), SIGKILL);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const CommandLineRun ran = finishCommandLine(process, 30000);
+        if (failure == QLatin1String("killed")) {
+            ::kill(static_cast<pid_t>(frozen), SIGCONT);
+            keyringScript("start"); // a bus and keyring for the next run
+        }
+        outputs << ran.out << ran.err;
+        // The connect timeout is 2 s; a hang would reach the 30 s above.
+        return std::pair{ran, timer.elapsed()};
+    };
+
+    const auto [shown, shownMs] = runFailing({QStringLiteral("show")}, {});
+    QVERIFY2(shownMs < 15000, qPrintable(QString::number(shownMs)));
+    QCOMPARE(shown.exitCode, 2);
+    QVERIFY2(shown.err.contains(Texts::keyringSkipped.arg(key(server), reason)), qPrintable(shown.err));
+    QVERIFY2(shown.err.contains(Texts::passwordNowhere.arg(key(server))), qPrintable(shown.err));
+
+    const auto [set, setMs] =
+        runFailing({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
+                   ringPassword.toUtf8());
+    QVERIFY2(setMs < 15000, qPrintable(QString::number(setMs)));
+    QCOMPARE(set.exitCode, 1);
+    QVERIFY2(set.err.contains(Texts::passwordNotStored.arg(key(server), reason)), qPrintable(set.err));
     checkNoTrace(ringPassword);
 }
 
