@@ -110,6 +110,17 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
         return ExitCode::badUsage;
     }
     store.takePasswordsFrom(password);
+    // Whose lock a publish waits for is asked on a session of its own: with the password of the settings,
+    // when the login took it from there (the keyring is asked on this thread only, and nobody twice).
+    store.watchLockWaits([&](bool waiting, const LockWait& wait) {
+        using Place = PasswordOrigin::Place;
+        const Place place = password.origin().place;
+        const bool fromSettings =
+            place == Place::Variable || place == Place::File || place == Place::SystemFile;
+        connections.lockWait(waiting, wait, loaded.settings,
+                             waiting && fromSettings ? std::optional<QString>(loaded.settings.password)
+                                                     : std::nullopt);
+    });
     const PendingPublishes pending(state);
     made.password = &password;
     made.pending = &pending;

@@ -49,6 +49,19 @@ inline const QString publishFailed = QStringLiteral("Error al realizar la operac
 inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integer value");
 inline const QString noApplicationRow =
     QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
+// A statement has waited a second for another session's lock on the limit's row. %1 the server, %2 the
+// seconds it waits at most; lockWaitingFor: %1 whose session, %2 the server, %3 the seconds.
+inline const QString lockWaiting = QStringLiteral(
+    "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %1 "
+    "(otra publicación en curso, o una transacción abierta en una consola); se espera como mucho %2 s (la "
+    "mitad de read_timeout)…");
+inline const QString lockWaitingFor = QStringLiteral(
+    "Esperando a que %1 suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %2; se espera "
+    "como mucho %3 s (la mitad de read_timeout)…");
+inline const QString lockHolderSession = QStringLiteral("la sesión %1 del servidor");
+// %1 the session's id, %2 its account, %3 where it came from, %4 seconds in its present state.
+inline const QString lockHolderAccount =
+    QStringLiteral("la sesión %1 del servidor (cuenta %2, desde %3, así desde hace %4 s)");
 // An interruption of a command-line run (%1: Ctrl+C, SIGTERM, SIGHUP).
 inline const QString interruptedNothingSent =
     QStringLiteral("fetch-publisher: orden interrumpida (%1): no se envió ningún cambio al servidor.");
