@@ -58,6 +58,8 @@ void nameApplication()
 int runCommandLine(int argc, char* argv[], const Invocation& invocation, const Output& output)
 {
     const QCoreApplication application(argc, argv);
+    // Ctrl+C or SIGTERM never ends a run without a word on what the server holds.
+    process::catchInterruptions();
     const Command& command = *commandNamed(invocation.command);
     const auto run = [&](const Made& made) { return command.run(invocation, made, output); };
     Made made;
@@ -102,10 +104,23 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
                                                          journal.path()));
             return run(Made{.journal = &journal, .settings = &loaded, .store = &store});
         }
+        if (command.settingsWithoutPassword)
+            return run(Made{.journal = &journal, .settings = &loaded});
         output.error(Texts::usageError.arg(Texts::passwordNowhere.arg(password.account())));
         return ExitCode::badUsage;
     }
     store.takePasswordsFrom(password);
+    // Whose lock a publish waits for is asked on a session of its own: with the password of the settings,
+    // when the login took it from there (the keyring is asked on this thread only, and nobody twice).
+    store.watchLockWaits([&](bool waiting, const LockWait& wait) {
+        using Place = PasswordOrigin::Place;
+        const Place place = password.origin().place;
+        const bool fromSettings =
+            place == Place::Variable || place == Place::File || place == Place::SystemFile;
+        connections.lockWait(waiting, wait, loaded.settings,
+                             waiting && fromSettings ? std::optional<QString>(loaded.settings.password)
+                                                     : std::nullopt);
+    });
     const PendingPublishes pending(state);
     made.password = &password;
     made.pending = &pending;
@@ -120,6 +135,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 int runWindow(int argc, char* argv[], const QString& configFile)
 {
     process::identifyDesktopApplication();
+    process::surviveOwnTermination();
     QApplication application(argc, argv);
     setUpDesktop(application);
     MessageBoxMessenger messenger;

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/JsonWriter.h"
 #include "core/ErrorText.h"
+#include "core/LoginPassword.h"
 #include "core/Publication.h"
 #include "core/PublishCheck.h"
 #include "core/Texts.h"
@@ -22,20 +23,7 @@ QString originText(const SettingsFile::Origin& origin)
 
 QString passwordOriginText(const Check& check)
 {
-    using Place = PasswordOrigin::Place;
-    switch (check.passwordOrigin.place) {
-    case Place::Variable:
-    case Place::File:
-    case Place::SystemFile:
-        return originText(check.passwordOrigin.setting);
-    case Place::Keyring:
-        return Texts::checkPasswordFromKeyring.arg(check.passwordAccount);
-    case Place::Asked:
-        return Texts::checkPasswordAsked;
-    case Place::None:
-        break;
-    }
-    return Texts::checkPasswordNone;
+    return describe(check.passwordOrigin, check.passwordAccount);
 }
 
 // Where a setting came from, as an object: {"kind":"file","file":…,"line":…}, {"kind":"variable",…}, or

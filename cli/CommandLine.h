@@ -141,7 +141,9 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
 // server's team log is read through it; nothing, or a server without the log, gives the journal's records.
 int runHistory(const Invocation& invocation, const Journal& journal, const FetchStore* store,
                Publisher* publisher, const Output& output);
-int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, const Output& output);
+// store: nothing when there is no password to log in with.
+int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, FetchStore* store,
+                const Output& output);
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
              const LoginPassword& password, const PendingPublishes& pending, const Output& output);
 // password set / forget: the keyring's entry for the configured server and account. set logs in with the

@@ -122,7 +122,7 @@ int password(const Invocation& invocation, const Made& made, const Output& outpu
 
 int logTable(const Invocation& invocation, const Made& made, const Output& output)
 {
-    return runLogTable(invocation, made.settings->settings, output);
+    return runLogTable(invocation, made.settings->settings, made.store, output);
 }
 
 int help(const Invocation& invocation, const Made& /*nothing*/, const Output& output)
@@ -272,7 +272,8 @@ std::vector<Command> makeCommands()
          .options =
              {{.name = u"sql"_s, .help = Texts::helpSql, .required = true, .read = raise<&Invocation::sql>}},
          .examples = Texts::examplesLogTable,
-         .needs = Needs::Settings,
+         .needs = Needs::Password,
+         .settingsWithoutPassword = true,
          .run = logTable},
         {.name = u"help"_s,
          .help = Texts::helpHelpCommand,

@@ -103,6 +103,8 @@ struct Command {
     Needs needs = Needs::Publisher;
     // Without a password it still runs, on the journal alone, saying why.
     bool journalWithoutPassword = false;
+    // Without a password it still runs, on the settings alone.
+    bool settingsWithoutPassword = false;
     int (*run)(const Invocation& invocation, const Made& made, const Output& output) = nullptr;
 };
 

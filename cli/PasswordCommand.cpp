@@ -20,6 +20,7 @@ public:
         : password_(password)
     {}
     QString password() override { return password_; }
+    QString place() const override { return Texts::passwordPlaceGiven; }
 
 private:
     const QString& password_;
@@ -99,8 +100,9 @@ int runPassword(const Invocation& invocation, FetchStore& store, const SettingsF
         store.connect();
     } catch (const std::exception& error) {
         secret::wipe(password);
-        output.error(withHint(Texts::passwordLoginFailed.arg(store.serverDescription(), describe(error)),
-                              hintFor(error, store.lastServer().display(), store.database())));
+        output.error(
+            withHint(Texts::passwordLoginFailed.arg(store.serverDescription(), describe(error)),
+                     hintFor(error, store.lastServer().display(), store.database(), store.passwordPlace())));
         return output.finish(ExitCode::failed, Output::Written::Report);
     }
     const Keyring::Answer answer = keyring.write(account, password);

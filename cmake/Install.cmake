@@ -134,10 +134,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # (store/ConnectorLibrary.cpp; the floor dpkg-shlibdeps gave while the binary linked it), the platform plugin
 # Qt loads to open the window (libqt6gui6 only recommends it), the fallback font without which captions clip,
 # Qt's Spanish translations, the hicolor theme's index without which Qt finds no icon by name in its folders,
-# and addgroup for the postinst.
+# addgroup for the postinst, and libsecret, which QtKeychain loads at run time to reach the desktop's keyring
+# (libqt6keychain1 does not depend on it: without it every keyring question fails with "Unknown error").
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libmariadb3 (>= 3.0.0), qt6-qpa-plugins, fonts-dejavu-extra, qt6-translations-l10n, hicolor-icon-theme, adduser")
+    "libmariadb3 (>= 3.0.0), qt6-qpa-plugins, fonts-dejavu-extra, qt6-translations-l10n, hicolor-icon-theme, adduser, libsecret-1-0")
 
 # dpkg keeps an operator's edited settings (host, password) on upgrade and asks before replacing them.
 file(CONFIGURE OUTPUT ${FETCH_PUBLISHER_GENERATED}/conffiles

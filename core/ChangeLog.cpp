@@ -1,11 +1,15 @@
 #include "core/ChangeLog.h"
 
+#include "core/ErrorText.h"
 #include "core/Texts.h"
+#include "store/Error.h"
 #include "store/Statements.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 QString newChangeId()
 {
@@ -73,15 +77,40 @@ QString describeChange(const JournalRecord& record)
         QString::number(record.limitAfter), record.changeId);
 }
 
-QString changeLogSetUpSql(const ConnectionSettings& settings)
+QString quotedName(const QString& name, const QString& what)
+{
+    const auto unsafe = [](QChar c) {
+        const char16_t code = c.unicode();
+        return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == u'\\' || code == 0x2028 ||
+               code == 0x2029;
+    };
+    if (name.isEmpty())
+        throw Error(Texts::logTableNameEmpty.arg(what));
+    if (const auto found = std::find_if(name.cbegin(), name.cend(), unsafe); found != name.cend())
+        throw Error(Texts::logTableNameUnsafe.arg(
+            what, visible(name),
+            *found == u'\\' ? QStringLiteral("\"\\\"")
+                            : QStringLiteral("U+%1")
+                                  .arg(static_cast<uint>(found->unicode()), 4, 16, QLatin1Char('0'))
+                                  .toUpper()));
+    return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`';
+}
+
+QString changeLogSetUpSql(const ConnectionSettings& settings, const QString& account)
 {
     const Statements::ChangeLog log(settings.logTable);
-    const QString database = QString(settings.database).replace(u'`', QStringLiteral("``"));
-    const QString account =
-        QStringLiteral("'%1'@'%'").arg(QString(settings.user).replace(u'\'', QStringLiteral("''")));
-    return Texts::logTableSqlHeader.arg(settings.database, settings.logTable) + u'\n' +
-           QStringLiteral("USE `%1`;\n").arg(database) + log.createTable() + QStringLiteral(";\n") +
-           Texts::logTableSqlGrantNote + u'\n' + log.grantTo(database, account) + QStringLiteral(";\n");
+    const QString database = quotedName(settings.database, Texts::logTableDatabase);
+    // CURRENT_USER() is user@host, and a host holds no "@".
+    const qsizetype at = account.lastIndexOf(u'@');
+    const QString user = account.isEmpty() ? settings.user : account.left(at);
+    const QString host = account.isEmpty() ? QStringLiteral("%") : account.mid(at + 1);
+    const QString grantee =
+        quotedName(user, Texts::logTableAccount) + u'@' + quotedName(host, Texts::logTableHost);
+    // The header names the database as written in the statements below it.
+    return Texts::logTableSqlHeader.arg(database, settings.logTable) + u'\n' +
+           QStringLiteral("USE %1;\n").arg(database) + log.createTable() + QStringLiteral(";\n") +
+           (account.isEmpty() ? Texts::logTableSqlGrantNote : Texts::logTableSqlGrantNoteAccount) + u'\n' +
+           log.grantTo(database, grantee) + QStringLiteral(";\n");
 }
 
 namespace {

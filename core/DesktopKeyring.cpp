@@ -62,19 +62,20 @@ Keyring::Answer failure(const Job& job, std::chrono::milliseconds patience)
         return {Status::Absent, {}, {}};
     case QKeychain::AccessDenied: // the Secret Service's "is locked"
         return {Status::Locked, {}, job.errorString()};
-    case QKeychain::NoBackendAvailable:
-        return {Status::NoService, {}, Texts::keyringNoService};
     default:
         break;
     }
-    switch (platform::keyringReach(waitMs)) {
-    case platform::KeyringReach::NoSessionBus:
+    const platform::KeyringReach reach = platform::keyringReach(waitMs);
+    // The session bus closed under the question (its daemon ended).
+    if (platform::sessionBusClosed())
+        return {Status::NoService, {}, Texts::keyringBusClosed};
+    if (reach == platform::KeyringReach::NoSessionBus)
         return {Status::NoService, {}, Texts::keyringNoSessionBus};
-    case platform::KeyringReach::NoService:
+    // Without it QtKeychain has only "Unknown error", or no backend at all, to say.
+    if (platform::keyringLibraryMissing())
+        return {Status::NoLibrary, {}, Texts::keyringNoLibsecret};
+    if (job.error() == QKeychain::NoBackendAvailable || reach == platform::KeyringReach::NoService)
         return {Status::NoService, {}, Texts::keyringNoService};
-    case platform::KeyringReach::Reachable:
-        break;
-    }
     return {Status::Refused, {}, job.errorString()};
 }
 

@@ -306,7 +306,9 @@ DownloadCheck::~DownloadCheck() = default;
 
 QUrl DownloadCheck::urlOf(const QString& remoteFile) const
 {
-    if (remoteFile.isEmpty() || remoteFileProblem(remoteFile))
+    // A name the clients could not keep is still asked for: the download server may well hold it.
+    const std::optional<RemoteFileProblem> problem = remoteFileProblem(remoteFile);
+    if (remoteFile.isEmpty() || (problem && problem->harm == RemoteFileProblem::Harm::NoServer))
         return {};
     QUrl url = base_;
     url.setPath(base_.path(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(remoteFile)),

@@ -1,5 +1,7 @@
 #include "core/Publisher.h"
 
+#include "core/Process.h"
+
 #include "core/ChangeLog.h"
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
@@ -199,7 +201,7 @@ QString Publisher::serverDescription() const
 
 QString Publisher::hint(const std::exception& error) const
 {
-    return hintFor(error, store_.lastServer().display(), store_.database());
+    return hintFor(error, store_.lastServer().display(), store_.database(), store_.passwordPlace());
 }
 
 EarlierPublishes Publisher::connect()
@@ -373,6 +375,8 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
 void Publisher::send(Attempt& attempt, const Hazards& allowed)
 {
     const Change& change = attempt.change;
+    // From here an interruption cuts the session instead of ending the run: failed() then says what stayed.
+    process::changeUnderWay();
     attempt.transaction.emplace(store_);
     checkBeforeWriting(attempt, allowed);
 
@@ -527,11 +531,19 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
     attempt.transaction.reset();
     // A deadlock or a cluster conflict: the server itself undid the transaction and says so.
     const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
+    // The operator interrupted the run and the session was cut before COMMIT was sent: on tables that roll
+    // back, the server never keeps a transaction it was not asked to commit.
+    const bool interrupted = sessionLost && !process::interruptionName().isEmpty();
     using Rollback = FetchStore::Rollback;
     const bool bothRollBack = attempt.entriesTable == Rollback::Yes && attempt.limitTable == Rollback::Yes;
-    if (!attempt.writeSent || (bothRollBack && (attempt.rolledBackCleanly.value_or(false) || conflict))) {
+    if (!attempt.writeSent ||
+        (bothRollBack && (attempt.rolledBackCleanly.value_or(false) || conflict || interrupted))) {
         result.outcome = Outcome::Failed;
-        result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
+        result.message =
+            conflict ? Texts::publishConflict.arg(reason)
+            : interrupted
+                ? (attempt.undo() ? Texts::interruptedNotUndone : Texts::interruptedNotPublished).arg(reason)
+                : reason;
     } else {
         result.outcome = readBack(attempt, reason, result.message);
     }

@@ -74,6 +74,33 @@ inline const QString publishFailed = QStringLiteral("Error al realizar la operac
 inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integer value");
 inline const QString noApplicationRow =
     QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
+// A statement has waited a second for another session's lock on the limit's row. %1 the server, %2 the
+// seconds it waits at most; lockWaitingFor: %1 whose session, %2 the server, %3 the seconds.
+inline const QString lockWaiting = QStringLiteral(
+    "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %1 "
+    "(otra publicación en curso, o una transacción abierta en una consola); se espera como mucho %2 s (la "
+    "mitad de read_timeout)…");
+inline const QString lockWaitingFor = QStringLiteral(
+    "Esperando a que %1 suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %2; se espera "
+    "como mucho %3 s (la mitad de read_timeout)…");
+inline const QString lockHolderSession = QStringLiteral("la sesión %1 del servidor");
+// %1 the session's id, %2 its account, %3 where it came from, %4 seconds in its present state.
+inline const QString lockHolderAccount =
+    QStringLiteral("la sesión %1 del servidor (cuenta %2, desde %3, así desde hace %4 s)");
+// An interruption of a command-line run (%1: Ctrl+C, SIGTERM, SIGHUP).
+inline const QString interruptedNothingSent =
+    QStringLiteral("fetch-publisher: orden interrumpida (%1): no se envió ningún cambio al servidor.");
+inline const QString interruptedCutting = QStringLiteral(
+    "fetch-publisher: orden interrumpida (%1) mientras se enviaba un cambio: se corta la sesión con el "
+    "servidor, y a continuación se dice qué tiene.");
+inline const QString interruptedAgain = QStringLiteral(
+    "fetch-publisher: orden interrumpida otra vez (%1): no se comprobó qué tiene el servidor; compruébelo "
+    "con fetch-publisher show antes de volver a enviar el cambio.");
+// In place of the lost connection's own words.
+inline const QString interruptedReason = QStringLiteral("se interrumpió la orden (%1)");
+inline const QString interruptedNotPublished =
+    QStringLiteral("%1 antes de confirmar el cambio: no se publicó nada.");
+inline const QString interruptedNotUndone = QStringLiteral("%1 antes de confirmar el cambio: no se deshizo nada.");
 inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. La próxima "
     "conexión lo comprobará en el servidor y se lo dirá (\"Obtener datos\" o fetch-publisher show) antes de "
@@ -219,7 +246,6 @@ inline const QString pendingCheckFailed = QStringLiteral(
 inline const QString pendingUnreadable =
     QStringLiteral("No se puede leer el registro de la publicación pendiente %1: %2");
 inline const QString pendingDamaged = QStringLiteral("el contenido está dañado");
-inline const QString pendingLockFailed = QStringLiteral("no se pudo bloquear el registro");
 inline const QString recordNotSaved = QStringLiteral(
     "no se pudo guardar en %1 el registro de la publicación en curso (%2), y sin él no se envía nada; no se "
     "publicó nada.");
@@ -271,6 +297,25 @@ inline const QString historyLocalTitle =
 inline const QString logTableSqlHeader = QStringLiteral(
     "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
     "administrador;\n-- la herramienta nunca crea ni modifica la tabla.");
+// log-table --sql with the account as the server names it (CURRENT_USER()).
+inline const QString logTableSqlGrantNoteAccount = QStringLiteral(
+    "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. La cuenta, "
+    "como la\n-- nombra el servidor (CURRENT_USER()); repítalo para cada cuenta que publique.");
+// A name log-table --sql cannot write so that every server and client reads it as itself. %1 what it names.
+inline const QString logTableDatabase = QStringLiteral("el nombre de la base de datos");
+inline const QString logTableAccount = QStringLiteral("el usuario de la cuenta");
+inline const QString logTableHost = QStringLiteral("el host de la cuenta");
+inline const QString logTableNameEmpty =
+    QStringLiteral("no se puede escribir el SQL del historial del equipo: %1 está vacío");
+inline const QString logTableNameUnsafe = QStringLiteral(
+    "no se puede escribir el SQL del historial del equipo: %1, \"%2\", contiene %3, que un cliente de "
+    "MySQL o MariaDB leería de otro modo; use un nombre sin caracteres de control ni barras invertidas");
+// %1 the server, %2 why the tool could not log in; then %3 the account as the GRANT names it.
+inline const QString logTableAccountGuessed = QStringLiteral(
+    "No se pudo iniciar sesión en %1 para saber cómo nombra el servidor la cuenta (%2): el GRANT la nombra "
+    "%3; póngala como la nombra SHOW GRANTS si es otra.");
+inline const QString logTableNoPassword =
+    QStringLiteral("no se encontró su contraseña en ninguna parte, y no se puede preguntar");
 inline const QString logTableSqlGrantNote = QStringLiteral(
     "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. Ponga el "
     "host de la\n-- cuenta como lo nombra SHOW GRANTS ('%' vale para cualquiera), y repítalo para cada "
@@ -300,6 +345,11 @@ inline const QString stateFolderOpenToOthers = QStringLiteral(
     "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (chmod 700)");
 inline const QString journalLocked =
     QStringLiteral("otro proceso lo tiene bloqueado desde hace más de 5 segundos");
+// The state folder, %1.
+inline const QString diskFull = QStringLiteral("no queda espacio en el disco de %1");
+inline const QString lockNotAllowed =
+    QStringLiteral("su cuenta no puede crear el archivo de bloqueo en %1");
+inline const QString lockNotMade = QStringLiteral("no se pudo crear el archivo de bloqueo en %1");
 inline const QString journalTailRepaired = QStringLiteral(
     "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
     "falló; se dejó como estaba y este registro se escribió en una línea nueva.");
@@ -341,6 +391,10 @@ inline const QString settingsFileUnreadable =
 inline const QString settingsFileAbsent = QStringLiteral("no existe");
 inline const QString settingsFileIsFolder = QStringLiteral("es una carpeta, no un archivo");
 inline const QString settingsFileNoPermission = QStringLiteral("su cuenta no tiene permiso para leerlo");
+// %1 the system file, %2 why this account cannot read it.
+inline const QString systemSettingsSkipped = QStringLiteral(
+    "No se leyó el archivo de configuración del sistema %1 (%2): se usa la configuración de su cuenta, que "
+    "nombra el servidor.");
 inline const QString settingsAskForGroup = QStringLiteral(
     "Pida al administrador que añada su cuenta al grupo fetch-publisher, o indique otro archivo con "
     "FETCH_PUBLISHER_CONFIG o --config.");
@@ -438,6 +492,9 @@ inline const QString publicKeyEmptyFileUnnamed = QStringLiteral(
 inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
 inline const QString socketWithTls =
     QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");
+inline const QString socketNotAbsolute = QStringLiteral(
+    "la ruta del socket debe ser absoluta (empezar por /): una ruta relativa se busca en la carpeta desde la "
+    "que se ejecuta la herramienta, donde cualquiera puede haber puesto otro servidor");
 
 // No server of the list could be used: one line per server, and why.
 inline const QString noServerUsable = QStringLiteral("no se pudo usar ningún servidor de la lista: %1");
@@ -694,9 +751,18 @@ inline const QString keyringSkipped = QStringLiteral("No se pudo leer del llaver
 inline const QString keyringLocked = QStringLiteral(
     "el llavero está bloqueado. Desbloquéelo (lo desbloquea el inicio de sesión del escritorio, o la "
     "aplicación Contraseñas y claves) y vuelva a intentarlo");
+// The places a password may be given in without a keyring.
+inline const QString passwordOtherWays = QStringLiteral(
+    "en la variable FETCH_PUBLISHER_PASSWORD, o en password de su archivo de configuración "
+    "(~/.config/fetch-publisher/fetch-publisher.conf, que solo usted pueda leer) o del que indique --config");
 inline const QString keyringMissing = QStringLiteral(
-    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service) "
-    "o dé la contraseña de otro modo");
+    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service), "
+    "o dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringNoLibsecret = QStringLiteral(
+    "falta la biblioteca libsecret, con la que se llega al llavero: instale el paquete libsecret-1-0 (sudo "
+    "apt install libsecret-1-0), y mientras tanto dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringBusClosed =
+    QStringLiteral("la sesión de D-Bus se cerró mientras se preguntaba al llavero");
 inline const QString keyringNoSessionBus =
     QStringLiteral("no hay sesión de D-Bus (DBUS_SESSION_BUS_ADDRESS) en la que buscar un llavero");
 inline const QString keyringNoService =
@@ -762,6 +828,15 @@ inline const QString hintAccessDenied = QStringLiteral(
     "%1 no acepta el usuario o la contraseña: revise user y password en la configuración. Si son correctos, "
     "quizá la cuenta no exista para la dirección de esta máquina, o exija TLS (tls_ca_file o "
     "tls_fingerprint).");
+// %2: where the password came from (passwordPlace…).
+inline const QString hintAccessDeniedFrom = QStringLiteral(
+    "%1 no acepta el usuario o la contraseña: revise user en la configuración y %2. Si son correctos, quizá "
+    "la cuenta no exista para la dirección de este equipo, o exija TLS (tls_ca_file o tls_fingerprint).");
+inline const QString passwordPlaceVariable = QStringLiteral("la contraseña de la variable de entorno %1");
+inline const QString passwordPlaceFile = QStringLiteral("la contraseña de %1, línea %2");
+inline const QString passwordPlaceKeyring = QStringLiteral("la contraseña guardada en el llavero para %1");
+inline const QString passwordPlaceAsked = QStringLiteral("la contraseña que escribió");
+inline const QString passwordPlaceGiven = QStringLiteral("la contraseña que dio");
 inline const QString hintHostNotAllowed = QStringLiteral(
     "%1 no admite conexiones de esta cuenta desde esta máquina: pida al administrador una cuenta para la "
     "dirección de esta máquina.");
@@ -825,6 +900,27 @@ inline const QString remoteFileBackslash = QStringLiteral("contiene \"\\\"");
 inline const QString remoteFileDots = QStringLiteral("es \".\" o \"..\"");
 inline const QString remoteFileControl = QStringLiteral("contiene un carácter de control (%1)");
 inline const QString remoteFileNotUtf8 = QStringLiteral("no es texto UTF-8 válido");
+// A RemoteFile the game's Windows clients cannot keep, or that a reader would take for another name: %1 the
+// name, %2 the rule.
+inline const QString remoteFileRefusedForClients =
+    QStringLiteral("el nombre de archivo \"%1\" no se puede publicar como RemoteFile: %2; cámbielo.");
+inline const QString remoteFileInvisible = QStringLiteral(
+    "contiene un carácter que no se ve o que cambia la dirección del texto (%1): dos nombres que se leen "
+    "igual serían archivos distintos");
+inline const QString remoteFileWindowsCharacter =
+    QStringLiteral("contiene \"%1\", que Windows no admite en un nombre de archivo (< > : \" | ? *)");
+inline const QString remoteFileWindowsDevice = QStringLiteral(
+    "\"%1\" es un nombre de dispositivo de Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9, con cualquier "
+    "extensión): los clientes del juego en Windows no pueden guardar un archivo con ese nombre");
+inline const QString remoteFileTrailingDot = QStringLiteral(
+    "acaba en un punto, que Windows quita del nombre: los clientes del juego lo guardarían con el nombre de "
+    "otro archivo");
+inline const QString remoteFileTrailingSpace = QStringLiteral(
+    "acaba en un espacio, que Windows quita del nombre: los clientes del juego lo guardarían con el nombre "
+    "de otro archivo");
+inline const QString remoteFileNotNfc = QStringLiteral(
+    "no está en la forma normalizada de Unicode (NFC), sino escrito con caracteres que se combinan: se ve "
+    "igual que \"%1\", que es como debe escribirse, y sería otro archivo");
 
 // A number that is not one: the option, or in the window the field, and the range.
 inline const QString optionNotInteger =

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
@@ -41,6 +42,8 @@ private slots:
     void journalThatCannotBeWritten();
     void journalKeepsWholeLines_data();
     void journalKeepsWholeLines();
+    void fullDiskIsNamedAtOnce_data();
+    void fullDiskIsNamedAtOnce();
 };
 
 void CliHistoryTest::historyChoosesRecords_data()
@@ -400,6 +403,63 @@ void CliHistoryTest::journalKeepsWholeLines()
             qPrintable(published.err));
         QCOMPARE(written, contents); // taken back whole
     }
+}
+
+void CliHistoryTest::fullDiskIsNamedAtOnce_data()
+{
+    QTest::addColumn<bool>("lockLeftBehind"); // an earlier run's journal lock is still there
+    QTest::newRow("no room left") << false;
+    QTest::newRow("no room left, and a lock left behind") << true;
+}
+
+// A state folder on a file system with no room left (a tmpfs of the test's own, in a mount namespace): the
+// record of the publish in flight cannot be written, so nothing is sent, and every message names the full
+// disk at once, never a lock held by another process.
+void CliHistoryTest::fullDiskIsNamedAtOnce()
+{
+    QFETCH(bool, lockLeftBehind);
+    const QString stateHome = work->filePath(QStringLiteral("state"));
+    QVERIFY(QDir().mkpath(stateHome));
+    const QString inNamespace = geteuid() == 0 ? QStringLiteral("unshare --mount --propagation private")
+                                               : QStringLiteral("unshare --user --map-root-user --mount "
+                                                                "--propagation private");
+    if (QProcess::execute(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), inNamespace + QStringLiteral(" true")}) != 0)
+        QSKIP("no mount namespace here for a small file system of the test's own");
+    const QString shell =
+        QStringLiteral("exec %1 /bin/bash -c '"
+                       "mount -t tmpfs -o size=64k,mode=0700 fetch-publisher-full \"$XDG_STATE_HOME\" && "
+                       "mkdir -m 700 \"$XDG_STATE_HOME/fetch-publisher\" && %2"
+                       "{ head -c 1M /dev/zero >\"$XDG_STATE_HOME/filler\" 2>/dev/null; true; } && "
+                       "exec \"$0\" \"$@\"' \"$0\" \"$@\"")
+            .arg(inNamespace, lockLeftBehind ? QStringLiteral(": >\"$XDG_STATE_HOME/fetch-publisher/"
+                                                              "publish-log.jsonl.lock\" && ")
+                                             : QString());
+    const QString folder = stateHome + QStringLiteral("/fetch-publisher");
+
+    const Run published =
+        runAfter(shell,
+                 {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                  QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+                  QStringLiteral("1"), QStringLiteral("--limit"), QStringLiteral("101")},
+                 environment());
+
+    const QString full = QStringLiteral("no queda espacio en el disco de %1").arg(folder);
+    QVERIFY2(
+        published.err.contains(QStringLiteral("Error al realizar la operación: no se pudo guardar en %1 el "
+                                              "registro de la publicación en curso (%2), y sin él no se "
+                                              "envía nada; no se publicó nada.\n")
+                                   .arg(folder, full)),
+        qPrintable(published.err));
+    QVERIFY2(!published.err.contains(QStringLiteral("bloqueado")), qPrintable(published.err));
+    for (const QString& line : published.err.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("No se pudo escribir el historial")))
+            QVERIFY2(line.endsWith(full), qPrintable(line));
+    }
+    QCOMPARE(published.exitCode, 1);
+    QCOMPARE(published.out, QString());
+    QCOMPARE(entries().size(), 1u);
+    QCOMPARE(limit().toInt(), 100);
 }
 
 QTEST_MAIN(CliHistoryTest)

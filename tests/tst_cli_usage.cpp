@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -39,6 +40,9 @@ private slots:
     void manualPageCarriesTheHelp();
     void manualPageNamesTheFilesInUse();
     void userFileBehindAFolderItCannotEnter();
+    void systemFileTheAccountMayNotRead_data();
+    void systemFileTheAccountMayNotRead();
+    void relativeSocketIsRefused();
 };
 
 void CliUsageTest::exitCodes_data()
@@ -85,11 +89,19 @@ void CliUsageTest::exitCodes_data()
         << QStringList{"show"} << "silent" << 1 << ""
         << "^Conectando con 127\\.0\\.0\\.1:\\d+…\nError al realizar la consulta: .*\nLa conexión con "
            "127\\.0\\.0\\.1:\\d+ se cortó, o el servidor no respondió a tiempo .*\n$";
-    QTest::newRow("1: show, wrong password")
+    // The hint names the place the refused password came from, as check does.
+    QTest::newRow("1: show, wrong password from the variable")
         << QStringList{"show"} << "wrong password" << 1 << ""
         << "^Error al realizar la consulta: .*Access denied for user 'vkop'.*\n127\\.0\\.0\\.1:\\d+ no "
-           "acepta "
-           "el usuario o la contraseña: revise user y password en la configuración\\..*\n$";
+           "acepta el usuario o la contraseña: revise user en la configuración y la contraseña de la "
+           "variable "
+           "de entorno FETCH_PUBLISHER_PASSWORD\\. .*\n$";
+    QTest::newRow("1: show, wrong password from the settings file")
+        << QStringList{"show"} << "wrong password in the file" << 1 << ""
+        << "^Error al realizar la consulta: .*Access denied for user 'vkop'.*\n127\\.0\\.0\\.1:\\d+ no "
+           "acepta el usuario o la contraseña: revise user en la configuración y la contraseña de "
+           "@SETTINGS@, "
+           "línea 4\\. .*\n$";
     QTest::newRow("1: publish, no such database")
         << publish << "no database" << 1 << ""
         << "^Error al realizar la operación: .*'nosuch'.*\n(La cuenta no tiene permisos en la base de datos "
@@ -118,12 +130,21 @@ void CliUsageTest::exitCodes()
     }
     if (serverState == QLatin1String("wrong password"))
         environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), QStringLiteral("not-the-password"));
+    if (serverState == QLatin1String("wrong password in the file")) {
+        QFile settings(settingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray contents = settings.readAll();
+        settings.close();
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(QByteArray(contents).replace(server.operatorSettings().password.toUtf8(), "not-it"));
+    }
     if (serverState == QLatin1String("no database"))
         environment.insert(QStringLiteral("FETCH_PUBLISHER_DATABASE"), QStringLiteral("nosuch"));
     const std::vector<QStringList> before = entries();
 
     const Run result = run(arguments, environment);
 
+    err.replace(QStringLiteral("@SETTINGS@"), QRegularExpression::escape(settingsFile));
     QVERIFY2(QRegularExpression(err).match(result.err).hasMatch(), qPrintable(result.err));
     QCOMPARE(result.out, out);
     QCOMPARE(result.exitCode, exitCode);
@@ -613,6 +634,112 @@ void CliUsageTest::userFileBehindAFolderItCannotEnter()
                  "FETCH_PUBLISHER_CONFIG o --config.\n")
                  .arg(closed));
     QCOMPARE(refused.exitCode, 2);
+}
+
+void CliUsageTest::systemFileTheAccountMayNotRead_data()
+{
+    QTest::addColumn<bool>("namesTheServer"); // the account's own settings say host and port
+    QTest::newRow("own settings name the server") << true;
+    QTest::newRow("own settings do not") << false;
+}
+
+// A user outside the package's group cannot read the system file. With settings of their own that name the
+// server it is passed over, and said; without, the tool stops as before, naming the file.
+void CliUsageTest::systemFileTheAccountMayNotRead()
+{
+    QFETCH(bool, namesTheServer);
+    if (geteuid() != 0)
+        QSKIP("needs the administrator to run the tool as another account");
+    const QString executable = executableForNobody();
+    QVERIFY(!executable.isEmpty());
+    const QDir open = QFileInfo(executable).dir();
+    const QString system = open.filePath(QStringLiteral("system.conf")); // root's, mode 0600
+    QFile systemFile(system);
+    QVERIFY(systemFile.open(QIODevice::WriteOnly));
+    systemFile.write("[connection]\nhost=127.0.0.1\nport=1\n");
+    systemFile.close();
+    QVERIFY(systemFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString home = open.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/fetch-publisher")));
+    QFile own(home + QStringLiteral("/.config/fetch-publisher/fetch-publisher.conf"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(namesTheServer
+                  ? QStringLiteral("[connection]\nhost=127.0.0.1\nport=%1\n").arg(server.port()).toUtf8()
+                  : QByteArray("[connection]\nconnect_timeout=5\n"));
+    own.close();
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const QByteArray state = QFile::encodeName(open.filePath(QStringLiteral("state")));
+    QVERIFY(QDir().mkpath(QFile::decodeName(state)));
+    QCOMPARE(::chown(state.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QProcessEnvironment environment = this->environment();
+    environment.remove(QStringLiteral("FETCH_PUBLISHER_CONFIG"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), QFile::decodeName(state));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"), system);
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), server.operatorSettings().password);
+
+    const Run shown = runAsNobody(
+        executable, {QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("tsv")}, environment);
+
+    if (namesTheServer) {
+        QCOMPARE(shown.exitCode, 0);
+        QCOMPARE(shown.out, fetchListTitles + QStringLiteral("\n701\tR\t.\\\\\told.xfs\t1\t10\n"));
+        QVERIFY2(
+            shown.err.startsWith(QStringLiteral("No se leyó el archivo de configuración del sistema %1 (su "
+                                                "cuenta no tiene permiso para leerlo): se usa la "
+                                                "configuración de su cuenta, que nombra el servidor.\n")
+                                     .arg(system)),
+            qPrintable(shown.err));
+    } else {
+        QCOMPARE(shown.exitCode, 2);
+        QCOMPARE(shown.err,
+                 QStringLiteral("No se puede leer el archivo de configuración %1: su cuenta no tiene "
+                                "permiso para leerlo. Pida al administrador que añada su cuenta al "
+                                "grupo fetch-publisher, o indique otro archivo con "
+                                "FETCH_PUBLISHER_CONFIG o --config.\n")
+                     .arg(system));
+    }
+}
+
+// A socket path relative to the working folder would be whatever listens there: another account's fake
+// server, to which the login (over a socket the whole password, in clear) would go. Refused before anything
+// is sent.
+void CliUsageTest::relativeSocketIsRefused()
+{
+    const QString canary = QStringLiteral("socket-canary-Tamlo");
+    QLocalServer fake;
+    fake.setSocketOptions(QLocalServer::WorldAccessOption);
+    QVERIFY(fake.listen(work->filePath(QStringLiteral("mysqld.sock"))));
+    QFile settings(settingsFile);
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(QStringLiteral("[connection]\nsocket=mysqld.sock\npassword=%1\nconnect_timeout=2\n")
+                       .arg(canary)
+                       .toUtf8());
+    settings.close();
+
+    for (const QString& command : {QStringLiteral("show"), QStringLiteral("password")}) {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(work->path());
+        process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                      command == u"password" ? QStringList{command, QStringLiteral("forget")}
+                                             : QStringList{command});
+        const Run refused = finishCommandLine(process, 30000);
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(
+            refused.err,
+            QStringLiteral("Valor no válido para \"socket\" en la configuración (%1, línea 2): la ruta "
+                           "del socket debe ser absoluta (empezar por /): una ruta relativa se busca en la "
+                           "carpeta desde la que se ejecuta la herramienta, donde cualquiera puede haber "
+                           "puesto otro servidor\n")
+                .arg(settingsFile));
+        QVERIFY(!refused.err.contains(canary) && !refused.out.contains(canary));
+    }
+    // Nothing ever connected: no login, no password.
+    QVERIFY(!fake.waitForNewConnection(0));
+    QVERIFY(!fake.hasPendingConnections());
 }
 
 QTEST_MAIN(CliUsageTest)

@@ -291,6 +291,13 @@ void SettingsTest::mistakesNameTheirPlace_data()
     row("socket with TLS", "[connection]\nsocket=/run/x.sock\ntls_ca_file=/etc/ssl/ca.pem\n",
         "Valor no válido para \"socket\" en la configuración (%1, línea 2): un socket local no usa TLS: deje "
         "vacíos tls_ca_file y tls_fingerprint, o quite socket");
+    const char* relativeSocket =
+        "Valor no válido para \"socket\" en la configuración (%1, línea 2): la ruta del socket debe ser "
+        "absoluta (empezar por /): una ruta relativa se busca en la carpeta desde la que se ejecuta la "
+        "herramienta, donde cualquiera puede haber puesto otro servidor";
+    row("socket in the working folder", "[connection]\nsocket=mysqld.sock\n", relativeSocket);
+    row("socket under the working folder", "[connection]\nsocket=run/mysqld/mysqld.sock\n", relativeSocket);
+    row("socket up from the working folder", "[connection]\nsocket=../mysqld.sock\n", relativeSocket);
     const QByteArray absent = folder.filePath(QStringLiteral("absent.pem")).toUtf8();
     QTest::newRow("key file absent")
         << "[connection]\nserver_public_key_file=" + absent + "\n"
@@ -591,6 +598,15 @@ void SettingsTest::sourcesFollowTheExecutableAndTheUsersConfigFolder()
     QCOMPARE(sources.systemCandidates.first(), QStringLiteral("/opt/fp/bin/fetch-publisher.conf"));
     QCOMPARE(sources.userFile, QStringLiteral("/srv/op-config/fetch-publisher/fetch-publisher.conf"));
     QCOMPARE(sources.environment, environment);
+
+    // A test suite names its own system file (or none), so nothing of the machine's is read.
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"),
+                       QStringLiteral("/srv/test/system.conf"));
+    QCOMPARE(SettingsFile::sourcesFor(QStringLiteral("/opt/fp/bin"), {}, environment).systemCandidates,
+             QStringList{"/srv/test/system.conf"});
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"), QString());
+    QCOMPARE(SettingsFile::sourcesFor(QStringLiteral("/opt/fp/bin"), {}, environment).systemCandidates,
+             QStringList());
 }
 
 void SettingsTest::filesThatCannotBeUsedStopTheStart_data()

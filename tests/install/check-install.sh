@@ -261,10 +261,11 @@ check_deb() {
     echo "Depends: $depends"
     names=$(relations "$depends" | cut -d ' ' -f 1)
     local needed
-    # The font, translations, platform plugin, icon theme and addgroup: nothing the binary links. The
-    # libraries: found by dpkg-shlibdeps (Connector/C's among them), with a version floor.
+    # The font, translations, platform plugin, icon theme, addgroup and libsecret (which QtKeychain loads at
+    # run time): nothing the binary links. The libraries: found by dpkg-shlibdeps (Connector/C's among
+    # them), with a version floor.
     for needed in fonts-dejavu-extra qt6-translations-l10n qt6-qpa-plugins hicolor-icon-theme adduser \
-        libmariadb3 libqt6widgets6 libqt6keychain1; do
+        libsecret-1-0 libmariadb3 libqt6widgets6 libqt6keychain1; do
         grep -q -x -F -- "$needed" <<<"$names" || fail "Depends lacks $needed"
     done
     # QtKeychain is a library the keyring module links, so dpkg-shlibdeps names it, with its floor; which
@@ -274,7 +275,7 @@ check_deb() {
         fail "Depends names libcurl4 without a version: dpkg-shlibdeps did not see the download module"
     [ -n "$(relations "$depends" | awk '$1 == "libqt6keychain1" { print $2 }')" ] ||
         fail "Depends names libqt6keychain1 without a version: dpkg-shlibdeps did not compute it"
-    if grep -E '^(gnome-keyring|kwalletmanager|keepassxc|libsecret)' <<<"$names" >"$work/keyrings"; then
+    if grep -E '^(gnome-keyring|kwalletmanager|kwalletd|keepassxc)' <<<"$names" >"$work/keyrings"; then
         fail "Depends names a keyring: $(tr '\n' ' ' <"$work/keyrings")"
     fi
     [ -n "$(relations "$depends" | awk '$1 == "libqt6core6" { print $2 }')" ] ||
@@ -343,7 +344,32 @@ check_deb() {
     fi
 
     check_password_confined "$root" "$root/etc/fetch-publisher/fetch-publisher.conf"
-    check_installed "$deb"
+    check_installed_apart "$deb"
+}
+
+# The package installed for real, inside a mount namespace of its own whose /etc, /usr and /var are overlays
+# on a throwaway tmpfs: the machine keeps nothing of it (no /etc/fetch-publisher, no group, no users), and
+# the suites that run on it meanwhile never see it installed.
+check_installed_apart() {
+    local deb=$1
+    if [ "$(id -u)" != 0 ]; then
+        echo "SKIPPED: installing the package needs root; the checks of who may read its settings did not run"
+        return
+    fi
+    local code=0
+    unshare --mount --propagation private -- bash -c '
+        set -e
+        layers=$1
+        shift
+        mkdir -p "$layers"
+        mount -t tmpfs -o size=1g,mode=0755 fetch-publisher-layers "$layers"
+        for folder in etc usr var; do
+            mkdir "$layers/$folder" "$layers/$folder-work"
+            mount -t overlay overlay \
+                -o "lowerdir=/$folder,upperdir=$layers/$folder,workdir=$layers/$folder-work" "/$folder"
+        done
+        exec bash "$@"' _ "$work/layers" "$0" installed "$source" "$executable" "$icon_lookup" "$deb" || code=$?
+    [ "$code" = 0 ] || fail "the package installed apart: exit code $code"
 }
 
 free_port() { # a loopback port with nothing listening: a connection there is refused at once
@@ -448,6 +474,7 @@ check_build_settings() {
 case $mode in
 prefix) check_prefix "$@" ;;
 deb) check_deb "$@" ;;
+installed) check_installed "$@" ;; # only inside check_installed_apart's namespace
 build-settings) check_build_settings "$@" ;;
 *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
