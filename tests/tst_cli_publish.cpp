@@ -610,6 +610,7 @@ void CliPublishTest::changeReportAsJson()
         QVERIFY2(!said.hasMatch(), qPrintable(reported.err));
         QVERIFY(changeId.isNull());
     }
+}
 
 namespace {
 
