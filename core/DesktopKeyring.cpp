@@ -41,8 +41,9 @@ template <typename JobType> std::unique_ptr<JobType> jobFor(const QString& key)
 
 } // namespace
 
-DesktopKeyring::DesktopKeyring(std::chrono::milliseconds patience)
+DesktopKeyring::DesktopKeyring(std::chrono::milliseconds patience, SessionBusClosed sessionBusClosed)
     : patience_(patience)
+    , sessionBusClosed_(sessionBusClosed)
 {}
 
 namespace {
@@ -53,7 +54,8 @@ QString seconds(std::chrono::milliseconds patience)
 }
 
 // What went wrong, in the operator's words where QtKeychain has only the library's.
-Keyring::Answer failure(const Job& job, std::chrono::milliseconds patience)
+Keyring::Answer failure(const Job& job, std::chrono::milliseconds patience,
+                        DesktopKeyring::SessionBusClosed sessionBusClosed)
 {
     using Status = Keyring::Status;
     const int waitMs = static_cast<int>(patience.count());
@@ -67,7 +69,7 @@ Keyring::Answer failure(const Job& job, std::chrono::milliseconds patience)
     }
     const platform::KeyringReach reach = platform::keyringReach(waitMs);
     // The session bus closed under the question (its daemon ended).
-    if (platform::sessionBusClosed())
+    if (sessionBusClosed())
         return {Status::NoService, {}, Texts::keyringBusClosed};
     if (reach == platform::KeyringReach::NoSessionBus)
         return {Status::NoService, {}, Texts::keyringNoSessionBus};
@@ -105,7 +107,7 @@ Keyring::Answer DesktopKeyring::read(const QString& key)
         return giveUp(std::move(job));
     if (job->error() == QKeychain::NoError)
         return {Status::Done, job->textData(), {}};
-    Answer answer = failure(*job, patience_);
+    Answer answer = failure(*job, patience_, sessionBusClosed_);
     if (answer.status == Status::Absent &&
         platform::keyringEntryLocked(keyringService, key, static_cast<int>(patience_.count())))
         answer.status = Status::Locked;
@@ -122,7 +124,7 @@ Keyring::Answer DesktopKeyring::write(const QString& key, const QString& passwor
         return giveUp(std::move(job));
     if (job->error() == QKeychain::NoError)
         return {Status::Done, {}, {}};
-    Answer answer = failure(*job, patience_);
+    Answer answer = failure(*job, patience_, sessionBusClosed_);
     if (answer.status == Status::Absent) // no collection to write to
         answer.status = Status::Refused;
     return answer;
@@ -140,7 +142,7 @@ Keyring::Answer DesktopKeyring::remove(const QString& key)
         if (!finish(*job, patience_))
             return giveUp(std::move(job));
         if (job->error() != QKeychain::NoError)
-            return failure(*job, patience_);
+            return failure(*job, patience_, sessionBusClosed_);
     }
     Answer after = read(key);
     secret::wipe(after.password);

@@ -3,7 +3,8 @@
 #include "core/DesktopKeyring.h"
 #include "core/LazyDesktopKeyring.h"
 
-void fetchPublisherDesktopKeyring(std::chrono::milliseconds patience, std::unique_ptr<Keyring>& made)
+void fetchPublisherDesktopKeyring(std::chrono::milliseconds patience, bool (*sessionBusClosed)(),
+                                  std::unique_ptr<Keyring>& made)
 {
-    made = std::make_unique<DesktopKeyring>(patience);
+    made = std::make_unique<DesktopKeyring>(patience, sessionBusClosed);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Texts.h"
 #include "platform/Module.h"
+#include "platform/Platform.h"
 
 LazyDesktopKeyring::LazyDesktopKeyring(std::chrono::milliseconds patience)
     : patience_(patience)
@@ -19,7 +20,7 @@ Keyring* LazyDesktopKeyring::keyring()
         problem_ = Texts::moduleUnavailable.arg(entry.file, entry.problem);
         return nullptr;
     }
-    entry.function(patience_, keyring_);
+    entry.function(patience_, &platform::sessionBusClosed, keyring_);
     return keyring_.get();
 }
 

@@ -30,6 +30,8 @@ private:
     QString problem_;
 };
 
-// The keyring module's entry (core/DesktopKeyringModule.cpp): a DesktopKeyring waiting at most patience.
+// The keyring module's entry (core/DesktopKeyringModule.cpp): a DesktopKeyring waiting at most patience,
+// asking the executable whether the session bus closed.
 extern "C" Q_DECL_EXPORT void fetchPublisherDesktopKeyring(std::chrono::milliseconds patience,
+                                                           bool (*sessionBusClosed)(),
                                                            std::unique_ptr<Keyring>& made);

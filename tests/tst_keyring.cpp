@@ -2,6 +2,7 @@
 #include "core/DesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Texts.h"
+#include "platform/Platform.h"
 #include "tests/support/CommandLineProcess.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -115,7 +116,7 @@ private:
     void makeAccount(TestServer& at, const QString& password);
     Keyring::Answer readKeyring(const QString& account)
     {
-        return DesktopKeyring(std::chrono::seconds(5)).read(account);
+        return DesktopKeyring(std::chrono::seconds(5), &platform::sessionBusClosed).read(account);
     }
 
     TestServer server;
@@ -155,7 +156,7 @@ void KeyringTest::init()
     outputs.clear();
     server.resetTables(100);
     for (const QString& account : {key(server), key(*legacy)})
-        DesktopKeyring(std::chrono::seconds(5)).remove(account);
+        DesktopKeyring(std::chrono::seconds(5), &platform::sessionBusClosed).remove(account);
 }
 
 void KeyringTest::cleanup()
@@ -711,7 +712,7 @@ struct WindowWithoutPassword {
     const SettingsFile::Loaded loaded;
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
-    DesktopKeyring keyring{std::chrono::seconds(5)};
+    DesktopKeyring keyring{std::chrono::seconds(5), &platform::sessionBusClosed};
     DialogPasswordPrompt prompt;
     LoginPassword password;
     TestWindow form;
@@ -755,9 +756,10 @@ void KeyringTest::windowAsks()
 // it only once the server took it.
 void KeyringTest::windowReplacesARefusedKeyringPassword()
 {
-    QCOMPARE(
-        DesktopKeyring(std::chrono::seconds(5)).write(key(server), QStringLiteral("anterior-ya-no")).status,
-        Keyring::Status::Done);
+    QCOMPARE(DesktopKeyring(std::chrono::seconds(5), &platform::sessionBusClosed)
+                 .write(key(server), QStringLiteral("anterior-ya-no"))
+                 .status,
+             Keyring::Status::Done);
     WindowWithoutPassword opened(server, work->filePath(QStringLiteral("state")));
     RecordingMessenger& messenger = opened.messenger;
     TestWindow& form = opened.form;
