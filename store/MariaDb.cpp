@@ -227,8 +227,10 @@ Session::Session(const ConnectionSettings& settings, const QString& passwordText
 
 void Session::Close::operator()(MYSQL* handle) const
 {
-    if (mysql_get_socket(handle) != MARIADB_INVALID_SOCKET)
-        platform::forgetSocket(static_cast<std::intptr_t>(mysql_get_socket(handle)));
+    // my_socket is unsigned on Windows, where the invalid one is the all-ones SOCKET.
+    if (const my_socket socket = mysql_get_socket(handle);
+        socket != static_cast<my_socket>(MARIADB_INVALID_SOCKET))
+        platform::forgetSocket(static_cast<std::intptr_t>(socket));
     mysql_close(handle);
 }
 
