@@ -751,7 +751,9 @@ void WindowTest::fileDialogSpeaksSpanish()
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"Abrir", "Cancelar"}));
     QCOMPARE(typeLabel, QStringLiteral("Ficheros de tipo:"));
-    QCOMPARE(folderType, QStringLiteral("Carpeta"));
+    // The system names a folder's type: "Folder" here, "File Folder" on Windows, each in its Spanish.
+    QVERIFY2(folderType == QStringLiteral("Carpeta") || folderType == QStringLiteral("Carpeta de archivos"),
+             qPrintable(folderType));
 }
 
 void WindowTest::accessibleNamesMatchWhatTheOperatorSees_data()
