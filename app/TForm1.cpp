@@ -4,6 +4,7 @@
 #include "app/HistoryDialog.h"
 #include "app/ListControls.h"
 #include "app/Skin.h"
+#include "app/VisibleTextDelegate.h"
 #include "app/WindowCommands.h"
 #include "app/WindowPlacement.h"
 #include "core/Targets.h"
@@ -200,6 +201,7 @@ void TForm1::createList()
     fetchListView_->setAccessibleName(Texts::gridName);
     fetchListView_->setTabKeyNavigation(false);
     fetchListView_->setWordWrap(false);
+    fetchListView_->setItemDelegate(new VisibleTextDelegate(fetchListView_));
     fetchListView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // By pixel down the rows too: scrolling by row has the view find a row's place after every change of the
     // list, which walks every row of a long one, many times while it arrives.

@@ -86,33 +86,86 @@ qsizetype visibleUtf8(std::string_view text, std::string& changed)
     return shown.size();
 }
 
-void printTable(const Output& output, const QStringList& titles, int rows,
-                const std::function<QString(int row, int column)>& cell, const QList<bool>& rightAligned)
+namespace {
+
+using Cell = std::function<QString(int row, int column)>;
+
+QList<qsizetype> widthsOf(const QStringList& titles, int rows, const Cell& cell)
+{
+    const auto columns = static_cast<int>(titles.size());
+    QList<qsizetype> widths;
+    for (const QString& title : titles)
+        widths << title.size();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            widths[column] = std::max(widths[column], visible(cell(row, column)).size());
+    }
+    return widths;
+}
+
+// The title line and the rows, each value in its column's width (never less than its title's); one longer
+// than its column is cut, and ends in "…".
+void printLines(const Output& output, const QStringList& titles, const QList<qsizetype>& widths, int rows,
+                const Cell& cell, const QList<bool>& rightAligned)
 {
     const auto columns = static_cast<int>(titles.size());
     TableLines lines(titles, rightAligned);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column)
-            lines.widen(column, visible(cell(row, column)).size());
-    }
+    for (int column = 0; column < columns; ++column)
+        lines.widen(column, widths[column]);
     std::string out;
     lines.appendTitles(out);
     output.data(out);
     output.checkWritten();
     std::vector<std::string> texts(static_cast<std::size_t>(columns));
     std::vector<std::string_view> cells(static_cast<std::size_t>(columns));
-    std::vector<qsizetype> widths(static_cast<std::size_t>(columns));
+    std::vector<qsizetype> shownWidths(static_cast<std::size_t>(columns));
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const QString shown = visible(cell(row, column));
+            QString shown = visible(cell(row, column));
+            if (shown.size() > widths[column])
+                shown = shown.left(widths[column] - 1) + u'…';
             const auto at = static_cast<std::size_t>(column);
             texts[at] = shown.toStdString();
             cells[at] = texts[at];
-            widths[at] = shown.size();
+            shownWidths[at] = shown.size();
         }
         out.clear();
-        lines.append(out, cells, widths);
+        lines.append(out, cells, shownWidths);
         output.data(out);
         output.checkWritten();
     }
+}
+
+} // namespace
+
+void printTable(const Output& output, const QStringList& titles, int rows, const Cell& cell,
+                const QList<bool>& rightAligned)
+{
+    printLines(output, titles, widthsOf(titles, rows, cell), rows, cell, rightAligned);
+}
+
+void printTableWithin(qsizetype width, const Output& output, const QStringList& titles, int rows,
+                      const Cell& cell, const QList<bool>& mayBeCut)
+{
+    QList<qsizetype> widths = widthsOf(titles, rows, cell);
+    qsizetype total = 2 * (widths.size() - 1);
+    for (const qsizetype each : std::as_const(widths))
+        total += each;
+    // The widest column that may be cut loses a character, until the table fits or none can lose more.
+    const auto narrowest = [&](int column) {
+        return std::max<qsizetype>(titles[column].size(), minimumCutWidth);
+    };
+    while (total > width) {
+        int widest = -1;
+        for (int column = 0; column < widths.size(); ++column) {
+            if (mayBeCut.value(column, false) && widths[column] > narrowest(column) &&
+                (widest < 0 || widths[column] > widths[widest]))
+                widest = column;
+        }
+        if (widest < 0)
+            break;
+        --widths[widest];
+        --total;
+    }
+    printLines(output, titles, widths, rows, cell, {});
 }

@@ -26,6 +26,14 @@ void printTable(const Output& output, const QStringList& titles, int rows,
                 const std::function<QString(int row, int column)>& cell,
                 const QList<bool>& rightAligned = {});
 
+// A table cut to fit a terminal of the given width: when the columns do not fit, those that may be cut are
+// narrowed, the widest first, to no less than their title or minimumCutWidth, and a value longer than its
+// column ends in "…". The whole of every value is in the command's JSON.
+inline constexpr qsizetype terminalWidth = 120;
+inline constexpr qsizetype minimumCutWidth = 8;
+void printTableWithin(qsizetype width, const Output& output, const QStringList& titles, int rows,
+                      const std::function<QString(int row, int column)>& cell, const QList<bool>& mayBeCut);
+
 // The lines of such a table from cells already made visible (visibleUtf8), as UTF-8 with their width in
 // characters: for a listing too large to turn into QStrings. Widen every column by each of its cells first.
 class TableLines {

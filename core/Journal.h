@@ -4,8 +4,10 @@
 #include "store/ListState.h"
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QJsonObject>
 #include <QList>
+#include <QLockFile>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -56,7 +58,9 @@ struct JournalRecord {
     // change it takes back. Empty in lines of earlier versions.
     QString changeId;
     QString undoesId;
-    // The database account the change was made with: what the team's change log records (CURRENT_USER()).
+    // The database account the change was made with: in the team's change log the one the server matched the
+    // login to (CURRENT_USER(), "vkop@%"), in this machine's journal the user name the login used ("vkop");
+    // empty in lines of earlier versions.
     QString account;
 
     // The time that names the change this line is about: its own, or that of the change it settles.
@@ -80,6 +84,14 @@ QString stateFolder(const QProcessEnvironment& environment);
 // Makes the state folder (the journal, the records of publishes in flight) ready: created owner-only when
 // missing, and refused when someone else could change it. Returns what stands in the way, empty when ready.
 QString readyStateFolder(const QString& folder);
+// Why a file of the state folder could not be written, or its lock taken, in the operator's words: a full
+// disk named as such, at once, whatever the failure looked like (a lock file that could not be made, a write
+// cut short). detail: the system's words, used otherwise.
+QString stateWriteFailure(const QString& folder, const QFileDevice& file);
+QString stateLockFailure(const QString& folder, QLockFile::LockError error);
+// Takes a lock of the state folder, waiting for another process's at most timeoutMs; a disk with no room
+// for the lock file is said at once. Returns why not, empty when taken.
+QString lockInStateFolder(QLockFile& lock, const QString& folder, int timeoutMs);
 
 // The publish journal: one JSON object per line, appended, never rewritten.
 class Journal {

@@ -234,7 +234,8 @@ PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& load
     QStringList unreadable;
     check.unsettledChanges = static_cast<int>(pending.claimUnsettled(check.server, unreadable).size());
     if (check.unsettledChanges > 0)
-        check.problems << Texts::checkUnsettled.arg(check.unsettledChanges);
+        check.problems << (check.unsettledChanges == 1 ? Texts::checkUnsettledOne
+                                                       : Texts::checkUnsettled.arg(check.unsettledChanges));
     check.notes << unreadable;
 
     checkDownloadServer(check, loaded.download);

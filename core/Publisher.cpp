@@ -1,5 +1,7 @@
 #include "core/Publisher.h"
 
+#include "core/Process.h"
+
 #include "core/ChangeLog.h"
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
@@ -59,7 +61,7 @@ Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::in
     Hazards found;
     for (const auto& [entry, times, identical] : entries) {
         if (identical > 0)
-            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, number(identical));
+            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, Texts::countOfIdentical.of(identical));
         if (times > 1)
             named << Texts::hazardRepeatedEntry.arg(entry.remoteFile, number(times));
         found.duplicateEntry = found.duplicateEntry || identical > 0 || times > 1;
@@ -199,7 +201,7 @@ QString Publisher::serverDescription() const
 
 QString Publisher::hint(const std::exception& error) const
 {
-    return hintFor(error, store_.lastServer().display(), store_.database());
+    return hintFor(error, store_.lastServer().display(), store_.database(), store_.passwordPlace());
 }
 
 EarlierPublishes Publisher::connect()
@@ -351,11 +353,13 @@ QString Publisher::undoBlocker(const Change& undo, const std::optional<std::int3
     const ListState& left = *undo.requiredList;
     const QString application = number(applicationId);
     if (list.count != left.count)
-        differences << Texts::undoCountNow.arg(application, number(list.count), number(left.count));
+        differences << Texts::undoCountNow.arg(application, Texts::countOfEntries.of(list.count),
+                                               number(left.count));
     else if (entryMissing)
         differences << Texts::undoEntryMissing;
     else if (list.digest != left.digest)
-        differences << Texts::undoEntriesNow.arg(number(list.count), application);
+        differences << (list.count == 1 ? Texts::undoEntryNow.arg(application)
+                                        : Texts::undoEntriesNow.arg(number(list.count), application));
     if (differences.isEmpty())
         return {};
     return Texts::undoChangedSince.arg(store_.serverDescription(), differences.join(QStringLiteral("; ")));
@@ -376,6 +380,7 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     }
     PublishResult result;
     result.outcome = Outcome::Published;
+    result.reachedServer = true;
     result.limitBefore = attempt.limitBefore;
     result.listAfter = attempt.listAfter;
     forget(attempt, result.problems);
@@ -385,6 +390,8 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
 void Publisher::send(Attempt& attempt, const Hazards& allowed)
 {
     const Change& change = attempt.change;
+    // From here an interruption cuts the session instead of ending the run: failed() then says what stayed.
+    process::changeUnderWay();
     attempt.transaction.emplace(store_);
     checkBeforeWriting(attempt, allowed);
 
@@ -516,6 +523,7 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
 {
     PublishResult result;
     result.limitBefore = attempt.limitBefore;
+    result.reachedServer = attempt.writeSent;
     const QString reason = describe(error);
     if (const auto* refusal = dynamic_cast<const Refusal*>(&error))
         result.refusedHazards = refusal->hazards();
@@ -538,11 +546,19 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
     attempt.transaction.reset();
     // A deadlock or a cluster conflict: the server itself undid the transaction and says so.
     const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
+    // The operator interrupted the run and the session was cut before COMMIT was sent: on tables that roll
+    // back, the server never keeps a transaction it was not asked to commit.
+    const bool interrupted = sessionLost && !process::interruptionName().isEmpty();
     using Rollback = FetchStore::Rollback;
     const bool bothRollBack = attempt.entriesTable == Rollback::Yes && attempt.limitTable == Rollback::Yes;
-    if (!attempt.writeSent || (bothRollBack && (attempt.rolledBackCleanly.value_or(false) || conflict))) {
+    if (!attempt.writeSent ||
+        (bothRollBack && (attempt.rolledBackCleanly.value_or(false) || conflict || interrupted))) {
         result.outcome = Outcome::Failed;
-        result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
+        result.message =
+            conflict ? Texts::publishConflict.arg(reason)
+            : interrupted
+                ? (attempt.undo() ? Texts::interruptedNotUndone : Texts::interruptedNotPublished).arg(reason)
+                : reason;
     } else {
         result.outcome = readBack(attempt, reason, result.message);
     }
@@ -614,7 +630,7 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     } else {
         // Where identical entries were there before, "the entry" cannot be pointed at: the counts are named.
         const bool amongOthers = identicalBefore > 0;
-        const QString equalNow = number(identicalNow);
+        const QString equalNow = Texts::countOfIdentical.of(identicalNow);
         const QString equalBefore = number(identicalBefore);
         if (!stayed.isEmpty() && !limitChanged)
             message = amongOthers && counted ? Texts::entryStayedAmong.arg(equalNow, equalBefore, reason)
@@ -683,7 +699,8 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         const PendingPublish::Counted& counted = pending.entries[index];
         allAfter = allAfter && now.identical[index] == counted.after;
         allBefore = allBefore && now.identical[index] == counted.before;
-        counts << Texts::identicalCount.arg(counted.entry.remoteFile, number(now.identical[index]),
+        counts << Texts::identicalCount.arg(counted.entry.remoteFile,
+                                            Texts::countOfIdentical.of(now.identical[index]),
                                             number(counted.before));
     }
     // The change's row went in its own transaction: it is there exactly when the change is, whatever equal
@@ -703,7 +720,8 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         line.outcome = Outcome::Unknown;
         line.message =
             pending.entries.size() == 1 && !undo
-                ? Texts::pendingAmbiguous.arg(change, number(now.identical.front()),
+                ? Texts::pendingAmbiguous.arg(change,
+                                              Texts::countOfIdenticalEntries.of(now.identical.front()),
                                               number(pending.entries.front().before), limitText(now.limit),
                                               number(pending.limitBefore), number(pending.limitAfter))
                 : Texts::pendingAmbiguousMany.arg(change, counts.join(QStringLiteral("; ")),
@@ -854,6 +872,7 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.machine = machineName();
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
+    record.account = store_.user(); // the team's log has the account the server matched it to
     record.action = change.action;
     record.entries = change.entries;
     record.limitAfter = change.versionLimit;

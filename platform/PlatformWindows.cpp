@@ -462,6 +462,33 @@ KeyringReach keyringReach(int)
     return KeyringReach::Reachable;
 }
 
+// QtKeychain reaches the Credential Manager through advapi32, which every Windows has.
+bool keyringLibraryMissing()
+{
+    return false;
+}
+
+// The console's Ctrl+C and close are left to Windows here: the process ends as Windows ends it.
+void catchInterruptions(const InterruptionNotices& /*notices*/) {}
+
+void changeUnderWay() {}
+
+std::optional<Interruption> interruption()
+{
+    return std::nullopt;
+}
+
+void watchSocket(std::intptr_t /*socket*/) {}
+
+void forgetSocket(std::intptr_t /*socket*/) {}
+
+void surviveOwnTermination() {}
+
+bool sessionBusClosed()
+{
+    return false;
+}
+
 bool keyringEntryLocked(const QString&, const QString&, int)
 {
     return false;
@@ -651,6 +678,12 @@ SocketReady waitForSocket(std::intptr_t socket, bool read, bool write, int timeo
     const bool failed = (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
     return {read && (failed || (watched.revents & POLLRDNORM) != 0),
             write && (failed || (watched.revents & POLLWRNORM) != 0)};
+}
+
+// A pipe's name is looked for under \\.\pipe\, whatever the working folder.
+bool localSocketNameIsFixed(const QString& /*socket*/)
+{
+    return true;
 }
 
 } // namespace platform

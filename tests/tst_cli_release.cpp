@@ -55,7 +55,7 @@ void CliReleaseTest::releaseIsPublishedWholeAndUndoneWhole()
     QCOMPARE(run({QStringLiteral("release"), release}).exitCode, 0);
     const Run again = run({QStringLiteral("release"), release});
     QVERIFY2(
-        again.err.contains(QStringLiteral("la entrada \"root.xfs\" ya está en velkarisfile (hay 1 iguales); "
+        again.err.contains(QStringLiteral("la entrada \"root.xfs\" ya está en velkarisfile (hay 1 igual); "
                                           "la entrada \"avatar.xfs\"")),
         qPrintable(again.err));
     QVERIFY2(again.err.endsWith(QStringLiteral("repita la orden con --allow-duplicate.\n")),

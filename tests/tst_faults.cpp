@@ -477,7 +477,8 @@ void FaultsTest::hostileText_data()
     QTest::newRow("backslash") << utf8 << QStringLiteral("a\\b\\.xfs")
                                << QStringLiteral("el nombre de archivo \"a\\b\\.xfs\" no se puede publicar");
     QTest::newRow("LIKE's wildcards") << utf8 << QStringLiteral("100%_done.xfs") << QString();
-    QTest::newRow("comment") << utf8 << QStringLiteral("x.xfs'); -- ") << QString();
+    // A comment's "-- " inside (a trailing blank would be a name Windows strips, refused on its own).
+    QTest::newRow("comment") << utf8 << QStringLiteral("x.xfs'); -- x") << QString();
     QTest::newRow("4-byte UTF-8, utf8mb4") << utf8 << QStringLiteral("🎮 ñ.xfs") << QString();
     QTest::newRow("accents, latin1") << latin1 << QStringLiteral("Ñandú.xfs") << QString();
     QTest::newRow("4-byte UTF-8, latin1")
