@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
@@ -28,19 +29,23 @@ namespace {
 
 constexpr auto remoteFile = static_cast<int>(FetchColumns::RemoteFile);
 
-// What a text needs in the grid's font: the printable ASCII advances as the text is laid out (fractional,
-// in 1/64 pixel), and the font's own measure for anything else.
-FetchList::TextWidths textWidthsIn(const QFont& font)
+// What a text needs in the grid: the printable ASCII advances in its font as the text is laid out
+// (fractional, in 1/64 pixel), and for anything else the font's own measure of the text its delegate draws,
+// which may show a character as more than itself (an invisible one as its code point).
+FetchList::TextWidths textWidthsIn(const QTableView& grid)
 {
     FetchList::TextWidths widths;
     widths.bytes.fill(FetchList::TextWidths::beyond);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(grid.font());
     for (int code = 0x20; code < 0x7f; ++code)
         widths.bytes[static_cast<std::size_t>(code)] =
             static_cast<std::int32_t>(std::ceil(64 * metrics.horizontalAdvance(QChar(code))));
-    widths.other = [metrics](std::string_view text) {
-        return static_cast<int>(std::ceil(
-            metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegate());
+    widths.other = [metrics, delegate, locale = grid.locale()](std::string_view text) {
+        QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        if (delegate)
+            shown = delegate->displayText(shown, locale);
+        return static_cast<int>(std::ceil(metrics.horizontalAdvance(shown)));
     };
     return widths;
 }
@@ -336,7 +341,7 @@ void ListControls::fitToContents(const FetchList& list)
 {
     // Every distinct text once, a million file names summed from a table of widths: milliseconds.
     const QFontMetrics metrics = grid_.fontMetrics();
-    const FetchList::TextWidths widths = textWidthsIn(grid_.font());
+    const FetchList::TextWidths widths = textWidthsIn(grid_);
     QStyleOptionViewItem cell;
     cell.initFrom(&grid_);
     cell.font = grid_.font();

@@ -352,6 +352,10 @@ void ListViewTest::columnsFitWhatTheyHold()
     server.exec(
         QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', '%1', 1205, 4096)")
             .arg(longName));
+    // Characters that show nothing, or turn the text around, are drawn as their code points: far wider.
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Gr\u200Bap\u200Bhi\u202Ecs.xfs', "
+                       "'Graph\u200B\u200B\u200B\u200Bics_with_a_long_name_1206\u202Efsx.exe', 1206, 4096)"));
     QTest::keyClick(&form->window(), Qt::Key_F5);
     QTableView* grid = form->grid();
     const QHeaderView* header = grid->horizontalHeader();
