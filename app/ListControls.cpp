@@ -150,6 +150,9 @@ void ListControls::openFind()
         return;
     const bool opening = !findBar_.isVisible();
     if (opening) {
+        // Its clear button's picture is read through Qt's image plugins: loaded when a find first needs it,
+        // not for the window's first paint.
+        findEdit_.setClearButtonEnabled(true);
         findBar_.show();
         emit findShown(true);
     }

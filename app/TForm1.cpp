@@ -233,7 +233,6 @@ void TForm1::createFindBar()
     findEdit_->setObjectName(QStringLiteral("findEdit"));
     findEdit_->setPlaceholderText(Texts::findPlaceholder);
     findEdit_->setAccessibleName(Texts::findLabel);
-    findEdit_->setClearButtonEnabled(true);
     findCloseButton_ = new QPushButton(QStringLiteral("×"), findBar_);
     findCloseButton_->setObjectName(QStringLiteral("findCloseButton"));
     findCloseButton_->setAccessibleName(

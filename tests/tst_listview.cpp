@@ -282,6 +282,7 @@ void ListViewTest::findShowsTheRowsHoldingAText()
     QTest::keySequence(&form->window(), QKeySequence::Find);
     QVERIFY(form->findBar()->isVisible());
     QCOMPARE(QApplication::focusWidget(), form->findEdit());
+    QVERIFY(form->findEdit()->isClearButtonEnabled());
     // As typed: the rows narrow with every character.
     for (const QChar c : typed) {
         QTest::keyClick(form->findEdit(), c.toLatin1());
