@@ -75,8 +75,7 @@ inline const QString findClose = QStringLiteral("Cierra la búsqueda y muestra t
 // The rows a find shows of those the list holds: "3 de 1204 entradas", "1 de 1 entrada".
 inline QString foundEntries(int shown, int held)
 {
-    return (held == 1 ? QStringLiteral("%1 de %2 entrada") : QStringLiteral("%1 de %2 entradas"))
-        .arg(QString::number(shown), QString::number(held));
+    return QStringLiteral("%1 de %2").arg(QString::number(shown), countOfEntries.of(held));
 }
 
 // Connect and read
