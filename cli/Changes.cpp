@@ -101,8 +101,10 @@ int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, c
     }
     int exitCode = ExitCode::done;
     if (change.action == Action::Undo) {
-        output.line(Texts::undoWouldTakeBack.arg(describeUndo(change)));
-        if (!preview.blocker.isEmpty()) {
+        // Only what the undo would do: one that would be refused does nothing.
+        if (preview.blocker.isEmpty()) {
+            output.line(Texts::undoWouldTakeBack.arg(describeUndo(change)));
+        } else {
             output.error(Texts::undoFailed + preview.blocker);
             exitCode = ExitCode::failed;
         }

@@ -259,6 +259,19 @@ private:
             else
                 item(describeTable(*table.facts));
         }
+        if (const std::optional<Check::Serialisation>& serialisation = check_.serialisation) {
+            section(Texts::checkSerialisationTitle);
+            if (serialisation->kind == FetchStore::Serialisation::Cluster) {
+                item(Texts::checkByCluster);
+            } else {
+                item(Texts::checkByNamedLock.arg(serialisation->lockName));
+                if (serialisation->lockFree)
+                    item(*serialisation->lockFree ? Texts::checkLockFree : Texts::checkLockHeld);
+                else if (!serialisation->lockRefused.isEmpty())
+                    item(Texts::checkLockRefused.arg(serialisation->lockName,
+                                                     visible(serialisation->lockRefused)));
+            }
+        }
         if (const std::optional<Check::ChangeLog>& log = check_.changeLog) {
             section(Texts::checkChangeLogTitle);
             if (!log->present)
@@ -268,6 +281,10 @@ private:
                          .arg(log->table));
             else
                 item(Texts::checkChangeLogRefused.arg(log->table, visible(log->insertRefused)));
+            if (log->account)
+                item(*log->account == FetchStore::LogAccount::Server   ? Texts::checkLogAccountServer
+                     : *log->account == FetchStore::LogAccount::Client ? Texts::checkLogAccountClient
+                                                                       : Texts::checkLogAccountOther);
         }
         section(Texts::checkDataTitle);
         if (check_.tables[1].readable)
@@ -399,12 +416,40 @@ QJsonValue changeLogJson(const Check& check)
     if (!check.changeLog)
         return {};
     const Check::ChangeLog& log = *check.changeLog;
+    const auto account = [&]() -> QJsonValue {
+        if (!log.account)
+            return {};
+        switch (*log.account) {
+        case FetchStore::LogAccount::Server:
+            return QStringLiteral("server");
+        case FetchStore::LogAccount::Client:
+            return QStringLiteral("client");
+        case FetchStore::LogAccount::Other:
+            break;
+        }
+        return QStringLiteral("other");
+    };
     return QJsonObject{
         {QStringLiteral("table"), log.table},
         {QStringLiteral("present"), log.present},
         {QStringLiteral("insert_allowed"),
          log.present ? QJsonValue(log.insertRefused.isEmpty()) : QJsonValue()},
-        {QStringLiteral("in_transaction"), log.present ? QJsonValue(log.inTransaction) : QJsonValue()}};
+        {QStringLiteral("in_transaction"), log.present ? QJsonValue(log.inTransaction) : QJsonValue()},
+        {QStringLiteral("account_set_by"), account()}};
+}
+
+QJsonValue serialisationJson(const Check& check)
+{
+    if (!check.serialisation)
+        return {};
+    const Check::Serialisation& serialisation = *check.serialisation;
+    const bool cluster = serialisation.kind == FetchStore::Serialisation::Cluster;
+    return QJsonObject{
+        {QStringLiteral("by"), cluster ? QStringLiteral("cluster") : QStringLiteral("named_lock")},
+        {QStringLiteral("lock"), cluster ? QJsonValue() : QJsonValue(serialisation.lockName)},
+        {QStringLiteral("lock_free"),
+         serialisation.lockFree ? QJsonValue(*serialisation.lockFree) : QJsonValue()},
+        {QStringLiteral("lock_refused"), textOrNull(serialisation.lockRefused)}};
 }
 
 QJsonValue downloadJson(const Check& check)
@@ -428,6 +473,7 @@ void printJson(const Check& check, const Output& output)
         {QStringLiteral("tls"), tlsJson(check, session)},
         {QStringLiteral("account"), accountJson(check, session)},
         {QStringLiteral("tables"), tablesJson(check)},
+        {QStringLiteral("serialisation"), serialisationJson(check)},
         {QStringLiteral("change_log"), changeLogJson(check)},
         {QStringLiteral("application_id"), applicationId},
         {QStringLiteral("version_limit"), check.limit ? QJsonValue(*check.limit) : QJsonValue()},

@@ -84,6 +84,10 @@ inline const QString cannotVerify =
                    "fetch-publisher show) antes de "
                    "volver a publicar.");
 inline const QString noValue = QStringLiteral("(sin fila)");
+// Another change held the server's change lock for as long as the tool waits: %1 the server, %2 seconds.
+inline const QString changeLockBusy = QStringLiteral(
+    "no se escribió nada: en %1 hay otro cambio en curso (una publicación o una anulación de otro operador o "
+    "de otra herramienta) que no terminó en %2 s. Vuelva a intentarlo cuando termine.");
 // A cluster node, or another session, wrote the same row at the same moment; the server undid this one.
 inline const QString publishConflict = QStringLiteral(
     "otra escritura simultánea en el servidor chocó con esta publicación y el servidor la deshizo (%1); no "
@@ -155,6 +159,19 @@ inline const QString undoListUnknown = QStringLiteral(
     "no se deshizo nada: el historial no guarda cómo dejó ese cambio la lista de fetch (se hizo con una "
     "versión anterior, o su confirmación se perdió y se comprobó después), así que no se puede saber si algo "
     "cambió después. Si aún hace falta, deshágalo a mano.");
+// %1: the undo that took it back (who, when, from where, what).
+inline const QString undoAlreadyUndone = QStringLiteral(
+    "no se deshizo nada: ese cambio ya se deshizo (%1), y un cambio se deshace una sola vez. Si lo que "
+    "dejó volvió a velkarisfile, quítelo a mano.");
+inline const QString undoListOlderGuard = QStringLiteral(
+    "no se deshizo nada: ese cambio se hizo con una versión anterior, cuyo resumen de la lista de fetch no "
+    "ve todo cambio (un valor NULL, dos valores que leídos juntos dan el mismo texto), así que no se puede "
+    "saber si algo cambió después. Si aún hace falta, deshágalo a mano.");
+inline const QString undoPartUnknown = QStringLiteral(
+    "no se deshizo nada: ese cambio quedó escrito solo en parte, y el historial no dice qué parte (se hizo "
+    "con una versión anterior). Si aún hace falta, deshágalo a mano.");
+inline const QString undoLeftNothing =
+    QStringLiteral("no se deshizo nada: ese cambio no dejó nada en el servidor que deshacer.");
 inline const QString undoEntryGone = QStringLiteral(
     "no se deshizo nada: alguna de sus entradas ya no está en velkarisfile, así que algo cambió después.");
 inline const QString undoEntriesGoneLimitKept =
@@ -180,6 +197,21 @@ inline const QString pendingAmbiguousMany =
     QStringLiteral("No se puede saber si el cambio anterior (%1) quedó guardado: %2; VersionLimit vale %3 "
                    "(antes %4; el cambio "
                    "lo ponía en %5). Compruébelo antes de volver a publicar.");
+// The server shows what the change would leave, which another change just like it would leave too. %1 the
+// change (lostPublish...), %2 the equal entries now and before, %3 the limit now, %4 why nothing decides.
+inline const QString pendingIndistinct = QStringLiteral(
+    "No se puede saber cómo terminó %1: el servidor tiene lo que dejaría (%2; VersionLimit %3), pero eso "
+    "pudo dejarlo también otro cambio igual, y %4. Compruébelo antes de volver a publicar.");
+inline const QString lostPublish = QStringLiteral("la publicación anterior (%1)");
+inline const QString lostUndo = QStringLiteral("la anulación anterior (%1)");
+inline const QString pendingNoLogProof = QStringLiteral(
+    "sin una fila del historial del equipo escrita en su propia transacción no hay cómo distinguirlos");
+inline const QString pendingLogNoProof = QStringLiteral(
+    "el historial del equipo no lo prueba: no tiene su fila, ni la que había antes de él (se vació o se "
+    "creó de nuevo)");
+inline const QString pendingRecordKept = QStringLiteral(
+    " El registro del cambio se conserva en %1 y no se vuelve a comprobar: bórrelo cuando lo haya "
+    "comprobado.");
 inline const QString pendingUndoSaved = QStringLiteral("La anulación anterior (%1) sí se hizo.");
 inline const QString pendingUndoNotSaved =
     QStringLiteral("La anulación anterior (%1) no se hizo; puede intentarla de nuevo.");
@@ -219,6 +251,9 @@ inline const QString historyLocalTitle = QStringLiteral(
 inline const QString logTableSqlHeader = QStringLiteral(
     "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
     "administrador;\n-- la herramienta nunca crea ni modifica la tabla.");
+inline const QString logTableSqlTriggerNote = QStringLiteral(
+    "-- La cuenta de cada fila la pone el servidor, no el cliente que la añade: USER() es el usuario y el "
+    "equipo desde\n-- el que entró (dentro de un trigger, CURRENT_USER() sería quien lo creó).");
 inline const QString logTableSqlGrantNote = QStringLiteral(
     "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. Ponga el "
     "host de la\n-- cuenta como lo nombra SHOW GRANTS ('%' vale para cualquiera), y repítalo para cada "
@@ -578,6 +613,37 @@ inline const QString checkChangeLogLags = QStringLiteral(
     "después de hecho, con lo que quedó en el servidor, y el historial puede quedar atrás si la conexión se "
     "pierde entre los dos");
 inline const QString checkChangeLogUnread = QStringLiteral("no se pudo saber si existe %1: %2");
+inline const QString checkSerialisationTitle = QStringLiteral("Cambios simultáneos");
+// %1 the lock's name.
+inline const QString checkByNamedLock = QStringLiteral(
+    "uno a la vez: cada cambio (publish, release, undo) tiene el bloqueo con nombre '%1' del servidor "
+    "(GET_LOCK) desde su primera comprobación hasta su última escritura, con cualquier motor de tablas");
+inline const QString checkLockFree = QStringLiteral("el bloqueo está libre ahora");
+inline const QString checkLockHeld = QStringLiteral(
+    "el bloqueo lo tiene ahora otra sesión: hay un cambio en curso, y el siguiente lo esperará");
+inline const QString checkByCluster = QStringLiteral(
+    "uno a la vez por el clúster: en Galera los bloqueos con nombre son de cada nodo, así que cada cambio "
+    "escribe la fila de VersionLimit (si no cambia de valor, a otro y de vuelta dentro de su transacción), y "
+    "de dos cambios por dos nodos el clúster deja pasar uno y deshace el otro");
+inline const QString checkLockRefused = QStringLiteral(
+    "el servidor no concede el bloqueo con nombre '%1' que ordena los cambios (%2): publish y undo se "
+    "rechazarían");
+inline const QString checkClusterTableNotReplicated = QStringLiteral(
+    "%1 no tiene transacciones, y Galera solo replica tablas InnoDB: cada nodo tiene la suya, y los cambios "
+    "hechos por dos nodos no se ordenan entre sí. Conviértala a InnoDB");
+inline const QString checkLogAccountServer = QStringLiteral(
+    "la cuenta de cada fila la pone el servidor (USER(): el usuario y el equipo desde el que entró)");
+inline const QString checkLogAccountClient =
+    QStringLiteral("la cuenta de cada fila es la que dice el cliente que la añade");
+inline const QString checkLogAccountOther =
+    QStringLiteral("la cuenta de cada fila la cambia el servidor, pero no por la de quien la añade");
+inline const QString checkLogAccountClaimed = QStringLiteral(
+    "en %1 la cuenta de cada fila no la pone el servidor: una cuenta que pueda añadir filas puede "
+    "escribirlas "
+    "en nombre de otra. El administrador puede hacer que la ponga el servidor con el trigger que da "
+    "fetch-publisher log-table --sql");
+inline const QString checkLogAccountUnread =
+    QStringLiteral("no se pudo probar quién pone la cuenta en %1: %2");
 inline const QString checkDataTitle = QStringLiteral("Datos");
 inline const QString checkLimit = QStringLiteral("VersionLimit de la aplicación %1: %2");
 inline const QString checkEntries = QStringLiteral("Entradas en velkarisfile: %1");
@@ -612,6 +678,11 @@ inline const QString checkServerReadOnlyAllowed =
 inline const QString checkUnsettled = QStringLiteral(
     "hay %1 cambio(s) anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
     "comprobará primero y no se enviará. Compruébelos antes con fetch-publisher show");
+
+inline const QString checkUndecided = QStringLiteral(
+    "no se pudo saber cómo terminó un cambio anterior en este servidor cuyo resultado se perdió (se dijo al "
+    "comprobarlo); su registro se conserva en %1 y no se vuelve a comprobar: bórrelo cuando lo haya "
+    "comprobado");
 
 // The password: where it is looked for, the most personal place first, and the desktop's keyring. Never its
 // value in any of them. %1 is the account and server, user@host:port/database.

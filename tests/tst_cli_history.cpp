@@ -182,8 +182,10 @@ void CliHistoryTest::journalRecordsEachFrontEnd()
         const QJsonObject& line = lines[static_cast<qsizetype>(index)];
         const Expected& want = expected[index];
         const QStringList keys = line.keys();
-        QSet<QString> wanted{"time",         "user",        "machine", "front_end", "server",   "entry",
-                             "limit_before", "limit_after", "outcome", "message",   "change_id"};
+        // Every one reached the server, which says what it is (server_identity).
+        QSet<QString> wanted{"time",    "user",    "machine",      "front_end",
+                             "server",  "entry",   "limit_before", "limit_after",
+                             "outcome", "message", "change_id",    "server_identity"};
         // What an undo will require: the list as the change left it, known only for a change that went
         // through.
         if (QByteArray(want.outcome) == "published")

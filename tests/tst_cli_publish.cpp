@@ -158,7 +158,8 @@ void CliPublishTest::dryRunSendsNoWrite()
     QCOMPARE(dry.exitCode, exitCode);
     QCOMPARE(entries(), before);
     QCOMPARE(limit(), limitBefore);
-    // It read the limit, and sent nothing that writes, not even a transaction.
+    // It read the limit, and sent nothing that writes, not even a transaction: what the publish's own
+    // statements would be refused for is asked by statements that change no row (... WHERE FALSE).
     const std::vector<QStringList> sent = operatorStatements();
     bool readTheLimit = false;
     const QRegularExpression writing(
@@ -166,7 +167,9 @@ void CliPublishTest::dryRunSendsNoWrite()
             "^\\s*(INSERT|UPDATE|DELETE|REPLACE|START\\s+TRANSACTION|BEGIN|COMMIT|XA|LOCK|.*FOR\\s+UPDATE)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     for (const QStringList& statement : sent) {
-        QVERIFY2(!writing.match(statement[1]).hasMatch(), qPrintable(statement.join(u' ')));
+        QVERIFY2(!writing.match(statement[1]).hasMatch() ||
+                     statement[1].endsWith(QLatin1String(" WHERE FALSE")),
+                 qPrintable(statement.join(u' ')));
         readTheLimit |=
             statement[0] == QLatin1String("Execute") && statement[1].contains(QLatin1String("velkarisver"));
     }
@@ -282,9 +285,19 @@ void CliPublishTest::lostCommitIsSettledByTheNextRun()
     next.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file(QStringLiteral("next.xfs")));
     const Run settled = run(next, viaProxy);
 
-    const QString notice =
-        QStringLiteral("La publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
-                       "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\\) sí quedó guardada\\.\n");
+    // The server holds what the publish would leave, which another publish just like it would leave too:
+    // without the team's change log nothing tells the two apart, and that is what is said. The record stays,
+    // for the operator, and is not judged again.
+    const QString notice = QStringLiteral(
+        "No se puede saber cómo terminó la publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
+        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\\): el servidor tiene lo que dejaría "
+        "\\(\"cut\\.xfs\": 1 "
+        "iguales \\(antes 0\\); VersionLimit 101\\), pero eso pudo dejarlo también otro cambio igual, y sin "
+        "una "
+        "fila del historial del equipo escrita en su propia transacción no hay cómo distinguirlos\\. "
+        "Compruébelo antes de volver a publicar\\. El registro del cambio se conserva en [^\\n]+ y no se "
+        "vuelve "
+        "a comprobar: bórrelo cuando lo haya comprobado\\.\n");
     QVERIFY2(QRegularExpression(
                  QRegularExpression::anchoredPattern(QRegularExpression::escape(used(proxy.port())) + notice +
                                                      QRegularExpression::escape(err)))
@@ -293,7 +306,11 @@ void CliPublishTest::lostCommitIsSettledByTheNextRun()
              qPrintable(settled.err));
     QCOMPARE(settled.out, out);
     QCOMPARE(settled.exitCode, exitCode);
-    QVERIFY(pendingRecords().isEmpty());
+    QCOMPARE(pendingRecords(), records);
+    QFile kept(pending); // written anew, whole
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(kept.readAll()).object().value(QStringLiteral("undecided")),
+             QJsonValue(true));
     QCOMPARE(entries().size(), 2u); // an exit code of 5: nothing was sent
     QCOMPARE(limit().toInt(), 101);
 
@@ -301,14 +318,16 @@ void CliPublishTest::lostCommitIsSettledByTheNextRun()
     QCOMPARE(journal.size(), 2);
     QCOMPARE(journal[0].value(QStringLiteral("outcome")).toString(), QStringLiteral("unknown"));
     QVERIFY(!journal[0].contains(QStringLiteral("settles")));
-    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("published"));
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("unknown"));
     QCOMPARE(journal[1].value(QStringLiteral("settles")), journal[0].value(QStringLiteral("time")));
     QCOMPARE(journal[1].value(QStringLiteral("entry")), journal[0].value(QStringLiteral("entry")));
     QCOMPARE(journal[1].value(QStringLiteral("message")).toString(), settled.err.section(u'\n', 1, 1));
 
-    // Settled: the same command now goes through.
+    // Said once: the same command now goes through, and the record stays as it was.
     if (exitCode == 5) {
         const Run again = run(next);
+        QVERIFY2(!again.err.contains(QLatin1String("anterior")), qPrintable(again.err));
+        QCOMPARE(pendingRecords(), records);
         QVERIFY2(saysChange(again.err, used()), qPrintable(again.err));
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(entries().size(), 3u);
@@ -326,16 +345,25 @@ void CliPublishTest::earlierPublishesAreSettled_data()
     QTest::addColumn<bool>("recordKept");
 
     // The lost publish added a "Graphics_%1.xfs" entry and moved the limit from 100 to 101.
-    QTest::newRow("it went through") << "entry, 101" << false << 5 << ") sí quedó guardada."
-                                     << "published" << false;
+    // What the publish would leave, as another just like it would: said, not decided, and the record kept.
+    QTest::newRow("what it would leave") << "entry, 101" << false << 5
+                                         << "): el servidor tiene lo que dejaría (\"Graphics_%1.xfs\": 1 "
+                                            "iguales (antes 0); VersionLimit 101), "
+                                            "pero eso pudo dejarlo también otro cambio igual, y sin una fila "
+                                            "del historial del equipo escrita en "
+                                            "su propia transacción no hay cómo distinguirlos. Compruébelo "
+                                            "antes de volver a publicar. El registro "
+                                            "del cambio se conserva en "
+                                         << "unknown" << true;
     QTest::newRow("it did not") << "nothing, 100" << false << 5
                                 << ") no quedó guardada; puede publicarla de nuevo."
                                 << "failed" << false;
     QTest::newRow("limit moved, no entry added")
         << "nothing, 101" << false << 5
         << ") quedó guardada: hay 0 entradas iguales (antes había 0) y VersionLimit vale 101 (antes 100; la "
-           "publicación lo ponía en 101). Compruébelo antes de volver a publicar."
-        << "unknown" << false;
+           "publicación lo ponía en 101). Compruébelo antes de volver a publicar. El registro del cambio se "
+           "conserva en "
+        << "unknown" << true;
     QTest::newRow("the check cannot run")
         << "entry, 101" << true << 6 << ") quedó guardada: Lock wait timeout exceeded"
         << "" << true;

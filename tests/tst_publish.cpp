@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -345,6 +346,10 @@ void PublishTest::roundTripsOfAPublish()
             sum += row.value(1).toLongLong();
         return sum;
     };
+    // An account that may take a publish back, whatever the suites before this one left.
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto revoke = qScopeGuard(
+        [&] { server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
     const qint64 first = waited();
     const qint64 ownReading = waited() - first; // the administrator's own statement
     form->readButton()->click();
@@ -357,10 +362,11 @@ void PublishTest::roundTripsOfAPublish()
     }
     QCOMPARE(messenger.take().size(), 4); // inserted, limit set; twice
     QCOMPARE(entries(), 3);
-    // The first publish of a session also prepares its statements. One of them reads the list's count and
-    // checksum as the publish leaves it, for a later undo; the reload asks whether the team's change log is
-    // there (it is not, here).
-    QCOMPARE(publishes, (QList<qint64>{16, 11}));
+    // The first publish of a session also prepares its statements. It takes and lets go the change lock
+    // (two statements), reads the list once inside its transaction (the equal entries, and the list an undo
+    // will require), and asks once per session whether the account may delete (the status bar offers
+    // Ctrl+Z only then); the reload asks whether the team's change log is there (it is not, here).
+    QCOMPARE(publishes, (QList<qint64>{21, 13}));
 }
 
 QTEST_MAIN(PublishTest)

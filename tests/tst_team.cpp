@@ -71,9 +71,11 @@ private:
                            const QString& limit, const QStringList& more = {});
     std::vector<QStringList> list(const QString& profile);
     int limit(const QString& profile);
-    // The team's change log as the administrator sets it up from what log-table --sql prints, with SELECT
-    // and INSERT for both operators' accounts (or only what grants says); dropped again at the test's end.
-    void createTeamLog(const QString& profile, const QString& grants = QStringLiteral("SELECT, INSERT"));
+    // The team's change log as the administrator sets it up from what log-table --sql prints (the trigger
+    // that has the server fill in the account too, unless withTrigger is false), with SELECT and INSERT for
+    // both operators' accounts (or only what grants says); dropped again at the test's end.
+    void createTeamLog(const QString& profile, const QString& grants = QStringLiteral("SELECT, INSERT"),
+                       bool withTrigger = true);
     // history --format json of one operator, as objects.
     QList<QJsonObject> history(const Operator& who);
     static QString changeIdIn(const QString& err);
@@ -257,7 +259,8 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter()
 
     const QString what =
         QStringLiteral("\"Graphics_1205.xfs\" (FileVersion 1205, FileSize 3); VersionLimit 1205 → 1204");
-    QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
+    // The dry run says it would undo only what the undo would.
+    QCOMPARE(dry.out, difference.isEmpty() ? QStringLiteral("Se desharía: %1.\n").arg(what) : QString());
     if (difference.isEmpty()) {
         QCOMPARE(dry.exitCode, 0);
         QCOMPARE(undo.exitCode, 0);
@@ -379,11 +382,8 @@ void TeamTest::lostChangeIsSettledOnlyWhereItWasSent()
                                    : QStringLiteral("127.0.0.1:%1/vkrs").arg(normalPort);
     const QString record = recordLostChange(who, sentServer);
     QVERIFY(!record.isEmpty());
-    // Both servers hold what the change would have left: on the wrong one, it would be taken as "saved".
-    for (const auto& [profile, admin] : servers) {
-        admin->exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'lost.xfs', 1, 3)"));
-        admin->exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 1205"));
-    }
+    // Both servers hold what the change found: on the wrong one it would be taken as not saved, and its
+    // record dropped, while the server it went to may hold it.
 
     const CommandLineRun away = run(reach(elsewhere), {QStringLiteral("show")});
     QCOMPARE(away.exitCode, 0);
@@ -394,14 +394,14 @@ void TeamTest::lostChangeIsSettledOnlyWhereItWasSent()
     QVERIFY2(undoAway.err.contains(QStringLiteral("no hay nada que deshacer")), qPrintable(undoAway.err));
     QCOMPARE(
         server(QStringLiteral("legacy")).scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(),
-        2);
+        1);
 
     const CommandLineRun home = run(reach(there), {QStringLiteral("show")});
     QCOMPARE(home.exitCode, 0);
-    QVERIFY2(
-        home.err.contains(QStringLiteral("La publicación anterior (\"lost.xfs\" con VersionLimit 1205, del "
-                                         "2026-12-01 10:00:00 UTC) sí quedó guardada.")),
-        qPrintable(home.err));
+    QVERIFY2(home.err.contains(
+                 QStringLiteral("La publicación anterior (\"lost.xfs\" con VersionLimit 1205, del "
+                                "2026-12-01 10:00:00 UTC) no quedó guardada; puede publicarla de nuevo.")),
+             qPrintable(home.err));
     QVERIFY(!QFile::exists(record));
 }
 
@@ -415,8 +415,13 @@ void TeamTest::undoChoosesOnceLostChangesAreSettled_data()
 void TeamTest::undoChoosesOnceLostChangesAreSettled()
 {
     // The second publish's COMMIT reaches the server, its answer does not: until that is settled, the
-    // journal's last change is the first publish, which an undo must not be offered.
+    // journal's last change is the first publish, which an undo must not be offered. The team's change log
+    // settles it where the change's row went in its own transaction (the normal profile); on tables without
+    // transactions the row comes only after the COMMIT's answer, so nothing tells whether this publish or
+    // another just like it left what the server holds.
     QFETCH(QString, profile);
+    const bool decided = profile == QLatin1String("normal");
+    createTeamLog(profile);
     Operator a = operatorOn(profile, QStringLiteral("a"));
     CuttingProxy proxy(a.settings.port, QByteArrayLiteral("COMMIT"));
     a.settings.port = proxy.port();
@@ -434,13 +439,33 @@ void TeamTest::undoChoosesOnceLostChangesAreSettled()
     const CommandLineRun dry = run(a, {QStringLiteral("undo"), QStringLiteral("--dry-run")});
     const CommandLineRun undo = run(a, {QStringLiteral("undo")});
 
-    // The dry run settles first and offers nothing; then both name the change that is last on the server.
+    // The dry run settles first and offers nothing.
     QCOMPARE(settling.exitCode, 5);
     QCOMPARE(settling.out, QString());
     QVERIFY2(settling.err.contains(
-                 QStringLiteral("La publicación anterior (\"sound_1206.xfs\" con VersionLimit 1206")) &&
-                 settling.err.contains(QStringLiteral("sí quedó guardada")),
+                 decided ? QStringLiteral("La publicación anterior (\"sound_1206.xfs\" con "
+                                          "VersionLimit 1206")
+                         : QStringLiteral("No se puede saber cómo terminó la publicación "
+                                          "anterior (\"sound_1206.xfs\" con VersionLimit 1206")) &&
+                 settling.err.contains(decided ? QStringLiteral("sí quedó guardada")
+                                               : QStringLiteral("pudo dejarlo también otro cambio igual")),
              qPrintable(settling.err));
+    const std::vector<QStringList> both{
+        {"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}, {"sound_1206.xfs", "1206", "3"}};
+    if (!decided) {
+        // The last change it knows went through is the first publish, and something came after it: refused.
+        QCOMPARE(dry.exitCode, 1);
+        QCOMPARE(dry.out, QString());
+        QVERIFY2(
+            dry.err.contains(QStringLiteral("tiene ahora 3 entradas en velkarisfile, y el cambio las dejó "
+                                            "en 2")),
+            qPrintable(dry.err));
+        QCOMPARE(undo.exitCode, 1);
+        QCOMPARE(list(profile), both);
+        QCOMPARE(limit(profile), 1206);
+        return;
+    }
+    // Then both name the change that is last on the server.
     const QString what =
         QStringLiteral("\"sound_1206.xfs\" (FileVersion 1206, FileSize 3); VersionLimit 1206 → 1205");
     QCOMPARE(dry.exitCode, 0);
@@ -452,21 +477,27 @@ void TeamTest::undoChoosesOnceLostChangesAreSettled()
     QCOMPARE(limit(profile), 1205);
 }
 
-void TeamTest::createTeamLog(const QString& profile, const QString& grants)
+void TeamTest::createTeamLog(const QString& profile, const QString& grants, bool withTrigger)
 {
     TestServer& admin = server(profile);
     const Operator anyone = operatorOn(profile, QStringLiteral("administrator"));
     const CommandLineRun printed = run(anyone, {QStringLiteral("log-table"), QStringLiteral("--sql")});
     QCOMPARE(printed.exitCode, 0);
-    // The administrator runs the CREATE TABLE as printed, and grants the accounts as its note says. Through
-    // an account of the administrator's own on the operators' port: as MySQL would take it, behind the proxy.
+    // The administrator runs the CREATE TABLE and the trigger as printed, and grants the accounts as its note
+    // says. Through an account of the administrator's own on the operators' port: as MySQL would take it,
+    // behind the proxy.
     QString create;
+    QString trigger;
     for (const QString& statement : printed.out.split(u';')) {
         if (statement.contains(QLatin1String("CREATE TABLE")))
-            create = statement.section(QStringLiteral("\n"), 0, -1).trimmed();
+            create = statement.mid(statement.indexOf(QLatin1String("CREATE TABLE"))).trimmed();
+        if (statement.contains(QLatin1String("CREATE TRIGGER")))
+            trigger = statement.mid(statement.indexOf(QLatin1String("CREATE TRIGGER"))).trimmed();
     }
-    create = create.mid(create.indexOf(QLatin1String("CREATE TABLE")));
     QVERIFY2(create.startsWith(QLatin1String("CREATE TABLE `fetch_publisher_log`")), qPrintable(printed.out));
+    QVERIFY2(trigger.startsWith(QLatin1String("CREATE TRIGGER `fetch_publisher_log_account` BEFORE INSERT ON "
+                                              "`fetch_publisher_log`")),
+             qPrintable(printed.out));
     QVERIFY2(printed.out.contains(QStringLiteral("GRANT SELECT, INSERT ON `vkrs`.`fetch_publisher_log` TO "
                                                  "'vkop'@'%';")),
              qPrintable(printed.out));
@@ -479,6 +510,8 @@ void TeamTest::createTeamLog(const QString& profile, const QString& grants)
     mariadb::Session session(administrator, ServerAddress(QStringLiteral("127.0.0.1"), administrator.port));
     session.execute(QStringLiteral("USE vkrs").toUtf8());
     session.execute(create.toUtf8());
+    if (withTrigger)
+        session.execute(trigger.toUtf8());
     static_cast<void>(server(profile).secondOperatorSettings());
     for (const char* account : {"'vkop'@'127.0.0.1'", "'vkop'@'localhost'", "'vkop_second'@'127.0.0.1'",
                                 "'vkop_second'@'localhost'"}) {
@@ -628,22 +661,41 @@ void TeamTest::undoByChangeId()
 
 void TeamTest::lostCommitAmongEqualEntriesIsSettledById_data()
 {
-    QTest::addColumn<bool>("reached"); // the COMMIT reached the server before its answer was lost
-    QTest::newRow("it went through") << true;
-    QTest::newRow("it did not") << false;
+    QTest::addColumn<bool>("reached");  // the COMMIT reached the server before its answer was lost
+    QTest::addColumn<QString>("since"); // what happened before the next run
+    QTest::addColumn<QString>("said");  // how the next run settles it
+    QTest::newRow("it went through, another published it again") << true << "published again"
+                                                                 << ") sí quedó guardada.";
+    QTest::newRow("it did not, another published it since")
+        << false << "published again"
+        << ") no quedó guardada; puede publicarla de nuevo.";
+    // The log the change wrote to is gone: the one there now proves nothing of it, and the server shows
+    // what the change would leave.
+    QTest::newRow("it went through, the log made anew")
+        << true << "log made anew"
+        << "): el servidor tiene lo que dejaría (\"Graphics_1205.xfs\": 2 iguales (antes 1); VersionLimit "
+           "1205), pero eso pudo dejarlo también otro cambio igual, y el historial del equipo no lo prueba: "
+           "no "
+           "tiene su fila, ni la que había antes de él (se vació o se creó de nuevo).";
 }
 
 void TeamTest::lostCommitAmongEqualEntriesIsSettledById()
 {
     // The same entry is there before, and another operator publishes it again before the lost change is
-    // settled: counting equal entries cannot tell, the change's row can.
+    // settled: counting equal entries cannot tell, the change's row can, in the log it was written to.
     QFETCH(bool, reached);
+    QFETCH(QString, since);
+    QFETCH(QString, said);
     const QString profile = QStringLiteral("normal");
     createTeamLog(profile);
     server(profile).exec(QStringLiteral(
         "INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'Graphics_1205.xfs', 1205, 3)"));
     Operator a = operatorOn(profile, QStringLiteral("a"));
     const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    // The log in use: a change of another's comes first.
+    QCOMPARE(publish(b, QStringLiteral("sound"), QStringLiteral("sound_1204.xfs"), QStringLiteral("1204"))
+                 .exitCode,
+             0);
     CuttingProxy proxy(a.settings.port, QByteArrayLiteral("COMMIT"),
                        reached ? CuttingProxy::Moment::AfterTheServerHasIt
                                : CuttingProxy::Moment::BeforeTheServerHasIt);
@@ -655,23 +707,30 @@ void TeamTest::lostCommitAmongEqualEntriesIsSettledById()
                 {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")});
     QCOMPARE(lost.exitCode, 3);
     QVERIFY(proxy.cut());
-    QCOMPARE(publish(b, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
-                     QStringLiteral("1205"),
-                     {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")})
-                 .exitCode,
-             0);
+    if (since == QLatin1String("published again")) {
+        QCOMPARE(publish(b, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                         QStringLiteral("1205"),
+                         {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")})
+                     .exitCode,
+                 0);
+    } else {
+        server(profile).exec(QStringLiteral("DROP TABLE fetch_publisher_log"));
+        createTeamLog(profile);
+    }
 
     const CommandLineRun settled = run(a, {QStringLiteral("show")});
 
-    QVERIFY2(settled.err.contains(reached
-                                      ? QStringLiteral(") sí quedó guardada.")
-                                      : QStringLiteral(") no quedó guardada; puede publicarla de nuevo.")),
-             qPrintable(settled.err));
+    QVERIFY2(settled.err.contains(said), qPrintable(settled.err));
+    const int equal = since == QLatin1String("published again") ? (reached ? 3 : 2) : 2;
     QCOMPARE(server(profile)
                  .scalar(QStringLiteral(
                      "SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'Graphics_1205.xfs'"))
                  .toInt(),
-             reached ? 3 : 2);
+             equal);
+    // Undecided, the record stays for the operator; decided, it goes.
+    const QStringList records = QDir(a.state + QStringLiteral("/fetch-publisher"))
+                                    .entryList({QStringLiteral("pending-*.json")}, QDir::Files);
+    QCOMPARE(records.size(), since == QLatin1String("log made anew") ? 1 : 0);
 }
 
 void TeamTest::rowFollowsAChangeOnTablesWithoutTransactions()
@@ -698,8 +757,18 @@ void TeamTest::rowFollowsAChangeOnTablesWithoutTransactions()
         "SELECT change_id, outcome, list_count, limit_after FROM fetch_publisher_log ORDER BY seq"));
     QCOMPARE(rows.size(), 2u);
     QCOMPARE(rows[0].mid(1), (QStringList{"published", "2", "1205"}));
-    // The entry stayed, the limit did not: three entries, as read back.
-    QCOMPARE(rows[1].mid(1), (QStringList{"partly written", "3", "1206"}));
+    // The entry stayed, the limit did not: three entries and the limit as read back.
+    QCOMPARE(rows[1].mid(1), (QStringList{"partly written", "3", "1205"}));
+    QCOMPARE(
+        QJsonDocument::fromJson(
+            admin.scalar(QStringLiteral("SELECT entries FROM fetch_publisher_log ORDER BY seq DESC LIMIT 1"))
+                .toString()
+                .toUtf8())
+            .array()
+            .first()
+            .toObject()
+            .value(QStringLiteral("stayed")),
+        QJsonValue(true));
     QCOMPARE(rows[1][0], changeIdIn(partly.err));
     const CommandLineRun checked = run(a, {QStringLiteral("check")});
     QVERIFY2(checked.out.contains(QStringLiteral("cada cambio se anota justo después de hecho")) &&

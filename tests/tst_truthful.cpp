@@ -336,10 +336,12 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
     ConnectionSettings settings = admin.operatorSettings();
     std::optional<CuttingProxy> proxy;
     if (since.startsWith(QLatin1String("lost at "))) {
-        // The statement's text goes out when it is prepared, on the undo's own session (see below).
+        // The statement's text goes out when it is prepared, on the undo's own session (see below); the
+        // delete of no row that asks for the grant first is not it.
         proxy.emplace(settings.port,
-                      since.endsWith(QLatin1String("DELETE")) ? QByteArray("DELETE FROM velkarisfile")
-                                                              : QByteArray("SET VersionLimit = ? WHERE"),
+                      since.endsWith(QLatin1String("DELETE"))
+                          ? QByteArray("DELETE FROM velkarisfile WHERE ApplicationId")
+                          : QByteArray("SET VersionLimit = ? WHERE"),
                       CuttingProxy::Moment::BeforeTheServerHasIt);
         settings.port = proxy->port();
     }
