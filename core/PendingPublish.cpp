@@ -80,6 +80,8 @@ QByteArray toJson(const PendingPublish& publish)
         object.insert(QStringLiteral("log_witness"), publish.logWitness);
     if (publish.undecided)
         object.insert(QStringLiteral("undecided"), true);
+    if (publish.owedLogRow)
+        object.insert(QStringLiteral("owed_log_row"), publish.owedLogRow->toJson());
     object.insert(QStringLiteral("database"), publish.database);
     object.insert(QStringLiteral("counts"), counts);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -108,6 +110,8 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
     publish.serverIdentity = object.value(QStringLiteral("server_identity")).toString();
     publish.logWitness = object.value(QStringLiteral("log_witness")).toString();
     publish.undecided = object.value(QStringLiteral("undecided")).toBool();
+    if (object.value(QStringLiteral("owed_log_row")).isObject())
+        publish.owedLogRow = JournalRecord::fromJson(object.value(QStringLiteral("owed_log_row")).toObject());
     const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
     for (qsizetype index = 0; index < record->entries.size(); ++index) {
         PendingPublish::Counted counted{record->entries[index], 0, 0};

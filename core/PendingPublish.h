@@ -54,6 +54,9 @@ struct PendingPublish {
     // Its outcome could not be told, and the operator was told so: it stays, for them, and is not judged
     // again.
     bool undecided = false;
+    // Its outcome is known, but its row in the team's change log could not be written (the server refused
+    // writes just then): the row, written by the next connection before any other change.
+    std::optional<JournalRecord> owedLogRow;
 
     // Every entry as the journal lists it, each as many times as the change adds or removes it.
     QList<FetchEntry> journalEntries() const;

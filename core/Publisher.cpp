@@ -276,26 +276,59 @@ PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
         record.entryStayed = result.entryStayed;
         if (result.limitLeft)
             record.limitAfter = *result.limitLeft;
+        // What an undo of what stayed will require: the list as the server holds it now, under the lock.
+        try {
+            record.listAfter = readList().state();
+        } catch (const std::exception&) {
+            // unknown: such a change is then not undone
+        }
     }
     const bool changedSomething =
         *result.outcome == Outcome::Published || *result.outcome == Outcome::PartlyWritten;
-    if (changeLog && !loggedInTransaction && changedSomething)
-        logAfterwards(record, result.problems);
+    if (changeLog && !loggedInTransaction && changedSomething && !logAfterwards(record, result.problems))
+        oweLogRow(record, result.problems);
     lock.reset();
     journal(record, result.problems);
     return result;
 }
 
-void Publisher::logAfterwards(JournalRecord record, QStringList& problems)
+bool Publisher::logAfterwards(JournalRecord record, QStringList& problems)
 {
     try {
         // What the change left, as the server holds it now.
-        if (!record.listAfter || record.outcome != Outcome::Published)
+        if (!record.listAfter)
             record.listAfter = readList().state();
         store_.insertChange(changeRowOf(record));
+        return true;
     } catch (const std::exception& error) {
         problems << Texts::changeLogNotWritten.arg(store_.changeLogName(), describe(error));
+        return false;
     }
+}
+
+void Publisher::oweLogRow(const JournalRecord& record, QStringList& problems)
+{
+    PendingPublish owed;
+    owed.time = record.time;
+    owed.frontEnd = record.frontEnd;
+    owed.server = record.server;
+    owed.database = store_.database();
+    owed.action = record.action;
+    owed.undoes = record.undoes;
+    for (const auto& [entry, times] : distinct(record.entries))
+        owed.entries.push_back({entry, 0, times});
+    owed.limitBefore = record.limitBefore.value_or(0);
+    owed.limitAfter = record.limitAfter;
+    owed.listAfter = record.listAfter;
+    owed.changeId = record.changeId;
+    owed.undoesId = record.undoesId;
+    owed.serverIdentity = record.serverIdentity;
+    owed.owedLogRow = record;
+    QString problem;
+    if (pending_.save(owed, problem))
+        problems << Texts::changeLogOwed;
+    else
+        problems << Texts::recordNotSaved.arg(pending_.folder(), problem);
 }
 
 Preview Publisher::preview(const Change& change)
@@ -452,7 +485,9 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
                           attempt.logInTransaction(),
                           change.undoesId,
                           store_.serverIdentity(),
-                          attempt.logWitness};
+                          attempt.logWitness,
+                          false,
+                          std::nullopt};
     attempt.record = pending_.save(record, problem);
     if (!attempt.record)
         throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
@@ -752,6 +787,10 @@ LostChangeView Publisher::lookAtServer(const std::vector<PendingPublish::Counted
 void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier)
 {
     const PendingPublish& pending = record.publish();
+    if (pending.owedLogRow) {
+        writeOwedLogRow(record, earlier);
+        return;
+    }
     const bool undo = pending.action == Action::Undo;
     const QString change = describeLostChange(pending);
     LostChangeView now;
@@ -787,9 +826,6 @@ void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier
         line.listAfter = verdict.listAfter ? verdict.listAfter : pending.listAfter;
     ++earlier.settled;
     QStringList problems;
-    // Settled: a change whose row could not go in its own transaction gets it now.
-    if (verdict.outcome == Outcome::Published && changeLog && !pending.loggedInTransaction)
-        logAfterwards(line, problems);
     lock.reset();
     if (verdict.outcome == Outcome::Unknown) {
         // Nothing decided: kept for the operator, and never judged again.
@@ -802,6 +838,32 @@ void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier
     notices_.show(line.message);
     for (const QString& problem : std::as_const(problems))
         notices_.show(problem);
+}
+
+void Publisher::writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes& earlier)
+{
+    const PendingPublish& pending = record.publish();
+    const QString change = describeLostChange(pending);
+    try {
+        std::optional<FetchStore::ChangeLock> lock;
+        try {
+            lock.emplace(store_);
+        } catch (const ChangeLockBusyError& busy) {
+            throw Error(
+                Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
+        }
+        // A log that is gone is owed nothing.
+        if (store_.changeLogPresence())
+            store_.insertChange(changeRowOf(*pending.owedLogRow));
+    } catch (const std::exception& error) {
+        // Until it is written, no other change goes: the log would hold them out of order.
+        ++earlier.unchecked;
+        notices_.show(Texts::owedRowNotWritten.arg(change, describe(error)));
+        return;
+    }
+    notices_.show(Texts::owedRowWritten.arg(change));
+    if (const QString problem = pending_.remove(record); !problem.isEmpty())
+        notices_.show(Texts::pendingNotRemoved.arg(record.path(), problem));
 }
 
 Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)

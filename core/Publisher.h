@@ -139,7 +139,10 @@ private:
                         bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog);
     // Writes the change's row in the team's change log on its own, after the change: where the game's tables
     // cannot roll back, with the outcome read back; and for a lost change once it is settled.
-    void logAfterwards(JournalRecord record, QStringList& problems);
+    // Returns whether the row is written.
+    bool logAfterwards(JournalRecord record, QStringList& problems);
+    // A change whose row the log refused: kept, to be written by the next connection before anything else.
+    void oweLogRow(const JournalRecord& record, QStringList& problems);
     void send(Attempt& attempt, const Hazards& allowed);
     void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);
     PublishResult failed(Attempt& attempt, const std::exception& error);
@@ -147,6 +150,7 @@ private:
     LostChangeView lookAtServer(const std::vector<PendingPublish::Counted>& entries,
                                 const QString& loggedChange = {}, const QString& logWitness = {});
     void settle(PendingPublishes::Held& record, EarlierPublishes& earlier);
+    void writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes& earlier);
     JournalRecord recordOf(const Change& change) const;
     void journal(const JournalRecord& record, QStringList& problems) const;
     void forget(Attempt& attempt, QStringList& problems) const;

@@ -265,6 +265,14 @@ inline const QString historyTeamLogUnread = QStringLiteral(
     "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de este equipo (%2).");
 inline const QString changeLogNotWritten =
     QStringLiteral("El cambio quedó hecho, pero no se pudo anotar en el historial del equipo (%1): %2");
+inline const QString changeLogOwed = QStringLiteral(
+    "Se anotará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+// A change whose row the log could not take then: %1 the change, %2 why.
+inline const QString owedRowNotWritten = QStringLiteral(
+    "El cambio anterior (%1) quedó hecho, pero su fila del historial del equipo aún no se pudo escribir (%2): "
+    "se intentará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+inline const QString owedRowWritten =
+    QStringLiteral("El cambio anterior (%1) se anotó ahora en el historial del equipo.");
 
 // The publish journal.
 inline const QString journalNotWritten =
