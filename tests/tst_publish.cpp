@@ -46,6 +46,8 @@ private slots:
     void newestEntryInSight_data();
     void newestEntryInSight();
     void roundTripsOfAPublish();
+    void undoIsOfferedOnlyWhereItCanGo_data();
+    void undoIsOfferedOnlyWhereItCanGo();
 
 private:
     void prepare(QRadioButton* target, const QString& fileVersion, const QString& fileSize,
@@ -367,6 +369,33 @@ void PublishTest::roundTripsOfAPublish()
     // will require), and asks once per session whether the account may delete (the status bar offers
     // Ctrl+Z only then); the reload asks whether the team's change log is there (it is not, here).
     QCOMPARE(publishes, (QList<qint64>{21, 13}));
+}
+
+void PublishTest::undoIsOfferedOnlyWhereItCanGo_data()
+{
+    QTest::addColumn<bool>("mayDelete");
+    QTest::newRow("an account that may delete") << true;
+    QTest::newRow("an account without DELETE") << false;
+}
+
+void PublishTest::undoIsOfferedOnlyWhereItCanGo()
+{
+    // After a publish the status bar offers Ctrl+Z only to an account whose undo the server would take.
+    QFETCH(bool, mayDelete);
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    if (!mayDelete)
+        server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'"));
+    const auto revoke = qScopeGuard([&] {
+        if (mayDelete)
+            server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'"));
+    });
+    prepare(form->rootTarget(), QStringLiteral("1205"), QStringLiteral("1"), QStringLiteral("1205"));
+
+    form->publishButton()->click();
+
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QCOMPARE(form->warningStatus()->text(),
+             mayDelete ? QStringLiteral("Ctrl+Z deshace esta publicación.") : QString());
 }
 
 QTEST_MAIN(PublishTest)
