@@ -62,6 +62,9 @@ void CliHistoryTest::historyChoosesRecords_data()
                                  << QString();
     QTest::newRow("since a moment, UTC")
         << QStringList{"--since", "2026-12-02T10:00:00"} << QStringList{"c", "d"} << QString();
+    // A record made at the very moment named is one of those from then on.
+    QTest::newRow("since the exact moment of one")
+        << QStringList{"--since", "2026-12-02T12:30:00"} << QStringList{"c", "d"} << QString();
     QTest::newRow("since a moment with its offset")
         << QStringList{"--since=2026-12-02T10:00:00+02:00"} << QStringList{"b", "c", "d"} << QString();
     QTest::newRow("one server") << QStringList{"--server", "alpha"} << QStringList{"a", "c"} << QString();

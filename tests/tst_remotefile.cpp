@@ -85,6 +85,10 @@ void RemoteFileTest::rules_data()
                          << "contiene un carácter de control (U+007F)";
     QTest::newRow("a C1 control") << QStringLiteral("a\u0085b.xfs")
                                   << "contiene un carácter de control (U+0085)";
+    // The first and the last of the C1 controls, and the first character past them.
+    QTest::newRow("U+0080") << QStringLiteral("a\u0080b.xfs") << "contiene un carácter de control (U+0080)";
+    QTest::newRow("U+009F") << QStringLiteral("a\u009Fb.xfs") << "contiene un carácter de control (U+009F)";
+    QTest::newRow("U+00A0, no control") << QStringLiteral("a\u00A0b.xfs") << QString();
     QTest::newRow("bytes that were not UTF-8")
         << QStringLiteral("bad\uFFFD.xfs") << "no es texto UTF-8 válido";
     QTest::newRow("a lone surrogate")
