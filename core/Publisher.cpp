@@ -794,9 +794,7 @@ void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier
     const bool undo = pending.action == Action::Undo;
     const QString change = describeLostChange(pending);
     LostChangeView now;
-    std::optional<FetchStore::Rollback> changeLog;
-    // Under the change lock: no change of another's is half made while the server is read, nor comes between
-    // the reading and the log's row.
+    // Under the change lock: no change of another's is half made while the server is read.
     std::optional<FetchStore::ChangeLock> lock;
     try {
         try {
@@ -807,7 +805,6 @@ void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier
         }
         now = lookAtServer(pending.entries, pending.loggedInTransaction ? pending.changeId : QString(),
                            pending.logWitness);
-        changeLog = store_.changeLogPresence();
     } catch (const std::exception& error) {
         ++earlier.unchecked;
         notices_.show(
