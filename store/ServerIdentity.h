@@ -10,5 +10,5 @@
 // - a Galera node: its cluster's wsrep_cluster_state_uuid (every node of the cluster holds the same data);
 // - MySQL: server_uuid, which it makes once for its data folder;
 // - MariaDB, which has no server_uuid: hostname, port, datadir and server_id together.
-// Empty when the server says none of these: such a server is never taken for another, nor for itself.
+// Empty when the server says none of these: what it is then known by is only the address it was reached at.
 QString serverIdentityOf(const QHash<QString, QString>& variables);
