@@ -443,7 +443,14 @@ void ClusterTest::concurrentChangesThroughTwoNodesGoOneAtATime()
             QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
         const QString stateA = files.filePath(QStringLiteral("race-a-%1").arg(round));
         const QString stateB = files.filePath(QStringLiteral("race-b-%1").arg(round));
-        const QString config = files.filePath(QStringLiteral("config"));
+        // Held at its first write, a run waits for the relay as long as its read timeout allows.
+        const QString config = files.filePath(QStringLiteral("config-held"));
+        QDir().mkpath(config + QStringLiteral("/fetch-publisher"));
+        QFile waits(config + QStringLiteral("/fetch-publisher/fetch-publisher.conf"));
+        QVERIFY(waits.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        waits.write("[connection]\nread_timeout=30\n");
+        waits.close();
+        QVERIFY(waits.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QStringList first = publishing(QStringLiteral("same.xfs"));
         QStringList second = first;
         QByteArray firstWrite = QByteArrayLiteral("INSERT INTO velkarisfile (");

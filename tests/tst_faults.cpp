@@ -296,6 +296,14 @@ void FaultsTest::twoPublishesOneLostAtCommit()
     const QTemporaryDir account;
     const QString state = account.filePath(QStringLiteral("state"));
     const QString config = account.filePath(QStringLiteral("config"));
+    // Waits long enough for both to be queued, however slowly the second starts: on the row, then on the
+    // change lock the first holds meanwhile.
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/fetch-publisher")));
+    QFile waits(config + QStringLiteral("/fetch-publisher/fetch-publisher.conf"));
+    QVERIFY(waits.open(QIODevice::WriteOnly));
+    waits.write("[connection]\nread_timeout=30\n");
+    waits.close();
+    QVERIFY(waits.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const auto publish = [&](const QString& name, const QString& limit) {
         const QString path = account.filePath(name);
         QFile file(path);
