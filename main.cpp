@@ -11,8 +11,8 @@
 #include "cli/CommandLine.h"
 #include "cli/ConnectionNotices.h"
 #include "cli/TerminalPrompt.h"
-#include "core/DesktopKeyring.h"
 #include "core/Journal.h"
+#include "core/LazyDesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Messenger.h"
 #include "core/PendingPublish.h"
@@ -58,6 +58,8 @@ void nameApplication()
 int runCommandLine(int argc, char* argv[], const Invocation& invocation, const Output& output)
 {
     const QCoreApplication application(argc, argv);
+    // Ctrl+C or SIGTERM never ends a run without a word on what the server holds.
+    process::catchInterruptions();
     const Command& command = *commandNamed(invocation.command);
     const auto run = [&](const Made& made) { return command.run(invocation, made, output); };
     Made made;
@@ -83,7 +85,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     if (invocation.needs == Needs::Settings)
         return run(made);
 
-    DesktopKeyring keyring(keyringPatience(loaded.settings));
+    LazyDesktopKeyring keyring(keyringPatience(loaded.settings));
     ErrorStreamMessenger notices(output);
     TerminalPrompt prompt;
     LoginPassword password(loaded, keyring, prompt, notices);
@@ -100,12 +102,25 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
         if (command.journalWithoutPassword) {
             output.error(Texts::historyTeamLogUnread.arg(Texts::passwordNowhere.arg(password.account()),
                                                          journal.path()));
-            return run(Made{.journal = &journal});
+            return run(Made{.journal = &journal, .settings = &loaded, .store = &store});
         }
+        if (command.settingsWithoutPassword)
+            return run(Made{.journal = &journal, .settings = &loaded});
         output.error(Texts::usageError.arg(Texts::passwordNowhere.arg(password.account())));
         return ExitCode::badUsage;
     }
     store.takePasswordsFrom(password);
+    // Whose lock a publish waits for is asked on a session of its own: with the password of the settings,
+    // when the login took it from there (the keyring is asked on this thread only, and nobody twice).
+    store.watchLockWaits([&](bool waiting, const LockWait& wait) {
+        using Place = PasswordOrigin::Place;
+        const Place place = password.origin().place;
+        const bool fromSettings =
+            place == Place::Variable || place == Place::File || place == Place::SystemFile;
+        connections.lockWait(waiting, wait, loaded.settings,
+                             waiting && fromSettings ? std::optional<QString>(loaded.settings.password)
+                                                     : std::nullopt);
+    });
     const PendingPublishes pending(state);
     made.password = &password;
     made.pending = &pending;
@@ -120,6 +135,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
 int runWindow(int argc, char* argv[], const QString& configFile)
 {
     process::identifyDesktopApplication();
+    process::surviveOwnTermination();
     QApplication application(argc, argv);
     setUpDesktop(application);
     MessageBoxMessenger messenger;
@@ -136,7 +152,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
     const QString state = stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
     const PendingPublishes pending(state);
-    DesktopKeyring keyring(keyringPatience(loaded.settings));
+    LazyDesktopKeyring keyring(keyringPatience(loaded.settings));
     DialogPasswordPrompt prompt;
     LoginPassword password(loaded, keyring, prompt, messenger);
     FetchStore store(loaded.settings);

@@ -84,6 +84,34 @@ protected:
     }
 };
 
+// What Qt's Spanish translations (Debian's qt6-translations-l10n, 6.4) lack: the file dialog's type column
+// asks under the context Qt 6 gave it, QAbstractFileIconProvider, which those translations do not have yet,
+// so a folder showed as "Folder". Consulted first; whatever it does not hold is asked of Qt's own.
+class MissingQtSpanish final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::map<QByteArray, QString> iconProvider{
+            {"Folder", QStringLiteral("Carpeta")},
+            {"Directory", QStringLiteral("Carpeta")},
+            {"File Folder", QStringLiteral("Carpeta de archivos")},
+            {"Drive", QStringLiteral("Unidad")},
+            {"File", QStringLiteral("Archivo")},
+            {"%1 File", QStringLiteral("Archivo %1")},
+            {"Alias", QStringLiteral("Alias")},
+            {"Shortcut", QStringLiteral("Acceso directo")},
+            {"Unknown", QStringLiteral("Desconocido")},
+        };
+        const auto found = iconProvider.find(QByteArray(source));
+        return found == iconProvider.end() ? QString() : found->second;
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 void setUpDesktop(QApplication& application)
@@ -99,7 +127,10 @@ bool installQtSpanish(QCoreApplication& application)
     if (!translator->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     translator->setParent(&application);
-    return QCoreApplication::installTranslator(translator.release());
+    if (!QCoreApplication::installTranslator(translator.release()))
+        return false;
+    // Installed last, so asked first; the application owns it.
+    return QCoreApplication::installTranslator(new MissingQtSpanish(&application));
 }
 
 QIcon applicationIcon()

@@ -13,7 +13,7 @@ constexpr int fontPixels = 11;
 // 11 pixels in the fallback font "Seleccionar xfs" is as wide as its 75-pixel button, frame included, and
 // the buttons keep their places and sizes.
 const char* const styleSheet = R"(
-TForm1 { background-color: #3c4654; }
+TForm1, HistoryDialog { background-color: #3c4654; }
 QLabel, QRadioButton { color: silver; background: transparent; }
 QRadioButton:focus { color: white; }
 QRadioButton::indicator {

@@ -2,6 +2,7 @@
 
 #include "app/HistoryDialog.h"
 #include "app/Skin.h"
+#include "app/VisibleTextDelegate.h"
 #include "app/WindowCommands.h"
 #include "app/WindowPlacement.h"
 #include "core/Targets.h"
@@ -178,6 +179,7 @@ void TForm1::createList()
     fetchListView_->setFocusPolicy(Qt::NoFocus);
     fetchListView_->setTabKeyNavigation(false);
     fetchListView_->setWordWrap(false);
+    fetchListView_->setItemDelegate(new VisibleTextDelegate(fetchListView_));
     fetchListView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights keep a million-row list lazy: nothing is measured per row.
     fetchListView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <link.h>
+
+#include <cstdio>
 
 // What the tool's window and the bare reference window share, so the two start-up figures compare alike.
 inline constexpr QSize startupWindowSize{498, 351};
@@ -50,4 +56,33 @@ inline bool showUntilFirstExposed(QWidget& window)
     // A platform may expose during show() already; the loop is then not needed.
     const bool inTime = probe.exposed || QApplication::exec() == 0;
     return inTime && probe.exposed && probe.painted;
+}
+
+// The shared libraries loaded in the process so far (the program itself and the kernel's vDSO left out): at
+// the first paint, what the start-up paid to load.
+inline QStringList loadedLibraries()
+{
+    QStringList names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<QStringList*>(data)->append(QString::fromLocal8Bit(info->dlpi_name));
+            return 0;
+        },
+        &names);
+    names.removeIf([](const QString& name) { return name.contains(QLatin1String("linux-vdso")); });
+    return names;
+}
+
+// With --libraries among the arguments: "libraries=N" on standard output, then one name a line.
+inline void reportLibraries(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) != "--libraries")
+            continue;
+        const QStringList names = loadedLibraries();
+        std::printf("libraries=%lld\n", static_cast<long long>(names.size()));
+        for (const QString& name : names)
+            std::printf("%s\n", qPrintable(name));
+    }
 }

@@ -31,7 +31,7 @@ for number in "${sizes[@]}" "$reps" "$startup_runs"; do
     [[ $number =~ ^[1-9][0-9]{0,7}$ ]] || die "not a positive count: $number"
 done
 
-"$root/scripts/install-deps.sh" python3 time >&2 # free ports for the server; peak memory
+"$root/scripts/install-deps.sh" python3 time xvfb >&2 # free ports for the server; peak memory; a virtual display
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFETCH_PUBLISHER_TESTS=OFF \
     -DFETCH_PUBLISHER_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target fetch-publisher bench_fetchlist bench_publish bench_undocheck bench_floor bench_startup_tool \
@@ -205,25 +205,9 @@ root_sql -e "DELETE FROM velkarisfile WHERE RemoteFile LIKE 'bench-%'"
 publish yes
 root_sql -e "DROP TABLE fetch_publisher_log"
 
-echo "== start-up: $startup_runs runs each" >&2
-: >"$work/startup"
-startup_command() { # tool, bare, or label (the bare window with one line of text)
-    case $1 in
-        label) echo "$bin/bench_startup_bare --label" ;;
-        *) echo "$bin/bench_startup_$1" ;;
-    esac
-}
-# shellcheck disable=SC2091 # runs the command startup_command prints
-for program in tool bare label; do $(startup_command $program); done # warm the page cache and font cache
-for ((run = 0; run < startup_runs; run++)); do
-    for program in tool bare label; do
-        start=$EPOCHREALTIME
-        # shellcheck disable=SC2046 # the command is split into program and argument on purpose
-        /usr/bin/time -f '%M' -o "$work/time" $(startup_command $program)
-        end=$EPOCHREALTIME
-        echo "mode=$program wall_ms=$(elapsed_ms "$start" "$end") peak_rss_kib=$(cat "$work/time")" >>"$work/startup"
-    done
-done
+# Start-up, offscreen and on a private virtual display: bench/startup.sh, with this build's programs.
+BENCH_BUILD="$build" BENCH_STARTUP_RUNS="$startup_runs" BENCH_STARTUP_TARGET="$work/startup-target" \
+    "$here/startup.sh" >"$work/startup.md"
 
 report() {
     local largest n
@@ -351,19 +335,7 @@ report() {
         index=$((index + 1))
     done
     echo
-    echo "## Start-up to the first exposed window ($startup_runs interleaved runs each)"
-    echo
-    local tw bw lw tr br lr
-    tw=$(of "$work/startup" tool wall_ms) bw=$(of "$work/startup" bare wall_ms) lw=$(of "$work/startup" label wall_ms)
-    tr=$(of "$work/startup" tool peak_rss_kib) br=$(of "$work/startup" bare peak_rss_kib)
-    lr=$(of "$work/startup" label peak_rss_kib)
-    echo "| program | wall ms | peak MiB |"
-    echo "|---|---:|---:|"
-    echo "| tool | $tw | $(mib "$tr") |"
-    echo "| bare Qt window | $bw | $(mib "$br") |"
-    echo "| bare Qt window with one label | $lw | $(mib "$lr") |"
-    echo "| tool/bare | $(ratio "$tw" "$bw") | $(ratio "$tr" "$br") |"
-    echo "| tool/bare with one label | $(ratio "$tw" "$lw") | $(ratio "$tr" "$lr") |"
+    cat "$work/startup.md"
     echo
     echo "## Targets (at $largest rows)"
     echo
@@ -380,7 +352,10 @@ report() {
     echo "| show --format tsv / client time | <= 0.6 | $largest_show_time | $(verdict "$largest_show_time" 0.6) |"
     echo "| show --format tsv / client peak memory | <= 0.2 | $largest_show_memory | $(verdict "$largest_show_memory" 0.2) |"
     echo "| undo's guard / reload | small beside it | $largest_check | |"
-    echo "| start-up tool/bare | <= 1.2 | $(ratio "$tw" "$bw") | $(verdict "$(ratio "$tw" "$bw")" 1.2) |"
+    local startup_ratio startup_display
+    startup_ratio=$(field startup_ratio <"$work/startup-target") startup_display=$(field display <"$work/startup-target")
+    echo "| start-up tool / bare window with one label ($startup_display) | <= 1.2 | $startup_ratio |" \
+        "$(verdict "$startup_ratio" 1.2) |"
     local publish trips
     for publish in first second; do
         trips=$(printf '%s\n' "${publish_lines[@]}" | grep "publish=$publish " | grep " log=no" | field round_trips | sort -un | paste -sd/)

@@ -112,6 +112,9 @@ QString bashCompletion()
             if (command.word && command.word->offer == Offer::Files)
                 script(2, QStringLiteral("if [[ $cur != -* ]]; then"))(3, files + QStringLiteral("\nreturn"))(
                     2, QStringLiteral("fi"));
+            if (command.word && command.word->offer == Offer::Commands)
+                script(2, QStringLiteral("if [[ $cur != -* ]]; then"))(
+                    3, offered(names) + QStringLiteral("\nreturn"))(2, QStringLiteral("fi"));
             script(2, QStringLiteral("options=") + words(namesOf(options, QString())))(2,
                                                                                        QStringLiteral(";;"));
             continue;

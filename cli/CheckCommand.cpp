@@ -1,12 +1,10 @@
 #include "cli/CommandLine.h"
+#include "cli/JsonWriter.h"
 #include "core/ErrorText.h"
+#include "core/LoginPassword.h"
 #include "core/Publication.h"
 #include "core/PublishCheck.h"
 #include "core/Texts.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 
@@ -25,51 +23,42 @@ QString originText(const SettingsFile::Origin& origin)
 
 QString passwordOriginText(const Check& check)
 {
-    using Place = PasswordOrigin::Place;
-    switch (check.passwordOrigin.place) {
-    case Place::Variable:
-    case Place::File:
-    case Place::SystemFile:
-        return originText(check.passwordOrigin.setting);
-    case Place::Keyring:
-        return Texts::checkPasswordFromKeyring.arg(check.passwordAccount);
-    case Place::Asked:
-        return Texts::checkPasswordAsked;
-    case Place::None:
-        break;
-    }
-    return Texts::checkPasswordNone;
+    return describe(check.passwordOrigin, check.passwordAccount);
 }
 
-QJsonObject originJson(const SettingsFile::Origin& origin)
+// Where a setting came from, as an object: {"kind":"file","file":…,"line":…}, {"kind":"variable",…}, or
+// {"kind":"default"}.
+void writeOrigin(JsonWriter& json, const SettingsFile::Origin& origin)
 {
+    json.beginObject();
     if (!origin.file.isEmpty())
-        return {{QStringLiteral("kind"), QStringLiteral("file")},
-                {QStringLiteral("file"), origin.file},
-                {QStringLiteral("line"), origin.line}};
-    if (!origin.variable.isEmpty())
-        return {{QStringLiteral("kind"), QStringLiteral("variable")},
-                {QStringLiteral("variable"), origin.variable}};
-    return {{QStringLiteral("kind"), QStringLiteral("default")}};
+        json.key("kind").value("file").key("file").value(origin.file).key("line").value(origin.line);
+    else if (!origin.variable.isEmpty())
+        json.key("kind").value("variable").key("variable").value(origin.variable);
+    else
+        json.key("kind").value("default");
+    json.endObject();
 }
 
-QJsonObject passwordOriginJson(const Check& check)
+void writePasswordOrigin(JsonWriter& json, const Check& check)
 {
     using Place = PasswordOrigin::Place;
     switch (check.passwordOrigin.place) {
     case Place::Variable:
     case Place::File:
     case Place::SystemFile:
-        return originJson(check.passwordOrigin.setting);
+        writeOrigin(json, check.passwordOrigin.setting);
+        return;
     case Place::Keyring:
-        return {{QStringLiteral("kind"), QStringLiteral("keyring")},
-                {QStringLiteral("key"), check.passwordAccount}};
+        json.beginObject().key("kind").value("keyring").key("key").value(check.passwordAccount).endObject();
+        return;
     case Place::Asked:
-        return {{QStringLiteral("kind"), QStringLiteral("asked")}};
+        json.beginObject().key("kind").value("asked").endObject();
+        return;
     case Place::None:
         break;
     }
-    return {{QStringLiteral("kind"), QStringLiteral("default")}};
+    json.beginObject().key("kind").value("default").endObject();
 }
 
 QString describeTable(const FetchStore::TableFacts& table)
@@ -87,10 +76,12 @@ QString describeTable(const FetchStore::TableFacts& table)
 }
 
 // Whether a table rolls back: true, false, or null when the server does not say.
-QJsonValue rollbackJson(FetchStore::Rollback rollback)
+void writeRollback(JsonWriter& json, FetchStore::Rollback rollback)
 {
-    return rollback == FetchStore::Rollback::Unknown ? QJsonValue()
-                                                     : QJsonValue(rollback == FetchStore::Rollback::Yes);
+    if (rollback == FetchStore::Rollback::Unknown)
+        json.null();
+    else
+        json.value(rollback == FetchStore::Rollback::Yes);
 }
 
 QString verificationText(Check::TlsCheck tls)
@@ -330,162 +321,212 @@ private:
     const FetchStore::SessionFacts* session_;
 };
 
-QJsonValue textOrNull(const QString& text)
+void writePrivilegeNames(JsonWriter& json, const std::vector<NeededPrivilege>& privileges)
 {
-    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
-}
-
-QJsonArray privilegeNames(const std::vector<NeededPrivilege>& privileges)
-{
-    QJsonArray names;
+    json.beginArray();
     for (const NeededPrivilege& privilege : privileges)
-        names.append(privilege.name());
-    return names;
+        json.value(privilege.name());
+    json.endArray();
 }
 
-QJsonObject settingsJson(const Check& check)
+void writeSettings(JsonWriter& json, const Check& check)
 {
-    QJsonArray keys;
+    json.beginObject().key("files_read").strings(check.filesRead).key("keys").beginArray();
     for (const Check::Setting& setting : check.settings) {
         const bool password = setting.key == QLatin1String("password");
-        const QJsonObject origin = password ? passwordOriginJson(check) : originJson(setting.origin);
-        keys.append(
-            QJsonObject{{QStringLiteral("key"), setting.key},
-                        {QStringLiteral("value"), password ? QJsonValue() : QJsonValue(setting.value)},
-                        {QStringLiteral("set"), setting.set},
-                        {QStringLiteral("origin"), origin}});
+        json.beginObject().key("key").value(setting.key).key("value");
+        if (password)
+            json.null();
+        else
+            json.value(setting.value);
+        json.key("set").value(setting.set).key("origin");
+        if (password)
+            writePasswordOrigin(json, check);
+        else
+            writeOrigin(json, setting.origin);
+        json.endObject();
     }
-    return {{QStringLiteral("files_read"), QJsonArray::fromStringList(check.filesRead)},
-            {QStringLiteral("keys"), keys}};
+    json.endArray().endObject();
 }
 
-QJsonObject serverJson(const Check& check, const FetchStore::SessionFacts* session)
+void writeServer(JsonWriter& json, const Check& check, const FetchStore::SessionFacts* session)
 {
-    return {{QStringLiteral("address"), check.server},
-            {QStringLiteral("connected"), check.connected},
-            {QStringLiteral("kind"), session ? QJsonValue(kindOf(check)) : QJsonValue()},
-            {QStringLiteral("version"), session ? QJsonValue(session->serverVersion) : QJsonValue()},
-            {QStringLiteral("galera"), session ? QJsonValue(session->galera) : QJsonValue()},
-            {QStringLiteral("cluster_status"),
-             session && session->galera ? QJsonValue(session->clusterStatus) : QJsonValue()},
-            {QStringLiteral("ready"), session && session->galera ? QJsonValue(session->ready) : QJsonValue()},
-            {QStringLiteral("read_only"), session ? QJsonValue(session->readOnly) : QJsonValue()}};
+    json.beginObject().key("address").value(check.server).key("connected").value(check.connected);
+    if (!session) {
+        json.key("kind").null().key("version").null().key("galera").null().key("cluster_status").null();
+        json.key("ready").null().key("read_only").null().endObject();
+        return;
+    }
+    json.key("kind").value(kindOf(check)).key("version").value(session->serverVersion);
+    json.key("galera").value(session->galera).key("cluster_status");
+    if (session->galera)
+        json.value(session->clusterStatus).key("ready").value(session->ready);
+    else
+        json.null().key("ready").null();
+    json.key("read_only").value(session->readOnly).endObject();
 }
 
-QJsonObject tlsJson(const Check& check, const FetchStore::SessionFacts* session)
+void writeTls(JsonWriter& json, const Check& check, const FetchStore::SessionFacts* session)
 {
-    return {{QStringLiteral("verification"), verificationName(check.tlsCheck)},
-            {QStringLiteral("encrypted"), session ? QJsonValue(!session->tlsCipher.isEmpty()) : QJsonValue()},
-            {QStringLiteral("version"), session ? textOrNull(session->tlsVersion) : QJsonValue()},
-            {QStringLiteral("cipher"), session ? textOrNull(session->tlsCipher) : QJsonValue()}};
+    json.beginObject().key("verification").value(verificationName(check.tlsCheck)).key("encrypted");
+    if (session)
+        json.value(!session->tlsCipher.isEmpty())
+            .key("version")
+            .textOrNull(session->tlsVersion)
+            .key("cipher")
+            .textOrNull(session->tlsCipher);
+    else
+        json.null().key("version").null().key("cipher").null();
+    json.endObject();
 }
 
-QJsonObject accountJson(const Check& check, const FetchStore::SessionFacts* session)
+void writeAccount(JsonWriter& json, const Check& check, const FetchStore::SessionFacts* session)
 {
-    QJsonArray grants;
+    json.beginObject().key("user");
+    if (session)
+        json.value(session->account);
+    else
+        json.null();
+    json.key("grants");
+    if (!check.grantsRead) {
+        json.null().key("publish_missing").null().key("undo_missing").null().endObject();
+        return;
+    }
+    json.beginArray();
     for (const GrantLine& line : check.grants)
-        grants.append(line.shown);
-    return {{QStringLiteral("user"), session ? QJsonValue(session->account) : QJsonValue()},
-            {QStringLiteral("grants"), check.grantsRead ? QJsonValue(grants) : QJsonValue()},
-            {QStringLiteral("publish_missing"),
-             check.grantsRead ? QJsonValue(privilegeNames(check.publishMissing)) : QJsonValue()},
-            {QStringLiteral("undo_missing"),
-             check.grantsRead ? QJsonValue(privilegeNames(check.undoMissing)) : QJsonValue()}};
+        json.value(line.shown);
+    json.endArray().key("publish_missing");
+    writePrivilegeNames(json, check.publishMissing);
+    json.key("undo_missing");
+    writePrivilegeNames(json, check.undoMissing);
+    json.endObject();
 }
 
-QJsonArray tablesJson(const Check& check)
+void writeTables(JsonWriter& json, const Check& check)
 {
-    QJsonArray tables;
+    json.beginArray();
     for (const Check::Table& table : check.tables) {
-        tables.append(QJsonObject{
-            {QStringLiteral("name"), table.name},
-            {QStringLiteral("engine"), table.facts ? QJsonValue(table.facts->engine) : QJsonValue()},
-            {QStringLiteral("transactions"),
-             table.facts ? rollbackJson(table.facts->rollback) : QJsonValue()},
-            {QStringLiteral("view"), table.facts ? QJsonValue(table.facts->view) : QJsonValue()},
-            {QStringLiteral("base_table"),
-             table.facts && table.facts->view ? textOrNull(table.facts->baseTable) : QJsonValue()},
-            {QStringLiteral("readable"), table.readable},
-            {QStringLiteral("error"), textOrNull(table.readFailure)}});
-    }
-    return tables;
-}
-
-QJsonValue changeLogJson(const Check& check)
-{
-    if (!check.changeLog)
-        return {};
-    const Check::ChangeLog& log = *check.changeLog;
-    const auto account = [&]() -> QJsonValue {
-        if (!log.account)
-            return {};
-        switch (*log.account) {
-        case FetchStore::LogAccount::Server:
-            return QStringLiteral("server");
-        case FetchStore::LogAccount::Client:
-            return QStringLiteral("client");
-        case FetchStore::LogAccount::Other:
-            break;
+        json.beginObject().key("name").value(table.name);
+        if (table.facts) {
+            json.key("engine").value(table.facts->engine).key("transactions");
+            writeRollback(json, table.facts->rollback);
+            json.key("view").value(table.facts->view).key("base_table");
+            if (table.facts->view)
+                json.textOrNull(table.facts->baseTable);
+            else
+                json.null();
+        } else {
+            json.key("engine").null().key("transactions").null().key("view").null().key("base_table").null();
         }
-        return QStringLiteral("other");
-    };
-    return QJsonObject{
-        {QStringLiteral("table"), log.table},
-        {QStringLiteral("present"), log.present},
-        {QStringLiteral("insert_allowed"),
-         log.present ? QJsonValue(log.insertRefused.isEmpty()) : QJsonValue()},
-        {QStringLiteral("in_transaction"), log.present ? QJsonValue(log.inTransaction) : QJsonValue()},
-        {QStringLiteral("account_set_by"), account()}};
+        json.key("readable").value(table.readable).key("error").textOrNull(table.readFailure).endObject();
+    }
+    json.endArray();
 }
 
-QJsonValue serialisationJson(const Check& check)
+void writeChangeLog(JsonWriter& json, const Check& check)
 {
-    if (!check.serialisation)
-        return {};
+    if (!check.changeLog) {
+        json.null();
+        return;
+    }
+    const Check::ChangeLog& log = *check.changeLog;
+    json.beginObject().key("table").value(log.table).key("present").value(log.present);
+    if (log.present)
+        json.key("insert_allowed")
+            .value(log.insertRefused.isEmpty())
+            .key("in_transaction")
+            .value(log.inTransaction);
+    else
+        json.key("insert_allowed").null().key("in_transaction").null();
+    json.key("account_set_by");
+    if (!log.account)
+        json.null();
+    else if (*log.account == FetchStore::LogAccount::Server)
+        json.value("server");
+    else if (*log.account == FetchStore::LogAccount::Client)
+        json.value("client");
+    else
+        json.value("other");
+    json.endObject();
+}
+
+void writeSerialisation(JsonWriter& json, const Check& check)
+{
+    if (!check.serialisation) {
+        json.null();
+        return;
+    }
     const Check::Serialisation& serialisation = *check.serialisation;
     const bool cluster = serialisation.kind == FetchStore::Serialisation::Cluster;
-    return QJsonObject{
-        {QStringLiteral("by"), cluster ? QStringLiteral("cluster") : QStringLiteral("named_lock")},
-        {QStringLiteral("lock"), cluster ? QJsonValue() : QJsonValue(serialisation.lockName)},
-        {QStringLiteral("lock_free"),
-         serialisation.lockFree ? QJsonValue(*serialisation.lockFree) : QJsonValue()},
-        {QStringLiteral("lock_refused"), textOrNull(serialisation.lockRefused)}};
+    json.beginObject().key("by").value(cluster ? "cluster" : "named_lock").key("lock");
+    if (cluster)
+        json.null();
+    else
+        json.value(serialisation.lockName);
+    json.key("lock_free")
+        .value(serialisation.lockFree)
+        .key("lock_refused")
+        .textOrNull(serialisation.lockRefused)
+        .endObject();
 }
 
-QJsonValue downloadJson(const Check& check)
+void writeDownload(JsonWriter& json, const Check& check)
 {
-    if (check.downloadUrl.isEmpty())
-        return {};
+    if (check.downloadUrl.isEmpty()) {
+        json.null();
+        return;
+    }
     const DownloadAnswer* answer = check.download ? &*check.download : nullptr;
-    return QJsonObject{
-        {QStringLiteral("url"), check.downloadUrl},
-        {QStringLiteral("reachable"), answer && answer->answered()},
-        {QStringLiteral("status"), answer && answer->status ? QJsonValue(answer->status) : QJsonValue()},
-        {QStringLiteral("answer"), answer ? QJsonValue(answer->kindName()) : QJsonValue()}};
+    json.beginObject()
+        .key("url")
+        .value(check.downloadUrl)
+        .key("reachable")
+        .value(answer && answer->answered());
+    json.key("status");
+    if (answer && answer->status)
+        json.value(answer->status);
+    else
+        json.null();
+    json.key("answer");
+    if (answer)
+        json.value(answer->kindName());
+    else
+        json.null();
+    json.endObject();
 }
 
 void printJson(const Check& check, const Output& output)
 {
     const FetchStore::SessionFacts* session = check.session ? &*check.session : nullptr;
-    const QJsonObject document{
-        {QStringLiteral("settings"), settingsJson(check)},
-        {QStringLiteral("server"), serverJson(check, session)},
-        {QStringLiteral("tls"), tlsJson(check, session)},
-        {QStringLiteral("account"), accountJson(check, session)},
-        {QStringLiteral("tables"), tablesJson(check)},
-        {QStringLiteral("serialisation"), serialisationJson(check)},
-        {QStringLiteral("change_log"), changeLogJson(check)},
-        {QStringLiteral("application_id"), applicationId},
-        {QStringLiteral("version_limit"), check.limit ? QJsonValue(*check.limit) : QJsonValue()},
-        {QStringLiteral("entries"),
-         check.entries ? QJsonValue(static_cast<qint64>(*check.entries)) : QJsonValue()},
-        {QStringLiteral("download"), downloadJson(check)},
-        {QStringLiteral("unsettled_changes"), check.unsettledChanges},
-        {QStringLiteral("can_publish"), check.publishCanGo()},
-        {QStringLiteral("problems"), QJsonArray::fromStringList(check.problems)},
-        {QStringLiteral("notes"), QJsonArray::fromStringList(check.notes)},
-    };
-    output.data(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    JsonWriter json(output);
+    json.beginObject().key("settings");
+    writeSettings(json, check);
+    json.key("server");
+    writeServer(json, check, session);
+    json.key("tls");
+    writeTls(json, check, session);
+    json.key("account");
+    writeAccount(json, check, session);
+    json.key("tables");
+    writeTables(json, check);
+    json.key("serialisation");
+    writeSerialisation(json, check);
+    json.key("change_log");
+    writeChangeLog(json, check);
+    json.key("application_id").value(applicationId).key("version_limit").value(check.limit);
+    json.key("entries").value(check.entries);
+    json.key("download");
+    writeDownload(json, check);
+    json.key("unsettled_changes")
+        .value(check.unsettledChanges)
+        .key("can_publish")
+        .value(check.publishCanGo())
+        .key("problems")
+        .strings(check.problems)
+        .key("notes")
+        .strings(check.notes)
+        .endObject()
+        .finish();
 }
 
 } // namespace

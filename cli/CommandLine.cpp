@@ -10,8 +10,10 @@
 
 namespace {
 
-// --help given after a command: answered as before it.
-struct HelpAsked {};
+// --help: the command's help when given after one, the whole help before.
+struct HelpAsked {
+    const Command* command = nullptr;
+};
 
 // The option as QCommandLineParser takes it: its name last, which is the one messages use.
 QCommandLineOption parserOption(const Option& option, const QString& shortName = QString())
@@ -91,9 +93,19 @@ void parseOrThrow(QCommandLineParser& parser, const QStringList& arguments,
         refuseAmbiguity(parser, arguments, options);
         return;
     }
-    if (!parser.unknownOptionNames().isEmpty())
-        throw UsageError{Texts::unknownOption.arg(
-            asTyped(arguments, parser.unknownOptionNames().constFirst()).section(u'=', 0, 0))};
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString unknown = parser.unknownOptionNames().constFirst();
+        QStringList known;
+        for (const QCommandLineOption& option : options) {
+            for (const QString& name : option.names()) {
+                if (name.size() > 1)
+                    known << name;
+            }
+        }
+        throw UsageError{
+            withSuggestion(Texts::unknownOption.arg(asTyped(arguments, unknown).section(u'=', 0, 0)), unknown,
+                           known, QStringLiteral("--"))};
+    }
     for (const QCommandLineOption& option : options) {
         for (const QString& name : option.names()) {
             const QString typed = asTyped(arguments, name);
@@ -117,12 +129,18 @@ void readWord(const Command& command, QStringList& positional, const QCommandLin
     QStringList choices;
     for (const Choice& choice : word.choices)
         choices << choice.word;
+    if (positional.isEmpty() && word.optional)
+        return;
     if (positional.isEmpty())
         throw UsageError{
             Texts::missingOption.arg(choices.isEmpty() ? word.name : choices.join(QStringLiteral(" | ")))};
     const QString given = positional.takeFirst();
     if (!choices.isEmpty() && !choices.contains(given))
-        throw UsageError{Texts::badWord.arg(command.name, sentenceOf(choices, Texts::listOr), given)};
+        throw UsageError{withSuggestion(
+            Texts::badWord.arg(command.name, sentenceOf(choices, Texts::listOr), given), given, choices)};
+    // help COMMAND: an unknown one is pointed at the whole help, which lists them all.
+    if (word.offer == Offer::Commands && !commandNamed(given))
+        throw UsageError{withSuggestion(Texts::unknownCommand.arg(given), given, commandNames()), QString()};
     word.read(invocation, given, QString());
     for (const Option& option : command.options) {
         if (!option.onlyAfter.isEmpty() && option.onlyAfter != given && parser.isSet(option.name))
@@ -133,12 +151,29 @@ void readWord(const Command& command, QStringList& positional, const QCommandLin
         throw UsageError{Texts::passwordOnCommandLine};
 }
 
+Invocation parseCommandOf(const Command* command, Invocation invocation, const QStringList& arguments,
+                          bool configGiven, const Output& output);
+
 Invocation parseCommand(Invocation invocation, const QStringList& arguments, bool configGiven,
                         const Output& output)
 {
     const Command* command = commandNamed(invocation.command);
     if (!command)
-        throw UsageError{Texts::unknownCommand.arg(invocation.command)};
+        throw UsageError{withSuggestion(Texts::unknownCommand.arg(invocation.command), invocation.command,
+                                        commandNames())};
+    // A mistake in the command's options points at the command's own help.
+    try {
+        return parseCommandOf(command, std::move(invocation), arguments, configGiven, output);
+    } catch (UsageError& error) {
+        if (!error.command)
+            error.command = command->name;
+        throw;
+    }
+}
+
+Invocation parseCommandOf(const Command* command, Invocation invocation, const QStringList& arguments,
+                          bool configGiven, const Output& output)
+{
     // --config where the operator puts it: before the command or among its options; --help as well.
     QList<QCommandLineOption> parserOptions;
     for (const GlobalOption& global : globalOptions()) {
@@ -152,7 +187,7 @@ Invocation parseCommand(Invocation invocation, const QStringList& arguments, boo
     parser.addOptions(parserOptions);
     parseOrThrow(parser, arguments, parserOptions);
     if (parser.isSet(QStringLiteral("help")))
-        throw HelpAsked{};
+        throw HelpAsked{command};
     if (parser.isSet(QStringLiteral("config"))) {
         if (configGiven)
             throw UsageError{Texts::repeatedOption.arg(QStringLiteral("--config"))};
@@ -261,11 +296,11 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
             return invocation; // the window's
         invocation.command = rest.constFirst();
         return parseCommand(invocation, rest, global.isSet(QStringLiteral("config")), output);
-    } catch (const HelpAsked&) {
-        output.data(commandLineHelp().toUtf8());
+    } catch (const HelpAsked& asked) {
+        output.data((asked.command ? commandHelp(*asked.command) : commandLineHelp()).toUtf8());
         return output.finish(ExitCode::done);
     } catch (const UsageError& error) {
-        output.error(Texts::usageError.arg(error.message));
+        output.error(usageErrorText(error.message, error.command.value_or(QString())));
         return ExitCode::badUsage;
     }
 }

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 class FetchStore;
 struct ConnectionSettings;
@@ -80,7 +82,7 @@ struct Invocation {
     // operators whose name holds one, of files whose name holds one; from this machine's journal only
     std::optional<int> historyLast;
     QDateTime historySince;
-    QString historyServer;
+    std::optional<QString> historyServer; // given: any server whose name holds it, "" every one
     QString historyOperator;
     QString historyFile;
     bool historyLocal = false;
@@ -89,6 +91,7 @@ struct Invocation {
     // password: set or forget; set reads the password from standard input with --stdin
     QString passwordAction;
     bool passwordFromStdin = false;
+    QString helpTopic; // help COMMAND
 };
 
 // Reads the arguments (the program's name first). --help, --version and mistakes are answered here:
@@ -97,8 +100,34 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
 
 // --help, made from the table of commands.
 QString commandLineHelp();
+// An option as a synopsis and its own line write it: "--format table|json", "--file RUTA", "--dry-run".
+QString termOf(const Option& option);
+// What a synopsis of a command (or of one word of it, password set) names: the words and options it must
+// have, its name first, then those it may leave out, in brackets.
+struct Synopsis {
+    QStringList required;
+    QStringList optional;
+};
+Synopsis synopsisOf(const Command& command, const QString& word);
+// The ways a command is used: one, or one for each of its words (password set, password forget).
+struct CommandUse {
+    QString word; // empty: the command alone
+    QString help;
+};
+std::vector<CommandUse> usesOf(const Command& command);
+// The sections that end the help and the manual page: the password, the exit codes.
+struct HelpSection {
+    QString title;
+    std::vector<std::pair<QString, QString>> items; // a term and its text
+    bool paragraphs = false;                        // each text a paragraph under its term
+};
+std::vector<HelpSection> helpSections();
+// COMMAND --help (and help COMMAND): its usage, its options and examples.
+QString commandHelp(const Command& command);
 // The bash completion script, made from the table of commands.
 QString bashCompletion();
+// The manual page, in roff, made from the table of commands; filesPart (roff) ends it.
+QString manualPage(const QString& version, const QString& date, const QString& filesPart);
 
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runPublish(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
@@ -108,11 +137,13 @@ int runRelease(const Invocation& invocation, Publisher& publisher, const Downloa
 int runUndo(const Invocation& invocation, Publisher& publisher, const Output& output);
 int runVerify(const Invocation& invocation, Publisher& publisher, const DownloadSettings& download,
               const Output& output);
-// publisher: the server's team log is read through it; nothing, or a server without the log, gives the
-// journal's records.
-int runHistory(const Invocation& invocation, const Journal& journal, Publisher* publisher,
-               const Output& output);
-int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, const Output& output);
+// store: the configured servers, whose records are shown unless --server names others. publisher: the
+// server's team log is read through it; nothing, or a server without the log, gives the journal's records.
+int runHistory(const Invocation& invocation, const Journal& journal, const FetchStore* store,
+               Publisher* publisher, const Output& output);
+// store: nothing when there is no password to log in with.
+int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, FetchStore* store,
+                const Output& output);
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
              const LoginPassword& password, const PendingPublishes& pending, const Output& output);
 // password set / forget: the keyring's entry for the configured server and account. set logs in with the

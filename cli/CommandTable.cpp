@@ -1,6 +1,7 @@
 #include "cli/CommandTable.h"
 
 #include "cli/CommandLine.h"
+#include "core/NearestName.h"
 #include "core/Publication.h"
 #include "core/SettingsFile.h"
 #include "core/Targets.h"
@@ -58,6 +59,11 @@ void readSince(Invocation& invocation, const QString& text, const QString& optio
     invocation.historySince = *since;
 }
 
+void readServer(Invocation& invocation, const QString& text, const QString& /*option*/)
+{
+    invocation.historyServer = text;
+}
+
 void readChange(Invocation& invocation, const QString& id, const QString& option)
 {
     if (id.isEmpty())
@@ -101,7 +107,7 @@ int verify(const Invocation& invocation, const Made& made, const Output& output)
 
 int history(const Invocation& invocation, const Made& made, const Output& output)
 {
-    return runHistory(invocation, *made.journal, made.publisher, output);
+    return runHistory(invocation, *made.journal, made.store, made.publisher, output);
 }
 
 int check(const Invocation& invocation, const Made& made, const Output& output)
@@ -116,7 +122,14 @@ int password(const Invocation& invocation, const Made& made, const Output& outpu
 
 int logTable(const Invocation& invocation, const Made& made, const Output& output)
 {
-    return runLogTable(invocation, made.settings->settings, output);
+    return runLogTable(invocation, made.settings->settings, made.store, output);
+}
+
+int help(const Invocation& invocation, const Made& /*nothing*/, const Output& output)
+{
+    const Command* topic = commandNamed(invocation.helpTopic);
+    output.data((topic ? commandHelp(*topic) : commandLineHelp()).toUtf8());
+    return output.finish(ExitCode::done);
 }
 
 std::vector<Command> makeCommands()
@@ -162,27 +175,46 @@ std::vector<Command> makeCommands()
          .read = keep<&Invocation::versionLimit>},
     };
     publishOptions.insert(publishOptions.end(), changeOptions.cbegin(), changeOptions.cend());
+    // publish, release and undo say how a change went in text, or as one JSON object.
+    const QStringList changeFormats{u"text"_s, u"json"_s};
 
     return {
         {.name = u"show"_s,
          .help = Texts::helpShow,
          .formats = {u"table"_s, u"tsv"_s, u"json"_s},
          .formatsHelp = Texts::helpShowFormats,
+         .examples = Texts::examplesShow,
          .run = show},
-        {.name = u"publish"_s, .help = Texts::helpPublish, .options = publishOptions, .run = publish},
+        {.name = u"publish"_s,
+         .help = Texts::helpPublish,
+         .formats = changeFormats,
+         .formatsHelp = Texts::helpChangeFormats,
+         .options = publishOptions,
+         .examples = Texts::examplesPublish,
+         .run = publish},
         {.name = u"release"_s,
          .help = Texts::helpRelease,
          .word =
              Word{.name = Texts::valueManifest, .offer = Offer::Files, .read = keep<&Invocation::manifest>},
+         .formats = changeFormats,
+         .formatsHelp = Texts::helpChangeFormats,
          .options = changeOptions,
+         .examples = Texts::examplesRelease,
          .run = release},
         {.name = u"undo"_s,
          .help = Texts::helpUndo,
+         .formats = changeFormats,
+         .formatsHelp = Texts::helpChangeFormats,
          .options =
              {{.name = u"dry-run"_s, .help = Texts::helpUndoDryRun, .read = raise<&Invocation::dryRun>},
               {.name = u"change"_s, .value = Texts::valueId, .help = Texts::helpChange, .read = readChange}},
+         .examples = Texts::examplesUndo,
          .run = undo},
-        {.name = u"verify"_s, .help = Texts::helpVerify, .formats = {u"table"_s, u"json"_s}, .run = verify},
+        {.name = u"verify"_s,
+         .help = Texts::helpVerify,
+         .formats = {u"table"_s, u"json"_s},
+         .examples = Texts::examplesVerify,
+         .run = verify},
         {.name = u"history"_s,
          .help = Texts::helpHistory,
          .formats = {u"table"_s, u"json"_s},
@@ -198,7 +230,7 @@ std::vector<Command> makeCommands()
                  {.name = u"server"_s,
                   .value = Texts::valueText,
                   .help = Texts::helpServer,
-                  .read = keep<&Invocation::historyServer>},
+                  .read = readServer},
                  {.name = u"operator"_s,
                   .value = Texts::valueText,
                   .help = Texts::helpOperator,
@@ -209,14 +241,16 @@ std::vector<Command> makeCommands()
                   .read = keep<&Invocation::historyFile>},
                  {.name = u"local"_s,
                   .help = Texts::helpLocal,
-                  .narrows = Needs::Journal,
+                  .narrows = Needs::Store,
                   .read = raise<&Invocation::historyLocal>},
              },
+         .examples = Texts::examplesHistory,
          .journalWithoutPassword = true,
          .run = history},
         {.name = u"check"_s,
          .help = Texts::helpCheck,
          .formats = {u"text"_s, u"json"_s},
+         .examples = Texts::examplesCheck,
          .needs = Needs::Password,
          .run = check},
         // It logs in with the password it is given, never with one found elsewhere.
@@ -230,14 +264,26 @@ std::vector<Command> makeCommands()
                       .help = Texts::helpStdin,
                       .onlyAfter = u"set"_s,
                       .read = raise<&Invocation::passwordFromStdin>}},
+         .examples = Texts::examplesPassword,
          .needs = Needs::Store,
          .run = password},
         {.name = u"log-table"_s,
          .help = Texts::helpLogTable,
          .options =
              {{.name = u"sql"_s, .help = Texts::helpSql, .required = true, .read = raise<&Invocation::sql>}},
-         .needs = Needs::Settings,
+         .examples = Texts::examplesLogTable,
+         .needs = Needs::Password,
+         .settingsWithoutPassword = true,
          .run = logTable},
+        {.name = u"help"_s,
+         .help = Texts::helpHelpCommand,
+         .word = Word{.name = Texts::valueCommand,
+                      .offer = Offer::Commands,
+                      .optional = true,
+                      .read = keep<&Invocation::helpTopic>},
+         .examples = Texts::examplesHelp,
+         .needs = Needs::Journal,
+         .run = help},
     };
 }
 
@@ -320,10 +366,27 @@ QString optionsAllowing(const Hazards& hazards)
     return sentenceOf(names, Texts::listAnd);
 }
 
-QString commandNamesSentence()
+QStringList commandNames()
 {
     QStringList names;
     for (const Command& command : commands())
         names << command.name;
-    return sentenceOf(names, Texts::listAnd);
+    return names;
+}
+
+QString withSuggestion(const QString& message, const QString& typed, const QStringList& known,
+                       const QString& prefix)
+{
+    const QString suggestion = didYouMean(typed, known, prefix);
+    return suggestion.isEmpty() ? message : message + u'.' + suggestion;
+}
+
+QString usageErrorText(const QString& message, const QString& command)
+{
+    return command.isEmpty() ? Texts::usageError.arg(message) : Texts::usageErrorOf.arg(message, command);
+}
+
+QString commandNamesSentence()
+{
+    return sentenceOf(commandNames(), Texts::listAnd);
 }

@@ -44,7 +44,7 @@ struct Made {
 };
 
 // What the completion offers as an option's (or a command's word's) value.
-enum class Offer { Nothing, Files, Choices };
+enum class Offer { Nothing, Files, Choices, Commands };
 
 // Keeps what was given in the invocation: a switch is read only when given, with an empty value. Throws
 // UsageError for a value it does not take, naming the option as typed.
@@ -85,6 +85,8 @@ struct Word {
     std::vector<Choice> choices{}; // for Offer::Choices
     // Whatever follows it may be a secret (a password typed there): refused without repeating it.
     bool restMayBeSecret = false;
+    // It may be left out (help alone is the whole help).
+    bool optional = false;
     Reader read = nullptr;
 };
 
@@ -95,9 +97,14 @@ struct Command {
     QStringList formats{}; // the first is the default; none: no --format
     QString formatsHelp{}; // what --format changes beyond the form of the output, if anything
     std::vector<Option> options{};
+    // Command lines as an operator types them, for its help and the manual page: each "command # what it
+    // does".
+    QStringList examples{};
     Needs needs = Needs::Publisher;
     // Without a password it still runs, on the journal alone, saying why.
     bool journalWithoutPassword = false;
+    // Without a password it still runs, on the settings alone.
+    bool settingsWithoutPassword = false;
     int (*run)(const Invocation& invocation, const Made& made, const Output& output) = nullptr;
 };
 
@@ -114,12 +121,22 @@ struct GlobalOption {
 };
 const std::vector<GlobalOption>& globalOptions();
 
-// A mistake in what was typed: said with Texts::usageError, exit code 2.
+// A mistake in what was typed: said with Texts::usageError, exit code 2, pointing at the help of the
+// command it was typed for (the whole help when there is none).
 struct UsageError {
     QString message{};
+    // The command whose help it points at; empty: the whole help; not given: the one being read.
+    std::optional<QString> command{};
 };
+// A message and, when the name typed is near some known one, the suggestion: "… "publsh". ¿Quiso decir
+// "publish"?".
+QString withSuggestion(const QString& message, const QString& typed, const QStringList& known,
+                       const QString& prefix = {});
+// The message of a UsageError as the operator reads it: "fetch-publisher: … (fetch-publisher show --help)".
+QString usageErrorText(const QString& message, const QString& command = {});
 // The options that allow each hazard, as the operator types them ("--allow-duplicate y --allow-…").
 QString optionsAllowing(const Hazards& hazards);
+QStringList commandNames();
 // The commands' names as a sentence ("show, publish … y log-table").
 QString commandNamesSentence();
 // A list as a sentence: "a, b y c" with Texts::listAnd.

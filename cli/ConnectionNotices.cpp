@@ -1,7 +1,9 @@
 #include "cli/ConnectionNotices.h"
 
 #include "cli/CommandLine.h"
+#include "core/ServerStatus.h"
 #include "core/Texts.h"
+#include "platform/Secret.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -43,4 +45,33 @@ void ConnectionNotices::operator()(FetchStore::ConnectStep step, const ServerAdd
             output_.error(Texts::statusServer.arg(description));
         named_ = description;
     }
+}
+
+void ConnectionNotices::lockWait(bool waiting, const LockWait& wait, const ConnectionSettings& settings,
+                                 std::optional<QString> password)
+{
+    // Replacing the watchdog stops the one before and waits for it: its line is never written late.
+    lockWatchdog_ = {};
+    if (!waiting) {
+        if (password)
+            secret::wipe(*password);
+        return;
+    }
+    const QString server = store_.serverDescription();
+    // The main thread waits inside the statement meanwhile and writes nothing.
+    lockWatchdog_ =
+        std::jthread([this, wait, settings, password, server](const std::stop_token& stop) mutable {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait_for(lock, stop, patience_, [] { return false; });
+            if (stop.stop_requested()) {
+                if (password)
+                    secret::wipe(*password);
+                return;
+            }
+            const QString notice = lockWaitNotice(wait, settings, std::move(password), server);
+            if (!stop.stop_requested())
+                write(notice);
+        });
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 struct Output;
@@ -23,6 +24,12 @@ public:
 
     void operator()(FetchStore::ConnectStep step, const ServerAddress& server);
 
+    // A statement waits for another session's lock (waiting), or no longer does. Once it has waited as long
+    // as a connection may before it is named, the wait is said, with whose lock it is when the server tells:
+    // asked on a session of its own, with password, when there is one to be had without asking.
+    void lockWait(bool waiting, const LockWait& wait, const ConnectionSettings& settings,
+                  std::optional<QString> password);
+
 private:
     void write(const QString& line) const;
 
@@ -30,5 +37,6 @@ private:
     const FetchStore& store_;
     std::chrono::milliseconds patience_;
     std::jthread watchdog_;
+    std::jthread lockWatchdog_;
     QString named_; // the server last named as used
 };

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/JsonWriter.h"
 #include "cli/Table.h"
 #include "core/ChangeLog.h"
 #include "core/ErrorText.h"
@@ -6,11 +7,20 @@
 #include "core/Publisher.h"
 #include "core/Texts.h"
 #include "store/Error.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "store/FetchColumns.h"
+#include "store/FetchStore.h"
 
 namespace {
+
+// The order of a record's keys in history's JSON (the journal's keys, which pipelines read).
+QStringList recordKeyOrder()
+{
+    return QStringList{
+               "time",      "user",    "machine",      "front_end",      "server",     "account", "action",
+               "entry",     "entries", "limit_before", "limit_after",    "outcome",    "message", "change_id",
+               "undoes_id", "settles", "undoes",       "download_check", "list_after", "count",   "digest"} +
+           FetchColumns::names();
+}
 
 bool anyFileNamed(const JournalRecord& record, const QString& text)
 {
@@ -34,14 +44,64 @@ std::optional<QList<JournalRecord>> teamHistory(Publisher& publisher, const Jour
     return std::nullopt;
 }
 
+// Whether the record is of a server the settings name: without --server, history shows only those.
+bool ofTheConfiguredServer(const JournalRecord& record, const FetchStore* store)
+{
+    return store && store->describesOneOfMine(record.server);
+}
+
+void printJson(const QList<JournalRecord>& records, const Output& output)
+{
+    const QStringList order = recordKeyOrder();
+    JsonWriter json(output);
+    json.beginArray();
+    for (const JournalRecord& record : records) {
+        json.value(record.toJson(), order);
+        if (json.flushIfFull())
+            output.checkWritten();
+    }
+    json.endArray().finish();
+}
+
+// The columns of history's table for a terminal: the server's only when the records are not all of the
+// configured one.
+void printTable(const QList<JournalRecord>& records, const FetchStore* store, const Output& output)
+{
+    const bool oneServer = std::all_of(records.cbegin(), records.cend(), [&](const JournalRecord& record) {
+        return ofTheConfiguredServer(record, store);
+    });
+    std::vector<const HistoryColumn*> columns;
+    for (const HistoryColumn& column : historyColumns()) {
+        if (!(column.namesServer && oneServer))
+            columns.push_back(&column);
+    }
+    QStringList titles;
+    QList<bool> mayBeCut;
+    for (const HistoryColumn* column : columns) {
+        titles << column->title;
+        mayBeCut << column->mayBeCut;
+    }
+    printTableWithin(
+        terminalWidth, output, titles, static_cast<int>(records.size()),
+        [&](int row, int column) { return columns[static_cast<std::size_t>(column)]->value(records[row]); },
+        mayBeCut);
+}
+
 } // namespace
 
-int runHistory(const Invocation& invocation, const Journal& journal, Publisher* publisher,
-               const Output& output)
+int runHistory(const Invocation& invocation, const Journal& journal, const FetchStore* store,
+               Publisher* publisher, const Output& output)
 {
+    // The team's log is the configured server's: asked for other servers, only this machine's journal has
+    // their changes.
+    const bool otherServers =
+        invocation.historyServer &&
+        !(store && store->serverDescription().contains(*invocation.historyServer, Qt::CaseInsensitive));
     std::optional<QList<JournalRecord>> team;
-    if (publisher && !invocation.historyLocal)
+    if (publisher && !invocation.historyLocal && !otherServers)
         team = teamHistory(*publisher, journal, output);
+    if (otherServers && !invocation.historyLocal)
+        output.error(Texts::historyOtherServers.arg(journal.path()));
     Journal::Contents contents;
     if (team) {
         contents.records = *team;
@@ -58,7 +118,8 @@ int runHistory(const Invocation& invocation, const Journal& journal, Publisher* 
     for (const JournalRecord& record : std::as_const(contents.records)) {
         if (invocation.historySince.isValid() && record.time < invocation.historySince)
             continue;
-        if (!record.server.contains(invocation.historyServer, Qt::CaseInsensitive))
+        if (invocation.historyServer ? !record.server.contains(*invocation.historyServer, Qt::CaseInsensitive)
+                                     : !ofTheConfiguredServer(record, store))
             continue;
         if (!record.user.contains(invocation.historyOperator, Qt::CaseInsensitive))
             continue;
@@ -72,24 +133,15 @@ int runHistory(const Invocation& invocation, const Journal& journal, Publisher* 
         QStringList lines;
         for (const qsizetype line : std::as_const(contents.skippedLines))
             lines << QString::number(line);
-        output.error(Texts::journalLinesSkipped.arg(journal.path(), QString::number(lines.size()),
-                                                    lines.join(QStringLiteral(", "))));
+        const QString& text = lines.size() == 1 ? Texts::journalLineSkipped : Texts::journalLinesSkipped;
+        output.error(
+            text.arg(journal.path(), QString::number(lines.size()), lines.join(QStringLiteral(", "))));
     }
-    if (invocation.format == QLatin1String("json")) {
-        QJsonArray array;
-        for (const JournalRecord& record : std::as_const(records))
-            array.append(record.toJson());
-        output.data(QJsonDocument(array).toJson(QJsonDocument::Indented));
-        return output.finish(ExitCode::done);
-    }
-    const std::vector<HistoryColumn>& columns = historyColumns();
-    QStringList titles;
-    for (const HistoryColumn& column : columns)
-        titles << column.title;
     try {
-        printTable(output, titles, static_cast<int>(records.size()), [&](int row, int column) {
-            return columns[static_cast<std::size_t>(column)].value(records[row]);
-        });
+        if (invocation.format == QLatin1String("json"))
+            printJson(records, output);
+        else
+            printTable(records, store, output);
     } catch (const OutputLost&) {
         // The reader went away: a normal end for a listing.
     }

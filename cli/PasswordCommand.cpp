@@ -20,6 +20,7 @@ public:
         : password_(password)
     {}
     QString password() override { return password_; }
+    QString place() const override { return Texts::passwordPlaceGiven; }
 
 private:
     const QString& password_;
@@ -79,16 +80,16 @@ int runPassword(const Invocation& invocation, FetchStore& store, const SettingsF
     } else if (process::canAskPassword()) {
         std::optional<QString> typed = process::readPasswordWithoutEcho(Texts::passwordPrompt.arg(account));
         if (!typed) {
-            output.error(Texts::usageError.arg(Texts::passwordNotGiven.arg(account)));
+            output.error(usageErrorText(Texts::passwordNotGiven.arg(account), invocation.command));
             return ExitCode::badUsage;
         }
         password = std::move(*typed);
     } else {
-        output.error(Texts::usageError.arg(Texts::passwordNeedsTerminal));
+        output.error(usageErrorText(Texts::passwordNeedsTerminal, invocation.command));
         return ExitCode::badUsage;
     }
     if (password.isEmpty()) {
-        output.error(Texts::usageError.arg(Texts::passwordEmpty));
+        output.error(usageErrorText(Texts::passwordEmpty, invocation.command));
         return ExitCode::badUsage;
     }
 
@@ -99,8 +100,9 @@ int runPassword(const Invocation& invocation, FetchStore& store, const SettingsF
         store.connect();
     } catch (const std::exception& error) {
         secret::wipe(password);
-        output.error(withHint(Texts::passwordLoginFailed.arg(store.serverDescription(), describe(error)),
-                              hintFor(error, store.lastServer().display(), store.database())));
+        output.error(
+            withHint(Texts::passwordLoginFailed.arg(store.serverDescription(), describe(error)),
+                     hintFor(error, store.lastServer().display(), store.database(), store.passwordPlace())));
         return output.finish(ExitCode::failed, Output::Written::Report);
     }
     const Keyring::Answer answer = keyring.write(account, password);

@@ -33,7 +33,7 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
     // Everything is checked before anything is sent.
     const std::optional<Target> target = targetNamed(invocation.target);
     if (!target) {
-        output.error(Texts::usageError.arg(Texts::badTarget.arg(invocation.target)));
+        output.error(usageErrorText(Texts::badTarget.arg(invocation.target), invocation.command));
         return ExitCode::badUsage;
     }
     Publication publication;

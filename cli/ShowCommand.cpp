@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/JsonWriter.h"
 #include "cli/Table.h"
 #include "core/ErrorText.h"
 #include "core/Publication.h"
@@ -7,7 +8,6 @@
 #include "store/FetchColumns.h"
 #include "store/FetchList.h"
 
-#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -18,78 +18,6 @@ void appendNumber(std::string& out, std::int32_t number)
     char digits[16];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
     out.append(digits, end);
-}
-
-// A character JSON needs escaped, or one that should not reach a terminal raw (C0, DEL and C1 controls).
-bool needsEscape(char16_t code)
-{
-    return code < 0x20 || code == u'"' || code == u'\\' || (code >= 0x7f && code < 0xa0);
-}
-
-void appendEscaped(std::string& out, char16_t code)
-{
-    switch (code) {
-    case u'"':
-        out += "\\\"";
-        return;
-    case u'\\':
-        out += "\\\\";
-        return;
-    case u'\n':
-        out += "\\n";
-        return;
-    case u'\r':
-        out += "\\r";
-        return;
-    case u'\t':
-        out += "\\t";
-        return;
-    default:
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
-        out += escaped;
-    }
-}
-
-// QJsonDocument would hold the whole list before writing it; rows are written one by one instead, so the
-// string escaping is done here. The output is valid UTF-8 whatever the column holds (bytes that are not
-// UTF-8 become U+FFFD), and no control character reaches a terminal raw.
-void appendJsonString(std::string& out, std::string_view text)
-{
-    out += '"';
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) { // the usual case, without a round trip through UTF-16
-        for (const char c : text) {
-            if (needsEscape(static_cast<char16_t>(c)))
-                appendEscaped(out, static_cast<char16_t>(c));
-            else
-                out += c;
-        }
-    } else {
-        QString run;
-        const auto flush = [&] {
-            const QByteArray utf8 = run.toUtf8();
-            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-            run.clear();
-        };
-        for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
-            if (!needsEscape(c.unicode())) {
-                run += c;
-                continue;
-            }
-            flush();
-            appendEscaped(out, c.unicode());
-        }
-        flush();
-    }
-    out += '"';
-}
-
-void appendJsonString(std::string& out, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    appendJsonString(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 void writeLimitToStderr(const Output& output, const std::optional<std::int32_t>& limit)
@@ -121,41 +49,39 @@ void showTsv(Publisher& publisher, const Output& output)
 
 void showJson(Publisher& publisher, const Output& output, const std::optional<std::int32_t>& limit)
 {
-    std::string text = "{\"server\":";
-    appendJsonString(text, publisher.serverDescription());
-    text += ",\"application_id\":";
-    appendNumber(text, applicationId);
-    text += ",\"version_limit\":";
-    if (limit)
-        appendNumber(text, *limit);
-    else
-        text += "null";
-    text += ",\"entries\":[";
-    output.data(text);
-
-    QStringList names;
-    bool first = true;
-    publisher.streamFetchList([&](const QStringList& columns) { names = columns; },
-                              [&](std::span<const mariadb::Cell> cells) {
-                                  text.assign(first ? "{" : ",{");
-                                  first = false;
-                                  for (std::size_t column = 0; column < cells.size(); ++column) {
-                                      if (column > 0)
-                                          text += ',';
-                                      appendJsonString(text, names.value(static_cast<qsizetype>(column)));
-                                      text += ':';
-                                      if (cells[column].isNull)
-                                          text += "null";
-                                      else if (FetchColumns::integer(column))
-                                          appendNumber(text, cells[column].number);
-                                      else
-                                          appendJsonString(text, cells[column].text);
-                                  }
-                                  text += '}';
-                                  output.data(text);
-                                  output.checkWritten();
-                              });
-    output.data(std::string_view("]}\n"));
+    JsonWriter json(output);
+    json.beginObject()
+        .key("server")
+        .value(publisher.serverDescription())
+        .key("application_id")
+        .value(applicationId)
+        .key("version_limit")
+        .value(limit)
+        .key("entries")
+        .beginArray();
+    // Each column's name is encoded once, not on every row.
+    std::vector<JsonWriter::Key> keys;
+    publisher.streamFetchList(
+        [&](const QStringList& columns) {
+            for (const QString& column : columns)
+                keys.emplace_back(column);
+        },
+        [&](std::span<const mariadb::Cell> cells) {
+            json.beginObject();
+            for (std::size_t column = 0; column < cells.size(); ++column) {
+                json.key(keys[column]);
+                if (cells[column].isNull)
+                    json.null();
+                else if (FetchColumns::integer(column))
+                    json.value(cells[column].number);
+                else
+                    json.value(cells[column].text);
+            }
+            json.endObject();
+            if (json.flushIfFull())
+                output.checkWritten();
+        });
+    json.endArray().endObject().finish();
 }
 
 void showTable(Publisher& publisher, const Output& output)

@@ -22,3 +22,11 @@ QString tsvText(const QString& text);
 void printTable(const Output& output, const QStringList& titles, int rows,
                 const std::function<QString(int row, int column)>& cell,
                 const QList<bool>& rightAligned = {});
+
+// A table cut to fit a terminal of the given width: when the columns do not fit, those that may be cut are
+// narrowed, the widest first, to no less than their title or minimumCutWidth, and a value longer than its
+// column ends in "…". The whole of every value is in the command's JSON.
+inline constexpr qsizetype terminalWidth = 120;
+inline constexpr qsizetype minimumCutWidth = 8;
+void printTableWithin(qsizetype width, const Output& output, const QStringList& titles, int rows,
+                      const std::function<QString(int row, int column)>& cell, const QList<bool>& mayBeCut);

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/JsonWriter.h"
 #include "cli/Table.h"
 #include "core/DownloadCheck.h"
 #include "core/ErrorText.h"
@@ -10,9 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <array>
@@ -79,20 +77,25 @@ public:
         }
     }
 
-    QJsonValue json(std::int64_t index, Column column) const
+    void writeJson(JsonWriter& json, std::int64_t index, Column column) const
     {
-        if (isNull(index, column))
-            return QJsonValue::Null;
+        if (isNull(index, column)) {
+            json.null();
+            return;
+        }
         const Row& row = at(index);
         switch (column) {
         case ApplicationId:
-            return row.applicationId;
+            json.value(row.applicationId);
+            return;
         case FileVersion:
-            return row.fileVersion;
+            json.value(row.fileVersion);
+            return;
         case FileSize:
-            return row.fileSize;
+            json.value(row.fileSize);
+            return;
         default:
-            return text(index, column);
+            json.value(text(index, column));
         }
     }
 
@@ -147,7 +150,8 @@ public:
         if (!terminal_ || now < 1000 || (shownAt_ >= 0 && now - shownAt_ < 200))
             return;
         shownAt_ = now;
-        const QString line = Texts::verifyProgress.arg(done_).arg(total_);
+        const QString line =
+            Texts::verifyProgress.arg(QString::number(done_), Texts::countOfEntries.of(total_));
         width_ = std::max(width_, line.size());
         write(u'\r' + line.leftJustified(width_));
     }
@@ -212,28 +216,32 @@ void printWrongAsTable(const ListedEntries& entries, const QStringList& columns,
 void printWrongAsJson(const ListedEntries& entries, const QStringList& columns, const Wrong& wrong,
                       const DownloadCheck& check, const Output& output)
 {
-    QJsonArray array;
+    JsonWriter json(output);
+    json.beginObject()
+        .key("download_url")
+        .value(check.baseUrl().toString(QUrl::FullyEncoded))
+        .key("checked")
+        .value(entries.size())
+        .key("wrong")
+        .value(wrong.size())
+        .key("entries")
+        .beginArray();
     for (const auto& [index, answer] : wrong) {
-        QJsonObject object;
-        for (std::uint8_t column = 0; column < FetchColumns::count; ++column)
-            object.insert(columns.value(column), entries.json(index, static_cast<Column>(column)));
-        object.insert(QStringLiteral("url"),
-                      answer.url.isEmpty() ? QJsonValue() : QJsonValue(urlText(answer)));
-        object.insert(QStringLiteral("problem"), answer.kindName());
-        object.insert(QStringLiteral("status"), answer.status ? QJsonValue(answer.status) : QJsonValue());
-        object.insert(QStringLiteral("content_length"),
-                      answer.contentLength ? QJsonValue(static_cast<qint64>(*answer.contentLength))
-                                           : QJsonValue());
-        object.insert(QStringLiteral("answer"), answer.text(entries.fileSize(index)));
-        array.append(object);
+        json.beginObject();
+        for (std::uint8_t column = 0; column < FetchColumns::count; ++column) {
+            json.key(columns.value(column).toStdString());
+            entries.writeJson(json, index, static_cast<Column>(column));
+        }
+        json.key("url").textOrNull(urlText(answer)).key("problem").value(answer.kindName()).key("status");
+        if (answer.status)
+            json.value(answer.status);
+        else
+            json.null();
+        json.key("content_length").value(answer.contentLength);
+        json.key("answer").value(answer.text(entries.fileSize(index))).endObject();
+        json.flushIfFull();
     }
-    const QJsonObject document{
-        {QStringLiteral("download_url"), check.baseUrl().toString(QUrl::FullyEncoded)},
-        {QStringLiteral("checked"), static_cast<qint64>(entries.size())},
-        {QStringLiteral("wrong"), static_cast<qint64>(wrong.size())},
-        {QStringLiteral("entries"), array},
-    };
-    output.data(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    json.endArray().endObject().finish();
 }
 
 } // namespace
@@ -242,7 +250,7 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
               const Output& output)
 {
     if (!download.enabled()) {
-        output.error(Texts::usageError.arg(Texts::verifyNeedsUrl));
+        output.error(usageErrorText(Texts::verifyNeedsUrl, invocation.command));
         return ExitCode::badUsage;
     }
     std::optional<DownloadCheck> check;
@@ -290,9 +298,10 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
     const QString url = check->baseUrl().toString(QUrl::FullyEncoded);
     const QString seconds = QString::number(static_cast<double>(progress.elapsedMs()) / 1000.0, 'f', 1);
     // One pass: the URL may hold "%2F" and the like.
-    const QString checked = QString::number(entries.size());
-    output.error(wrong.empty()
-                     ? Texts::verifyAllRight.arg(checked, url, seconds)
-                     : Texts::verifySomeWrong.arg(checked, url, seconds, QString::number(wrong.size())));
+    const QString checked = Texts::countOfCheckedEntries.of(entries.size());
+    output.error(
+        wrong.empty()
+            ? (entries.size() == 1 ? Texts::verifyOneRight : Texts::verifyAllRight).arg(checked, url, seconds)
+            : Texts::verifySomeWrong.arg(checked, url, seconds, QString::number(wrong.size())));
     return output.finish(wrong.empty() ? ExitCode::done : ExitCode::failed);
 }

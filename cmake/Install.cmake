@@ -23,23 +23,40 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 
 # The manual page and the changelog go in compressed as Debian wants them: best compression, no name or
-# time in the header. The changelog's newest entry must be this very version. The page is made from the
-# built program's own --help and --version, so it cannot say other than the program; only its files and
-# environment are written by hand (packaging/manual-files.roff).
+# time in the header. The changelog's newest entry must be this very version, and its date is the page's:
+# the page changes with a release, not with each build. The page is made from the same table of commands
+# as the parser and --help, so it cannot say other than the program; only its files and environment are
+# written by hand (packaging/manual-files.roff).
 set(FETCH_PUBLISHER_GENERATED ${CMAKE_BINARY_DIR}/packaging)
 file(STRINGS packaging/changelog.Debian.in fetch_publisher_changelog_top LIMIT_COUNT 1)
 if(NOT fetch_publisher_changelog_top MATCHES "^fetch-publisher \\(${FETCH_PUBLISHER_DEBIAN_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog.Debian.in: the newest entry is not ${FETCH_PUBLISHER_DEBIAN_VERSION}; "
         "add one for this version")
 endif()
+file(STRINGS packaging/changelog.Debian.in fetch_publisher_signature REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT fetch_publisher_signature MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/changelog.Debian.in: no date in the newest entry")
+endif()
+set(fetch_publisher_day ${CMAKE_MATCH_1})
+set(fetch_publisher_month_name ${CMAKE_MATCH_2})
+set(fetch_publisher_year ${CMAKE_MATCH_3})
+set(fetch_publisher_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND fetch_publisher_months ${fetch_publisher_month_name} fetch_publisher_month)
+math(EXPR fetch_publisher_month "${fetch_publisher_month} + 1")
+foreach(part month day)
+    if(fetch_publisher_${part} LESS 10)
+        set(fetch_publisher_${part} 0${fetch_publisher_${part}})
+    endif()
+endforeach()
+set(FETCH_PUBLISHER_RELEASE_DATE ${fetch_publisher_year}-${fetch_publisher_month}-${fetch_publisher_day})
 configure_file(packaging/changelog.Debian.in ${FETCH_PUBLISHER_GENERATED}/changelog.Debian @ONLY)
+add_executable(fetch-publisher-manual-page cli/WriteManualPage.cpp)
+target_link_libraries(fetch-publisher-manual-page PRIVATE fetch_publisher_cli fetch_publisher_warnings)
 add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1
-    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:fetch-publisher>
-        -DFILES_PART=${PROJECT_SOURCE_DIR}/packaging/manual-files.roff
-        -DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in
-        -DOUTPUT=${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-    DEPENDS fetch-publisher ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-        ${PROJECT_SOURCE_DIR}/packaging/manual-files.roff ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in
+    COMMAND fetch-publisher-manual-page ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1 ${PROJECT_VERSION}
+        ${FETCH_PUBLISHER_RELEASE_DATE} ${PROJECT_SOURCE_DIR}/packaging/manual-files.roff
+    DEPENDS fetch-publisher-manual-page ${PROJECT_SOURCE_DIR}/packaging/manual-files.roff
+        ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in
     VERBATIM)
 add_custom_command(OUTPUT ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
     COMMAND gzip -9 -n -c ${FETCH_PUBLISHER_GENERATED}/changelog.Debian > ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
@@ -59,6 +76,10 @@ add_custom_target(fetch-publisher-docs ALL
 install(FILES ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${FETCH_PUBLISHER_GENERATED}/changelog.Debian.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README and its pages, laid out as in the sources so that their links hold: README.md beside docs/.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB fetch_publisher_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${fetch_publisher_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # Where bash-completion looks for a command's completion when it is first asked for.
 install(FILES ${FETCH_PUBLISHER_GENERATED}/fetch-publisher.bash-completion RENAME fetch-publisher
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
@@ -108,13 +129,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # fetch-publisher_<version>-<revision>_<
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${FETCH_PUBLISHER_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps names the libraries the binary links. Named here is what it cannot see: the platform
-# plugin Qt loads to open the window (libqt6gui6 only recommends it), the fallback font without which
-# captions clip, Qt's Spanish translations, the hicolor theme's index without which Qt finds no icon by
-# name in its folders, and addgroup for the postinst.
+# dpkg-shlibdeps names the libraries the binary and its modules link (QtKeychain, Qt Network, libcurl among
+# them). Named here is what it cannot see: Connector/C, which the tool loads when it first asks it anything
+# (store/ConnectorLibrary.cpp; the floor dpkg-shlibdeps gave while the binary linked it), the platform plugin
+# Qt loads to open the window (libqt6gui6 only recommends it), the fallback font without which captions clip,
+# Qt's Spanish translations, the hicolor theme's index without which Qt finds no icon by name in its folders,
+# addgroup for the postinst, and libsecret, which QtKeychain loads at run time to reach the desktop's keyring
+# (libqt6keychain1 does not depend on it: without it every keyring question fails with "Unknown error").
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-dejavu-extra, qt6-translations-l10n, hicolor-icon-theme, adduser")
+    "libmariadb3 (>= 3.0.0), qt6-qpa-plugins, fonts-dejavu-extra, qt6-translations-l10n, hicolor-icon-theme, adduser, libsecret-1-0")
 
 # dpkg keeps an operator's edited settings (host, password) on upgrade and asks before replacing them.
 file(CONFIGURE OUTPUT ${FETCH_PUBLISHER_GENERATED}/conffiles

@@ -3,7 +3,6 @@
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "platform/Secret.h"
-#include "store/ServerAddress.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -11,18 +10,6 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
-
-QString keyringKey(const ConnectionSettings& settings)
-{
-    QStringList servers;
-    if (!settings.socket.isEmpty()) {
-        servers << ServerAddress::localSocket(settings.socket).display();
-    } else {
-        for (const ServerAddress& server : parseServerList(settings.host, settings.port))
-            servers << server.display();
-    }
-    return settings.user + u'@' + servers.join(u',') + u'/' + settings.database;
-}
 
 namespace {
 
@@ -54,8 +41,9 @@ template <typename JobType> std::unique_ptr<JobType> jobFor(const QString& key)
 
 } // namespace
 
-DesktopKeyring::DesktopKeyring(std::chrono::milliseconds patience)
+DesktopKeyring::DesktopKeyring(std::chrono::milliseconds patience, SessionBusClosed sessionBusClosed)
     : patience_(patience)
+    , sessionBusClosed_(sessionBusClosed)
 {}
 
 namespace {
@@ -66,7 +54,8 @@ QString seconds(std::chrono::milliseconds patience)
 }
 
 // What went wrong, in the operator's words where QtKeychain has only the library's.
-Keyring::Answer failure(const Job& job, std::chrono::milliseconds patience)
+Keyring::Answer failure(const Job& job, std::chrono::milliseconds patience,
+                        DesktopKeyring::SessionBusClosed sessionBusClosed)
 {
     using Status = Keyring::Status;
     const int waitMs = static_cast<int>(patience.count());
@@ -75,19 +64,20 @@ Keyring::Answer failure(const Job& job, std::chrono::milliseconds patience)
         return {Status::Absent, {}, {}};
     case QKeychain::AccessDenied: // the Secret Service's "is locked"
         return {Status::Locked, {}, job.errorString()};
-    case QKeychain::NoBackendAvailable:
-        return {Status::NoService, {}, Texts::keyringNoService};
     default:
         break;
     }
-    switch (platform::keyringReach(waitMs)) {
-    case platform::KeyringReach::NoSessionBus:
+    const platform::KeyringReach reach = platform::keyringReach(waitMs);
+    // The session bus closed under the question (its daemon ended).
+    if (sessionBusClosed())
+        return {Status::NoService, {}, Texts::keyringBusClosed};
+    if (reach == platform::KeyringReach::NoSessionBus)
         return {Status::NoService, {}, Texts::keyringNoSessionBus};
-    case platform::KeyringReach::NoService:
+    // Without it QtKeychain has only "Unknown error", or no backend at all, to say.
+    if (platform::keyringLibraryMissing())
+        return {Status::NoLibrary, {}, Texts::keyringNoLibsecret};
+    if (job.error() == QKeychain::NoBackendAvailable || reach == platform::KeyringReach::NoService)
         return {Status::NoService, {}, Texts::keyringNoService};
-    case platform::KeyringReach::Reachable:
-        break;
-    }
     return {Status::Refused, {}, job.errorString()};
 }
 
@@ -117,7 +107,7 @@ Keyring::Answer DesktopKeyring::read(const QString& key)
         return giveUp(std::move(job));
     if (job->error() == QKeychain::NoError)
         return {Status::Done, job->textData(), {}};
-    Answer answer = failure(*job, patience_);
+    Answer answer = failure(*job, patience_, sessionBusClosed_);
     if (answer.status == Status::Absent &&
         platform::keyringEntryLocked(keyringService, key, static_cast<int>(patience_.count())))
         answer.status = Status::Locked;
@@ -134,7 +124,7 @@ Keyring::Answer DesktopKeyring::write(const QString& key, const QString& passwor
         return giveUp(std::move(job));
     if (job->error() == QKeychain::NoError)
         return {Status::Done, {}, {}};
-    Answer answer = failure(*job, patience_);
+    Answer answer = failure(*job, patience_, sessionBusClosed_);
     if (answer.status == Status::Absent) // no collection to write to
         answer.status = Status::Refused;
     return answer;
@@ -152,7 +142,7 @@ Keyring::Answer DesktopKeyring::remove(const QString& key)
         if (!finish(*job, patience_))
             return giveUp(std::move(job));
         if (job->error() != QKeychain::NoError)
-            return failure(*job, patience_);
+            return failure(*job, patience_, sessionBusClosed_);
     }
     Answer after = read(key);
     secret::wipe(after.password);

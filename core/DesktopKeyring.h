@@ -15,7 +15,11 @@ class Job;
 // after it is sent.
 class DesktopKeyring final : public Keyring {
 public:
-    explicit DesktopKeyring(std::chrono::milliseconds patience);
+    // Whether the session bus closed under a question, as the process's signal handler saw it. The keyring
+    // module carries its own copy of the platform layer, whose flag no handler sets: the executable's is
+    // asked through this.
+    using SessionBusClosed = bool (*)();
+    DesktopKeyring(std::chrono::milliseconds patience, SessionBusClosed sessionBusClosed);
 
     Answer read(const QString& key) override;
     Answer write(const QString& key, const QString& password) override;
@@ -26,5 +30,6 @@ private:
     Answer giveUp(std::unique_ptr<QKeychain::Job> job);
 
     std::chrono::milliseconds patience_;
+    SessionBusClosed sessionBusClosed_;
     bool silent_ = false; // a question has gone unanswered
 };

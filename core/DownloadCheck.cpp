@@ -2,15 +2,17 @@
 
 #include "core/RemoteFileName.h"
 #include "core/Texts.h"
+#include "platform/Module.h"
 #include "store/Error.h"
+#include "store/Pem.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QNetworkReply>
+#include <QFile>
 #include <QSet>
-#include <QSslCertificate>
-#include <QTimer>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -34,6 +36,13 @@ QUrl baseOf(const QString& text)
 }
 
 } // namespace
+
+bool holdsPemCertificate(const QByteArray& contents)
+{
+    const QList<QByteArray> certificates = pem::blocks(contents, "CERTIFICATE");
+    return std::any_of(certificates.cbegin(), certificates.cend(),
+                       [](const QByteArray& der) { return pem::isSequence(der); });
+}
 
 bool DownloadAnswer::answered() const
 {
@@ -74,7 +83,7 @@ QString DownloadAnswer::text(std::int64_t expectedSize) const
     QString answer;
     switch (kind) {
     case Kind::Right:
-        answer = Texts::downloadRight.arg(*contentLength);
+        answer = Texts::downloadRight.arg(Texts::countOfBytes.of(*contentLength));
         break;
     case Kind::NotAsked:
         return detail;
@@ -82,10 +91,11 @@ QString DownloadAnswer::text(std::int64_t expectedSize) const
         answer = Texts::downloadStatus.arg((QString::number(status) + u' ' + reason).trimmed());
         break;
     case Kind::OtherSize:
-        answer = Texts::downloadOtherSize.arg(*contentLength).arg(expectedSize);
+        answer = Texts::downloadOtherSize.arg(Texts::countOfBytes.of(*contentLength),
+                                              Texts::countOfBytes.of(expectedSize));
         break;
     case Kind::NoLength:
-        answer = Texts::downloadNoLength.arg(expectedSize);
+        answer = Texts::downloadNoLength.arg(Texts::countOfBytes.of(expectedSize));
         break;
     case Kind::NoAnswer:
         answer = Texts::downloadNoAnswer.arg(timeoutSeconds);
@@ -123,7 +133,8 @@ QString describeProbe(const DownloadAnswer& answer)
     return Texts::downloadUnreachable.arg(shown(answer.url), answer.text(-1));
 }
 
-// The files of one call in flight, a bounded number at a time, on a local event loop.
+// The files of one call in flight, a bounded number at a time, on a local event loop that the requests'
+// answers come through.
 class DownloadCheck::Batch {
 public:
     Batch(DownloadCheck& check, std::int64_t count, const std::function<Job(std::int64_t)>& job,
@@ -144,15 +155,56 @@ public:
             loop_.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
+    void answered(std::uint64_t ask, HeadRequests::Answer reply)
+    {
+        const auto found = running_.find(ask);
+        if (found == running_.end())
+            return;
+        Pending pending = std::move(found->second);
+        running_.erase(found);
+        DownloadAnswer& answer = pending.answer;
+        answer.finalUrl = pending.current;
+        using Outcome = HeadRequests::Answer::Outcome;
+        switch (reply.outcome) {
+        case Outcome::TimedOut:
+            answer.kind = DownloadAnswer::Kind::NoAnswer;
+            break;
+        case Outcome::Tls:
+            answer.kind = DownloadAnswer::Kind::Tls;
+            answer.detail = reply.detail;
+            break;
+        case Outcome::Network:
+            answer.kind = DownloadAnswer::Kind::Network;
+            answer.detail = reply.detail;
+            break;
+        case Outcome::Answered:
+            answer.status = reply.status;
+            answer.reason = reply.reason;
+            if (isRedirect(answer.status) && reply.location) {
+                if (redirect(pending, pending.current.resolved(QUrl::fromEncoded(*reply.location))))
+                    return;
+            } else if (answer.status == 200) {
+                answer.contentLength = reply.contentLength;
+                answer.kind = !answer.contentLength                   ? DownloadAnswer::Kind::NoLength
+                              : *answer.contentLength == pending.size ? DownloadAnswer::Kind::Right
+                                                                      : DownloadAnswer::Kind::OtherSize;
+            } else {
+                answer.kind = DownloadAnswer::Kind::Status;
+            }
+            break;
+        }
+        done_(pending.index, answer);
+        startMore();
+    }
+
 private:
     struct Pending {
         std::int64_t index = 0;
         std::int64_t size = -1;
         DownloadAnswer answer;
         QSet<QUrl> asked;
-        QNetworkReply* reply = nullptr; // deleted later, when it has finished
-        QTimer deadline;
-        bool timedOut = false;
+        QUrl current;            // the address of the request in flight
+        QDeadlineTimer deadline; // one for the file, redirects included
     };
 
     void startMore()
@@ -167,81 +219,35 @@ private:
                 done_(index, answer);
                 continue;
             }
-            auto pending = std::make_unique<Pending>();
-            pending->index = index;
-            pending->size = job.size;
-            pending->answer.url = job.url;
-            pending->answer.timeoutSeconds = check_.timeoutSeconds_;
-            // One deadline for the file, redirects included.
-            pending->deadline.setSingleShot(true);
-            Pending* raw = pending.get();
-            QObject::connect(&pending->deadline, &QTimer::timeout, [raw] {
-                raw->timedOut = true;
-                // Queued: the abort ends the file, and with it this timer, which must not go inside its own
-                // signal.
-                QMetaObject::invokeMethod(raw->reply, &QNetworkReply::abort, Qt::QueuedConnection);
-            });
-            pending->deadline.start(check_.timeoutSeconds_ * 1000);
-            running_.emplace(index, std::move(pending));
-            send(*raw, job.url);
+            Pending pending;
+            pending.index = index;
+            pending.size = job.size;
+            pending.answer.url = job.url;
+            pending.answer.timeoutSeconds = check_.timeoutSeconds_;
+            pending.deadline = QDeadlineTimer(std::chrono::seconds(check_.timeoutSeconds_));
+            send(std::move(pending), job.url);
         }
         if (running_.empty())
             loop_.quit();
     }
 
-    void send(Pending& pending, const QUrl& url)
+    void send(Pending pending, const QUrl& url)
     {
         pending.asked.insert(url);
-        QNetworkRequest request(url);
-        // Redirects are followed here, not by Qt: after following one itself, Qt 6.4 now and then reports the
-        // redirect's own headers (its Content-Length: 0) with the final status.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        // The size of the file as stored, never of a compressed answer.
-        request.setRawHeader("Accept-Encoding", "identity");
-        request.setHeader(QNetworkRequest::UserAgentHeader, QCoreApplication::applicationName() + u'/' +
-                                                                QCoreApplication::applicationVersion());
-        request.setSslConfiguration(check_.tls_);
-        pending.reply = check_.manager_.head(request);
-        QObject::connect(pending.reply, &QNetworkReply::finished, [this, &pending] { finished(pending); });
-    }
-
-    void finished(Pending& pending)
-    {
-        QNetworkReply* reply = pending.reply;
-        reply->deleteLater();
-        DownloadAnswer& answer = pending.answer;
-        answer.finalUrl = reply->url();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (pending.timedOut) {
-            answer.kind = DownloadAnswer::Kind::NoAnswer;
-        } else if (status.isValid()) {
-            answer.status = status.toInt();
-            answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-            if (isRedirect(answer.status) && location.isValid()) {
-                if (redirect(pending, reply->url().resolved(location.toUrl())))
-                    return;
-            } else if (answer.status == 200) {
-                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-                if (length.isValid())
-                    answer.contentLength = length.toLongLong();
-                answer.kind = !answer.contentLength                   ? DownloadAnswer::Kind::NoLength
-                              : *answer.contentLength == pending.size ? DownloadAnswer::Kind::Right
-                                                                      : DownloadAnswer::Kind::OtherSize;
-            } else {
-                answer.kind = DownloadAnswer::Kind::Status;
-            }
-        } else {
-            answer.kind = reply->error() == QNetworkReply::SslHandshakeFailedError
-                              ? DownloadAnswer::Kind::Tls
-                              : DownloadAnswer::Kind::Network;
-            answer.detail = reply->errorString();
+        pending.current = url;
+        HeadRequests* requests = check_.requests();
+        if (!requests) {
+            DownloadAnswer& answer = pending.answer;
+            answer.finalUrl = url;
+            answer.kind = DownloadAnswer::Kind::Network;
+            answer.detail = check_.loadProblem_;
+            done_(pending.index, answer);
+            return;
         }
-        const std::int64_t index = pending.index;
-        const DownloadAnswer result = answer;
-        running_.erase(index); // pending is gone from here on
-        done_(index, result);
-        startMore();
+        const std::uint64_t ask = check_.nextAsk_++;
+        const qint64 remainingMs = pending.deadline.remainingTime();
+        running_.emplace(ask, std::move(pending));
+        requests->head(ask, url.toEncoded(QUrl::FullyEncoded), std::max<qint64>(remainingMs, 1));
     }
 
     // Follows a redirect, or ends the file with the reason it is not followed; true when followed.
@@ -264,7 +270,11 @@ private:
             answer.kind = DownloadAnswer::Kind::TooManyRedirects;
             return false;
         }
-        send(pending, target);
+        if (pending.deadline.hasExpired()) {
+            answer.kind = DownloadAnswer::Kind::NoAnswer;
+            return false;
+        }
+        send(std::move(pending), target);
         return true;
     }
 
@@ -274,20 +284,21 @@ private:
     const std::function<void(std::int64_t, const DownloadAnswer&)>& done_;
     int parallel_;
     std::int64_t next_ = 0;
-    std::unordered_map<std::int64_t, std::unique_ptr<Pending>> running_;
+    std::unordered_map<std::uint64_t, Pending> running_; // by the ask in flight
     QEventLoop loop_;
 };
 
 DownloadCheck::DownloadCheck(const DownloadSettings& settings)
     : base_(baseOf(settings.url))
     , timeoutSeconds_(settings.timeoutSeconds)
-    , tls_(QSslConfiguration::defaultConfiguration())
+    , caFile_(settings.caFile)
 {
-    if (!settings.caFile.isEmpty()) {
-        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(settings.caFile, QSsl::Pem);
-        if (authorities.isEmpty())
-            throw Error(Texts::downloadCaUnusable.arg(settings.caFile, Texts::downloadCaUnreadable));
-        tls_.setCaCertificates(authorities);
+    if (!caFile_.isEmpty()) {
+        QFile file(caFile_);
+        // A bundle of every authority there is takes a few hundred KiB.
+        constexpr qint64 largestBundle = 16 * 1024 * 1024;
+        if (!file.open(QIODevice::ReadOnly) || !holdsPemCertificate(file.read(largestBundle)))
+            throw Error(Texts::downloadCaUnusable.arg(caFile_, Texts::downloadCaUnreadable));
     }
 }
 
@@ -295,7 +306,9 @@ DownloadCheck::~DownloadCheck() = default;
 
 QUrl DownloadCheck::urlOf(const QString& remoteFile) const
 {
-    if (remoteFile.isEmpty() || remoteFileProblem(remoteFile))
+    // A name the clients could not keep is still asked for: the download server may well hold it.
+    const std::optional<RemoteFileProblem> problem = remoteFileProblem(remoteFile);
+    if (remoteFile.isEmpty() || (problem && problem->harm == RemoteFileProblem::Harm::NoServer))
         return {};
     QUrl url = base_;
     url.setPath(base_.path(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(remoteFile)),
@@ -303,10 +316,38 @@ QUrl DownloadCheck::urlOf(const QString& remoteFile) const
     return url;
 }
 
+HeadRequests* DownloadCheck::requests()
+{
+    if (requests_ || !loadProblem_.isEmpty())
+        return requests_.get();
+    const auto entry = platform::moduleEntry<decltype(fetchPublisherHeadRequests)>(
+        QStringLiteral(FETCH_PUBLISHER_DOWNLOAD_MODULE), "fetchPublisherHeadRequests");
+    if (!entry.function) {
+        loadProblem_ = Texts::moduleUnavailable.arg(entry.file, entry.problem);
+        return nullptr;
+    }
+    HeadRequests::Options options;
+    options.userAgent =
+        (QCoreApplication::applicationName() + u'/' + QCoreApplication::applicationVersion()).toUtf8();
+    options.caFile = caFile_;
+    options.connectionsPerServer = defaultParallel;
+    entry.function(
+        options,
+        [this](std::uint64_t ask, HeadRequests::Answer answer) {
+            if (batch_)
+                batch_->answered(ask, std::move(answer));
+        },
+        requests_);
+    return requests_.get();
+}
+
 void DownloadCheck::run(std::int64_t count, const std::function<Job(std::int64_t)>& job,
                         const std::function<void(std::int64_t, const DownloadAnswer&)>& done, int parallel)
 {
-    Batch(*this, count, job, done, parallel).run();
+    Batch batch(*this, count, job, done, parallel);
+    Batch* const outer = std::exchange(batch_, &batch);
+    batch.run();
+    batch_ = outer;
 }
 
 DownloadAnswer DownloadCheck::check(const QString& remoteFile, std::int64_t fileSize)

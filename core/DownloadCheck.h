@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/DownloadSettings.h"
+#include "core/HeadRequests.h"
 #include "store/FetchEntry.h"
 
 #include <QList>
-#include <QNetworkAccessManager>
-#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -25,11 +24,11 @@ struct DownloadAnswer {
         OtherSize,        // 200 with another Content-Length
         NoLength,         // 200 without a Content-Length
         NoAnswer,         // nothing within the timeout
-        Tls,              // the TLS handshake failed: detail holds Qt's text
+        Tls,              // the TLS handshake failed: detail holds the libraries' words
         TooManyRedirects, // more than maxRedirects
         RedirectLoop,     // a redirect back to an address already asked
         BadRedirect,      // from https to http, or to another scheme
-        Network,          // no HTTP answer (refused, no such host...): detail holds Qt's text
+        Network,          // no HTTP answer (refused, no such host...): detail holds the libraries' words
     };
 
     Kind kind = Kind::Right;
@@ -58,12 +57,15 @@ QString describeProbe(const DownloadAnswer& answer);
 
 // Asks the download server, with an HTTP HEAD per file, whether it holds each file with the size the fetch
 // list gives. Runs synchronously for the caller, on a local event loop: the thread needs a
-// QCoreApplication and must not be inside another request of this object.
+// QCoreApplication and must not be inside another request of this object. The requests go through the
+// download module (libcurl, core/HeadRequests.h), loaded the first time a file is asked; connections to the
+// server stay open from one file to the next. When the module cannot be loaded, no file can be asked: each is
+// answered Network, with that reason.
 class DownloadCheck {
 public:
     static constexpr int maxRedirects = 5;
-    // QNetworkAccessManager opens at most six connections per server: more at once would only queue, with
-    // their timeouts running.
+    // Six at a time, each on a connection of its own, as a browser asks one server: more at once would
+    // only queue on the server, with their timeouts running.
     static constexpr int defaultParallel = 6;
 
     // Throws Error when download_ca_file cannot be used.
@@ -98,12 +100,21 @@ private:
     class Batch;
     void run(std::int64_t count, const std::function<Job(std::int64_t)>& job,
              const std::function<void(std::int64_t, const DownloadAnswer&)>& done, int parallel);
+    // The requests, loaded on first use; null with loadProblem_ when the module could not be loaded.
+    HeadRequests* requests();
 
     QUrl base_;
     int timeoutSeconds_;
-    QSslConfiguration tls_;
-    QNetworkAccessManager manager_;
+    QString caFile_;
+    std::unique_ptr<HeadRequests> requests_;
+    QString loadProblem_;
+    Batch* batch_ = nullptr; // the call in flight, which the requests answer
+    std::uint64_t nextAsk_ = 0;
 };
+
+// Whether a download_ca_file's contents hold at least one certificate in PEM (a well-formed DER sequence
+// between BEGIN and END CERTIFICATE lines), as the TLS library will read it.
+bool holdsPemCertificate(const QByteArray& contents);
 
 // The file of each entry asked on the download server, before a change is written: each described, among
 // those answered as the entry says or among the others. Throws Error when download_ca_file cannot be used.

@@ -1,32 +1,63 @@
 #include "core/ErrorText.h"
 
+#include "core/Process.h"
+#include "core/RemoteFileName.h"
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
+#include "store/Error.h"
 #include "store/FetchList.h"
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <errmsg.h>
 #include <mysqld_error.h>
 
 QString visible(QString text)
 {
-    // Qt maps no control character to its picture (U+2400 to U+241F, U+2421 for DEL).
-    for (QChar& c : text) {
-        const char16_t code = c.unicode();
+    // Qt maps no control character to its picture (U+2400 to U+241F, U+2421 for DEL). A character that shows
+    // nothing, or turns the text around, is written as its code point.
+    const auto plain = [](char32_t code) {
+        return (code >= 0x20 && code < 0x7f) || (code >= 0xa0 && !invisibleCharacter(code));
+    };
+    if (std::all_of(text.cbegin(), text.cend(),
+                    [&](QChar c) { return c.isSurrogate() || plain(c.unicode()); }) &&
+        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isHighSurrogate(); }))
+        return text;
+    QString shown;
+    shown.reserve(text.size());
+    for (const uint unit : text.toUcs4()) {
+        const auto code = static_cast<char32_t>(unit);
         if (code < 0x20)
-            c = QChar(char16_t(0x2400 + code));
+            shown += QChar(char16_t(0x2400 + code));
         else if (code == 0x7f)
-            c = QChar(char16_t(0x2421));
+            shown += QChar(char16_t(0x2421));
         else if (code >= 0x80 && code < 0xa0)
-            c = QChar(QChar::ReplacementCharacter);
+            shown += QChar(QChar::ReplacementCharacter);
+        else if (invisibleCharacter(code))
+            shown += QStringLiteral("<U+%1>").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += QString::fromUcs4(&code, 1);
     }
-    return text;
+    return shown;
 }
+
+namespace {
+
+// A connection the tool cut itself, because the operator interrupted the command.
+bool cutByInterruption(const std::exception& error)
+{
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    return database && database->connectionLost() && !process::interruptionName().isEmpty();
+}
+
+} // namespace
 
 namespace {
 
@@ -71,7 +102,8 @@ QString commandDeniedHint(const QString& message, const QString& server, const Q
     return Texts::hintCommandDenied.arg(server, database, command, match.captured(2));
 }
 
-QString hintForCode(unsigned code, const QString& message, const QString& server, const QString& database)
+QString hintForCode(unsigned code, const QString& message, const QString& server, const QString& database,
+                    const QString& passwordPlace)
 {
     switch (code) {
     case CR_CONNECTION_ERROR:
@@ -84,7 +116,8 @@ QString hintForCode(unsigned code, const QString& message, const QString& server
         return Texts::hintLost.arg(server);
     case ER_ACCESS_DENIED_ERROR:
     case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
-        return Texts::hintAccessDenied.arg(server);
+        return passwordPlace.isEmpty() ? Texts::hintAccessDenied.arg(server)
+                                       : Texts::hintAccessDeniedFrom.arg(server, passwordPlace);
     case ER_HOST_NOT_PRIVILEGED:
         return Texts::hintHostNotAllowed.arg(server);
     case ER_HOST_IS_BLOCKED:
@@ -122,17 +155,21 @@ QString hintForCode(unsigned code, const QString& message, const QString& server
 
 } // namespace
 
-QString hintFor(const std::exception& error, const QString& server, const QString& database)
+QString hintFor(const std::exception& error, const QString& server, const QString& database,
+                const QString& passwordPlace)
 {
+    // The operator knows why the connection went.
+    if (cutByInterruption(error))
+        return {};
     if (const auto* failure = dynamic_cast<const DatabaseError*>(&error))
-        return hintForCode(failure->code(), failure->message(), server, database);
+        return hintForCode(failure->code(), failure->message(), server, database, passwordPlace);
     if (const auto* none = dynamic_cast<const NoServerError*>(&error)) {
         QStringList hints;
         for (const ServerRefusal& refusal : none->refusals()) {
             if (refusal.reason != ServerRefusal::Reason::Failed)
                 continue;
             const QString hint =
-                hintForCode(refusal.code, refusal.detail, refusal.server.display(), database);
+                hintForCode(refusal.code, refusal.detail, refusal.server.display(), database, passwordPlace);
             if (!hint.isEmpty() && !hints.contains(hint))
                 hints << hint;
         }
@@ -214,12 +251,16 @@ const QString& inSystemTerms(const QString& modes, const QString& accessLists)
 
 QString describe(const std::exception& error)
 {
+    if (cutByInterruption(error))
+        return Texts::interruptedReason.arg(process::interruptionName());
     if (const auto* database = dynamic_cast<const DatabaseError*>(&error))
         return visible(database->message());
     if (const auto* pin = dynamic_cast<const TlsPinMismatchError*>(&error))
         return Texts::tlsPinMismatch.arg(pin->seenFingerprint());
     if (const auto* unchecked = dynamic_cast<const TlsPinUncheckedError*>(&error))
         return describe(*unchecked);
+    if (const auto* module = dynamic_cast<const ModuleUnavailableError*>(&error))
+        return Texts::moduleUnavailable.arg(module->file(), module->problem());
     if (const auto* tooLarge = dynamic_cast<const ListTooLargeError*>(&error))
         return (tooLarge->limit() == ListTooLargeError::Limit::Rows ? Texts::listTooManyRows
                                                                     : Texts::listTooMuchText)

@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <QLockFile>
+#include <QStorageInfo>
 
 namespace {
 
@@ -241,6 +242,52 @@ QString readyStateFolder(const QString& folder)
     return check.detail;
 }
 
+namespace {
+
+// A write that fails with so little room left was stopped by the full disk, whatever the error says: a lock
+// file can be made on a full disk and not written.
+bool diskFull(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    constexpr qint64 lessThanABlock = 4096;
+    return storage.isValid() && storage.bytesAvailable() < lessThanABlock;
+}
+
+} // namespace
+
+QString stateWriteFailure(const QString& folder, const QFileDevice& file)
+{
+    if (file.error() == QFileDevice::ResourceError || diskFull(folder))
+        return Texts::diskFull.arg(QDir::toNativeSeparators(folder));
+    return file.errorString();
+}
+
+QString stateLockFailure(const QString& folder, QLockFile::LockError error)
+{
+    if (diskFull(folder))
+        return Texts::diskFull.arg(QDir::toNativeSeparators(folder));
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return Texts::journalLocked;
+    case QLockFile::PermissionError:
+        return Texts::lockNotAllowed.arg(QDir::toNativeSeparators(folder));
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return Texts::lockNotMade.arg(QDir::toNativeSeparators(folder));
+}
+
+QString lockInStateFolder(QLockFile& lock, const QString& folder, int timeoutMs)
+{
+    // Without room on the disk, a lock left behind would otherwise be waited for first.
+    if (lock.tryLock(0))
+        return {};
+    if (lock.error() != QLockFile::LockFailedError || diskFull(folder) || !lock.tryLock(timeoutMs))
+        return stateLockFailure(folder, lock.error());
+    return {};
+}
+
 Journal::Journal(QString path)
     : path_(std::move(path))
 {}
@@ -256,15 +303,14 @@ Journal::Appended Journal::append(const JournalRecord& record) const
     if (appended.failure = readyStateFolder(QFileInfo(path_).path()); !appended.failure.isEmpty())
         return appended;
     // Both front ends may append at once; the check of the last line and the write go together.
+    const QString folder = QFileInfo(path_).path();
     QLockFile lock(path_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(5000)) {
-        appended.failure = Texts::journalLocked;
+    if (appended.failure = lockInStateFolder(lock, folder, 5000); !appended.failure.isEmpty())
         return appended;
-    }
     QFile file(path_);
     // Unbuffered: a write cut short is known at once, and nothing is left waiting to be written after it.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, ownerOnly)) {
-        appended.failure = file.errorString();
+        appended.failure = stateWriteFailure(folder, file);
         return appended;
     }
     const qint64 size = file.size();
@@ -286,7 +332,7 @@ Journal::Appended Journal::append(const JournalRecord& record) const
         written = more > 0 ? written + more : -1;
     }
     if (written < 0) {
-        appended.failure = file.errorString();
+        appended.failure = stateWriteFailure(folder, file);
         file.resize(size); // a part of a line would glue the next record onto it
         appended.repairedTail = false;
     }

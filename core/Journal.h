@@ -4,9 +4,11 @@
 #include "store/ListState.h"
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QLockFile>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -57,8 +59,9 @@ struct JournalRecord {
     // change it takes back. Empty in lines of earlier versions.
     QString changeId;
     QString undoesId;
-    // The database account the change was made with: what the team's change log records (the login and the
-    // host the server saw).
+    // The database account the change was made with: in the team's change log the login and the host the
+    // server saw it come from (USER(), "vkop@10.0.0.5"), in this machine's journal the user name the login
+    // used ("vkop"); empty in lines of earlier versions.
     QString account;
     // A change written only in part: for each of its entries, in their order, whether what it did to that
     // entry stayed on the server; limitAfter is then the limit as the server held it afterwards. Empty for a
@@ -93,6 +96,14 @@ QString stateFolder(const QProcessEnvironment& environment);
 // Makes the state folder (the journal, the records of publishes in flight) ready: created owner-only when
 // missing, and refused when someone else could change it. Returns what stands in the way, empty when ready.
 QString readyStateFolder(const QString& folder);
+// Why a file of the state folder could not be written, or its lock taken, in the operator's words: a full
+// disk named as such, at once, whatever the failure looked like (a lock file that could not be made, a write
+// cut short). detail: the system's words, used otherwise.
+QString stateWriteFailure(const QString& folder, const QFileDevice& file);
+QString stateLockFailure(const QString& folder, QLockFile::LockError error);
+// Takes a lock of the state folder, waiting for another process's at most timeoutMs; a disk with no room
+// for the lock file is said at once. Returns why not, empty when taken.
+QString lockInStateFolder(QLockFile& lock, const QString& folder, int timeoutMs);
 
 // The publish journal: one JSON object per line, appended, never rewritten.
 class Journal {

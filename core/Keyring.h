@@ -15,6 +15,7 @@ public:
         NoService, // no keyring to ask (detail: why, in words for the operator)
         Refused,   // the keyring refused (detail: its own words)
         NoAnswer,  // the keyring did not answer in time
+        NoLibrary, // what reaches the keyring is not installed (detail: what, and what to install)
     };
     struct Answer {
         Status status = Status::Refused;

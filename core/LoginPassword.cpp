@@ -14,6 +14,7 @@ QString describe(const Keyring::Answer& answer)
     case Status::NoService:
         return Texts::keyringMissing.arg(answer.detail);
     case Status::NoAnswer:
+    case Status::NoLibrary:
         return answer.detail;
     case Status::Done:
     case Status::Absent:
@@ -21,6 +22,25 @@ QString describe(const Keyring::Answer& answer)
         break;
     }
     return Texts::keyringRefused.arg(answer.detail);
+}
+
+QString describe(const PasswordOrigin& origin, const QString& account)
+{
+    using Place = PasswordOrigin::Place;
+    switch (origin.place) {
+    case Place::Variable:
+        return Texts::settingsVariable.arg(origin.setting.variable);
+    case Place::File:
+    case Place::SystemFile:
+        return Texts::settingsFileLine.arg(origin.setting.file, QString::number(origin.setting.line));
+    case Place::Keyring:
+        return Texts::checkPasswordFromKeyring.arg(account);
+    case Place::Asked:
+        return Texts::checkPasswordAsked;
+    case Place::None:
+        break;
+    }
+    return Texts::checkPasswordNone;
 }
 
 LoginPassword::LoginPassword(const SettingsFile::Loaded& loaded, Keyring& keyring, PasswordPrompt& prompt,
@@ -39,12 +59,16 @@ LoginPassword::~LoginPassword()
     secret::wipe(toKeep_);
 }
 
-std::optional<QString> LoginPassword::fromKeyring()
+std::optional<QString> LoginPassword::fromKeyring(bool settingFollows)
 {
     Keyring::Answer answer = keyring_.read(account_);
     if (answer.status == Keyring::Status::Done)
         return std::move(answer.password);
-    if (answer.status != Keyring::Status::Absent && !keyringProblemSaid_) {
+    // A session without any keyring (no bus, no Secret Service) is not worth a word when a setting gives the
+    // password next; a keyring that is there and fails is.
+    const bool noKeyringAtAll = answer.status == Keyring::Status::NoService;
+    if (answer.status != Keyring::Status::Absent && !(noKeyringAtAll && settingFollows) &&
+        !keyringProblemSaid_) {
         keyringProblemSaid_ = true;
         notices_.show(Texts::keyringSkipped.arg(account_, describe(answer)));
     }
@@ -64,7 +88,7 @@ std::optional<QString> LoginPassword::withoutAsking(PasswordOrigin& origin)
         origin = {Place::File, where};
         return filed;
     }
-    if (std::optional<QString> kept = fromKeyring()) {
+    if (std::optional<QString> kept = fromKeyring(!filed.isEmpty())) {
         origin = {Place::Keyring, {}};
         return kept;
     }
@@ -117,6 +141,25 @@ void LoginPassword::accepted()
     secret::wipe(toKeep_);
     if (answer.status != Keyring::Status::Done)
         notices_.show(Texts::keyringNotSaved.arg(account_, describe(answer)));
+}
+
+QString LoginPassword::place() const
+{
+    using Place = PasswordOrigin::Place;
+    switch (origin_.place) {
+    case Place::Variable:
+        return Texts::passwordPlaceVariable.arg(origin_.setting.variable);
+    case Place::File:
+    case Place::SystemFile:
+        return Texts::passwordPlaceFile.arg(origin_.setting.file, QString::number(origin_.setting.line));
+    case Place::Keyring:
+        return Texts::passwordPlaceKeyring.arg(account_);
+    case Place::Asked:
+        return Texts::passwordPlaceAsked;
+    case Place::None:
+        break;
+    }
+    return {};
 }
 
 bool LoginPassword::refused()

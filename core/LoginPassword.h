@@ -66,6 +66,7 @@ public:
     QString password() override;
     void accepted() override;
     bool refused() override;
+    QString place() const override;
 
     // Where the last password handed out came from.
     const PasswordOrigin& origin() const { return origin_; }
@@ -74,7 +75,8 @@ public:
 
 private:
     std::optional<QString> withoutAsking(PasswordOrigin& origin);
-    std::optional<QString> fromKeyring();
+    // settingFollows: the system file gives a password, the next place looked at.
+    std::optional<QString> fromKeyring(bool settingFollows);
 
     const SettingsFile::Loaded& loaded_;
     Keyring& keyring_;
@@ -91,3 +93,6 @@ private:
 
 // Why the keyring could not be used, with what to do, for the operator.
 QString describe(const Keyring::Answer& answer);
+// Where a password came from, as check names it: the file and line, the variable, "el llavero (key)",
+// "escrita al pedirla", or "ninguna". account: the keyring's key.
+QString describe(const PasswordOrigin& origin, const QString& account);

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,13 +18,17 @@ namespace {
 
 const QString lockSuffix = QStringLiteral(".lock");
 
-// A lock that only a running holder keeps: one whose process has died is taken over.
-std::unique_ptr<QLockFile> tryLock(const QString& recordPath)
+// A lock that only a running holder keeps: one whose process has died is taken over. Why it was not taken,
+// when asked.
+std::unique_ptr<QLockFile> tryLock(const QString& recordPath, QString* whyNot = nullptr)
 {
     auto lock = std::make_unique<QLockFile>(recordPath + lockSuffix);
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!lock->tryLock(0)) {
+        if (whyNot)
+            *whyNot = stateLockFailure(QFileInfo(recordPath).path(), lock->error());
         return nullptr;
+    }
     return lock;
 }
 
@@ -43,10 +48,10 @@ QString writeWhole(const QString& path, const PendingPublish& publish)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return stateWriteFailure(QFileInfo(path).path(), file);
     file.write(toJson(publish));
     if (!file.commit())
-        return file.errorString();
+        return stateWriteFailure(QFileInfo(path).path(), file);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // in an owner-only folder
     return {};
 }
@@ -175,11 +180,9 @@ std::optional<PendingPublishes::Held> PendingPublishes::save(const PendingPublis
                                   QString::number(QRandomGenerator::system()->generate(), 16));
     const QString path = QDir(folder_).filePath(name);
     // Locked before it exists: no other process may take it for a lost publish while this one waits.
-    std::unique_ptr<QLockFile> lock = tryLock(path);
-    if (!lock) {
-        problem = Texts::pendingLockFailed;
+    std::unique_ptr<QLockFile> lock = tryLock(path, &problem);
+    if (!lock)
         return std::nullopt;
-    }
     if (problem = writeWhole(path, publish); !problem.isEmpty())
         return std::nullopt;
     return Held(path, publish, std::move(lock));

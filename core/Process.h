@@ -23,9 +23,21 @@ void prepareConsole();
 bool isTerminal(std::FILE* stream);
 
 // Whether the operator can be asked for a password on the terminal, and a line typed there unseen (nothing
-// when the input ends); the prompt goes to standard error.
+// when the input ends); the prompt goes to the terminal itself, not to standard error.
 bool canAskPassword();
 std::optional<QString> readPasswordWithoutEcho(const QString& prompt);
+
+// Ctrl+C, SIGTERM or a closed terminal during a command-line run. Until a change is under way (the
+// publisher says so when it starts sending one), the run ends at once saying that no change was sent, with
+// exit code 1. During a change, the sessions with the server are cut, so that the change's own failure
+// path says what the server holds (nothing published, or the lost COMMIT), with its own exit code; a second
+// interruption ends the run at once with exit code 3, saying the server was not checked.
+void catchInterruptions();
+void changeUnderWay();
+// How the interruption met during a change is named ("Ctrl+C", "SIGTERM"); empty when there was none.
+QString interruptionName();
+// The window: a SIGTERM raised by the process itself when the session bus closes under it is survived.
+void surviveOwnTermination();
 
 // Whether a window can be opened, and the identity the desktop groups it by, given before the first window.
 bool displayAvailable(const QProcessEnvironment& environment);

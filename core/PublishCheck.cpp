@@ -267,7 +267,8 @@ PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& load
     check.unsettledChanges =
         static_cast<int>(pending.claimUnsettled(check.server, identity, unreadable).size());
     if (check.unsettledChanges > 0)
-        check.problems << Texts::checkUnsettled.arg(check.unsettledChanges);
+        check.problems << (check.unsettledChanges == 1 ? Texts::checkUnsettledOne
+                                                       : Texts::checkUnsettled.arg(check.unsettledChanges));
     for (const QString& path : pending.undecided(check.server, identity))
         check.notes << Texts::checkUndecided.arg(path);
     check.notes << unreadable;

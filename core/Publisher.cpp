@@ -1,5 +1,7 @@
 #include "core/Publisher.h"
 
+#include "core/Process.h"
+
 #include "core/ChangeLog.h"
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
@@ -60,7 +62,7 @@ Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::in
     Hazards found;
     for (const auto& [entry, times, identical] : entries) {
         if (identical > 0)
-            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, number(identical));
+            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, Texts::countOfIdentical.of(identical));
         if (times > 1)
             named << Texts::hazardRepeatedEntry.arg(entry.remoteFile, number(times));
         found.duplicateEntry = found.duplicateEntry || identical > 0 || times > 1;
@@ -190,7 +192,7 @@ QString Publisher::serverDescription() const
 
 QString Publisher::hint(const std::exception& error) const
 {
-    return hintFor(error, store_.lastServer().display(), store_.database());
+    return hintFor(error, store_.lastServer().display(), store_.database(), store_.passwordPlace());
 }
 
 EarlierPublishes Publisher::connect()
@@ -456,6 +458,7 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     }
     PublishResult result;
     result.outcome = Outcome::Published;
+    result.reachedServer = true;
     result.limitBefore = attempt.limitBefore;
     result.listAfter = attempt.listAfter;
     forget(attempt, result.problems);
@@ -465,6 +468,8 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
 void Publisher::send(Attempt& attempt, const Hazards& allowed)
 {
     const Change& change = attempt.change;
+    // From here an interruption cuts the session instead of ending the run: failed() then says what stayed.
+    process::changeUnderWay();
     attempt.transaction.emplace(store_);
     checkBeforeWriting(attempt, allowed);
 
@@ -614,6 +619,7 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
 {
     PublishResult result;
     result.limitBefore = attempt.limitBefore;
+    result.reachedServer = attempt.writeSent;
     const QString reason = describe(error);
     if (const auto* refusal = dynamic_cast<const Refusal*>(&error))
         result.refusedHazards = refusal->hazards();
@@ -636,11 +642,19 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
     attempt.transaction.reset();
     // A deadlock or a cluster conflict: the server itself undid the transaction and says so.
     const bool conflict = database && database->code() == ER_LOCK_DEADLOCK;
+    // The operator interrupted the run and the session was cut before COMMIT was sent: on tables that roll
+    // back, the server never keeps a transaction it was not asked to commit.
+    const bool interrupted = sessionLost && !process::interruptionName().isEmpty();
     using Rollback = FetchStore::Rollback;
     const bool bothRollBack = attempt.entriesTable == Rollback::Yes && attempt.limitTable == Rollback::Yes;
-    if (!attempt.writeSent || (bothRollBack && (attempt.rolledBackCleanly.value_or(false) || conflict))) {
+    if (!attempt.writeSent ||
+        (bothRollBack && (attempt.rolledBackCleanly.value_or(false) || conflict || interrupted))) {
         result.outcome = Outcome::Failed;
-        result.message = conflict ? Texts::publishConflict.arg(reason) : reason;
+        result.message =
+            conflict ? Texts::publishConflict.arg(reason)
+            : interrupted
+                ? (attempt.undo() ? Texts::interruptedNotUndone : Texts::interruptedNotPublished).arg(reason)
+                : reason;
     } else {
         result.outcome = readBack(attempt, reason, result.message);
         result.entryStayed = attempt.entryStayed;
@@ -735,7 +749,7 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     } else {
         // Where identical entries were there before, "the entry" cannot be pointed at: the counts are named.
         const bool amongOthers = identicalBefore > 0;
-        const QString equalNow = number(identicalNow);
+        const QString equalNow = Texts::countOfIdentical.of(identicalNow);
         const QString equalBefore = number(identicalBefore);
         if (!stayed.isEmpty() && !limitChanged)
             message = amongOthers && counted ? Texts::entryStayedAmong.arg(equalNow, equalBefore, reason)
@@ -966,6 +980,7 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
     record.serverIdentity = store_.serverIdentity();
+    record.account = store_.user(); // the team's log has the login and the host the server saw
     record.action = change.action;
     record.entries = change.entries;
     record.limitAfter = change.versionLimit;

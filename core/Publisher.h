@@ -51,6 +51,9 @@ struct PublishResult {
     QList<bool> entryStayed;
     std::optional<std::int32_t> limitLeft;
     QString changeId; // once it was sent
+    // Its writes reached the server (which took them, refused them or may hold some): the change the id
+    // names is the server's business, not only this machine's.
+    bool reachedServer = false;
     // Things that went wrong beside the change (the journal could not be written...): the outcome stands.
     QStringList problems;
 };

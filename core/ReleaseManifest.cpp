@@ -115,8 +115,8 @@ ReleaseEntry entryOf(const QJsonValue& value, Place place, const QDir& folder)
     const QString path = QDir::cleanPath(folder.absoluteFilePath(text(object, place)));
     const QFileInfo info(path);
     // The name first: one whose bytes are not UTF-8 cannot even be found again.
-    if (const std::optional<QString> rule = remoteFileProblem(info.fileName()))
-        place.fail(RemoteFileNameError(info.fileName(), *rule).message());
+    if (const std::optional<RemoteFileProblem> problem = remoteFileProblem(info.fileName()))
+        place.fail(RemoteFileNameError(info.fileName(), *problem).message());
     if (!info.exists())
         place.fail(Texts::manifestNoSuchFile.arg(path));
     if (info.isDir())

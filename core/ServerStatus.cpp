@@ -1,6 +1,11 @@
 #include "core/ServerStatus.h"
 
+#include "core/ErrorText.h"
+#include "core/Texts.h"
+#include "platform/Secret.h"
 #include "store/FetchStore.h"
+
+#include <algorithm>
 
 void showConnectionsIn(ServerStatus& status, FetchStore& store)
 {
@@ -11,4 +16,24 @@ void showConnectionsIn(ServerStatus& status, FetchStore& store)
         else
             status.showServer(store.serverDescription());
     });
+}
+
+QString lockWaitNotice(const LockWait& wait, const ConnectionSettings& settings,
+                       std::optional<QString> password, const QString& server)
+{
+    const QString most = QString::number(std::max(1, settings.readTimeoutSeconds / 2));
+    std::optional<LockHolder> holder;
+    if (password) {
+        holder = lockHolder(settings, *password, wait);
+        secret::wipe(*password);
+    }
+    if (!holder)
+        return Texts::lockWaiting.arg(server, most);
+    const QString who =
+        holder->user.isEmpty()
+            ? Texts::lockHolderSession.arg(holder->sessionId)
+            : Texts::lockHolderAccount.arg(QString::number(holder->sessionId), visible(holder->user),
+                                           visible(holder->host),
+                                           QString::number(std::max<qint64>(holder->seconds, 0)));
+    return Texts::lockWaitingFor.arg(who, server, most);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "store/ConnectionSettings.h"
+#include "store/LockWait.h"
+
 #include <QString>
+
+#include <optional>
 
 class FetchStore;
 
@@ -17,3 +22,9 @@ public:
 // Follows the store's connections: the server being tried, told before the try blocks, then the server in
 // use (or, after a failed try, the one the next try starts from). Shows the server at once.
 void showConnectionsIn(ServerStatus& status, FetchStore& store);
+
+// What a statement waits for, once it has waited for another session's lock: with whose lock it is when the
+// server tells, asked on a session of its own with password when there is one (wiped once used). server: as
+// the operator sees it. Safe to call from a thread of its own.
+QString lockWaitNotice(const LockWait& wait, const ConnectionSettings& settings,
+                       std::optional<QString> password, const QString& server);

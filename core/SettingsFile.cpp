@@ -1,6 +1,7 @@
 #include "core/SettingsFile.h"
 
 #include "core/ErrorText.h"
+#include "core/NearestName.h"
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "store/Error.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -113,6 +115,8 @@ public:
             readServerPublicKey(path);
         } catch (const PublicKeyFileError& error) {
             refuse(key, describe(error));
+        } catch (const ModuleUnavailableError& error) { // Connector/C, asked which version it is
+            refuse(key, describe(error));
         }
     }
 
@@ -135,6 +139,9 @@ public:
     {
         if (!settings.socket.isEmpty() && settings.tlsRequired())
             refuse(key, Texts::socketWithTls);
+        // A relative path would be the working folder's socket: whoever listens there gets the login.
+        if (!settings.socket.isEmpty() && !platform::localSocketNameIsFixed(settings.socket))
+            refuse(key, Texts::socketNotAbsolute);
     }
 
 private:
@@ -241,6 +248,14 @@ bool isKnown(const QString& name)
                        [&](const Key& key) { return name == QLatin1String(key.name); });
 }
 
+QStringList keyNames()
+{
+    QStringList names;
+    for (const Key& key : keys)
+        names << QLatin1String(key.name);
+    return names;
+}
+
 bool exists(const QString& path)
 {
     // A file behind a folder that cannot be entered is reported, never passed over as absent.
@@ -257,6 +272,19 @@ QString shown(const QString& path)
     throw Error(Texts::settingsFileUnreadable.arg(path, reason, advice));
 }
 
+// A file this account may not read: the system file of an install whose group the account is not in.
+class NotAllowedToRead : public Error {
+public:
+    NotAllowedToRead(const QString& path, const QString& reason)
+        : Error(Texts::settingsFileUnreadable.arg(path, reason, Texts::settingsAskForGroup))
+        , reason_(reason)
+    {}
+    const QString& reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
+
 // The file's contents, read through one handle and only if nobody but its owner or the administrator could
 // have changed it or put it there.
 platform::SettingsFileRead contentsOf(const QString& path)
@@ -269,13 +297,13 @@ platform::SettingsFileRead contentsOf(const QString& path)
     case Refusal::Absent:
         refuseUnreadable(path, Texts::settingsFileAbsent, Texts::settingsNameAnotherFile);
     case Refusal::Unreachable:
-        refuseUnreadable(path, Texts::settingsFolderUnreachable.arg(read.detail), Texts::settingsAskForGroup);
+        throw NotAllowedToRead(path, Texts::settingsFolderUnreachable.arg(read.detail));
     case Refusal::IsFolder:
         refuseUnreadable(path, Texts::settingsFileIsFolder, Texts::settingsNameAnotherFile);
     case Refusal::NotAFile:
         refuseUnreadable(path, Texts::settingsFileNotRegular, Texts::settingsNameAnotherFile);
     case Refusal::NoPermission:
-        refuseUnreadable(path, Texts::settingsFileNoPermission, Texts::settingsAskForGroup);
+        throw NotAllowedToRead(path, Texts::settingsFileNoPermission);
     case Refusal::ReadFailed:
         refuseUnreadable(path, read.detail, Texts::settingsNameAnotherFile);
     case Refusal::WritableByEveryone:
@@ -333,7 +361,7 @@ void readFile(const QString& path, Values& values, SettingsFile::Loaded& loaded)
         if (equals < 0 || key.isEmpty())
             throw Error(Texts::settingsMalformedLine.arg(origin));
         if (!isKnown(key))
-            throw Error(Texts::settingsUnknownKey.arg(origin, key));
+            throw Error(Texts::settingsUnknownKey.arg(origin, key) + didYouMean(key, keyNames()));
         if (!inConnection)
             throw Error(Texts::settingsKeyOutsideGroup.arg(origin, key));
         if (const auto earlier = lineOfKey.constFind(key); earlier != lineOfKey.cend())
@@ -460,17 +488,42 @@ QString userFile(const QProcessEnvironment& environment)
 Sources sourcesFor(const QString& executableDirectory, const QString& explicitFile,
                    const QProcessEnvironment& environment)
 {
-    return {explicitFile, systemCandidates(executableDirectory), userFile(environment), environment};
+    // Names the system file in place of the standard places (empty: none), so that a test suite reads
+    // nothing of the machine's own.
+    const QString systemVariable = QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG");
+    QStringList system = systemCandidates(executableDirectory);
+    if (environment.contains(systemVariable)) {
+        system.clear();
+        if (const QString named = environment.value(systemVariable); !named.isEmpty())
+            system << named;
+    }
+    return {explicitFile, system, userFile(environment), environment};
 }
 
 Loaded load(const Sources& sources)
 {
     Loaded loaded;
     Values values;
-    for (const QString& file : filesToRead(sources))
-        readFile(file, values, loaded);
     loaded.systemFile = systemFileOf(sources);
+    // A system file this account may not read is passed over when the account's own settings name the
+    // server: an install's settings for its group are none of this account's business then.
+    std::optional<NotAllowedToRead> systemUnread;
+    for (const QString& file : filesToRead(sources)) {
+        try {
+            readFile(file, values, loaded);
+        } catch (const NotAllowedToRead& refusal) {
+            if (file != loaded.systemFile)
+                throw;
+            systemUnread = refusal;
+        }
+    }
     applyEnvironment(sources.environment, values);
+    if (systemUnread) {
+        if (!values.contains(QStringLiteral("host")) && !values.contains(QStringLiteral("socket")))
+            throw *systemUnread;
+        loaded.warnings << Texts::systemSettingsSkipped.arg(loaded.systemFile, systemUnread->reason());
+        loaded.systemFile.clear();
+    }
     resolve(values, loaded);
     for (auto value = values.cbegin(); value != values.cend(); ++value)
         loaded.origins.insert(value.key(), value->where);

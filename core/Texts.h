@@ -1,9 +1,34 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every text the operator sees, in one place.
 namespace Texts {
+
+// A count and its noun, as Spanish says them: singular for one ("1 entrada"), plural otherwise ("0
+// entradas", "3 entradas"), and a sentence of its own for none where one is given.
+struct Counted {
+    QString one;
+    QString many;
+    QString none = {};
+    QString of(qint64 count) const
+    {
+        if (count == 0 && !none.isEmpty())
+            return none;
+        return (count == 1 ? one : many).arg(count);
+    }
+};
+inline const Counted countOfIdentical{QStringLiteral("%1 igual"), QStringLiteral("%1 iguales")};
+inline const Counted countOfIdenticalEntries{QStringLiteral("%1 entrada igual"),
+                                             QStringLiteral("%1 entradas iguales")};
+inline const Counted countOfEntries{QStringLiteral("%1 entrada"), QStringLiteral("%1 entradas")};
+inline const Counted countOfCheckedEntries{QStringLiteral("%1 entrada comprobada"),
+                                           QStringLiteral("%1 entradas comprobadas")};
+inline const Counted countOfBytes{QStringLiteral("%1 byte"), QStringLiteral("%1 bytes")};
+inline const Counted countOfLastChanges{QStringLiteral("el último cambio"),
+                                        QStringLiteral("los %1 últimos cambios"),
+                                        QStringLiteral("ningún cambio")};
 
 inline const QString applicationTitle = QStringLiteral("Fetch Publisher");
 inline const QString windowCaption = QStringLiteral("Fetch Publisher - velkarisfile");
@@ -49,6 +74,33 @@ inline const QString publishFailed = QStringLiteral("Error al realizar la operac
 inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integer value");
 inline const QString noApplicationRow =
     QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
+// A statement has waited a second for another session's lock on the limit's row. %1 the server, %2 the
+// seconds it waits at most; lockWaitingFor: %1 whose session, %2 the server, %3 the seconds.
+inline const QString lockWaiting = QStringLiteral(
+    "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %1 "
+    "(otra publicación en curso, o una transacción abierta en una consola); se espera como mucho %2 s (la "
+    "mitad de read_timeout)…");
+inline const QString lockWaitingFor = QStringLiteral(
+    "Esperando a que %1 suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %2; se espera "
+    "como mucho %3 s (la mitad de read_timeout)…");
+inline const QString lockHolderSession = QStringLiteral("la sesión %1 del servidor");
+// %1 the session's id, %2 its account, %3 where it came from, %4 seconds in its present state.
+inline const QString lockHolderAccount =
+    QStringLiteral("la sesión %1 del servidor (cuenta %2, desde %3, así desde hace %4 s)");
+// An interruption of a command-line run (%1: Ctrl+C, SIGTERM, SIGHUP).
+inline const QString interruptedNothingSent =
+    QStringLiteral("fetch-publisher: orden interrumpida (%1): no se envió ningún cambio al servidor.");
+inline const QString interruptedCutting = QStringLiteral(
+    "fetch-publisher: orden interrumpida (%1) mientras se enviaba un cambio: se corta la sesión con el "
+    "servidor, y a continuación se dice qué tiene.");
+inline const QString interruptedAgain = QStringLiteral(
+    "fetch-publisher: orden interrumpida otra vez (%1): no se comprobó qué tiene el servidor; compruébelo "
+    "con fetch-publisher show antes de volver a enviar el cambio.");
+// In place of the lost connection's own words.
+inline const QString interruptedReason = QStringLiteral("se interrumpió la orden (%1)");
+inline const QString interruptedNotPublished =
+    QStringLiteral("%1 antes de confirmar el cambio: no se publicó nada.");
+inline const QString interruptedNotUndone = QStringLiteral("%1 antes de confirmar el cambio: no se deshizo nada.");
 inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. La próxima "
     "conexión lo comprobará en el servidor y se lo dirá (\"Obtener datos\" o fetch-publisher show) antes de "
@@ -68,15 +120,15 @@ inline const QString entryStayedLimitOther = QStringLiteral(
 inline const QString limitStayed = QStringLiteral(
     "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
 // The same where identical entries were there before: counts, never "the entry", which could be an older one.
-inline const QString entryStayedAmong = QStringLiteral(
-    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
-    "VersionLimit no cambió: %3");
-inline const QString entryStayedAmongLimitOther = QStringLiteral(
-    "quedó escrita en velkarisfile una entrada más como esta (hay %1 iguales; antes había %2), pero "
-    "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
+inline const QString entryStayedAmong =
+    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
+                   "VersionLimit no cambió: %3");
+inline const QString entryStayedAmongLimitOther =
+    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
+                   "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
 inline const QString limitStayedAmong = QStringLiteral(
-    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2 "
-    "iguales, como antes): %3");
+    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2, "
+    "como antes): %3");
 inline const QString bothStayed =
     QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
 inline const QString cannotVerify =
@@ -106,7 +158,7 @@ inline const QString limitStayedNoEntries =
 
 // Hazards: what a slip does, asked before it is done. %1 of hazardsFound is the server.
 inline const QString hazardDuplicateEntry =
-    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2 iguales)");
+    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2)");
 inline const QString hazardRepeatedEntry =
     QStringLiteral("la entrada \"%1\" aparece %2 veces en la publicación");
 inline const QString hazardLowerLimit =
@@ -150,7 +202,10 @@ inline const QString undoLaterChange = QStringLiteral(
     "no se deshizo nada: en %1 vino después otro cambio que sigue en pie: %2. Deshacer este ahora quitaría "
     "también lo que aquel dejó; deshaga antes aquel, o hágalo a mano.");
 inline const QString undoCountNow =
-    QStringLiteral("la aplicación %1 tiene ahora %2 entradas en velkarisfile, y el cambio las dejó en %3");
+    QStringLiteral("la aplicación %1 tiene ahora %2 en velkarisfile, y el cambio las dejó en %3");
+inline const QString undoEntryNow = QStringLiteral("la única entrada de la aplicación %1 en velkarisfile ya "
+                                                   "no es la que dejó el cambio: se quitó y se añadió "
+                                                   "otra, o se modificó");
 inline const QString undoEntriesNow = QStringLiteral(
     "las %1 entradas de la aplicación %2 en velkarisfile ya no son las que dejó el cambio: alguna se añadió, "
     "se quitó o se modificó");
@@ -187,12 +242,12 @@ inline const QString pendingSaved = QStringLiteral("La publicación anterior (%1
 inline const QString pendingNotSaved =
     QStringLiteral("La publicación anterior (%1) no quedó guardada; puede publicarla de nuevo.");
 inline const QString pendingAmbiguous = QStringLiteral(
-    "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 entradas iguales (antes había "
+    "No se puede saber si la publicación anterior (%1) quedó guardada: hay %2 (antes había "
     "%3) y VersionLimit vale %4 (antes %5; la publicación lo ponía en %6). Compruébelo antes de volver a "
     "publicar.");
 inline const QString quoted = QStringLiteral("\"%1\"");
 inline const QString andMore = QStringLiteral("\"%1\" y %2 más");
-inline const QString identicalCount = QStringLiteral("\"%1\": %2 iguales (antes %3)");
+inline const QString identicalCount = QStringLiteral("\"%1\": %2 (antes %3)");
 inline const QString pendingAmbiguousMany =
     QStringLiteral("No se puede saber si el cambio anterior (%1) quedó guardado: %2; VersionLimit vale %3 "
                    "(antes %4; el cambio "
@@ -223,7 +278,6 @@ inline const QString pendingCheckFailed = QStringLiteral(
 inline const QString pendingUnreadable =
     QStringLiteral("No se puede leer el registro de la publicación pendiente %1: %2");
 inline const QString pendingDamaged = QStringLiteral("el contenido está dañado");
-inline const QString pendingLockFailed = QStringLiteral("no se pudo bloquear el registro");
 inline const QString recordNotSaved = QStringLiteral(
     "no se pudo guardar en %1 el registro de la publicación en curso (%2), y sin él no se envía nada; no se "
     "publicó nada.");
@@ -241,28 +295,73 @@ inline const QString changeIdLine = QStringLiteral("Cambio: %1");
 // The window: its status bar after each read, and Ctrl+H.
 inline const QString statusNewestChange = QStringLiteral("Último cambio: %1 en %2, %3: %4, %5 → %6");
 inline const QString historyWindowTitle = QStringLiteral("Historial de cambios");
+// The history's table, in the window (Ctrl+H) and on the command line; its JSON keeps the journal's keys.
+inline const QString historyColumnTime = QStringLiteral("Fecha (UTC)");
+inline const QString historyColumnOperator = QStringLiteral("Operador");
+inline const QString historyColumnAccount = QStringLiteral("Cuenta");
+inline const QString historyColumnServer = QStringLiteral("Servidor");
+inline const QString historyColumnFrontEnd = QStringLiteral("Desde");
+inline const QString historyColumnAction = QStringLiteral("Acción");
+inline const QString historyColumnOutcome = QStringLiteral("Resultado");
+inline const QString historyColumnChange = QStringLiteral("Cambio");
+inline const QString historyColumnMessage = QStringLiteral("Mensaje");
+inline const QString historyFromWindow = QStringLiteral("ventana");
+inline const QString historyFromCommandLine = QStringLiteral("comandos");
+inline const QString historyPublish = QStringLiteral("publicación");
+inline const QString historyRelease = QStringLiteral("release");
+inline const QString historyUndo = QStringLiteral("anulación");
+inline const QString historyPublished = QStringLiteral("publicado");
+inline const QString historyUndone = QStringLiteral("deshecho");
+inline const QString historyOutcomeFailed = QStringLiteral("falló");
+inline const QString historyUnknown = QStringLiteral("no se sabe");
+inline const QString historyPartlyWritten = QStringLiteral("a medias");
+inline const QString historyLimits = QStringLiteral("%1 → %2");
+inline const QString historyNotKnown = QStringLiteral("-");
+// A record made before the journal wrote down the database account.
+inline const QString historyAccountNotRecorded = QStringLiteral("(sin anotar)");
 inline const QString historyFailed = QStringLiteral("Error al leer el historial: ");
 inline const QString historyTeamSource = QStringLiteral("%1 en %2");
 inline const QString historyTeamTitle =
-    QStringLiteral("Historial del equipo (%1): los %2 últimos cambios, de todos los operadores.");
-inline const QString historyLocalTitle = QStringLiteral(
-    "Historial de este equipo (%1): los %2 últimos cambios. El servidor no tiene el historial del equipo.");
+    QStringLiteral("Historial del equipo (%1): %2, de todos los operadores.");
+inline const QString historyLocalTitle =
+    QStringLiteral("Historial de esta máquina (%1): %2. El servidor no tiene el historial del equipo.");
 // fetch-publisher log-table --sql: SQL comments, for the administrator.
 inline const QString logTableSqlHeader = QStringLiteral(
     "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
     "administrador;\n-- la herramienta nunca crea ni modifica la tabla.");
 inline const QString logTableSqlTriggerNote = QStringLiteral(
-    "-- La cuenta de cada fila la pone el servidor, no el cliente que la añade: USER() es el usuario y el "
-    "equipo desde\n-- el que entró (dentro de un trigger, CURRENT_USER() sería quien lo creó).");
+    "-- La cuenta de cada fila la pone el servidor, no el cliente que la añade: USER() es el usuario y la "
+    "máquina desde\n-- la que entró (dentro de un trigger, CURRENT_USER() sería quien lo creó).");
+// log-table --sql with the account as the server names it (CURRENT_USER()).
+inline const QString logTableSqlGrantNoteAccount = QStringLiteral(
+    "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. La cuenta, "
+    "como la\n-- nombra el servidor (CURRENT_USER()); repítalo para cada cuenta que publique.");
+// A name log-table --sql cannot write so that every server and client reads it as itself. %1 what it names.
+inline const QString logTableDatabase = QStringLiteral("el nombre de la base de datos");
+inline const QString logTableAccount = QStringLiteral("el usuario de la cuenta");
+inline const QString logTableHost = QStringLiteral("el host de la cuenta");
+inline const QString logTableNameEmpty =
+    QStringLiteral("no se puede escribir el SQL del historial del equipo: %1 está vacío");
+inline const QString logTableNameUnsafe = QStringLiteral(
+    "no se puede escribir el SQL del historial del equipo: %1, \"%2\", contiene %3, que un cliente de "
+    "MySQL o MariaDB leería de otro modo; use un nombre sin caracteres de control ni barras invertidas");
+// %1 the server, %2 why the tool could not log in; then %3 the account as the GRANT names it.
+inline const QString logTableAccountGuessed = QStringLiteral(
+    "No se pudo iniciar sesión en %1 para saber cómo nombra el servidor la cuenta (%2): el GRANT la nombra "
+    "%3; póngala como la nombra SHOW GRANTS si es otra.");
+inline const QString logTableNoPassword =
+    QStringLiteral("no se encontró su contraseña en ninguna parte, y no se puede preguntar");
 inline const QString logTableSqlGrantNote = QStringLiteral(
     "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. Ponga el "
     "host de la\n-- cuenta como lo nombra SHOW GRANTS ('%' vale para cualquiera), y repítalo para cada "
     "cuenta "
     "que publique.");
 inline const QString historyNoTeamLog =
-    QStringLiteral("%1 no tiene el historial del equipo: se muestra el de este equipo (%2).");
+    QStringLiteral("%1 no tiene el historial del equipo: se muestra el de esta máquina (%2).");
+inline const QString historyOtherServers = QStringLiteral(
+    "Los cambios de los servidores que no son el configurado vienen del historial de esta máquina (%1).");
 inline const QString historyTeamLogUnread = QStringLiteral(
-    "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de este equipo (%2).");
+    "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de esta máquina (%2).");
 inline const QString changeLogNotWritten =
     QStringLiteral("El cambio quedó hecho, pero no se pudo anotar en el historial del equipo (%1): %2");
 inline const QString changeLogOwed = QStringLiteral(
@@ -289,9 +388,16 @@ inline const QString stateFolderOpenToOthers = QStringLiteral(
     "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (chmod 700)");
 inline const QString journalLocked =
     QStringLiteral("otro proceso lo tiene bloqueado desde hace más de 5 segundos");
+// The state folder, %1.
+inline const QString diskFull = QStringLiteral("no queda espacio en el disco de %1");
+inline const QString lockNotAllowed =
+    QStringLiteral("su cuenta no puede crear el archivo de bloqueo en %1");
+inline const QString lockNotMade = QStringLiteral("no se pudo crear el archivo de bloqueo en %1");
 inline const QString journalTailRepaired = QStringLiteral(
     "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
     "falló; se dejó como estaba y este registro se escribió en una línea nueva.");
+inline const QString journalLineSkipped = QStringLiteral(
+    "El historial de publicaciones %1 tiene %2 línea que no es un registro y no se muestra (línea %3).");
 inline const QString journalLinesSkipped =
     QStringLiteral("El historial de publicaciones %1 tiene %2 líneas que no son registros y no se muestran "
                    "(líneas %3).");
@@ -328,6 +434,10 @@ inline const QString settingsFileUnreadable =
 inline const QString settingsFileAbsent = QStringLiteral("no existe");
 inline const QString settingsFileIsFolder = QStringLiteral("es una carpeta, no un archivo");
 inline const QString settingsFileNoPermission = QStringLiteral("su cuenta no tiene permiso para leerlo");
+// %1 the system file, %2 why this account cannot read it.
+inline const QString systemSettingsSkipped = QStringLiteral(
+    "No se leyó el archivo de configuración del sistema %1 (%2): se usa la configuración de su cuenta, que "
+    "nombra el servidor.");
 inline const QString settingsAskForGroup = QStringLiteral(
     "Pida al administrador que añada su cuenta al grupo fetch-publisher, o indique otro archivo con "
     "FETCH_PUBLISHER_CONFIG o --config.");
@@ -364,12 +474,12 @@ inline const QString settingsPasswordWorldReadable = QStringLiteral(
 // The same four on Windows, where permissions are changed in the file's Properties, Security tab, and
 // "everyone" is Everyone, Authenticated Users and Users (Todos, Usuarios autentificados, Usuarios).
 inline const QString settingsFileWorldWritableWindows = QStringLiteral(
-    "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede modificarlo. Quite ese "
+    "El archivo de configuración %1 no se usa: cualquier usuario de la máquina puede modificarlo. Quite ese "
     "permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad) o indique otro archivo "
     "con "
     "FETCH_PUBLISHER_CONFIG o --config.");
 inline const QString settingsFolderWorldWritableWindows = QStringLiteral(
-    "El archivo de configuración %1 no se usa: cualquier usuario del equipo puede cambiar la carpeta %2 y "
+    "El archivo de configuración %1 no se usa: cualquier usuario de la máquina puede cambiar la carpeta %2 y "
     "poner otro archivo en su lugar. Quite ese permiso a la carpeta (Propiedades > Seguridad) o indique otro "
     "archivo con FETCH_PUBLISHER_CONFIG o --config.");
 // Another account named in the file's or the folder's access list may change it, or who may.
@@ -382,8 +492,8 @@ inline const QString settingsFolderWritableByAccountWindows = QStringLiteral(
     "permisos, y poner otro archivo en su lugar. Quítele esos permisos a la carpeta (Propiedades > "
     "Seguridad) o indique otro archivo con FETCH_PUBLISHER_CONFIG o --config.");
 inline const QString settingsPasswordWorldReadableWindows = QStringLiteral(
-    "El archivo de configuración %1 guarda la contraseña y cualquier usuario del equipo puede leerlo: quite "
-    "ese permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad).");
+    "El archivo de configuración %1 guarda la contraseña y cualquier usuario de la máquina puede leerlo: "
+    "quite ese permiso a Todos, Usuarios y Usuarios autentificados (Propiedades > Seguridad).");
 inline const QString stateFolderOpenToOthersWindows = QStringLiteral(
     "otros usuarios pueden modificar la carpeta de estado; déjela solo para su cuenta (Propiedades > "
     "Seguridad)");
@@ -425,6 +535,9 @@ inline const QString publicKeyEmptyFileUnnamed = QStringLiteral(
 inline const QString publicKeyAtConnect = QStringLiteral("server_public_key_file: %1");
 inline const QString socketWithTls =
     QStringLiteral("un socket local no usa TLS: deje vacíos tls_ca_file y tls_fingerprint, o quite socket");
+inline const QString socketNotAbsolute = QStringLiteral(
+    "la ruta del socket debe ser absoluta (empezar por /): una ruta relativa se busca en la carpeta desde la "
+    "que se ejecuta la herramienta, donde cualquiera puede haber puesto otro servidor");
 
 // No server of the list could be used: one line per server, and why.
 inline const QString noServerUsable = QStringLiteral("no se pudo usar ningún servidor de la lista: %1");
@@ -459,16 +572,21 @@ inline const QString badServerNoName = QStringLiteral("falta el nombre del servi
 inline const QString badServerName =
     QStringLiteral("un nombre solo admite letras sin tilde, cifras, \"-\", \"_\" y \".\"");
 
+// A library loaded when first needed that could not be loaded: one of the tool's own modules
+// (platform/Module.h: the keyring, the download server's check, the TLS pin) or Connector/C. %1 its file, %2
+// the system's words. What needed it was not done.
+inline const QString moduleUnavailable = QStringLiteral(
+    "no se pudo cargar %1, que fetch-publisher necesita para esto (%2); vuelva a instalar fetch-publisher");
+
 // The download server the game's clients fetch RemoteFile from. A problem names the file, the URL asked
 // and what the server answered.
 inline const QString downloadProblem = QStringLiteral("\"%1\" (%2): %3");
 inline const QString downloadProblemNotAsked = QStringLiteral("\"%1\": %2");
-inline const QString downloadRight = QStringLiteral("respondió 200 con %1 bytes");
+inline const QString downloadRight = QStringLiteral("respondió 200 con %1");
 inline const QString downloadStatus = QStringLiteral("respondió %1");
-inline const QString downloadOtherSize =
-    QStringLiteral("respondió 200 con %1 bytes, y la entrada dice %2 bytes");
+inline const QString downloadOtherSize = QStringLiteral("respondió 200 con %1, y la entrada dice %2");
 inline const QString downloadNoLength = QStringLiteral(
-    "respondió 200 sin Content-Length, así que no se puede comprobar el tamaño (la entrada dice %1 bytes)");
+    "respondió 200 sin Content-Length, así que no se puede comprobar el tamaño (la entrada dice %1)");
 inline const QString downloadNoAnswer = QStringLiteral("no respondió en %1 s");
 inline const QString downloadTls = QStringLiteral("error de TLS: %1");
 inline const QString downloadTooManyRedirects = QStringLiteral("redirige más de %1 veces (la última, a %2)");
@@ -503,11 +621,12 @@ inline const QString verifyNeedsUrl = QStringLiteral(
     "los archivos");
 inline const QString verifyNullCell =
     QStringLiteral("no se preguntó: la entrada no tiene RemoteFile o FileSize (NULL)");
-inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2 entradas…");
+inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2…");
 inline const QString verifyAllRight =
-    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): todas tienen su archivo con su tamaño.");
+    QStringLiteral("%1 en %2 (%3 s): todas tienen su archivo con su tamaño.");
+inline const QString verifyOneRight = QStringLiteral("%1 en %2 (%3 s): tiene su archivo con su tamaño.");
 inline const QString verifySomeWrong =
-    QStringLiteral("%1 entradas comprobadas en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
+    QStringLiteral("%1 en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
 
 // A release manifest. Every error names the manifest, the entry (its number from 1, and its file when
 // known) and the field.
@@ -608,8 +727,8 @@ inline const QString checkTableNotListed =
     QStringLiteral("%1: no aparece en information_schema.TABLES de la base de datos");
 inline const QString checkChangeLogTitle = QStringLiteral("Historial del equipo");
 inline const QString checkChangeLogAbsent = QStringLiteral(
-    "%1: no existe, o la cuenta no tiene permisos sobre ella: cada cambio queda solo en el historial del "
-    "equipo que lo hizo (fetch-publisher log-table --sql da la tabla y los permisos para el administrador)");
+    "%1: no existe, o la cuenta no tiene permisos sobre ella: cada cambio queda solo en el historial de la "
+    "máquina que lo hizo (fetch-publisher log-table --sql da la tabla y los permisos para el administrador)");
 inline const QString checkChangeLogInTransaction = QStringLiteral(
     "%1: la cuenta puede leerla y añadir filas; cada cambio se anota en su propia transacción");
 inline const QString checkChangeLogAfter =
@@ -640,7 +759,7 @@ inline const QString checkClusterTableNotReplicated = QStringLiteral(
     "%1 no tiene transacciones, y Galera solo replica tablas InnoDB: cada nodo tiene la suya, y los cambios "
     "hechos por dos nodos no se ordenan entre sí. Conviértala a InnoDB");
 inline const QString checkLogAccountServer = QStringLiteral(
-    "la cuenta de cada fila la pone el servidor (USER(): el usuario y el equipo desde el que entró)");
+    "la cuenta de cada fila la pone el servidor (USER(): el usuario y la máquina desde la que entró)");
 inline const QString checkLogAccountClient =
     QStringLiteral("la cuenta de cada fila es la que dice el cliente que la añade");
 inline const QString checkLogAccountOther =
@@ -683,8 +802,11 @@ inline const QString checkServerReadOnly =
                    "CONNECTION_ADMIN");
 inline const QString checkServerReadOnlyAllowed =
     QStringLiteral("%1 tiene read_only ON; la cuenta puede escribir de todos modos por su permiso %2");
+inline const QString checkUnsettledOne = QStringLiteral(
+    "hay un cambio anterior en este servidor cuyo resultado se perdió: la próxima publicación lo comprobará "
+    "primero y no se enviará. Compruébelo antes con fetch-publisher show");
 inline const QString checkUnsettled = QStringLiteral(
-    "hay %1 cambio(s) anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
+    "hay %1 cambios anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
     "comprobará primero y no se enviará. Compruébelos antes con fetch-publisher show");
 
 inline const QString checkUndecided = QStringLiteral(
@@ -708,9 +830,18 @@ inline const QString keyringSkipped = QStringLiteral("No se pudo leer del llaver
 inline const QString keyringLocked = QStringLiteral(
     "el llavero está bloqueado. Desbloquéelo (lo desbloquea el inicio de sesión del escritorio, o la "
     "aplicación Contraseñas y claves) y vuelva a intentarlo");
+// The places a password may be given in without a keyring.
+inline const QString passwordOtherWays = QStringLiteral(
+    "en la variable FETCH_PUBLISHER_PASSWORD, o en password de su archivo de configuración "
+    "(~/.config/fetch-publisher/fetch-publisher.conf, que solo usted pueda leer) o del que indique --config");
 inline const QString keyringMissing = QStringLiteral(
-    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service) "
-    "o dé la contraseña de otro modo");
+    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service), "
+    "o dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringNoLibsecret = QStringLiteral(
+    "falta la biblioteca libsecret, con la que se llega al llavero: instale el paquete libsecret-1-0 (sudo "
+    "apt install libsecret-1-0), y mientras tanto dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringBusClosed =
+    QStringLiteral("la sesión de D-Bus se cerró mientras se preguntaba al llavero");
 inline const QString keyringNoSessionBus =
     QStringLiteral("no hay sesión de D-Bus (DBUS_SESSION_BUS_ADDRESS) en la que buscar un llavero");
 inline const QString keyringNoService =
@@ -766,7 +897,7 @@ inline const QString hintCannotConnect = QStringLiteral(
     "No hay servidor en %1 o no acepta conexiones: compruebe que está en marcha, que host y port (o socket) "
     "de la configuración son los suyos y que ningún cortafuegos lo impide.");
 inline const QString hintUnknownHost = QStringLiteral(
-    "No se encuentra la dirección del servidor %1: compruebe host en la configuración y que este equipo "
+    "No se encuentra la dirección del servidor %1: compruebe host en la configuración y que esta máquina "
     "resuelve ese nombre.");
 inline const QString hintLost = QStringLiteral(
     "La conexión con %1 se cortó, o el servidor no respondió a tiempo (connect_timeout, read_timeout): "
@@ -774,13 +905,22 @@ inline const QString hintLost = QStringLiteral(
     "conexión.");
 inline const QString hintAccessDenied = QStringLiteral(
     "%1 no acepta el usuario o la contraseña: revise user y password en la configuración. Si son correctos, "
-    "quizá la cuenta no exista para la dirección de este equipo, o exija TLS (tls_ca_file o "
+    "quizá la cuenta no exista para la dirección de esta máquina, o exija TLS (tls_ca_file o "
     "tls_fingerprint).");
+// %2: where the password came from (passwordPlace…).
+inline const QString hintAccessDeniedFrom = QStringLiteral(
+    "%1 no acepta el usuario o la contraseña: revise user en la configuración y %2. Si son correctos, quizá "
+    "la cuenta no exista para la dirección de este equipo, o exija TLS (tls_ca_file o tls_fingerprint).");
+inline const QString passwordPlaceVariable = QStringLiteral("la contraseña de la variable de entorno %1");
+inline const QString passwordPlaceFile = QStringLiteral("la contraseña de %1, línea %2");
+inline const QString passwordPlaceKeyring = QStringLiteral("la contraseña guardada en el llavero para %1");
+inline const QString passwordPlaceAsked = QStringLiteral("la contraseña que escribió");
+inline const QString passwordPlaceGiven = QStringLiteral("la contraseña que dio");
 inline const QString hintHostNotAllowed = QStringLiteral(
-    "%1 no admite conexiones de esta cuenta desde este equipo: pida al administrador una cuenta para la "
-    "dirección de este equipo.");
+    "%1 no admite conexiones de esta cuenta desde esta máquina: pida al administrador una cuenta para la "
+    "dirección de esta máquina.");
 inline const QString hintHostBlocked = QStringLiteral(
-    "%1 bloqueó este equipo tras muchos errores de conexión: pida al administrador que lo desbloquee "
+    "%1 bloqueó esta máquina tras muchos errores de conexión: pida al administrador que lo desbloquee "
     "(FLUSH HOSTS, o mariadb-admin flush-hosts).");
 inline const QString hintNoDatabase =
     QStringLiteral("%1 no tiene la base de datos %2: revise database en la configuración.");
@@ -839,6 +979,27 @@ inline const QString remoteFileBackslash = QStringLiteral("contiene \"\\\"");
 inline const QString remoteFileDots = QStringLiteral("es \".\" o \"..\"");
 inline const QString remoteFileControl = QStringLiteral("contiene un carácter de control (%1)");
 inline const QString remoteFileNotUtf8 = QStringLiteral("no es texto UTF-8 válido");
+// A RemoteFile the game's Windows clients cannot keep, or that a reader would take for another name: %1 the
+// name, %2 the rule.
+inline const QString remoteFileRefusedForClients =
+    QStringLiteral("el nombre de archivo \"%1\" no se puede publicar como RemoteFile: %2; cámbielo.");
+inline const QString remoteFileInvisible = QStringLiteral(
+    "contiene un carácter que no se ve o que cambia la dirección del texto (%1): dos nombres que se leen "
+    "igual serían archivos distintos");
+inline const QString remoteFileWindowsCharacter =
+    QStringLiteral("contiene \"%1\", que Windows no admite en un nombre de archivo (< > : \" | ? *)");
+inline const QString remoteFileWindowsDevice = QStringLiteral(
+    "\"%1\" es un nombre de dispositivo de Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9, con cualquier "
+    "extensión): los clientes del juego en Windows no pueden guardar un archivo con ese nombre");
+inline const QString remoteFileTrailingDot = QStringLiteral(
+    "acaba en un punto, que Windows quita del nombre: los clientes del juego lo guardarían con el nombre de "
+    "otro archivo");
+inline const QString remoteFileTrailingSpace = QStringLiteral(
+    "acaba en un espacio, que Windows quita del nombre: los clientes del juego lo guardarían con el nombre "
+    "de otro archivo");
+inline const QString remoteFileNotNfc = QStringLiteral(
+    "no está en la forma normalizada de Unicode (NFC), sino escrito con caracteres que se combinan: se ve "
+    "igual que \"%1\", que es como debe escribirse, y sería otro archivo");
 
 // A number that is not one: the option, or in the window the field, and the range.
 inline const QString optionNotInteger =
@@ -857,14 +1018,17 @@ inline const QString renamedOption =
     QStringLiteral("fetch-publisher: %1 se llama ahora %2; %1 dejará de aceptarse en la próxima versión");
 // A list as a sentence says it: "a, b y c"; one of several: "a, b o c".
 inline const QString listAnd = QStringLiteral(" y ");
+// A name typed that is not one, and the names it is nearest to, as git suggests them.
+inline const QString didYouMean = QStringLiteral(" ¿Quiso decir %1?");
 inline const QString listOr = QStringLiteral(" o ");
 
 // The command line's help, made from the table of commands (cli/CommandTable.cpp): its start, a paragraph
 // for each command, a line for each option, and its end. The manual page is made from it.
-inline const QString helpStart = QStringLiteral(
-    "Uso: fetch-publisher [--config ARCHIVO] [COMANDO [OPCIONES]]\n"
-    "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la\n"
-    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.\n");
+inline const QString helpSynopsis = QStringLiteral("[--config ARCHIVO] [COMANDO [OPCIONES]]");
+// Its first sentence is the manual page's name line.
+inline const QString helpDescription = QStringLiteral(
+    "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la "
+    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.");
 inline const QString helpCommands = QStringLiteral("Comandos:");
 inline const QString helpOptions = QStringLiteral("Opciones:");
 // What an option takes, as the help names it.
@@ -887,6 +1051,9 @@ inline const QString helpPublish = QStringLiteral(
     "un VersionLimit menor que el actual, salvo con la opción que lo permite. Con download_url en la "
     "configuración, antes de escribir nada pide al servidor de descargas <download_url>/<RemoteFile> (HEAD) "
     "y no publica (código 1) si no responde 200 con el tamaño del archivo; --dry-run también lo pide.");
+inline const QString helpChangeFormats = QStringLiteral(
+    "json escribe en stdout un objeto con el resultado, el ID del cambio, las entradas y el VersionLimit "
+    "antes y después, y lo demás va a stderr");
 inline const QString helpTarget =
     QStringLiteral("dónde va la entrada en la carpeta del juego; fija su Verb y su LocalFileOrDir");
 inline const QString helpFile =
@@ -918,15 +1085,18 @@ inline const QString helpVerify = QStringLiteral(
     "vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas están bien "
     "y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance en stderr.");
 inline const QString helpHistory = QStringLiteral(
-    "Muestra el historial de cambios: el del equipo, de todos los operadores, si el servidor lo tiene "
-    "(log_table), o si no el de este equipo, de la ventana y de la línea de comandos.");
+    "Muestra el historial de cambios del servidor configurado: el del equipo, de todos los operadores, si el "
+    "servidor lo tiene (log_table), o si no el de esta máquina, de la ventana y de la línea de comandos. La "
+    "tabla cabe en 120 columnas (lo largo se corta con \"…\"); json lo da todo entero.");
 inline const QString helpLast = QStringLiteral("los N últimos registros");
 inline const QString helpSince = QStringLiteral("los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en UTC)");
-inline const QString helpServer = QStringLiteral("los de los servidores cuyo nombre contiene TEXTO");
+inline const QString helpServer = QStringLiteral(
+    "en lugar del servidor configurado, los de los servidores cuyo nombre contiene TEXTO, del historial de "
+    "esta máquina (--server= todos)");
 inline const QString helpOperator = QStringLiteral("los de los operadores cuyo nombre contiene TEXTO");
 inline const QString helpHistoryFile = QStringLiteral("los de los archivos cuyo nombre contiene TEXTO");
 inline const QString helpLocal =
-    QStringLiteral("el historial de este equipo, aunque el servidor tenga el del equipo");
+    QStringLiteral("el historial de esta máquina, aunque el servidor tenga el del equipo");
 inline const QString helpCheck = QStringLiteral(
     "Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la configuración "
     "y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la contraseña nunca se "
@@ -947,6 +1117,57 @@ inline const QString helpLogTable = QStringLiteral(
     "nunca crea.");
 inline const QString helpSql =
     QStringLiteral("escribe el CREATE TABLE de la tabla y el GRANT que necesita cada cuenta");
+inline const QString helpHelpCommand = QStringLiteral(
+    "Muestra la ayuda de COMANDO (lo mismo que fetch-publisher COMANDO --help), o sin COMANDO esta ayuda.");
+inline const QString valueCommand = QStringLiteral("COMANDO");
+// Each command's examples, as an operator types them: in its help and the manual page.
+inline const QStringList examplesShow{
+    QStringLiteral("fetch-publisher show"),
+    QStringLiteral("fetch-publisher show --format tsv > lista.tsv"),
+    QStringLiteral("fetch-publisher show --format json | jq '.entries | length'"),
+};
+inline const QStringList examplesPublish{
+    QStringLiteral("fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 "
+                   "--limit 1205 --dry-run"),
+    QStringLiteral(
+        "fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 --limit 1205"),
+    QStringLiteral("fetch-publisher publish --target root --file launcher.xfs --version 0x4B5 --limit 1205 "
+                   "--format json"),
+};
+inline const QStringList examplesRelease{
+    QStringLiteral("fetch-publisher release release-1205.json --dry-run"),
+    QStringLiteral("fetch-publisher release release-1205.json"),
+};
+inline const QStringList examplesUndo{
+    QStringLiteral("fetch-publisher undo --dry-run"),
+    QStringLiteral("fetch-publisher undo"),
+    QStringLiteral("fetch-publisher undo --change 3f2a9c1b4e5d6f708192a3b4c5d6e7f8"),
+};
+inline const QStringList examplesVerify{
+    QStringLiteral("fetch-publisher verify"),
+    QStringLiteral("fetch-publisher verify --format json > mal.json"),
+};
+inline const QStringList examplesHistory{
+    QStringLiteral("fetch-publisher history --last 10"),
+    QStringLiteral("fetch-publisher history --since 2026-12-01 --file Graphics"),
+    QStringLiteral("fetch-publisher history --server= --local --format json"),
+};
+inline const QStringList examplesCheck{
+    QStringLiteral("fetch-publisher check"),
+    QStringLiteral("fetch-publisher check --format json"),
+};
+inline const QStringList examplesPassword{
+    QStringLiteral("fetch-publisher password set"),
+    QStringLiteral("printf '%s\\n' \"$PW\" | fetch-publisher password set --stdin"),
+    QStringLiteral("fetch-publisher password forget"),
+};
+inline const QStringList examplesLogTable{
+    QStringLiteral("fetch-publisher log-table --sql > fetch-publisher-log.sql"),
+};
+inline const QStringList examplesHelp{
+    QStringLiteral("fetch-publisher help publish"),
+    QStringLiteral("fetch-publisher publish --help"),
+};
 inline const QString helpConfig = QStringLiteral(
     "el archivo de configuración a leer en lugar de los demás (como FETCH_PUBLISHER_CONFIG); antes o "
     "después del comando");
@@ -955,26 +1176,41 @@ inline const QString helpVersion = QStringLiteral("muestra la versión");
 inline const QString helpJoinedValue = QStringLiteral("--opción=VALOR");
 inline const QString helpJoinedValueText =
     QStringLiteral("así se escribe un valor que empieza por \"--\"; cada opción se da una sola vez");
-inline const QString helpEnd = QStringLiteral(
-    "Contraseña:\n"
-    "  dónde se busca\n"
-    "      Todo comando que se conecta la busca, por este orden, en FETCH_PUBLISHER_PASSWORD; en\n"
-    "      password del archivo de --config (o FETCH_PUBLISHER_CONFIG) o del archivo del usuario; en el\n"
-    "      llavero; y en password del archivo del sistema. Si no está en ninguno, la pide sin mostrarla\n"
-    "      cuando la entrada estándar es un terminal, y si no, termina con el código 2. Nunca se da en la\n"
-    "      línea de comandos (--password no se admite).\n"
-    "\n"
-    "Códigos de salida:\n"
-    "  0  hecho\n"
-    "  1  falló y no se escribió nada\n"
-    "  2  uso o valor incorrecto, o un riesgo no permitido; no se escribió nada\n"
-    "  3  no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima\n"
-    "     conexión lo comprueba y lo dice\n"
-    "  4  quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)\n"
-    "  5  antes se comprobó un cambio anterior cuyo resultado se había perdido (ver stderr); este no\n"
-    "     se envió: vuelva a ejecutarlo si aún hace falta\n"
-    "  6  no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este\n"
-    "     no se envió: no publique de nuevo hasta que la próxima conexión lo compruebe\n");
+// The help's last sections: where the password is looked for, and the exit codes (cli/ExitCode).
+inline const QString helpPasswordTitle = QStringLiteral("Contraseña");
+inline const QString helpPasswordWhere = QStringLiteral("dónde se busca");
+inline const QString helpPasswordText = QStringLiteral(
+    "Todo comando que se conecta la busca, por este orden, en FETCH_PUBLISHER_PASSWORD; en password del "
+    "archivo de --config (o FETCH_PUBLISHER_CONFIG) o del archivo del usuario; en el llavero; y en password "
+    "del archivo del sistema. Si no está en ninguno, la pide sin mostrarla cuando la entrada estándar es un "
+    "terminal, y si no, termina con el código 2. Nunca se da en la línea de comandos (--password no se "
+    "admite).");
+inline const QString helpExitCodesTitle = QStringLiteral("Códigos de salida");
+inline const QString exitCodeDone = QStringLiteral("hecho");
+inline const QString exitCodeFailed = QStringLiteral("falló y no se escribió nada");
+inline const QString exitCodeBadUsage =
+    QStringLiteral("uso o valor incorrecto, o un riesgo no permitido; no se escribió nada");
+inline const QString exitCodeUnknown = QStringLiteral(
+    "no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima "
+    "conexión lo comprueba y lo dice");
+inline const QString exitCodePartlyWritten =
+    QStringLiteral("quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)");
+inline const QString exitCodeEarlierSettled = QStringLiteral(
+    "antes se comprobó un cambio anterior cuyo resultado se había perdido (ver stderr); este no se envió: "
+    "vuelva a ejecutarlo si aún hace falta");
+inline const QString exitCodeEarlierUnchecked = QStringLiteral(
+    "no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este no se envió: "
+    "no publique de nuevo hasta que la próxima conexión lo compruebe");
+// A command's own help: its usage, options and examples, then where the rest is.
+inline const QString helpUsage = QStringLiteral("Uso: ");
+inline const QString helpExamples = QStringLiteral("Ejemplos:");
+// The manual page's own headings; the others are the help's.
+inline const QString manualSection = QStringLiteral("Órdenes de usuario");
+inline const QString manualName = QStringLiteral("Nombre");
+inline const QString manualSynopsis = QStringLiteral("Sinopsis");
+inline const QString manualDescription = QStringLiteral("Descripción");
+inline const QString helpSeeWhole = QStringLiteral(
+    "Todos los comandos, dónde se busca la contraseña y los códigos de salida: fetch-publisher --help");
 
 inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
 // %1: the commands (cli/CommandTable.cpp).
@@ -982,6 +1218,7 @@ inline const QString noDisplay = QStringLiteral(
     "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
     "Sin pantalla funcionan: fetch-publisher %1 (fetch-publisher --help).");
 inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
+inline const QString usageErrorOf = QStringLiteral("fetch-publisher: %1 (fetch-publisher %2 --help)");
 inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
 inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");
 inline const QString missingValue = QStringLiteral("falta el valor de %1");

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -38,12 +39,42 @@ void identifyDesktopApplication();
 void ignoreWriteSignals();
 bool isTerminal(std::FILE* stream);
 
+// An interruption of a command-line run: Ctrl+C, a request to end (SIGTERM; on Windows the console's close),
+// or the terminal gone (SIGHUP).
+enum class Interruption { CtrlC, Termination, Hangup };
+// Until changeUnderWay(), an interruption ends the process at once: its notice in before goes to standard
+// error and the exit code is exitBefore. From then on, the first interruption writes its notice in cut and
+// cuts the sessions' sockets (watchSocket), so that every wait on the server ends with a lost connection and
+// the command goes on to say what the server holds; a second one ends the process with its notice in again
+// and exitAgain. The notices are made before any signal can come: the handler only writes bytes.
+struct InterruptionNotices {
+    QByteArray before[3]; // by Interruption
+    QByteArray cut[3];
+    QByteArray again[3];
+    int exitBefore = 1;
+    int exitAgain = 1;
+};
+void catchInterruptions(const InterruptionNotices& notices);
+// A change is being sent: an interruption no longer ends the process, it cuts the sessions.
+void changeUnderWay();
+// The interruption met since changeUnderWay(), if any.
+std::optional<Interruption> interruption();
+// The socket of each session with the server, for an interruption to cut; forgotten before it is closed.
+void watchSocket(std::intptr_t socket);
+void forgetSocket(std::intptr_t socket);
+// The window's process: a request to end still ends it, but a SIGTERM the process raises against itself does
+// not (GLib's D-Bus raises one when the session bus closes under a keyring question).
+void surviveOwnTermination();
+// Whether the session bus closed under the process that way since it started.
+bool sessionBusClosed();
+
 // Whether the operator can be asked for a password: standard input is a terminal (on Windows, the console
 // the program was started from, with nothing redirected to it).
 bool canAskPassword();
 // One line typed on that terminal without showing it, as `mysql -p` reads one; the prompt is written on
-// standard error first. Nothing when the input ends or fails (Ctrl+D, a closed terminal). The terminal is
-// put back as it was, also when the process is interrupted meanwhile.
+// the terminal itself first (on POSIX /dev/tty, as sudo, ssh and git ask), whatever standard error is.
+// Nothing when the input ends or fails (Ctrl+D, a closed terminal). The terminal is put back as it was, also
+// when the process is interrupted meanwhile.
 std::optional<QString> readPasswordWithoutEcho(const QString& prompt);
 
 // Why the desktop's keyring could not be reached, for the operator: on Linux, QtKeychain's own errors for
@@ -55,6 +86,8 @@ enum class KeyringReach {
     NoService,    // a session bus, but nothing there keeps passwords (no Secret Service, no KWallet)
 };
 KeyringReach keyringReach(int timeoutMs);
+// Whether the library QtKeychain loads at run time to reach the keyring is missing (libsecret on Linux).
+bool keyringLibraryMissing();
 // Whether the keyring holds an entry for this service and key in a collection that is locked. A locked
 // entry reads as absent through QtKeychain once the desktop's unlock prompt is dismissed or cannot be shown.
 bool keyringEntryLocked(const QString& service, const QString& key, int timeoutMs);
@@ -126,5 +159,9 @@ Permissions permissions();
 // Windows a named pipe.
 enum class LocalTransport { UnixSocket, NamedPipe };
 LocalTransport localTransport();
+// Whether the settings' socket names one server wherever the tool is started from: a Unix socket's path
+// must be absolute (a relative one is looked for in the working folder, where anyone may have put one); a
+// named pipe's name is the system's own.
+bool localSocketNameIsFixed(const QString& socket);
 
 } // namespace platform

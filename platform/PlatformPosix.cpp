@@ -7,16 +7,23 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QMap>
+#include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,19 +127,175 @@ bool isTerminal(std::FILE* stream)
 
 namespace {
 
+// What the handler needs, set up before it is installed: only lock-free atomics and bytes are touched there.
+InterruptionNotices interruptionNotices;
+std::atomic<bool> commandLine{false};
+std::atomic<bool> underWay{false};
+std::atomic<int> interruptedBy{0}; // the signal, 0 while none came
+std::atomic<bool> busClosed{false};
+// Each holds a session's socket plus one: zero is a free place (atomics start at zero).
+constexpr std::size_t socketPlaces = 8;
+std::array<std::atomic<std::intptr_t>, socketPlaces> watchedSockets{};
+
+constexpr std::array<int, 3> interruptionSignals{SIGINT, SIGTERM, SIGHUP};
+
+int kindOf(int signal)
+{
+    return signal == SIGINT ? 0 : signal == SIGTERM ? 1 : 2;
+}
+
+void writeNotice(const QByteArray& notice)
+{
+    qsizetype written = 0;
+    while (written < notice.size()) {
+        const ssize_t count = ::write(STDERR_FILENO, notice.constData() + written,
+                                      static_cast<std::size_t>(notice.size() - written));
+        if (count <= 0 && errno != EINTR)
+            return;
+        written += std::max<ssize_t>(count, 0);
+    }
+}
+
+extern "C" void onInterruption(int signal, siginfo_t* info, void* /*context*/)
+{
+    const int savedErrno = errno;
+    // GLib's D-Bus ends a process whose session bus closed under it by raising SIGTERM against itself.
+    if (signal == SIGTERM && info && info->si_pid == ::getpid() &&
+        (info->si_code == SI_TKILL || info->si_code == SI_USER)) {
+        busClosed.store(true);
+        errno = savedErrno;
+        return;
+    }
+    if (!commandLine.load()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    const auto kind = static_cast<std::size_t>(kindOf(signal));
+    if (interruptedBy.load() != 0) {
+        writeNotice(interruptionNotices.again[kind]);
+        ::_exit(interruptionNotices.exitAgain);
+    }
+    if (!underWay.load()) {
+        writeNotice(interruptionNotices.before[kind]);
+        ::_exit(interruptionNotices.exitBefore);
+    }
+    interruptedBy.store(signal);
+    writeNotice(interruptionNotices.cut[kind]);
+    for (const auto& place : watchedSockets) {
+        if (const std::intptr_t held = place.load(); held > 0)
+            ::shutdown(static_cast<int>(held - 1), SHUT_RDWR);
+    }
+    errno = savedErrno;
+}
+
+void installInterruptionHandler()
+{
+    struct sigaction handling {};
+    handling.sa_sigaction = onInterruption;
+    handling.sa_flags = SA_SIGINFO | SA_RESTART; // the cut sockets end the waits that matter
+    sigemptyset(&handling.sa_mask);
+    for (const int signal : interruptionSignals)
+        sigaddset(&handling.sa_mask, signal); // one at a time
+    for (const int signal : interruptionSignals)
+        ::sigaction(signal, &handling, nullptr);
+}
+
+} // namespace
+
+void catchInterruptions(const InterruptionNotices& notices)
+{
+    interruptionNotices = notices;
+    commandLine.store(true);
+    installInterruptionHandler();
+}
+
+void changeUnderWay()
+{
+    underWay.store(true);
+}
+
+std::optional<Interruption> interruption()
+{
+    switch (interruptedBy.load()) {
+    case SIGINT:
+        return Interruption::CtrlC;
+    case SIGTERM:
+        return Interruption::Termination;
+    case SIGHUP:
+        return Interruption::Hangup;
+    default:
+        return std::nullopt;
+    }
+}
+
+void watchSocket(std::intptr_t socket)
+{
+    if (socket < 0)
+        return;
+    for (auto& place : watchedSockets) {
+        std::intptr_t free = 0;
+        if (place.compare_exchange_strong(free, socket + 1))
+            break;
+    }
+    // Already interrupted: a session opened now (to read back what stayed) is not cut.
+}
+
+void forgetSocket(std::intptr_t socket)
+{
+    if (socket < 0)
+        return;
+    for (auto& place : watchedSockets) {
+        std::intptr_t watched = socket + 1;
+        if (place.compare_exchange_strong(watched, 0))
+            break;
+    }
+}
+
+void surviveOwnTermination()
+{
+    installInterruptionHandler();
+}
+
+bool sessionBusClosed()
+{
+    return busClosed.load();
+}
+
+namespace {
+
 // The terminal as it was before echo was turned off, for a signal that ends the process meanwhile.
 termios terminalBefore{};
 volatile std::sig_atomic_t echoOff = 0;
+volatile std::sig_atomic_t terminalInput = STDIN_FILENO;
+
+constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// What each of them did before the prompt: it is done, once the terminal is back as it was.
+std::array<struct sigaction, endingSignals.size()> handlersBeforePrompt{};
 
 extern "C" void restoreTerminalAndDie(int signal)
 {
     if (echoOff)
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &terminalBefore);
-    std::signal(signal, SIG_DFL);
+        ::tcsetattr(terminalInput, TCSANOW, &terminalBefore);
+    echoOff = 0;
+    for (std::size_t index = 0; index < endingSignals.size(); ++index)
+        ::sigaction(endingSignals[index], &handlersBeforePrompt[index], nullptr);
     std::raise(signal);
 }
 
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+void writeAll(int descriptor, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + written,
+                                      static_cast<std::size_t>(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        written += count;
+    }
+}
 
 } // namespace
 
@@ -143,23 +306,27 @@ bool canAskPassword()
 
 std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
 {
-    if (::tcgetattr(STDIN_FILENO, &terminalBefore) != 0)
+    // On the terminal itself, as sudo, ssh and git ask: standard error may go to a file or nowhere, and the
+    // prompt must still be seen. Standard input and error only when there is no controlling terminal.
+    const Descriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    const int input = terminal.get() >= 0 ? terminal.get() : STDIN_FILENO;
+    const int output = terminal.get() >= 0 ? terminal.get() : STDERR_FILENO;
+    if (::tcgetattr(input, &terminalBefore) != 0)
         return std::nullopt;
-    std::array<struct sigaction, endingSignals.size()> handlersBefore{};
+    terminalInput = input;
     struct sigaction restoring {};
     restoring.sa_handler = restoreTerminalAndDie;
     sigemptyset(&restoring.sa_mask);
     for (std::size_t index = 0; index < endingSignals.size(); ++index)
-        ::sigaction(endingSignals[index], &restoring, &handlersBefore[index]);
+        ::sigaction(endingSignals[index], &restoring, &handlersBeforePrompt[index]);
     termios silent = terminalBefore;
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     silent.c_lflag |= ECHONL | ICANON; // the newline still shows, and the line can be corrected
     echoOff = 1;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    ::tcsetattr(input, TCSAFLUSH, &silent);
     // Asked only once nothing typed can show any more.
-    const QByteArray shown = prompt.toUtf8();
-    std::fwrite(shown.constData(), 1, static_cast<std::size_t>(shown.size()), stderr);
     std::fflush(stderr);
+    writeAll(output, prompt.toUtf8());
 
     // Room for any password typed, so the line is never moved (and a copy left behind) while it grows.
     constexpr qsizetype room = 4096;
@@ -168,7 +335,7 @@ std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
     bool ended = false;
     for (;;) {
         char byte = 0;
-        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+        const ssize_t count = ::read(input, &byte, 1);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -180,12 +347,13 @@ std::optional<QString> readPasswordWithoutEcho(const QString& prompt)
         if (length < room)
             line[length++] = byte;
     }
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &terminalBefore);
+    ::tcsetattr(input, TCSAFLUSH, &terminalBefore);
     echoOff = 0;
+    terminalInput = STDIN_FILENO;
     for (std::size_t index = 0; index < endingSignals.size(); ++index)
-        ::sigaction(endingSignals[index], &handlersBefore[index], nullptr);
+        ::sigaction(endingSignals[index], &handlersBeforePrompt[index], nullptr);
     if (ended) {
-        std::fputc('\n', stderr);
+        writeAll(output, QByteArrayLiteral("\n"));
         if (length == 0) {
             secret::wipe(line);
             return std::nullopt;
@@ -203,10 +371,21 @@ namespace {
 const QString secretService = QStringLiteral("org.freedesktop.secrets");
 
 // A question to the bus itself, or to a service already running: never one that would start a service.
+// Waited for in an event loop of its own with a deadline of its own: a blocking call does not honour its
+// timeout once the connection drops under it.
 QDBusMessage ask(QDBusConnection& bus, QDBusMessage question, int timeoutMs)
 {
     question.setAutoStartService(false);
-    return bus.call(question, QDBus::Block, timeoutMs);
+    const QDBusPendingCall pending = bus.asyncCall(question, timeoutMs);
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!watcher.isFinished())
+        loop.exec();
+    if (!watcher.isFinished())
+        return QDBusMessage::createError(QDBusError::Timeout, QStringLiteral("no answer"));
+    return watcher.reply();
 }
 
 } // namespace
@@ -237,6 +416,13 @@ KeyringReach keyringReach(int timeoutMs)
             return KeyringReach::Reachable;
     }
     return KeyringReach::NoService;
+}
+
+bool keyringLibraryMissing()
+{
+    // As QtKeychain names it.
+    QLibrary library(QStringLiteral("secret-1"), 0);
+    return !library.load();
 }
 
 bool keyringEntryLocked(const QString& service, const QString& key, int timeoutMs)
@@ -396,6 +582,11 @@ Permissions permissions()
 LocalTransport localTransport()
 {
     return LocalTransport::UnixSocket;
+}
+
+bool localSocketNameIsFixed(const QString& socket)
+{
+    return socket.startsWith(u'/');
 }
 
 } // namespace platform

@@ -459,6 +459,33 @@ KeyringReach keyringReach(int)
     return KeyringReach::Reachable;
 }
 
+// QtKeychain reaches the Credential Manager through advapi32, which every Windows has.
+bool keyringLibraryMissing()
+{
+    return false;
+}
+
+// The console's Ctrl+C and close are left to Windows here: the process ends as Windows ends it.
+void catchInterruptions(const InterruptionNotices& /*notices*/) {}
+
+void changeUnderWay() {}
+
+std::optional<Interruption> interruption()
+{
+    return std::nullopt;
+}
+
+void watchSocket(std::intptr_t /*socket*/) {}
+
+void forgetSocket(std::intptr_t /*socket*/) {}
+
+void surviveOwnTermination() {}
+
+bool sessionBusClosed()
+{
+    return false;
+}
+
 bool keyringEntryLocked(const QString&, const QString&, int)
 {
     return false;
@@ -635,6 +662,12 @@ Permissions permissions()
 LocalTransport localTransport()
 {
     return LocalTransport::NamedPipe;
+}
+
+// A pipe's name is looked for under \\.\pipe\, whatever the working folder.
+bool localSocketNameIsFixed(const QString& /*socket*/)
+{
+    return true;
 }
 
 } // namespace platform

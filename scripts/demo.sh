@@ -12,8 +12,9 @@
 #                                          folder first on PATH: --run fetch-publisher show)
 #
 # The demo lives in $FETCH_PUBLISHER_DEMO_DIR, by default build/demo: server/ holds the database,
-# fetch-publisher.conf the settings that reach it. One run at a time uses a demo folder; a second run on
-# the same folder is refused (it would share, then stop, the first one's server). Give it a folder of
+# fetch-publisher.conf the settings that reach it. While a run has the demo's server going (the window, say),
+# a --run joins it: its command uses that server, and the server is stopped only once the first run and
+# every command that joined it are done. A second window on the same folder is refused; give it a folder of
 # its own to run two at once.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,43 +66,79 @@ fi
 demo=${FETCH_PUBLISHER_DEMO_DIR:-$build/demo}
 mkdir -p "$demo"
 demo=$(cd "$demo" && pwd)
-# The lock lives beside server/, which a reset removes. The tool inherits it, so it holds as long as the
-# window is open; the server is started without it so that it can never outlive the run holding it.
-exec {lock}>>"$demo/lock"
-if ! flock --nonblock "$lock"; then
-    die "the demo database in $demo is in use by another run (pid $(cat "$demo/lock.pid" 2>/dev/null || echo unknown)).
-Close that window first, or give this run a demo folder of its own:
-    FETCH_PUBLISHER_DEMO_DIR=/path/to/another/folder scripts/demo.sh"
-fi
-echo $$ >"$demo/lock.pid"
-
-if [ ${#run[@]} -eq 0 ]; then
-    build_tool {lock}>&-
-    run=("$build/fetch-publisher" "$@")
-else
-    prepare_run {lock}>&-
-fi
-
 server="$demo/server"
-trap '"$server_script" stop "$server" {lock}>&-' EXIT
-if [ -n "$reset" ]; then
-    port=$("$server_script" fresh "$server" --demo {lock}>&-)
-else
-    port=$("$server_script" start "$server" --demo {lock}>&-)
-fi
-
-# The demo's own settings file, read in place of the operator's so that their TLS files or timeouts do not
-# reach the demo server; the variables override whatever file the tool reads all the same.
 settings="$demo/fetch-publisher.conf"
-# The server script gives the demo account the password of the shipped settings file.
+# The demo's own settings file, read in place of the operator's so that their TLS files or timeouts do not
+# reach the demo server; the variables override whatever file the tool reads all the same. The server script
+# gives the demo account the password of the shipped settings file.
 password=$(sed -n 's/^password[[:space:]]*=[[:space:]]*//p' "${FETCH_PUBLISHER_SETTINGS_SOURCE:-$root/config/fetch-publisher.conf}" |
     head -n 1)
+use_demo() { # use_demo PORT: the settings of the demo server on PORT, for the tool run next
+    export FETCH_PUBLISHER_CONFIG="$settings" FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$1" \
+        FETCH_PUBLISHER_DATABASE=vkrs FETCH_PUBLISHER_USER=vkop FETCH_PUBLISHER_PASSWORD="$password"
+}
+
+# The run that starts the server holds "lock" for as long as it runs, and the server is started without it so
+# that it can never outlive that run. Commands that join it hold "users", shared: the first run stops the
+# server only once it holds "users" alone. "ready" names the port while the server may be joined.
+exec {lock}>>"$demo/lock"
+exec {users}>>"$demo/users"
+if ! flock --nonblock "$lock"; then
+    owner=$(cat "$demo/lock.pid" 2>/dev/null || echo unknown)
+    if [ ${#run[@]} -eq 0 ] || [ -n "$reset" ]; then
+        die "the demo database in $demo is in use by another run (pid $owner).
+To run a command on it meanwhile: scripts/demo.sh --run fetch-publisher COMMAND (without --reset).
+To open another window, give this run a demo folder of its own:
+    FETCH_PUBLISHER_DEMO_DIR=/path/to/another/folder scripts/demo.sh"
+    fi
+    # Joins the run that has the server going, once its server answers (it may still be building).
+    for _ in $(seq 1 3000); do
+        [ -s "$demo/ready" ] && break
+        flock --nonblock "$lock" && die "the run (pid $owner) that held the demo database in $demo ended; try again"
+        [ "${waiting:-}" ] || { echo "demo.sh: waiting for the demo database of the run with pid $owner to start" >&2; waiting=1; }
+        sleep 0.1
+    done
+    [ -s "$demo/ready" ] || die "the demo database of the run with pid $owner did not start within 5 minutes"
+    exec {lock}>&-
+    prepare_run {users}>&-
+    flock --shared --nonblock "$users" && [ -s "$demo/ready" ] ||
+        die "the demo database in $demo is being stopped (its run, pid $owner, is ending); try again"
+    use_demo "$(cat "$demo/ready")"
+    "${run[@]}"
+    exit
+fi
+echo $$ >"$demo/lock.pid"
+rm -f "$demo/ready"
+
+if [ ${#run[@]} -eq 0 ]; then
+    build_tool {lock}>&- {users}>&-
+    run=("$build/fetch-publisher" "$@")
+else
+    prepare_run {lock}>&- {users}>&-
+fi
+
+stop_server() {
+    rm -f "$demo/ready"
+    if ! flock --nonblock "$users"; then
+        echo "demo.sh: the demo database stays until the commands that joined it (scripts/demo.sh --run) end" >&2
+        flock "$users"
+    fi
+    "$server_script" stop "$server" {lock}>&- {users}>&-
+}
+trap stop_server EXIT
+if [ -n "$reset" ]; then
+    port=$("$server_script" fresh "$server" --demo {lock}>&- {users}>&-)
+else
+    port=$("$server_script" start "$server" --demo {lock}>&- {users}>&-)
+fi
+
 (
     umask 077
     printf '[connection]\nhost=127.0.0.1\nport=%s\ndatabase=vkrs\nuser=vkop\npassword=%s\n' "$port" "$password" \
         >"$settings"
 )
-export FETCH_PUBLISHER_CONFIG="$settings" FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port" \
-    FETCH_PUBLISHER_DATABASE=vkrs FETCH_PUBLISHER_USER=vkop FETCH_PUBLISHER_PASSWORD="$password"
-echo "Demo database on 127.0.0.1:$port, data in $server (scripts/demo.sh --reset starts it afresh)" >&2
-"${run[@]}"
+use_demo "$port"
+echo "$port" >"$demo/ready"
+echo "Demo database on 127.0.0.1:$port, data in $server (scripts/demo.sh --reset starts it afresh;" \
+    "scripts/demo.sh --run fetch-publisher COMMAND runs a command on it meanwhile)" >&2
+"${run[@]}" {users}>&-

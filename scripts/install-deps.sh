@@ -16,6 +16,8 @@ packages=(
     fonts-dejavu-extra    # DejaVu Sans Condensed, the fallback for Tahoma (pulls fonts-dejavu-core)
     qt6-translations-l10n # Qt's own Spanish texts (dialogs, context menus)
     qtkeychain-qt6-dev    # QtKeychain: the desktop's keyring (Secret Service over D-Bus), libqt6keychain1
+    libcurl4-openssl-dev  # libcurl, for the download server's check, with its run-time library libcurl4
+    libsecret-1-0         # what QtKeychain loads at run time to reach the Secret Service
 )
 
 ensure_packages() {

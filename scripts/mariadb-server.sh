@@ -14,11 +14,11 @@
 #   legacy  a server set up like many old game databases: sql_mode '' (no strict mode), latin1, MyISAM
 #           tables with short VARCHAR columns
 #
-# The operator account gets exactly the grants the tool needs. Its password is read from the shipped
-# settings file, so it is written down in one place only. Root logs in through the socket only. With
-# --tcp-admin, a new server also gets an administrator for loopback TCP, 'vkadmin'@'127.0.0.1', whose random
-# password is kept in DIR/admin-password: tests built for Windows run under Wine, which cannot open the
-# server's Unix socket.
+# The operator account gets exactly the grants the tool needs (with --demo, undo's DELETE as well). Its
+# password is read from the shipped settings file, so it is written down in one place only. Root logs in
+# through the socket only. With --tcp-admin, a new server also gets an administrator for loopback TCP,
+# 'vkadmin'@'127.0.0.1', whose random password is kept in DIR/admin-password: tests built for Windows run
+# under Wine, which cannot open the server's Unix socket.
 #
 # Needs the Debian packages mariadb-server-core and mariadb-client (and python3 for the port lookup).
 # Sourced by galera-cluster.sh for its functions; run, it does the commands above.
@@ -166,6 +166,13 @@ INSERT INTO velkarisfile VALUES
 SQL
 }
 
+# The demo account may do everything the README's steps do: undo (Ctrl+Z) needs DELETE, which the suite's
+# operator account is given only where a test asks for it. Granted at every start, so a demo made before
+# keeps up.
+add_demo_grants() {
+    root_sql "$1" -e "GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1', 'vkop'@'localhost'"
+}
+
 add_tcp_admin() {
     local password
     password=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
@@ -218,6 +225,7 @@ start() {
     profile=$(remembered_profile "$dir")
     profile_settings "$profile"
     if [ -f "$dir/mysqld.pid" ] && alive "$(cat "$dir/mysqld.pid")"; then
+        [ -z "$demo" ] || add_demo_grants "$dir"
         cat "$dir/port"
         return
     fi
@@ -231,6 +239,7 @@ start() {
     echo "$port" >"$dir/port"
     [ -n "$fresh" ] && create_schema "$dir"
     [ -n "$demo" ] && [ -n "$fresh" ] && add_demo_rows "$dir"
+    [ -z "$demo" ] || add_demo_grants "$dir"
     [ -n "$tcp_admin" ] && [ -n "$fresh" ] && add_tcp_admin "$dir"
     echo "$port"
 }

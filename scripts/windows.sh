@@ -3,7 +3,8 @@
 #
 #   scripts/windows.sh [CMAKE_ARG...]     the tool in build-windows/, then its zip and its installer; the
 #                                         arguments (-D...) go to the tool's configure step
-#   scripts/windows.sh --toolchain        only Qt, Connector/C and QtKeychain for Windows, into the cache
+#   scripts/windows.sh --toolchain        only Qt, Connector/C, QtKeychain and libcurl for Windows, into the
+#                                         cache
 #   scripts/windows.sh --check-toolchain  a small program built against the cached Qt and Connector/C, run
 #                                         under Wine: proves the cache and Wine before the tool is involved
 #   scripts/windows.sh --package          the zip and the installer from what build-windows/ holds
@@ -11,7 +12,8 @@
 #                                         needs an X display (xvfb-run -a scripts/windows.sh --run ...)
 #   scripts/windows.sh --wine EXE [ARG...]
 #                                         a program of the build under Wine, in the tests' own Wine prefix
-#                                         (offscreen): CTest's emulator for the cross-built tests
+#                                         (Qt's Windows platform, on the X display given): CTest's emulator
+#                                         for the cross-built tests
 #   scripts/windows.sh --test [CMAKE_ARG...]
 #                                         builds as above with the tests, runs them under Wine through
 #                                         CTest (the servers they need run here), then runs the command
@@ -20,7 +22,7 @@
 #                                         display (Xvfb), reads, publishes, and saves its picture as
 #                                         build-windows/window-under-wine.png
 #
-# Qt (qtbase), Connector/C and QtKeychain are built from Debian's own source packages, once, into
+# Qt (qtbase), Connector/C, QtKeychain and libcurl are built from Debian's own source packages, once, into
 # ${XDG_CACHE_HOME:-~/.cache}/fetch-publisher/windows/, one folder per source version and build
 # configuration; later runs build only the tool. The sources are fetched with a deb-src entry of the
 # script's own: the machine's apt set-up is left alone. Those builds run at low priority; qtbase alone
@@ -45,6 +47,8 @@ mariadb_source=mariadb
 mariadb_wanted=1:10.11.18-0+deb12u1
 qtkeychain_source=qtkeychain
 qtkeychain_wanted=0.13.2-5
+curl_source=curl
+curl_wanted=7.88.1-10+deb12u15
 
 wine_loader=/usr/lib/wine/wine64
 wine_server=/usr/lib/wine/wineserver
@@ -322,6 +326,62 @@ build_qtkeychain() {
     say "QtKeychain: $qtkeychain_dir"
 }
 
+curl_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=ON
+    # The library alone: the download check's HEADs, over http and https.
+    -DBUILD_CURL_EXE=OFF
+    -DBUILD_TESTING=OFF
+    -DENABLE_MANUAL=OFF
+    -DHTTP_ONLY=ON
+    # TLS through Windows' own Schannel, verified against Windows' authorities or the download_ca_file given.
+    -DCURL_USE_SCHANNEL=ON
+    -DCURL_USE_OPENSSL=OFF
+    -DCURL_CA_BUNDLE=none
+    -DCURL_CA_PATH=none
+    # File names (download_ca_file) in UTF-8, opened through Windows' wide-character calls.
+    -DENABLE_UNICODE=ON
+    # Nothing the check uses: no compression (it asks for none), HTTP/2, IDN, SSH or LDAP.
+    -DCURL_ZLIB=OFF
+    -DCURL_BROTLI=OFF
+    -DCURL_ZSTD=OFF
+    -DUSE_NGHTTP2=OFF
+    -DUSE_LIBIDN2=OFF
+    -DCURL_USE_LIBSSH2=OFF
+    -DCURL_DISABLE_LDAP=ON
+    -DCURL_DISABLE_LDAPS=ON
+)
+
+# libcurl from Debian's curl source, Debian's patches applied, as for QtKeychain. Sets curl_dir.
+build_curl() {
+    local key version src work
+    key=$(configuration_key "$curl_wanted" "${curl_options[@]}")
+    if curl_dir=$(found_in_cache curl "$key"); then
+        say "libcurl: $curl_dir"
+        return 0
+    fi
+    version=$(fetch_source "$curl_source" "$curl_wanted")
+    curl_dir=$cache/curl-$(upstream_of "$version")-$key
+    src=$cache/src/curl-$version
+    work=$cache/build/curl-$key
+    rm -rf "$src"
+    mkdir -p "$cache/src"
+    dpkg-source --no-check -x "$cache/sources/${curl_source}_${version#*:}.dsc" "$src" >/dev/null
+    rm -f "$cache/src/${curl_source}_"*
+    rm -rf "$curl_dir" "$work"
+    mkdir -p "$cache/build"
+    timed "libcurl's build" nice -n 15 bash -c '
+        cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$3" -DCMAKE_INSTALL_PREFIX="$4" "${@:6}" \
+            >"$2.configure.log" || { cat "$2.configure.log" >&2; exit 1; }
+        cmake --build "$2" -j "$5" && cmake --install "$2" >/dev/null' _ \
+        "$src" "$work" "$(cached_toolchain_file "$key")" "$curl_dir" "$jobs" "${curl_options[@]}"
+    [ -n "$(find "$curl_dir/bin" -iname '*curl*.dll' -print -quit 2>/dev/null)" ] ||
+        die "libcurl's build made no DLL in $curl_dir/bin"
+    touch "$curl_dir/.complete"
+    rm -rf "$work" "$work.configure.log" "$src"
+    say "libcurl: $curl_dir"
+}
+
 build_toolchain() {
     mkdir -p "$cache"
     # One run at a time builds into the cache.
@@ -330,11 +390,12 @@ build_toolchain() {
     build_connector
     build_qt
     build_qtkeychain
+    build_curl
     flock -u 9
     say "cache: $(du -sh "$cache" | cut -f1)"
 }
 
-# Configures a project for Windows with the cached Qt and Connector/C.
+# Configures a project for Windows with the cached Qt, Connector/C, QtKeychain and libcurl.
 configure_for_windows() { # configure_for_windows SOURCE BUILD CMAKE_ARG...
     local source=$1 binary=$2
     shift 2
@@ -342,7 +403,7 @@ configure_for_windows() { # configure_for_windows SOURCE BUILD CMAKE_ARG...
         cmake -S "$source" -B "$binary" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain_file" \
-        -DCMAKE_FIND_ROOT_PATH="$connector_dir" \
+        -DCMAKE_FIND_ROOT_PATH="$connector_dir;$curl_dir" \
         -DQt6Keychain_DIR="$qtkeychain_dir/lib/cmake/Qt6Keychain" "$@"
 }
 
@@ -391,25 +452,40 @@ ensure_wineprefix() {
     [ -f "$WINEPREFIX/system.reg" ] || die "Wine made no prefix in $WINEPREFIX"
 }
 
-# The cross-built tests run in a prefix of their own. Wine hands Unix variables named QT_* to Windows programs
-# only renamed (WINE_HOST_QT_*), so QT_QPA_PLATFORM=offscreen never reaches them: they use the Windows
-# platform, on a virtual display, and measure text as Windows does. The one variable they need lives in the
-# prefix's registry instead: Qt Test's report on standard output rather than on the debugger's channel.
+# The cross-built tests run in a prefix of their own, set up by the registry values below. The prefix keeps
+# a copy of them: a prefix made by an older script gets the values it lacks on its next use.
+tests_prefix_settings=(
+    # Wine hands Unix variables named QT_* to Windows programs only renamed (WINE_HOST_QT_*), so
+    # QT_QPA_PLATFORM=offscreen never reaches them: they use the Windows platform, on a virtual display, and
+    # measure text as Windows does. The one variable they need lives in the prefix instead: Qt Test's report
+    # on standard output rather than on the debugger's channel.
+    'HKCU\Environment' QT_FORCE_STDERR_LOGGING 1
+    # No window manager runs on that display. A window Wine leaves to one is waited for, 2 s at each close,
+    # for a manager that never answers; Wine places, sizes and maximizes the windows it keeps to itself.
+    'HKCU\Software\Wine\X11 Driver' Managed N
+)
+
 use_tests_wineprefix() {
     export WINEPREFIX=$cache/wineprefix-tests
-    [ -f "$WINEPREFIX/fetch-publisher-environment" ] && return 0
+    local applied=$WINEPREFIX/fetch-publisher-settings at
+    [ "$(cat "$applied" 2>/dev/null)" = "$(printf '%s\n' "${tests_prefix_settings[@]}")" ] && return 0
     ensure_wineprefix
-    "$wine_loader" reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
+    for ((at = 0; at < ${#tests_prefix_settings[@]}; at += 3)); do
+        "$wine_loader" reg add "${tests_prefix_settings[at]}" /v "${tests_prefix_settings[at + 1]}" \
+            /d "${tests_prefix_settings[at + 2]}" /f >/dev/null
+    done
     "$wine_server" -w
-    touch "$WINEPREFIX/fetch-publisher-environment"
+    printf '%s\n' "${tests_prefix_settings[@]}" >"$applied"
+    rm -f "$WINEPREFIX/fetch-publisher-environment" # the older script's mark
 }
 
-run_in_wine() { # run_in_wine EXE [ARG...]: its exit code; the DLLs are found in Qt's, Connector/C's and mingw's folders
+run_in_wine() { # run_in_wine EXE [ARG...]: its exit code; the DLLs are found in the cached builds' and mingw's folders
     local dirs=() dir winepath=''
     ensure_wineprefix
     [ -n "${qt_dir:-}" ] && dirs+=("$qt_dir/bin")
     [ -n "${connector_dir:-}" ] && dirs+=("$connector_dir/lib/mariadb")
     [ -n "${qtkeychain_dir:-}" ] && dirs+=("$qtkeychain_dir/bin")
+    [ -n "${curl_dir:-}" ] && dirs+=("$curl_dir/bin")
     for dir in "${dirs[@]}" "${mingw_runtime_dirs[@]}"; do
         winepath+="${winepath:+;}$(wine_path "$dir")"
     done
@@ -426,9 +502,9 @@ imported_dlls() { # imported_dlls FILE...: the DLL names they import, lower case
     x86_64-w64-mingw32-objdump -p "$@" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u
 }
 
-find_dll() { # find_dll NAME: its path in Qt's, Connector/C's, QtKeychain's or mingw's folders; nothing for a system DLL
+find_dll() { # find_dll NAME: its path in the cached builds' or mingw's folders; nothing for a system DLL
     local dir file
-    for dir in "$qt_dir/bin" "$connector_dir/lib/mariadb" "$qtkeychain_dir/bin" "${mingw_runtime_dirs[@]}"; do
+    for dir in "$qt_dir/bin" "$connector_dir/lib/mariadb" "$qtkeychain_dir/bin" "$curl_dir/bin" "${mingw_runtime_dirs[@]}"; do
         file=$(find "$dir" -maxdepth 1 -iname "$1" -print -quit)
         [ -n "$file" ] && { echo "$file"; return 0; }
     done
@@ -440,6 +516,9 @@ stage() { # stage FOLDER: the program as the zip and the installer hold it
     rm -rf "$stage"
     mkdir -p "$stage/platforms" "$stage/styles" "$stage/tls" "$stage/translations"
     cp "$build/fetch-publisher.exe" "$build/fetch-publisher.ico" "$stage/"
+    # The tool's modules, which it loads from beside itself when it first needs them (platform/Module.h): the
+    # DLLs they import are gathered below as the program's are.
+    cp "$build"/fetch-publisher-*.dll "$stage/"
     cp "$root/config/fetch-publisher.conf" "$stage/"
     for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll; do
         cp "$qt_dir/plugins/$plugin" "$stage/$plugin"
@@ -459,9 +538,11 @@ stage() { # stage FOLDER: the program as the zip and the installer hold it
             added=$((added + 1))
         done
     done
-    # The keyring's library is imported by the program: found above, or the stage is not the program.
+    # The keyring's and the download check's libraries are imported by their modules: found above, or the
+    # stage is not the program.
     [ -n "$(find "$stage" -maxdepth 1 -iname '*qt6keychain*.dll' -print -quit)" ] ||
         die "the stage lacks QtKeychain's DLL"
+    [ -n "$(find "$stage" -maxdepth 1 -iname '*curl*.dll' -print -quit)" ] || die "the stage lacks libcurl's DLL"
     # Symbols and debugging information are not shipped: mingw's libstdc++ alone carries 20 MB of them.
     find "$stage" \( -iname '*.exe' -o -iname '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded '{}' +
 }
@@ -584,6 +665,8 @@ test_command_line() {
     tool 2 show-bad-format show --format xml
     expect show-bad-format "says which formats there are" grep -q 'table' "$work/show-bad-format.err"
 
+    test_verify
+
     # A name the ANSI code page cannot hold: it must arrive whole from the command line and leave as UTF-8.
     local file="$work/Gráficos_ñandú_1205.xfs"
     head -c 123457 /dev/zero >"$file"
@@ -622,6 +705,37 @@ test_command_line() {
     tool 0 private-settings show --format json
     expect private-settings "no warning, only the server used" \
         test "$(grep -cv '^Servidor: ' "$work/private-settings.err")" = 0
+}
+
+# verify under Wine, through the download module and libcurl: a download server here (the tests' own, on
+# loopback) holding every entry's file but the first, at its size; verify must find exactly that one missing.
+test_verify() {
+    local files=$work/download-files download_pid port first
+    mkdir -p "$files"
+    first=
+    while IFS=$'\t' read -r _ _ _ remote _ size; do
+        if [ -z "$first" ]; then first=$remote; continue; fi
+        truncate -s "$size" "$files/$remote"
+    done < <(server_rows | tail -n +2)
+    python3 "$root/tests/support/download_server.py" "$files" >"$work/download-port" 2>/dev/null &
+    download_pid=$!
+    for _ in $(seq 1 50); do
+        port=$(head -n 1 "$work/download-port" 2>/dev/null)
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    if [ -z "$port" ]; then
+        fail "verify: the download server did not start"
+        kill "$download_pid" 2>/dev/null || true
+        return
+    fi
+    sed -i "s|^download_url=.*|download_url=http://127.0.0.1:$port/|" "$work/fetch-publisher.conf"
+    tool 1 verify verify --format json
+    expect verify "finds the one file missing, and no other" json_check "$work/verify.out" \
+        "d['wrong'] == 1 and d['checked'] == $(($(server_rows | wc -l) - 1)) and d['entries'][0]['RemoteFile'] == '$first' and d['entries'][0]['status'] == 404"
+    sed -i 's|^download_url=.*|download_url=|' "$work/fetch-publisher.conf"
+    kill "$download_pid" 2>/dev/null || true
+    wait "$download_pid" 2>/dev/null || true
 }
 
 # The password in Windows' Credential Manager, which Wine keeps in the prefix's registry: a wrong one is
@@ -801,6 +915,8 @@ build_toolchain_quietly_if_cached() {
     qt_dir=$(found_in_cache qt "$key") || die "Qt is not built: run scripts/windows.sh"
     key=$(configuration_key "$qtkeychain_wanted" "${qtkeychain_options[@]}" "$qt_dir")
     qtkeychain_dir=$(found_in_cache qtkeychain "$key") || die "QtKeychain is not built: run scripts/windows.sh"
+    key=$(configuration_key "$curl_wanted" "${curl_options[@]}")
+    curl_dir=$(found_in_cache curl "$key") || die "libcurl is not built: run scripts/windows.sh"
 }
 
 main "$@"

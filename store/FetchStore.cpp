@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -481,6 +482,17 @@ std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicatio
     return guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::LockVersionLimit);
         statement.bind(u"ApplicationId", applicationId);
+        if (lockWatcher_) {
+            MYSQL* handle = session_->handle();
+            const QString version = QString::fromUtf8(mysql_get_server_info(handle));
+            lockWatcher_(true, {server(), mysql_thread_id(handle),
+                                !version.contains(QLatin1String("MariaDB")) &&
+                                    version.section(u'.', 0, 0).toInt() >= 8});
+        }
+        const auto waited = qScopeGuard([&] {
+            if (lockWatcher_)
+                lockWatcher_(false, {});
+        });
         statement.execute();
         return firstNumber(statement);
     });

@@ -6,6 +6,7 @@
 #include "store/FetchEntry.h"
 #include "store/FetchList.h"
 #include "store/ListState.h"
+#include "store/LockWait.h"
 #include "store/MariaDb.h"
 #include "store/PasswordSource.h"
 #include "store/ServerAddress.h"
@@ -46,6 +47,8 @@ public:
     // Whether a description names one of the servers of the list, with this database.
     bool describesOneOfMine(const QString& description) const;
     const QString& database() const { return settings_.database; }
+    // The user name the logins use (the server matches it to an account: CURRENT_USER()).
+    const QString& user() const { return settings_.user; }
     // The server of the last session or try, which a failure concerns; the first of the list before any.
     ServerAddress lastServer() const { return lastServer_.value_or(servers_.front()); }
 
@@ -55,8 +58,14 @@ public:
     enum class ConnectStep { Trying, Opened, Failed };
     using ConnectionWatcher = std::function<void(ConnectStep step, const ServerAddress& server)>;
     void watchConnections(ConnectionWatcher watcher) { watcher_ = std::move(watcher); }
+    // Told before and after each statement that may wait for another session's lock on the limit's row, so
+    // that a front end may say meanwhile what it waits for: waiting true, then false once it is over.
+    using LockWatcher = std::function<void(bool waiting, const LockWait& wait)>;
+    void watchLockWaits(LockWatcher watcher) { lockWatcher_ = std::move(watcher); }
     // Each login's password comes from source (which must outlive the store) instead of the settings.
     void takePasswordsFrom(PasswordSource& source);
+    // Where the last login's password came from, as the source words it.
+    QString passwordPlace() const { return passwordSource_ ? passwordSource_->place() : QString(); }
 
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);
@@ -259,6 +268,7 @@ private:
     std::optional<ServerAddress> serverInUse_;
     std::optional<ServerAddress> lastServer_;
     ConnectionWatcher watcher_;
+    LockWatcher lockWatcher_;
     PasswordSource* passwordSource_ = nullptr; // not owned; none: the settings' password
     bool galera_ = false;
     QString identity_; // of the session's server

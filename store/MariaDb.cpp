@@ -212,14 +212,26 @@ Session::Session(const ConnectionSettings& settings, const QString& passwordText
     // The login is over either way. An open session keeps the library's own copy for a reconnect or a
     // change of user, neither of which the tool ever asks for; a failed one has freed it.
     secret::wipe(password);
-    if (connected)
+    if (connected) {
         secret::wipe(handle->passwd);
+        // An interruption of a change under way cuts it, so that no wait on the server outlasts the operator.
+        platform::watchSocket(static_cast<std::intptr_t>(mysql_get_socket(handle)));
+    }
     if (!connected) {
         // What a SHA-2 login reports when the key file holds no key.
         if (mysql_errno(handle) == CR_UNKNOWN_ERROR && !pinnedKey && !insideTls)
             throw UnprotectedPasswordError();
         fail();
     }
+}
+
+void Session::Close::operator()(MYSQL* handle) const
+{
+    // my_socket is unsigned on Windows, where the invalid one is the all-ones SOCKET.
+    if (const my_socket socket = mysql_get_socket(handle);
+        socket != static_cast<my_socket>(MARIADB_INVALID_SOCKET))
+        platform::forgetSocket(static_cast<std::intptr_t>(socket));
+    mysql_close(handle);
 }
 
 void Session::fail() const

@@ -55,7 +55,7 @@ public:
 
 private:
     struct Close {
-        void operator()(MYSQL* handle) const { mysql_close(handle); }
+        void operator()(MYSQL* handle) const;
     };
     std::unique_ptr<MYSQL, Close> handle_;
 };

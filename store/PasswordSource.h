@@ -14,4 +14,7 @@ public:
     virtual void accepted() {}
     // Every server tried refused it as a wrong user or password. True: try the list again with a new one.
     virtual bool refused() { return false; }
+    // Where the last password came from, in the operator's words ("la contraseña de la variable de entorno
+    // FETCH_PUBLISHER_PASSWORD"), for the hint below a refused login; empty when there is nothing to say.
+    virtual QString place() const { return {}; }
 };

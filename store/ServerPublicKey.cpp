@@ -1,7 +1,8 @@
 #include "store/ServerPublicKey.h"
 
+#include "store/Pem.h"
+
 #include <QFile>
-#include <QSslKey>
 
 #include <mysql.h>
 
@@ -36,9 +37,10 @@ QByteArray readServerPublicKey(const QString& path)
     const QByteArray pem = file.read(largestKeyFile + 1);
     if (file.error() != QFileDevice::NoError)
         throw PublicKeyFileError(PublicKeyFileError::Reason::Unreadable, path, file.errorString());
-    // The library reads the key as a SubjectPublicKeyInfo ("PUBLIC KEY"), the form QSslKey checks here.
-    if (pem.size() > largestKeyFile || !pem.contains("-----BEGIN PUBLIC KEY-----") ||
-        QSslKey(pem, QSsl::Rsa, QSsl::Pem, QSsl::PublicKey).isNull())
+    // The library reads the key as a SubjectPublicKeyInfo ("PUBLIC KEY"): the first such block must be an RSA
+    // key, well formed.
+    const QList<QByteArray> keys = pem::blocks(pem, "PUBLIC KEY");
+    if (pem.size() > largestKeyFile || keys.isEmpty() || !pem::isRsaPublicKeyInfo(keys.first()))
         throw PublicKeyFileError(PublicKeyFileError::Reason::NotRsaPublicKey, path);
     return pem;
 }

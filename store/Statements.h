@@ -199,10 +199,11 @@ struct ChangeLog {
                               ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
             .arg(table);
     }
-    // Reading and adding rows only: no account of the tool's may rewrite the history.
+    // Reading and adding rows only: no account of the tool's may rewrite the history. The database and the
+    // account come quoted.
     QString grantTo(const QString& database, const QString& account) const
     {
-        return QStringLiteral("GRANT SELECT, INSERT ON `%1`.%2 TO %3").arg(database, table, account);
+        return QStringLiteral("GRANT SELECT, INSERT ON %1.%2 TO %3").arg(database, table, account);
     }
     // The server, not the client, says who added each row: the login and the host it came from (USER();
     // inside a trigger CURRENT_USER() is the trigger's definer). Its name, for check to recognise it by.

@@ -1,105 +1,33 @@
 #include "store/TlsPin.h"
 
+#include "platform/Module.h"
 #include "store/DatabaseError.h"
 #include "store/ServerAddress.h"
-
-#include <QCryptographicHash>
-#include <QDeadlineTimer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QtEndian>
-
-namespace {
-
-// Client capabilities of the protocol's SSL request: 4.1 protocol, secure authentication, TLS.
-constexpr quint32 clientLongPassword = 0x1;
-constexpr quint32 clientProtocol41 = 0x200;
-constexpr quint32 clientSsl = 0x800;
-constexpr quint32 clientSecureConnection = 0x8000;
-constexpr quint32 maxPacketSize = 16 * 1024 * 1024;
-constexpr char utf8mb4GeneralCi = 45;
-
-bool readExactly(QSslSocket& socket, qint64 size, QByteArray& into, const QDeadlineTimer& deadline)
-{
-    while (socket.bytesAvailable() < size) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            return false;
-    }
-    into = socket.read(size);
-    return true;
-}
-
-// The server's greeting; empty when it cannot be read or is an error packet.
-QByteArray readGreeting(QSslSocket& socket, const QDeadlineTimer& deadline)
-{
-    QByteArray header;
-    QByteArray payload;
-    if (!readExactly(socket, 4, header, deadline))
-        return {};
-    const qint64 length = static_cast<unsigned char>(header[0]) | static_cast<unsigned char>(header[1]) << 8 |
-                          static_cast<unsigned char>(header[2]) << 16;
-    if (!readExactly(socket, length, payload, deadline) || payload.isEmpty() || payload[0] == '\xff')
-        return {};
-    return payload;
-}
-
-bool offersTls(const QByteArray& greeting)
-{
-    // protocol version, server version (NUL-terminated), connection id (4), scramble (8), filler (1),
-    // then the lower two bytes of the capabilities
-    const qsizetype versionEnd = greeting.indexOf('\0', 1);
-    const qsizetype capabilities = versionEnd + 1 + 4 + 8 + 1;
-    if (versionEnd < 0 || greeting.size() < capabilities + 2)
-        return false;
-    return qFromLittleEndian<quint16>(greeting.constData() + capabilities) & clientSsl;
-}
-
-QByteArray sslRequest()
-{
-    QByteArray packet(4 + 32, '\0');
-    packet[0] = 32; // payload length, then sequence number 1
-    packet[3] = 1;
-    qToLittleEndian<quint32>(clientLongPassword | clientProtocol41 | clientSsl | clientSecureConnection,
-                             packet.data() + 4);
-    qToLittleEndian<quint32>(maxPacketSize, packet.data() + 8);
-    packet[12] = utf8mb4GeneralCi;
-    return packet;
-}
-
-} // namespace
+#include "store/TlsHandshake.h"
 
 QByteArray sha1PinFor(const ServerAddress& server, const QString& sha256Hex, const QDeadlineTimer& deadline)
 {
+    const auto entry = platform::moduleEntry<decltype(fetchPublisherServerCertificate)>(
+        QStringLiteral(FETCH_PUBLISHER_TLS_MODULE), "fetchPublisherServerCertificate");
+    if (!entry.function)
+        throw ModuleUnavailableError(entry.file, entry.problem);
+    ServerCertificate seen;
+    entry.function(server.host, server.port, deadline, seen);
     using Reason = TlsPinUncheckedError::Reason;
-    const auto unchecked = [&server](Reason reason, const QString& detail) {
-        return TlsPinUncheckedError(server, reason, detail);
-    };
-    QSslSocket socket;
-    socket.connectToHost(server.host, static_cast<quint16>(server.port));
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-        throw unchecked(socket.error() == QAbstractSocket::SocketTimeoutError ? Reason::NoAnswer
-                                                                              : Reason::NoConnection,
-                        socket.errorString());
-    const QByteArray greeting = readGreeting(socket, deadline);
-    if (greeting.isEmpty())
-        throw unchecked(deadline.hasExpired() ? Reason::NoAnswer : Reason::NoConnection,
-                        socket.errorString());
-    if (!offersTls(greeting))
-        throw unchecked(Reason::NoTls, {});
-    socket.write(sslRequest());
-    // The certificate is judged by its fingerprint alone: no authority vouches for a self-signed one.
-    QSslConfiguration configuration = socket.sslConfiguration();
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    socket.setSslConfiguration(configuration);
-    socket.startClientEncryption();
-    if (!socket.waitForEncrypted(static_cast<int>(deadline.remainingTime())))
-        throw unchecked(deadline.hasExpired() ? Reason::NoAnswer : Reason::HandshakeFailed,
-                        socket.errorString());
-    const QSslCertificate certificate = socket.peerCertificate();
-    socket.abort();
-    const QByteArray seen = certificate.digest(QCryptographicHash::Sha256).toHex();
-    if (certificate.isNull() || seen.compare(sha256Hex.toLatin1(), Qt::CaseInsensitive) != 0)
-        throw TlsPinMismatchError(server, sha256Hex, QString::fromLatin1(seen));
-    return certificate.digest(QCryptographicHash::Sha1).toHex();
+    using Outcome = ServerCertificate::Outcome;
+    switch (seen.outcome) {
+    case Outcome::Seen:
+        break;
+    case Outcome::NoConnection:
+        throw TlsPinUncheckedError(server, Reason::NoConnection, seen.detail);
+    case Outcome::NoAnswer:
+        throw TlsPinUncheckedError(server, Reason::NoAnswer, seen.detail);
+    case Outcome::NoTls:
+        throw TlsPinUncheckedError(server, Reason::NoTls, {});
+    case Outcome::HandshakeFailed:
+        throw TlsPinUncheckedError(server, Reason::HandshakeFailed, seen.detail);
+    }
+    if (seen.sha256Hex.isEmpty() || seen.sha256Hex.compare(sha256Hex.toLatin1(), Qt::CaseInsensitive) != 0)
+        throw TlsPinMismatchError(server, sha256Hex, QString::fromLatin1(seen.sha256Hex));
+    return seen.sha1Hex;
 }

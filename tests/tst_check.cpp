@@ -691,7 +691,7 @@ void CheckTest::lostChangeStandsInTheWay()
     QCOMPARE(text.exitCode, 1);
     QCOMPARE(json.json[QStringLiteral("unsettled_changes")], QJsonValue(1));
     QVERIFY2(text.out.contains(
-                 QStringLiteral("hay 1 cambio(s) anteriores en este servidor cuyo resultado se perdió")),
+                 QStringLiteral("hay un cambio anterior en este servidor cuyo resultado se perdió")),
              qPrintable(text.out));
     // check only looks: the record is left for the next publish, or show, to settle.
     QCOMPARE(QDir(state).entryList({QStringLiteral("pending-*.json")}, QDir::Files), records);
@@ -706,9 +706,9 @@ void CheckTest::usageMistakes_data()
 
     QTest::newRow("another format")
         << QStringList{"check", "--format", "table"} << QString()
-        << "fetch-publisher: formato \"table\" no válido: use text|json (fetch-publisher --help)\n";
+        << "fetch-publisher: formato \"table\" no válido: use text|json (fetch-publisher check --help)\n";
     QTest::newRow("an argument") << QStringList{"check", "now"} << QString()
-                                 << "fetch-publisher: argumento de más \"now\" (fetch-publisher --help)\n";
+                                 << "fetch-publisher: argumento de más \"now\" (fetch-publisher check --help)\n";
     QTest::newRow("a setting it cannot use")
         << QStringList{"check"} << "tls_fingerprint=ab\n"
         << "Valor no válido para \"tls_fingerprint\" en la configuración (SETTINGS, línea 9): se esperan las "

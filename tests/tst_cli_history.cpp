@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
@@ -41,6 +42,8 @@ private slots:
     void journalThatCannotBeWritten();
     void journalKeepsWholeLines_data();
     void journalKeepsWholeLines();
+    void fullDiskIsNamedAtOnce_data();
+    void fullDiskIsNamedAtOnce();
 };
 
 void CliHistoryTest::historyChoosesRecords_data()
@@ -49,33 +52,35 @@ void CliHistoryTest::historyChoosesRecords_data()
     QTest::addColumn<QStringList>("shown"); // RemoteFile of each record shown, in order
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("all") << QStringList() << QStringList{"a", "b", "c", "d"} << QString();
-    QTest::newRow("the last two") << QStringList{"--last", "2"} << QStringList{"c", "d"} << QString();
-    QTest::newRow("more than there are")
-        << QStringList{"--last", "10"} << QStringList{"a", "b", "c", "d"} << QString();
+    // a and c are of the configured server, b and d of others.
+    QTest::newRow("the configured server's") << QStringList() << QStringList{"a", "c"} << QString();
+    QTest::newRow("the last one") << QStringList{"--last", "1"} << QStringList{"c"} << QString();
+    QTest::newRow("more than there are") << QStringList{"--last", "10"} << QStringList{"a", "c"} << QString();
     // --last was --limit, beside publish's version limit: a script that still says so works this release.
     QTest::newRow("the former --limit")
-        << QStringList{"--limit", "2"} << QStringList{"c", "d"}
+        << QStringList{"--limit", "1"} << QStringList{"c"}
         << "fetch-publisher: --limit se llama ahora --last; --limit dejará de aceptarse en la próxima "
            "versión\n";
-    QTest::newRow("since a day") << QStringList{"--since", "2026-12-02"} << QStringList{"b", "c", "d"}
-                                 << QString();
+    QTest::newRow("since a day") << QStringList{"--since", "2026-12-02"} << QStringList{"c"} << QString();
     QTest::newRow("since a moment, UTC")
-        << QStringList{"--since", "2026-12-02T10:00:00"} << QStringList{"c", "d"} << QString();
+        << QStringList{"--since", "2026-12-02T10:00:00"} << QStringList{"c"} << QString();
     // A record made at the very moment named is one of those from then on.
     QTest::newRow("since the exact moment of one")
-        << QStringList{"--since", "2026-12-02T12:30:00"} << QStringList{"c", "d"} << QString();
+        << QStringList{"--since", "2026-12-02T12:30:00"} << QStringList{"c"} << QString();
     QTest::newRow("since a moment with its offset")
-        << QStringList{"--since=2026-12-02T10:00:00+02:00"} << QStringList{"b", "c", "d"} << QString();
-    QTest::newRow("one server") << QStringList{"--server", "alpha"} << QStringList{"a", "c"} << QString();
+        << QStringList{"--since=2026-12-02T14:00:00+02:00"} << QStringList{"c"} << QString();
+    QTest::newRow("another server") << QStringList{"--server", "beta"} << QStringList{"b", "d"} << QString();
     QTest::newRow("a server in other case")
         << QStringList{"--server", "BETA"} << QStringList{"b", "d"} << QString();
     QTest::newRow("a port") << QStringList{"--server", ":3307"} << QStringList{"d"} << QString();
+    QTest::newRow("the configured one by name")
+        << QStringList{"--server", "127.0.0.1"} << QStringList{"a", "c"} << QString();
+    QTest::newRow("every server") << QStringList{"--server", ""} << QStringList{"a", "b", "c", "d"}
+                                  << QString();
     QTest::newRow("all three") << QStringList{"--server", "beta", "--since", "2026-12-02", "--last", "1"}
                                << QStringList{"d"} << QString();
     QTest::newRow("none of them") << QStringList{"--server", "nowhere"} << QStringList() << QString();
-    QTest::newRow("an operator") << QStringList{"--operator", "OP"} << QStringList{"a", "b", "c", "d"}
-                                 << QString();
+    QTest::newRow("an operator") << QStringList{"--operator", "OP"} << QStringList{"a", "c"} << QString();
     QTest::newRow("another operator") << QStringList{"--operator", "someone"} << QStringList() << QString();
     QTest::newRow("a file") << QStringList{"--file", "c"} << QStringList{"c"} << QString();
 }
@@ -88,21 +93,21 @@ void CliHistoryTest::historyChoosesRecords()
     QVERIFY(QDir().mkpath(stateFolder()));
     QVERIFY(QFile::setPermissions(stateFolder(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const auto record = [](const char* time, const char* host, const char* remoteFile) {
+    const auto record = [](const char* time, const QString& host, const char* remoteFile) {
         return QStringLiteral(
                    "{\"time\":\"%1\",\"user\":\"op\",\"machine\":\"m\",\"front_end\":\"window\","
                    "\"server\":\"%2\",\"entry\":{\"ApplicationId\":701,\"Verb\":\"R\",\"LocalFileOrDir\":"
                    "\"\",\"RemoteFile\":\"%3\",\"FileVersion\":1,\"FileSize\":10},\"limit_before\":99,"
                    "\"limit_after\":100,\"outcome\":\"published\",\"message\":\"\"}\n")
-            .arg(QLatin1String(time), QLatin1String(host), QLatin1String(remoteFile))
+            .arg(QLatin1String(time), host, QLatin1String(remoteFile))
             .toUtf8();
     };
     QFile journal(stateFolder() + QStringLiteral("/publish-log.jsonl"));
     QVERIFY(journal.open(QIODevice::WriteOnly));
-    journal.write(record("2026-12-01T10:00:00.000Z", "alpha.example:3306/vkrs", "a") +
-                  record("2026-12-02T09:00:00.000Z", "beta.example:3306/vkrs", "b") +
-                  record("2026-12-02T12:30:00.000Z", "alpha.example:3306/vkrs", "c") +
-                  record("2026-12-03T08:00:00.000Z", "Beta.example:3307/vkrs", "d"));
+    journal.write(record("2026-12-01T10:00:00.000Z", serverName(), "a") +
+                  record("2026-12-02T09:00:00.000Z", QStringLiteral("beta.example:3306/vkrs"), "b") +
+                  record("2026-12-02T12:30:00.000Z", serverName(), "c") +
+                  record("2026-12-03T08:00:00.000Z", QStringLiteral("Beta.example:3307/vkrs"), "d"));
     journal.close();
 
     // This machine's journal, which the records above make: the server has no team log to read anyway.
@@ -186,9 +191,9 @@ void CliHistoryTest::journalRecordsEachFrontEnd()
         const Expected& want = expected[index];
         const QStringList keys = line.keys();
         // Every one reached the server, which says what it is (server_identity).
-        QSet<QString> wanted{"time",    "user",    "machine",      "front_end",
-                             "server",  "entry",   "limit_before", "limit_after",
-                             "outcome", "message", "change_id",    "server_identity"};
+        QSet<QString> wanted{"time",    "user",      "machine",        "front_end",   "server",
+                             "account", "entry",     "limit_before",   "limit_after", "outcome",
+                             "message", "change_id", "server_identity"};
         // What an undo will require: the list as the change left it, known only for a change that went
         // through.
         if (QByteArray(want.outcome) == "published")
@@ -202,6 +207,7 @@ void CliHistoryTest::journalRecordsEachFrontEnd()
         QCOMPARE(line.value(QStringLiteral("machine")).toString(), QSysInfo::machineHostName());
         QCOMPARE(line.value(QStringLiteral("front_end")).toString(), QString::fromUtf8(want.frontEnd));
         QCOMPARE(line.value(QStringLiteral("server")).toString(), serverName());
+        QCOMPARE(line.value(QStringLiteral("account")).toString(), server.operatorSettings().user);
         QCOMPARE(line.value(QStringLiteral("entry")).toObject(), want.entry);
         QCOMPARE(line.value(QStringLiteral("limit_before")), want.limitBefore);
         QCOMPARE(line.value(QStringLiteral("limit_after")), QJsonValue(want.limitAfter));
@@ -219,28 +225,36 @@ void CliHistoryTest::journalRecordsEachFrontEnd()
     for (qsizetype index = 0; index < history.size(); ++index)
         QCOMPARE(history[index].toObject(), lines[index]);
 
+    // The table, in the operator's words; the server's column only when the records are of several.
     const Run asTable = run({QStringLiteral("history"), QStringLiteral("--local")});
     QCOMPARE(asTable.exitCode, 0);
     QCOMPARE(asTable.err, QString());
     const QStringList rows = asTable.out.chopped(1).split(u'\n');
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[0].simplified(),
-             QStringLiteral(
-                 "time front_end user account server action outcome RemoteFile VersionLimit change message"));
+    QCOMPARE(rows[0].simplified(), QStringLiteral("Fecha (UTC) Operador Cuenta Desde Acción Resultado "
+                                                  "RemoteFile VersionLimit Cambio Mensaje"));
     const QString who = loginName() + u'@' + QSysInfo::machineHostName();
+    const QString account = server.operatorSettings().user;
     const std::array<QStringList, 3> cells{{
-        {"command line", who, serverName(), "published", "patch.xfs", "100 -> 101"},
-        {"window", who, serverName(), "published", "window.xfs", "101 -> 102"},
-        {"command line", who, serverName(), "failed", "late.xfs", "- -> 103",
-         "la aplicación 701 no tiene fila en velkarisver; no se publicó nada."},
+        {"comandos", "publicación", "publicado", "patch.xfs", "100 → 101"},
+        {"ventana", "publicación", "publicado", "window.xfs", "101 → 102"},
+        {"comandos", "publicación", "falló", "late.xfs", "- → 103", "la aplica"},
     }};
     for (std::size_t row = 0; row < cells.size(); ++row) {
         const QString& line = rows[static_cast<qsizetype>(row) + 1];
-        QVERIFY2(line.startsWith(lines[static_cast<qsizetype>(row)].value("time").toString().left(19) + u'Z'),
+        QVERIFY2(line.size() <= 120, qPrintable(line));
+        QVERIFY2(line.startsWith(lines[static_cast<qsizetype>(row)].value("time").toString().left(19).replace(
+                     u'T', u' ')),
                  qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("  ") + account + QStringLiteral("  ")), qPrintable(line));
+        // Cut to fit, the operator's name starts as it is.
+        QVERIFY2(line.contains(QStringLiteral("  ") + who.left(8)), qPrintable(line));
         for (const QString& cell : cells[row])
             QVERIFY2(line.contains(QStringLiteral("  ") + cell), qPrintable(line + u'|' + cell));
     }
+    QVERIFY2(!rows[0].contains(QLatin1String("Servidor")), qPrintable(rows[0]));
+    // The failure's message does not fit: it is cut, and says so; the JSON above has it whole.
+    QVERIFY2(rows[3].endsWith(u'…'), qPrintable(rows[3]));
 }
 
 void CliHistoryTest::journalThatCannotBeWritten_data()
@@ -305,12 +319,13 @@ void CliHistoryTest::journalThatCannotBeWritten()
              QStringLiteral("1"), QStringLiteral("--limit"), QStringLiteral("101")},
             environment);
 
-    QVERIFY2(QRegularExpression(
-                 QRegularExpression::anchoredPattern(QRegularExpression::escape(used()) + err + changeLine()))
+    // The change's id only for one that reached the server.
+    const bool sent = obstacle == QLatin1String("folder");
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(used()) + err +
+                                                                    (sent ? changeLine() : QString())))
                  .match(published.err)
                  .hasMatch(),
              qPrintable(published.err));
-    const bool sent = obstacle == QLatin1String("folder");
     QCOMPARE(published.out, sent ? inserted : QString());
     QCOMPARE(published.exitCode, sent ? 0 : 1);
     QCOMPARE(entries().size(), sent ? 2u : 1u);
@@ -375,11 +390,14 @@ void CliHistoryTest::journalKeepsWholeLines()
             qPrintable(published.err));
         QCOMPARE(written.count('\n'), 3);
         QCOMPARE(journalLines().size(), 3);
-        const Run history = run({QStringLiteral("history"), QStringLiteral("--local")});
+        // Every server's: the earlier record is of another.
+        const Run history =
+            run({QStringLiteral("history"), QStringLiteral("--local"), QStringLiteral("--server="),
+                 QStringLiteral("--format"), QStringLiteral("table")});
         QCOMPARE(history.exitCode, 0);
         QCOMPARE(history.err,
-                 QStringLiteral("El historial de publicaciones %1 tiene 1 líneas que no son registros y no "
-                                "se muestran (líneas 2).\n")
+                 QStringLiteral("El historial de publicaciones %1 tiene 1 línea que no es un registro y no "
+                                "se muestra (línea 2).\n")
                      .arg(journalPath));
         QCOMPARE(history.out.count(u'\n'), 3); // the titles and two records
     } else {
@@ -390,6 +408,63 @@ void CliHistoryTest::journalKeepsWholeLines()
             qPrintable(published.err));
         QCOMPARE(written, contents); // taken back whole
     }
+}
+
+void CliHistoryTest::fullDiskIsNamedAtOnce_data()
+{
+    QTest::addColumn<bool>("lockLeftBehind"); // an earlier run's journal lock is still there
+    QTest::newRow("no room left") << false;
+    QTest::newRow("no room left, and a lock left behind") << true;
+}
+
+// A state folder on a file system with no room left (a tmpfs of the test's own, in a mount namespace): the
+// record of the publish in flight cannot be written, so nothing is sent, and every message names the full
+// disk at once, never a lock held by another process.
+void CliHistoryTest::fullDiskIsNamedAtOnce()
+{
+    QFETCH(bool, lockLeftBehind);
+    const QString stateHome = work->filePath(QStringLiteral("state"));
+    QVERIFY(QDir().mkpath(stateHome));
+    const QString inNamespace = geteuid() == 0 ? QStringLiteral("unshare --mount --propagation private")
+                                               : QStringLiteral("unshare --user --map-root-user --mount "
+                                                                "--propagation private");
+    if (QProcess::execute(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), inNamespace + QStringLiteral(" true")}) != 0)
+        QSKIP("no mount namespace here for a small file system of the test's own");
+    const QString shell =
+        QStringLiteral("exec %1 /bin/bash -c '"
+                       "mount -t tmpfs -o size=64k,mode=0700 fetch-publisher-full \"$XDG_STATE_HOME\" && "
+                       "mkdir -m 700 \"$XDG_STATE_HOME/fetch-publisher\" && %2"
+                       "{ head -c 1M /dev/zero >\"$XDG_STATE_HOME/filler\" 2>/dev/null; true; } && "
+                       "exec \"$0\" \"$@\"' \"$0\" \"$@\"")
+            .arg(inNamespace, lockLeftBehind ? QStringLiteral(": >\"$XDG_STATE_HOME/fetch-publisher/"
+                                                              "publish-log.jsonl.lock\" && ")
+                                             : QString());
+    const QString folder = stateHome + QStringLiteral("/fetch-publisher");
+
+    const Run published =
+        runAfter(shell,
+                 {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                  QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+                  QStringLiteral("1"), QStringLiteral("--limit"), QStringLiteral("101")},
+                 environment());
+
+    const QString full = QStringLiteral("no queda espacio en el disco de %1").arg(folder);
+    QVERIFY2(
+        published.err.contains(QStringLiteral("Error al realizar la operación: no se pudo guardar en %1 el "
+                                              "registro de la publicación en curso (%2), y sin él no se "
+                                              "envía nada; no se publicó nada.\n")
+                                   .arg(folder, full)),
+        qPrintable(published.err));
+    QVERIFY2(!published.err.contains(QStringLiteral("bloqueado")), qPrintable(published.err));
+    for (const QString& line : published.err.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("No se pudo escribir el historial")))
+            QVERIFY2(line.endsWith(full), qPrintable(line));
+    }
+    QCOMPARE(published.exitCode, 1);
+    QCOMPARE(published.out, QString());
+    QCOMPARE(entries().size(), 1u);
+    QCOMPARE(limit().toInt(), 100);
 }
 
 QTEST_MAIN(CliHistoryTest)

@@ -1,19 +1,24 @@
 #include "tests/support/CommandLineSuite.h"
 #include "tests/support/CuttingProxy.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <memory>
 
 // `publish`: each target, the dry run, a write refused on each engine, and the publishes whose outcome was
@@ -34,6 +39,12 @@ private slots:
     void earlierPublishesAreSettled();
     void recordOfAChangeInFlightIsLeftToIt();
     void patchBehindAFolderItCannotEnter();
+    void changeReportAsJson_data();
+    void changeReportAsJson();
+    void waitForAnotherSessionsLock_data();
+    void waitForAnotherSessionsLock();
+    void interruptedBeforeAnythingIsSent_data();
+    void interruptedBeforeAnythingIsSent();
 };
 
 void CliPublishTest::publishesForEachTarget_data()
@@ -126,7 +137,7 @@ void CliPublishTest::dryRunSendsNoWrite_data()
         << "(701, 10)"
         << "patch.xfs" << true << "701\tM\t.\\\\Graphics.xfs\tpatch.xfs\t255\t4096\nVersionLimit: 10 -> 16\n"
         << "Error al realizar la operación: no se publicó nada: en %1, la entrada \"patch.xfs\" ya está en "
-           "velkarisfile (hay 1 iguales). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
+           "velkarisfile (hay 1 igual). Si es lo que quiere, repita la orden con --allow-duplicate.\n" +
                nothing
         << 2;
 }
@@ -292,7 +303,7 @@ void CliPublishTest::lostCommitIsSettledByTheNextRun()
         "No se puede saber cómo terminó la publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
         "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\\): el servidor tiene lo que dejaría "
         "\\(\"cut\\.xfs\": 1 "
-        "iguales \\(antes 0\\); VersionLimit 101\\), pero eso pudo dejarlo también otro cambio igual, y sin "
+        "igual \\(antes 0\\); VersionLimit 101\\), pero eso pudo dejarlo también otro cambio igual, y sin "
         "una "
         "fila del historial del equipo escrita en su propia transacción no hay cómo distinguirlos\\. "
         "Compruébelo antes de volver a publicar\\. El registro del cambio se conserva en [^\\n]+ y no se "
@@ -348,7 +359,7 @@ void CliPublishTest::earlierPublishesAreSettled_data()
     // What the publish would leave, as another just like it would: said, not decided, and the record kept.
     QTest::newRow("what it would leave") << "entry, 101" << false << 5
                                          << "): el servidor tiene lo que dejaría (\"Graphics_%1.xfs\": 1 "
-                                            "iguales (antes 0); VersionLimit 101), "
+                                            "igual (antes 0); VersionLimit 101), "
                                             "pero eso pudo dejarlo también otro cambio igual, y sin una fila "
                                             "del historial del equipo escrita en "
                                             "su propia transacción no hay cómo distinguirlos. Compruébelo "
@@ -521,6 +532,301 @@ void CliPublishTest::patchBehindAFolderItCannotEnter()
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(entries(), before);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());
+}
+
+// publish, release and undo with --format json: one object on standard output, its keys in their order; the
+// change's id, there and as "Cambio: ID" on standard error, only when the server holds something of it.
+void CliPublishTest::changeReportAsJson_data()
+{
+    QTest::addColumn<QString>("before");        // "", "published" (a publish first), "wrong password"
+    QTest::addColumn<QStringList>("arguments"); // FILE: an existing file; MANIFEST: four entries, limit 101
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("reached");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QJsonValue>("limitBefore");
+    QTest::addColumn<QJsonValue>("limitAfter");
+    QTest::addColumn<QString>("message"); // what the message starts with; empty: null
+
+    const QStringList publish{"publish", "--format", "json",      "--target", "root",
+                              "--file",  "FILE",     "--version", "1"};
+    QTest::newRow("publish") << "" << publish + QStringList{"--limit", "101"} << 0 << "published" << true << 1
+                             << QJsonValue(100) << QJsonValue(101) << "";
+    QTest::newRow("publish, dry run") << "" << publish + QStringList{"--limit", "101", "--dry-run"} << 0
+                                      << "not sent" << false << 1 << QJsonValue(100) << QJsonValue(101) << "";
+    QTest::newRow("publish, a lower limit refused")
+        << "" << publish + QStringList{"--limit", "99"} << 2 << "not sent" << false << 1 << QJsonValue(100)
+        << QJsonValue(99) << "Error al realizar la operación: no se publicó nada";
+    QTest::newRow("publish, a wrong password")
+        << "wrong password" << publish + QStringList{"--limit", "101"} << 1 << "failed" << false << 1
+        << QJsonValue(QJsonValue::Null) << QJsonValue(101) << "Error al realizar la operación: ";
+    QTest::newRow("release") << "" << QStringList{"release", "MANIFEST", "--format=json"} << 0 << "published"
+                             << true << 4 << QJsonValue(100) << QJsonValue(101) << "";
+    QTest::newRow("undo") << "published" << QStringList{"undo", "--format", "json"} << 0 << "undone" << true
+                          << 1 << QJsonValue(101) << QJsonValue(100) << "";
+    QTest::newRow("undo, nothing to undo")
+        << "" << QStringList{"undo", "--format", "json"} << 1 << "not sent" << false << 0
+        << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null) << "Error al deshacer: no hay nada";
+}
+
+void CliPublishTest::changeReportAsJson()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(bool, reached);
+    QFETCH(int, entries);
+    QFETCH(QJsonValue, limitBefore);
+    QFETCH(QJsonValue, limitAfter);
+    QFETCH(QString, message);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")),
+                               file(QStringLiteral("patch.xfs")));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^MANIFEST$")),
+                               manifest(QStringLiteral("101")));
+    QString undone;
+    if (before == QLatin1String("published")) {
+        grantDelete();
+        const Run published =
+            run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("sound"),
+                 QStringLiteral("--file"), file(QStringLiteral("first.xfs")), QStringLiteral("--version"),
+                 QStringLiteral("7"), QStringLiteral("--limit"), QStringLiteral("101")});
+        QCOMPARE(published.exitCode, 0);
+        undone =
+            QRegularExpression(QStringLiteral("Cambio: ([0-9a-f]{32})\n")).match(published.err).captured(1);
+        QVERIFY(!undone.isEmpty());
+    }
+    QProcessEnvironment environment = this->environment();
+    if (before == QLatin1String("wrong password"))
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), QStringLiteral("not-the-password"));
+
+    const Run reported = run(arguments, environment);
+
+    QCOMPARE(reported.exitCode, exitCode);
+    // One line, the keys in their documented order.
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^\\{\"action\":\"[a-z]+\",\"dry_run\":(true|false),\"outcome\":"
+                                          "\"[a-z ]+\",\"change_id\":[^,]+,\"server\":\"[^\"]+\","
+                                          "\"entries\":\\[.*\\],\"limit_before\":[^,]+,\"limit_after\":"
+                                          "[^,]+,\"undoes\":[^,]+,\"message\":.*\\}\n$"))
+            .match(reported.out)
+            .hasMatch(),
+        qPrintable(reported.out));
+    const QJsonObject report = QJsonDocument::fromJson(reported.out.toUtf8()).object();
+    QCOMPARE(report.value(QStringLiteral("action")).toString(), arguments.constFirst());
+    QCOMPARE(report.value(QStringLiteral("dry_run")).toBool(),
+             arguments.contains(QStringLiteral("--dry-run")));
+    QCOMPARE(report.value(QStringLiteral("outcome")).toString(), outcome);
+    QCOMPARE(report.value(QStringLiteral("server")).toString(), serverName());
+    QCOMPARE(report.value(QStringLiteral("entries")).toArray().size(), entries);
+    QCOMPARE(report.value(QStringLiteral("limit_before")), limitBefore);
+    QCOMPARE(report.value(QStringLiteral("limit_after")), limitAfter);
+    QCOMPARE(report.value(QStringLiteral("undoes")),
+             undone.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(undone));
+    if (message.isEmpty())
+        QVERIFY(report.value(QStringLiteral("message")).isNull());
+    else
+        QVERIFY2(report.value(QStringLiteral("message")).toString().startsWith(message),
+                 qPrintable(reported.out));
+    const QJsonValue changeId = report.value(QStringLiteral("change_id"));
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("(^|\n)Cambio: ([0-9a-f]{32})\n")).match(reported.err);
+    if (reached) {
+        QVERIFY2(said.hasMatch(), qPrintable(reported.err));
+        QCOMPARE(changeId.toString(), said.captured(2));
+    } else {
+        QVERIFY2(!said.hasMatch(), qPrintable(reported.err));
+        QVERIFY(changeId.isNull());
+    }
+}
+
+namespace {
+
+// A run of the tool the test acts on while it runs: what it wrote on standard error so far.
+struct RunningTool {
+    QProcess process;
+    QString err;
+
+    bool waitForErr(const QString& text, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!err.contains(text) && !deadline.hasExpired()) {
+            process.waitForReadyRead(100);
+            err += QString::fromUtf8(process.readAllStandardError());
+            if (process.state() == QProcess::NotRunning)
+                break;
+        }
+        return err.contains(text);
+    }
+    CommandLineRun finish()
+    {
+        CommandLineRun ran = finishCommandLine(process, 30000);
+        ran.err.prepend(err);
+        return ran;
+    }
+};
+
+} // namespace
+
+void CliPublishTest::waitForAnotherSessionsLock_data()
+{
+    QTest::addColumn<QString>("then");    // what ends the wait: released, Ctrl+C, SIGTERM, Ctrl+C at COMMIT
+    QTest::addColumn<bool>("mayProcess"); // the operator's account may see the other sessions (PROCESS)
+    QTest::newRow("the lock is released") << "released" << false;
+    QTest::newRow("whose lock, where the server tells") << "released" << true;
+    QTest::newRow("Ctrl+C while waiting") << "Ctrl+C" << false;
+    QTest::newRow("SIGTERM while waiting") << "SIGTERM" << false;
+    QTest::newRow("Ctrl+C at COMMIT") << "Ctrl+C at COMMIT" << false;
+}
+
+// Another session holds the limit's row: after a second the run says it waits for that session's lock (and
+// whose, where the server tells), instead of keeping silent up to the lock wait timeout. Interrupted
+// meanwhile, it says what the server holds, with an exit code of its own: 1 (nothing published) before
+// COMMIT, 3 (the lost COMMIT, settled by the next connection) at COMMIT.
+void CliPublishTest::waitForAnotherSessionsLock()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, mayProcess);
+    const bool atCommit = then == QLatin1String("Ctrl+C at COMMIT");
+    const QString operatorAccount = QStringLiteral("'vkop'@'127.0.0.1'");
+    if (mayProcess)
+        server.exec(QStringLiteral("GRANT PROCESS ON *.* TO %1").arg(operatorAccount));
+    const auto revoke = qScopeGuard([&] {
+        if (mayProcess)
+            server.exec(QStringLiteral("REVOKE PROCESS ON *.* FROM %1").arg(operatorAccount));
+        server.exec(QStringLiteral("ROLLBACK"));
+        if (atCommit)
+            server.exec(QStringLiteral("BACKUP STAGE END"));
+    });
+    const QString holder = server.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    if (atCommit) {
+        // Writes go on, and COMMIT waits: the run is interrupted while the server holds its COMMIT.
+        server.exec(QStringLiteral("BACKUP STAGE START"));
+        server.exec(QStringLiteral("BACKUP STAGE BLOCK_COMMIT"));
+    } else {
+        server.exec(QStringLiteral("BEGIN"));
+        server.rows(
+            QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = 701 FOR UPDATE"));
+    }
+
+    RunningTool tool;
+    tool.process.setProcessEnvironment(environment());
+    tool.process.setStandardInputFile(QProcess::nullDevice());
+    tool.process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                       {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                        QStringLiteral("--file"), file(QStringLiteral("patch.xfs")),
+                        QStringLiteral("--version"), QStringLiteral("1"), QStringLiteral("--limit"),
+                        QStringLiteral("101")});
+    if (atCommit) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                         "WHERE USER = 'vkop' AND INFO = 'COMMIT'"))
+                    .toInt() == 1,
+            10000);
+    } else {
+        const QString waiting = QStringLiteral("Esperando a que ");
+        QVERIFY2(tool.waitForErr(waiting, 4000), qPrintable(tool.err));
+        // The lock wait timeout is 5 s (half the read timeout): the notice came well before it.
+        const QString server127 = QStringLiteral("127.0.0.1:%1/vkrs").arg(server.port());
+        // MySQL 8 lists its waits in the performance schema, which the MariaDB behind the proxy lacks: there
+        // the server tells nobody whose lock it is.
+        const bool told = mayProcess && qEnvironmentVariableIsEmpty("FETCH_PUBLISHER_TEST_AS_MYSQL");
+        const QString expected =
+            told ? QStringLiteral(
+                       "Esperando a que la sesión %1 del servidor (cuenta root, desde localhost, así desde "
+                       "hace ")
+                       .arg(holder)
+                 : QStringLiteral(
+                       "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la "
+                       "aplicación 701 en %1 (otra publicación en curso, o una transacción abierta en una "
+                       "consola); se espera como mucho 5 s (la mitad de read_timeout)…\n")
+                       .arg(server127);
+        QVERIFY2(tool.waitForErr(expected, 3000), qPrintable(tool.err));
+    }
+    if (then == QLatin1String("released"))
+        server.exec(QStringLiteral("ROLLBACK"));
+    else
+        ::kill(static_cast<pid_t>(tool.process.processId()),
+               then == QLatin1String("SIGTERM") ? SIGTERM : SIGINT);
+    const CommandLineRun ran = tool.finish();
+
+    if (then == QLatin1String("released")) {
+        QCOMPARE(ran.exitCode, 0);
+        QCOMPARE(ran.out, inserted);
+        QCOMPARE(limit().toInt(), 101);
+        return;
+    }
+    const QString signal =
+        then == QLatin1String("SIGTERM") ? QStringLiteral("SIGTERM") : QStringLiteral("Ctrl+C");
+    QVERIFY2(ran.err.contains(
+                 QStringLiteral("fetch-publisher: orden interrumpida (%1) mientras se enviaba un "
+                                "cambio: se corta la sesión con el servidor, y a continuación se dice "
+                                "qué tiene.\n")
+                     .arg(signal)),
+             qPrintable(ran.err));
+    QCOMPARE(ran.out, QString());
+    if (atCommit) {
+        QCOMPARE(ran.exitCode, 3);
+        QVERIFY2(ran.err.contains(
+                     QStringLiteral("Error al realizar la operación: se perdió la conexión al confirmar "
+                                    "la publicación (se interrumpió la orden (Ctrl+C)); no se sabe si "
+                                    "quedó guardada.")),
+                 qPrintable(ran.err));
+        QCOMPARE(pendingRecords().size(), 1); // the next connection settles it
+        QCOMPARE(journalLines().last().value(QStringLiteral("outcome")).toString(),
+                 QStringLiteral("unknown"));
+        return;
+    }
+    QCOMPARE(ran.exitCode, 1);
+    QVERIFY2(ran.err.contains(
+                 QStringLiteral("Error al realizar la operación: se interrumpió la orden (%1) antes de "
+                                "confirmar el cambio: no se publicó nada.\n")
+                     .arg(signal)),
+             qPrintable(ran.err));
+    QVERIFY2(!ran.err.contains(QStringLiteral("Lost connection")), qPrintable(ran.err));
+    QCOMPARE(entries().size(), 1u);
+    QCOMPARE(limit().toInt(), 100);
+    QVERIFY(pendingRecords().isEmpty());
+    QCOMPARE(journalLines().last().value(QStringLiteral("outcome")).toString(), QStringLiteral("failed"));
+}
+
+void CliPublishTest::interruptedBeforeAnythingIsSent_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Ctrl+C") << int(SIGINT) << "Ctrl+C";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
+    QTest::newRow("a closed terminal") << int(SIGHUP) << "SIGHUP";
+}
+
+// Interrupted while it waits for a server that never answers, before any change is under way: the run ends
+// at once, saying no change was sent (exit code 1), never by the signal without a word.
+void CliPublishTest::interruptedBeforeAnythingIsSent()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, name);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PORT"), QString::number(silent.serverPort()));
+    RunningTool tool;
+    tool.process.setProcessEnvironment(environment);
+    tool.process.setStandardInputFile(QProcess::nullDevice());
+    tool.process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+                       {QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                        QStringLiteral("--file"), file(QStringLiteral("patch.xfs")),
+                        QStringLiteral("--version"), QStringLiteral("1"), QStringLiteral("--limit"),
+                        QStringLiteral("101")});
+    QVERIFY2(tool.waitForErr(QStringLiteral("Conectando con"), 5000), qPrintable(tool.err));
+    ::kill(static_cast<pid_t>(tool.process.processId()), signal);
+    const CommandLineRun ran = tool.finish();
+    QCOMPARE(ran.exitCode, 1);
+    QVERIFY2(ran.err.endsWith(
+                 QStringLiteral(
+                     "fetch-publisher: orden interrumpida (%1): no se envió ningún cambio al servidor.\n")
+                     .arg(name)),
+             qPrintable(ran.err));
+    QCOMPARE(entries().size(), 1u);
 }
 
 QTEST_MAIN(CliPublishTest)

@@ -55,7 +55,7 @@ void CliReleaseTest::releaseIsPublishedWholeAndUndoneWhole()
     QCOMPARE(run({QStringLiteral("release"), release}).exitCode, 0);
     const Run again = run({QStringLiteral("release"), release});
     QVERIFY2(
-        again.err.contains(QStringLiteral("la entrada \"root.xfs\" ya está en velkarisfile (hay 1 iguales); "
+        again.err.contains(QStringLiteral("la entrada \"root.xfs\" ya está en velkarisfile (hay 1 igual); "
                                           "la entrada \"avatar.xfs\"")),
         qPrintable(again.err));
     QVERIFY2(again.err.endsWith(QStringLiteral("repita la orden con --allow-duplicate.\n")),
@@ -88,8 +88,8 @@ void CliReleaseTest::lostReleaseIsSettledByTheNextRun()
              qPrintable(settled.err));
     QVERIFY2(
         settled.err.contains(QStringLiteral(
-            "el servidor tiene lo que dejaría (\"root.xfs\": 1 iguales (antes 0); \"avatar.xfs\": 1 iguales "
-            "(antes 0); \"graphics.xfs\": 1 iguales (antes 0); \"sound.xfs\": 1 iguales (antes 0); "
+            "el servidor tiene lo que dejaría (\"root.xfs\": 1 igual (antes 0); \"avatar.xfs\": 1 igual "
+            "(antes 0); \"graphics.xfs\": 1 igual (antes 0); \"sound.xfs\": 1 igual (antes 0); "
             "VersionLimit 101)")),
         qPrintable(settled.err));
     QCOMPARE(pendingRecords().size(), 1);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +46,8 @@ private slots:
     void verifyRefusals();
     void verifyShowsProgressOnlyOnATerminal_data();
     void verifyShowsProgressOnlyOnATerminal();
+    void withoutTheDownloadModuleNothingPasses_data();
+    void withoutTheDownloadModuleNothingPasses();
 
 private:
     // download: "served" (the test's server), "none" (no download_url), "closed" (nothing listens),
@@ -52,8 +55,10 @@ private:
     // wait)
     void writeSettings(const QString& download);
     // On a terminal: through script(1), which gives the program a pseudo-terminal and copies what it writes
-    // there (standard output and error alike) to its own standard output.
-    Run run(const QStringList& arguments, const QString& serverState = {}, bool terminal = false);
+    // there (standard output and error alike) to its own standard output. executable: another copy of the
+    // tool than the built one.
+    Run run(const QStringList& arguments, const QString& serverState = {}, bool terminal = false,
+            const QString& executable = QStringLiteral(FETCH_PUBLISHER_EXECUTABLE));
     QString file(const QString& name, qsizetype size = 4096);
     std::vector<QStringList> entries()
     {
@@ -139,7 +144,8 @@ void DownloadCliTest::writeSettings(const QString& download)
     QVERIFY(settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
-Run DownloadCliTest::run(const QStringList& arguments, const QString& serverState, bool terminal)
+Run DownloadCliTest::run(const QStringList& arguments, const QString& serverState, bool terminal,
+                         const QString& executable)
 {
     QProcessEnvironment environment =
         cleanCommandLineEnvironment(work->path(), work->filePath(QStringLiteral("state")),
@@ -150,13 +156,12 @@ Run DownloadCliTest::run(const QStringList& arguments, const QString& serverStat
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     if (terminal)
-        process.start(
-            QStringLiteral("script"),
-            {QStringLiteral("-qefc"),
-             QStringList{QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)}.join(u' ') + u' ' + arguments.join(u' '),
-             QStringLiteral("/dev/null")});
+        process.start(QStringLiteral("script"),
+                      {QStringLiteral("-qefc"),
+                       QStringList{executable}.join(u' ') + u' ' + arguments.join(u' '),
+                       QStringLiteral("/dev/null")});
     else
-        process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
+        process.start(executable, arguments);
     return finishCommandLine(process, 120000);
 }
 
@@ -455,14 +460,14 @@ void DownloadCliTest::verifyRefusals_data()
                                      << "" << QStringList() << 2
                                      << "^fetch-publisher: verify necesita download_url en la configuración: "
                                         "la URL de la que los clientes del "
-                                        "juego descargan los archivos \\(fetch-publisher --help\\)\n$";
+                                        "juego descargan los archivos \\(fetch-publisher verify --help\\)\n$";
     QTest::newRow("an unusable download_ca_file")
         << "bad authority"
         << "" << QStringList() << 2 << "^No se puede usar download_ca_file /nonexistent/ca\\.pem: .*\n$";
     QTest::newRow("another format") << "served"
                                     << "" << QStringList{"--format", "tsv"} << 2
                                     << "^fetch-publisher: formato \"tsv\" no válido: use table\\|json "
-                                       "\\(fetch-publisher --help\\)\n$";
+                                       "\\(fetch-publisher verify --help\\)\n$";
     QTest::newRow("the database down") << "served"
                                        << "down" << QStringList() << 1
                                        << "^Error al realizar la consulta: .*Can't connect to server on "
@@ -528,6 +533,45 @@ void DownloadCliTest::verifyShowsProgressOnlyOnATerminal()
         QVERIFY(!result.err.contains(u'\r'));
         QCOMPARE(result.out.count(QStringLiteral("no respondió en 1 s")), 13);
     }
+}
+
+void DownloadCliTest::withoutTheDownloadModuleNothingPasses_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("publish") << "publish";
+    QTest::newRow("verify") << "verify";
+}
+
+// A copy of the tool with no download module beside it or in its library folder (an installation missing a
+// file): it cannot ask the download server, says so, and neither publishes nor passes a file the server
+// holds.
+void DownloadCliTest::withoutTheDownloadModuleNothingPasses()
+{
+    QFETCH(QString, command);
+    const QString lone = work->filePath(QStringLiteral("lone/fetch-publisher"));
+    QVERIFY(QDir().mkpath(QFileInfo(lone).path()));
+    QVERIFY(QFile::copy(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), lone));
+    const QString cause = QStringLiteral("no se pudo preguntar: no se pudo cargar "
+                                         "fetch-publisher-download.so, que fetch-publisher necesita para "
+                                         "esto (");
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'right.xfs', 1, 4096)"));
+
+    const Run result =
+        command == u"verify"
+            ? run({QStringLiteral("verify")}, {}, false, lone)
+            : run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("root"),
+                   QStringLiteral("--file"), file(QStringLiteral("right.xfs")), QStringLiteral("--version"),
+                   QStringLiteral("7"), QStringLiteral("--limit"), QStringLiteral("101")},
+                  {}, false, lone);
+
+    QCOMPARE(result.exitCode, 1);
+    // verify lists the entry, its URL and the answer; publish names them in its refusal.
+    const QString said = command == u"verify" ? result.out : result.err;
+    QVERIFY2(said.contains(cause) && said.contains(QStringLiteral("; vuelva a instalar fetch-publisher")),
+             qPrintable(said));
+    QVERIFY2(said.contains(downloads->url() + QStringLiteral("right.xfs")), qPrintable(said));
+    QCOMPARE(entries(), (std::vector<QStringList>{{"701", "R", ".\\", "right.xfs", "1", "4096"}}));
+    QCOMPARE(limit(), 100);
 }
 
 QTEST_MAIN(DownloadCliTest)

@@ -279,7 +279,7 @@ void FaultsTest::connectionCutDuringCommit()
                  "No se puede saber cómo terminó la publicación anterior (\"cut.xfs\" con VersionLimit 101")),
              qPrintable(settled[0]));
     QVERIFY2(settled[0].contains(QStringLiteral(
-                 "el servidor tiene lo que dejaría (\"cut.xfs\": 1 iguales (antes 0); VersionLimit 101)")),
+                 "el servidor tiene lo que dejaría (\"cut.xfs\": 1 igual (antes 0); VersionLimit 101)")),
              qPrintable(settled[0]));
     QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("101"));
 }
@@ -492,7 +492,8 @@ void FaultsTest::hostileText_data()
     QTest::newRow("backslash") << utf8 << QStringLiteral("a\\b\\.xfs")
                                << QStringLiteral("el nombre de archivo \"a\\b\\.xfs\" no se puede publicar");
     QTest::newRow("LIKE's wildcards") << utf8 << QStringLiteral("100%_done.xfs") << QString();
-    QTest::newRow("comment") << utf8 << QStringLiteral("x.xfs'); -- ") << QString();
+    // A comment's "-- " inside (a trailing blank would be a name Windows strips, refused on its own).
+    QTest::newRow("comment") << utf8 << QStringLiteral("x.xfs'); -- x") << QString();
     QTest::newRow("4-byte UTF-8, utf8mb4") << utf8 << QStringLiteral("🎮 ñ.xfs") << QString();
     QTest::newRow("accents, latin1") << latin1 << QStringLiteral("Ñandú.xfs") << QString();
     QTest::newRow("4-byte UTF-8, latin1")

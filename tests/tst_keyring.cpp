@@ -2,6 +2,7 @@
 #include "core/DesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Texts.h"
+#include "platform/Platform.h"
 #include "tests/support/CommandLineProcess.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -28,6 +29,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +90,8 @@ private slots:
     void wrongPasswordIsNeverStored();
     void keyringThatCannotBeRead_data();
     void keyringThatCannotBeRead();
+    void keyringThatFailsEndsInTime_data();
+    void keyringThatFailsEndsInTime();
     void passwordNeverAnArgument_data();
     void passwordNeverAnArgument();
     void terminalAsksWithoutEcho();
@@ -114,7 +118,7 @@ private:
     void makeAccount(TestServer& at, const QString& password);
     Keyring::Answer readKeyring(const QString& account)
     {
-        return DesktopKeyring(std::chrono::seconds(5)).read(account);
+        return DesktopKeyring(std::chrono::seconds(5), &platform::sessionBusClosed).read(account);
     }
 
     TestServer server;
@@ -154,7 +158,7 @@ void KeyringTest::init()
     outputs.clear();
     server.resetTables(100);
     for (const QString& account : {key(server), key(*legacy)})
-        DesktopKeyring(std::chrono::seconds(5)).remove(account);
+        DesktopKeyring(std::chrono::seconds(5), &platform::sessionBusClosed).remove(account);
 }
 
 void KeyringTest::cleanup()
@@ -353,32 +357,41 @@ void KeyringTest::keyringThatCannotBeRead_data()
 {
     QTest::addColumn<QString>("state"); // locked, stopped, bare-bus, no-bus
     QTest::addColumn<QString>("reason");
-    QTest::newRow("locked") << QStringLiteral("locked") << Texts::keyringLocked;
-    QTest::newRow("not answering") << QStringLiteral("stopped") << Texts::keyringNoAnswer.arg(2);
+    // Whether it is said when a setting gives the password next: a session without any keyring is not
+    // worth a word then, a keyring that fails is.
+    QTest::addColumn<bool>("saidBeforeASetting");
+    QTest::newRow("locked") << QStringLiteral("locked") << Texts::keyringLocked << true;
+    QTest::newRow("not answering") << QStringLiteral("stopped") << Texts::keyringNoAnswer.arg(2) << true;
     QTest::newRow("no Secret Service on the bus")
-        << QStringLiteral("bare-bus") << Texts::keyringMissing.arg(Texts::keyringNoService);
+        << QStringLiteral("bare-bus") << Texts::keyringMissing.arg(Texts::keyringNoService) << false;
     QTest::newRow("no session bus") << QStringLiteral("no-bus")
-                                    << Texts::keyringMissing.arg(Texts::keyringNoSessionBus);
+                                    << Texts::keyringMissing.arg(Texts::keyringNoSessionBus) << false;
 }
 
 void KeyringTest::keyringThatCannotBeRead()
 {
     QFETCH(QString, state);
     QFETCH(QString, reason);
+    QFETCH(bool, saidBeforeASetting);
     keyringScript("start");
     privateKeyring = true;
     const QString privateBus = firstLine(privateKeyringDirectory() + QStringLiteral("/bus-address"));
     const QString named = writeSettings(server);
-    // The user's file gives the server; the system file beside the executable gives a password.
+    // The user's file gives the server; a system file of the test's own gives a password.
     const QString userFile =
         writeSettings(server, QStringLiteral("config/fetch-publisher/fetch-publisher.conf"));
+    const QString systemFile = QDir::cleanPath(work->filePath(QStringLiteral("system/fetch-publisher.conf")));
+    QVERIFY(QDir().mkpath(QFileInfo(systemFile).path()));
+    QFile system(systemFile);
+    QVERIFY(system.open(QIODevice::WriteOnly));
+    system.write("[connection]\npassword=system-file-password\n");
+    system.close();
+    QVERIFY(system.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QProcessEnvironment withNamedFile = environment(named);
     QProcessEnvironment withSystemFile = environment(QString());
+    withSystemFile.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"), systemFile);
     for (QProcessEnvironment* environment : {&withNamedFile, &withSystemFile})
         environment->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), privateBus);
-    const QString systemFile =
-        QDir::cleanPath(QFileInfo(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)).absolutePath() +
-                        QStringLiteral("/fetch-publisher.conf"));
     // A password is there to be found: a locked keyring must not pass for an empty one.
     QCOMPARE(run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
                  withNamedFile, ringPassword.toUtf8())
@@ -420,7 +433,8 @@ void KeyringTest::keyringThatCannotBeRead()
 
     const Run check =
         run({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json")}, withSystemFile);
-    QVERIFY2(check.err.contains(said), qPrintable(check.err));
+    QVERIFY2(check.err.contains(said) == saidBeforeASetting, qPrintable(check.err));
+    QVERIFY2(check.err.contains(QStringLiteral("llavero")) == saidBeforeASetting, qPrintable(check.err));
     QJsonObject origin;
     for (const QJsonValue& setting :
          check.json[QStringLiteral("settings")][QStringLiteral("keys")].toArray()) {
@@ -431,6 +445,126 @@ void KeyringTest::keyringThatCannotBeRead()
     QCOMPARE(origin[QStringLiteral("file")].toString(), systemFile);
     QCOMPARE(check.json[QStringLiteral("settings")][QStringLiteral("files_read")].toArray(),
              (QJsonArray{systemFile, QDir::cleanPath(userFile)}));
+    if (!saidBeforeASetting) {
+        // Nothing to keep it in: password set names the other places a password may be given.
+        const Run set = run({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
+                            withNamedFile, ringPassword.toUtf8());
+        QCOMPARE(set.exitCode, 1);
+        QVERIFY2(set.err.contains(Texts::passwordNotStored.arg(key(server), reason)), qPrintable(set.err));
+        QVERIFY2(set.err.contains(QStringLiteral("FETCH_PUBLISHER_PASSWORD")) &&
+                     set.err.contains(QStringLiteral("--config")),
+                 qPrintable(set.err));
+    }
+    checkNoTrace(ringPassword);
+}
+
+void KeyringTest::keyringThatFailsEndsInTime_data()
+{
+    QTest::addColumn<QString>("failure"); // cut, killed, no-libsecret
+    QTest::addColumn<QString>("reason");
+    const QString closed = Texts::keyringMissing.arg(Texts::keyringBusClosed);
+    QTest::newRow("the bus cut in the middle of a question") << QStringLiteral("cut") << closed;
+    QTest::newRow("the bus daemon killed while the keyring is frozen") << QStringLiteral("killed") << closed;
+    QTest::newRow("without libsecret") << QStringLiteral("no-libsecret") << Texts::keyringNoLibsecret;
+}
+
+// A keyring that fails under the tool, in the ways a desk's can: the session bus going away in the middle of
+// a question (GLib's D-Bus then raises SIGTERM against the process), or the library QtKeychain loads at run
+// time missing. Each ends within the timeouts with its cause in Spanish, and the command goes on to the next
+// place for the password (here none: exit code 2) or, for password set, says nothing was kept (exit code 1).
+void KeyringTest::keyringThatFailsEndsInTime()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    if (failure == QLatin1String("no-libsecret") && geteuid() != 0)
+        QSKIP("needs the administrator to hide a library in a mount namespace");
+    QProcessEnvironment environment = this->environment(writeSettings(server));
+    // Only a keyring of the test's own is frozen and loses its bus; the others use the suite's.
+    const QString keyringBus =
+        failure == QLatin1String("killed") ? privateKeyringDirectory() : keyringDirectory();
+    if (failure == QLatin1String("killed")) {
+        keyringScript("start");
+        privateKeyring = true;
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           firstLine(privateKeyringDirectory() + QStringLiteral("/bus-address")));
+    }
+    QStringList before; // what starts the tool: nothing, or a mount namespace without libsecret
+    QProcess cuttingBus;
+    const auto stopCuttingBus = qScopeGuard([&] {
+        cuttingBus.kill();
+        cuttingBus.waitForFinished();
+    });
+    if (failure == QLatin1String("cut")) {
+        // Every connection is cut as soon as its client names the Secret Service: libsecret's question and
+        // the tool's own look at the bus alike.
+        const QString listening = QDir(work->path()).filePath(QStringLiteral("cutting-bus"));
+        cuttingBus.start(QStringLiteral("python3"),
+                         {QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/tests/support/cutting_bus.py"),
+                          listening, keyringBus + QStringLiteral("/run/bus"),
+                          QStringLiteral("org.freedesktop.secrets")});
+        QVERIFY(cuttingBus.waitForReadyRead(10000));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + listening);
+    } else if (failure == QLatin1String("no-libsecret")) {
+        QString library;
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            if (line.contains("libsecret-1.so"))
+                library = QString::fromUtf8(line.mid(line.indexOf('/')));
+        }
+        QVERIFY2(!library.isEmpty(), "libsecret is not loaded in the test");
+        environment.insert(QStringLiteral("HIDDEN_LIBRARY"), library);
+        before =
+            QStringList{QStringLiteral("unshare"),
+                        QStringLiteral("--mount"),
+                        QStringLiteral("--propagation"),
+                        QStringLiteral("private"),
+                        QStringLiteral("/bin/sh"),
+                        QStringLiteral("-c"),
+                        QStringLiteral("mount --bind /dev/null \"$HIDDEN_LIBRARY\" && exec \"$0\" \"$@\"")};
+    }
+    const auto runFailing = [&](const QStringList& arguments, const QByteArray& input) {
+        const qint64 frozen = firstLine(keyringBus + QStringLiteral("/keyring.pid")).toLongLong();
+        if (failure == QLatin1String("killed"))
+            ::kill(static_cast<pid_t>(frozen), SIGSTOP);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        QStringList command = before;
+        command << QStringLiteral(FETCH_PUBLISHER_EXECUTABLE) << arguments;
+        process.start(command.takeFirst(), command);
+        process.write(input);
+        process.closeWriteChannel();
+        if (failure == QLatin1String("killed")) {
+            // The tool is waiting for the frozen keyring: its bus goes.
+            QTest::qWait(1000);
+            const qint64 bus = firstLine(privateKeyringDirectory() + QStringLiteral("/bus.pid")).toLongLong();
+            ::kill(static_cast<pid_t>(bus), SIGKILL);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const CommandLineRun ran = finishCommandLine(process, 30000);
+        if (failure == QLatin1String("killed")) {
+            ::kill(static_cast<pid_t>(frozen), SIGCONT);
+            keyringScript("start"); // a bus and keyring for the next run
+        }
+        outputs << ran.out << ran.err;
+        // The connect timeout is 2 s; a hang would reach the 30 s above.
+        return std::pair{ran, timer.elapsed()};
+    };
+
+    const auto [shown, shownMs] = runFailing({QStringLiteral("show")}, {});
+    QVERIFY2(shownMs < 15000, qPrintable(QString::number(shownMs)));
+    QCOMPARE(shown.exitCode, 2);
+    QVERIFY2(shown.err.contains(Texts::keyringSkipped.arg(key(server), reason)), qPrintable(shown.err));
+    QVERIFY2(shown.err.contains(Texts::passwordNowhere.arg(key(server))), qPrintable(shown.err));
+
+    const auto [set, setMs] =
+        runFailing({QStringLiteral("password"), QStringLiteral("set"), QStringLiteral("--stdin")},
+                   ringPassword.toUtf8());
+    QVERIFY2(setMs < 15000, qPrintable(QString::number(setMs)));
+    QCOMPARE(set.exitCode, 1);
+    QVERIFY2(set.err.contains(Texts::passwordNotStored.arg(key(server), reason)), qPrintable(set.err));
     checkNoTrace(ringPassword);
 }
 
@@ -466,18 +600,19 @@ void KeyringTest::passwordNeverAnArgument()
     QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent);
 }
 
-// On a terminal, password set asks without echo, as mysql -p does; so does a command with no password.
+// On a terminal, password set asks without echo, as mysql -p does; so does a command with no password. The
+// question goes to the terminal itself, as sudo and ssh ask, not to standard error.
 void KeyringTest::terminalAsksWithoutEcho()
 {
     const QProcessEnvironment environment = this->environment(writeSettings(server));
-    const auto onTerminal = [&](const QStringList& arguments) {
+    const auto onTerminal = [&](const QStringList& arguments, const QStringList& before = {}) {
         QProcess terminal;
         terminal.setProcessEnvironment(environment);
         terminal.start(
             QStringLiteral("python3"),
             QStringList{QStringLiteral(FETCH_PUBLISHER_SOURCE_DIR "/tests/support/terminal_run.py"),
-                        QStringLiteral("Contraseña de "), QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} +
-                arguments);
+                        QStringLiteral("Contraseña de ")} +
+                before + QStringList{QStringLiteral(FETCH_PUBLISHER_EXECUTABLE)} + arguments);
         terminal.write((ringPassword + u'\n').toUtf8());
         terminal.closeWriteChannel();
         CommandLineRun shown = finishCommandLine(terminal, 60000);
@@ -488,6 +623,14 @@ void KeyringTest::terminalAsksWithoutEcho()
     QVERIFY2(show.exitCode == 0, qPrintable(show.out + show.err));
     QVERIFY2(show.out.contains(Texts::passwordPrompt.arg(key(server))), qPrintable(show.out));
     QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent); // asked, not kept
+
+    // Asked on the terminal itself, whatever standard error is: `show 2>/dev/null` does not wait unseen.
+    const CommandLineRun quiet =
+        onTerminal({QStringLiteral("show")}, {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                              QStringLiteral("exec \"$0\" \"$@\" 2>/dev/null")});
+    QVERIFY2(quiet.exitCode == 0, qPrintable(quiet.out + quiet.err));
+    QVERIFY2(quiet.out.contains(Texts::passwordPrompt.arg(key(server))), qPrintable(quiet.out));
+    QVERIFY2(quiet.out.contains(QStringLiteral("ApplicationId")), qPrintable(quiet.out));
 
     const CommandLineRun set = onTerminal({QStringLiteral("password"), QStringLiteral("set")});
     QVERIFY2(set.exitCode == 0, qPrintable(set.out + set.err));
@@ -571,7 +714,7 @@ struct WindowWithoutPassword {
     const SettingsFile::Loaded loaded;
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
-    DesktopKeyring keyring{std::chrono::seconds(5)};
+    DesktopKeyring keyring{std::chrono::seconds(5), &platform::sessionBusClosed};
     DialogPasswordPrompt prompt;
     LoginPassword password;
     TestWindow form;
@@ -615,9 +758,10 @@ void KeyringTest::windowAsks()
 // it only once the server took it.
 void KeyringTest::windowReplacesARefusedKeyringPassword()
 {
-    QCOMPARE(
-        DesktopKeyring(std::chrono::seconds(5)).write(key(server), QStringLiteral("anterior-ya-no")).status,
-        Keyring::Status::Done);
+    QCOMPARE(DesktopKeyring(std::chrono::seconds(5), &platform::sessionBusClosed)
+                 .write(key(server), QStringLiteral("anterior-ya-no"))
+                 .status,
+             Keyring::Status::Done);
     WindowWithoutPassword opened(server, work->filePath(QStringLiteral("state")));
     RecordingMessenger& messenger = opened.messenger;
     TestWindow& form = opened.form;

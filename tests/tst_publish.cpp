@@ -149,7 +149,7 @@ void PublishTest::hazardsAreAskedFirst_data()
     QTest::addColumn<QString>("fileSize");    // likewise
 
     const QString duplicate =
-        QStringLiteral("la entrada \"patch.xfs\" ya está en velkarisfile (hay 1 iguales)");
+        QStringLiteral("la entrada \"patch.xfs\" ya está en velkarisfile (hay 1 igual)");
     const QString lower = QStringLiteral("el nuevo VersionLimit es menor que el actual (101 → 99)");
     const auto question = [](const QString& hazards) {
         return QStringLiteral("Atención: en %1, ") + hazards +

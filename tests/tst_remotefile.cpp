@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,10 +19,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// A RemoteFile is the name every download server serves the file under, on any system. A name with a folder
-// in it, a dot name, a control character or bytes that are not UTF-8 reaches no file or the wrong one, so it
-// is refused before anything is sent: in the window, publish and release alike, whether or not a download
-// server is asked.
+// A RemoteFile is the name every download server serves the file under and every game client keeps it
+// under, on any system. A name the rules refuse (tst_remotefilename holds them, one row each) is refused
+// before anything is sent: in the window, publish and release alike, whether or not a download server is
+// asked. An entry already on the server with such a name is shown so that it cannot pass for another.
 class RemoteFileTest : public QObject {
     Q_OBJECT
 
@@ -28,13 +30,12 @@ private slots:
     void initTestCase();
     void init();
 
-    void rules_data();
-    void rules();
     void commandLineRefusesTheFile_data();
     void commandLineRefusesTheFile();
     void windowRefusesATypedName_data();
     void windowRefusesATypedName();
     void windowRefusesAChosenFile();
+    void existingEntriesShowWhatTheyHold();
 
 private:
     // A file under the work folder whose name is these bytes; its path as the system gives it back.
@@ -57,58 +58,6 @@ void RemoteFileTest::init()
     server.resetTables(100);
     work = std::make_unique<QTemporaryDir>();
     QVERIFY(work->isValid());
-}
-
-void RemoteFileTest::rules_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("rule"); // empty: taken
-
-    QTest::newRow("a plain name") << "Graphics_1205.xfs" << QString();
-    QTest::newRow("letters beyond ASCII") << "Ñandú_Ĉapitro.xfs" << QString();
-    QTest::newRow("a leading dot") << ".hidden.xfs" << QString();
-    QTest::newRow("empty, left to the operator") << "" << QString();
-    QTest::newRow("a slash") << "graphics/evil.xfs"
-                             << "contiene \"/\"";
-    QTest::newRow("a backslash") << "..\\..\\Windows\\evil.xfs"
-                                 << "contiene \"\\\"";
-    QTest::newRow("dot") << "."
-                         << "es \".\" o \"..\"";
-    QTest::newRow("dot dot") << ".."
-                             << "es \".\" o \"..\"";
-    QTest::newRow("a newline") << "a\nb.xfs"
-                               << "contiene un carácter de control (U+000A)";
-    QTest::newRow("a tab") << "a\tb.xfs"
-                           << "contiene un carácter de control (U+0009)";
-    QTest::newRow("DEL") << "a\x7F"
-                            "b.xfs"
-                         << "contiene un carácter de control (U+007F)";
-    QTest::newRow("a C1 control") << QStringLiteral("a\u0085b.xfs")
-                                  << "contiene un carácter de control (U+0085)";
-    // The first and the last of the C1 controls, and the first character past them.
-    QTest::newRow("U+0080") << QStringLiteral("a\u0080b.xfs") << "contiene un carácter de control (U+0080)";
-    QTest::newRow("U+009F") << QStringLiteral("a\u009Fb.xfs") << "contiene un carácter de control (U+009F)";
-    QTest::newRow("U+00A0, no control") << QStringLiteral("a\u00A0b.xfs") << QString();
-    QTest::newRow("bytes that were not UTF-8")
-        << QStringLiteral("bad\uFFFD.xfs") << "no es texto UTF-8 válido";
-    QTest::newRow("a lone surrogate")
-        << QStringLiteral("bad") + QChar(0xD800) + QStringLiteral(".xfs") << "no es texto UTF-8 válido";
-}
-
-void RemoteFileTest::rules()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, rule);
-    QCOMPARE(remoteFileProblem(name).value_or(QString()), rule);
-    // The window's fields go through the same rule on their way to the server.
-    PublicationText text;
-    text.remoteFile = name;
-    text.fileVersion = text.fileSize = text.versionLimit = QStringLiteral("1");
-    if (rule.isEmpty()) {
-        QCOMPARE(toPublication(text).entry.remoteFile, name);
-    } else {
-        QVERIFY_THROWS_EXCEPTION(RemoteFileNameError, toPublication(text));
-    }
 }
 
 QByteArray RemoteFileTest::makeFile(const QByteArray& name)
@@ -166,9 +115,10 @@ void RemoteFileTest::commandLineRefusesTheFile_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QByteArray>("name"); // the file's name on disk, as bytes
     QTest::addColumn<bool>("downloadUrl");
-    QTest::addColumn<QString>("rule");
-    QTest::addColumn<QString>("shown"); // how the message names the file
+    QTest::addColumn<QString>("said"); // the refusal, after the name as the message shows it
 
+    const QString noServer =
+        QStringLiteral(". Ningún servidor de descargas puede servirlo con ese nombre; cámbielo.");
     const struct {
         const char* tag;
         QByteArray name;
@@ -193,10 +143,26 @@ void RemoteFileTest::commandLineRefusesTheFile_data()
                     qPrintable(QStringLiteral("%1, %2%3")
                                    .arg(command, QLatin1String(file.tag),
                                         downloadUrl ? QStringLiteral(", download_url set") : QString())))
-                    << command << file.name << downloadUrl << file.rule << file.shown;
+                    << command << file.name << downloadUrl
+                    << QStringLiteral("\"%1\" no se puede publicar como RemoteFile: %2%3")
+                           .arg(file.shown, file.rule, noServer);
             }
         }
     }
+    // What the game's Windows clients cannot keep, or a reader would take for another name: refused as
+    // well, though a download server could serve it.
+    QTest::newRow("publish, a Windows device name")
+        << QStringLiteral("publish") << QByteArray("aux.xfs") << true
+        << QStringLiteral(
+               "\"aux.xfs\" no se puede publicar como RemoteFile: \"aux\" es un nombre de "
+               "dispositivo de Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9, con cualquier "
+               "extensión): los clientes del juego en Windows no pueden guardar un archivo con ese "
+               "nombre; cámbielo.");
+    QTest::newRow("release, a zero width space")
+        << QStringLiteral("release") << QStringLiteral("Graph\u200Bics_1206.xfs").toUtf8() << true
+        << QStringLiteral("\"Graph<U+200B>ics_1206.xfs\" no se puede publicar como RemoteFile: contiene un "
+                          "carácter que no se ve o que cambia la dirección del texto (U+200B): dos nombres "
+                          "que se leen igual serían archivos distintos; cámbielo.");
 }
 
 void RemoteFileTest::commandLineRefusesTheFile()
@@ -204,8 +170,7 @@ void RemoteFileTest::commandLineRefusesTheFile()
     QFETCH(QString, command);
     QFETCH(QByteArray, name);
     QFETCH(bool, downloadUrl);
-    QFETCH(QString, rule);
-    QFETCH(QString, shown);
+    QFETCH(QString, said);
     makeFile("plain.xfs");
     const QByteArray path = makeFile(name);
     QVERIFY(QFile::exists(QFile::decodeName(path)) || name.contains('\xFF'));
@@ -214,11 +179,7 @@ void RemoteFileTest::commandLineRefusesTheFile()
 
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QString());
-    const QString said =
-        QStringLiteral("el nombre de archivo \"%1\" no se puede publicar como RemoteFile: %2. "
-                       "Ningún servidor de descargas puede servirlo con ese nombre; cámbielo.")
-            .arg(shown, rule);
-    QVERIFY2(result.err.contains(said), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("el nombre de archivo ") + said), qPrintable(result.err));
     // Refused before anything was asked of either server.
     QVERIFY2(!result.err.contains(QStringLiteral("Servidor:")), qPrintable(result.err));
     QVERIFY(!downloadServer.waitForNewConnection(0));
@@ -229,19 +190,23 @@ void RemoteFileTest::commandLineRefusesTheFile()
 void RemoteFileTest::windowRefusesATypedName_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("rule");
-    QTest::newRow("a slash") << "graphics/evil.xfs"
-                             << "contiene \"/\"";
-    QTest::newRow("dot dot") << ".."
-                             << "es \".\" o \"..\"";
-    QTest::newRow("a backslash") << "..\\evil.xfs"
-                                 << "contiene \"\\\"";
+    QTest::addColumn<QString>("said"); // the rule and what follows it
+    const QString noServer =
+        QStringLiteral(". Ningún servidor de descargas puede servirlo con ese nombre; cámbielo.");
+    QTest::newRow("a slash") << "graphics/evil.xfs" << QStringLiteral("contiene \"/\"") + noServer;
+    QTest::newRow("dot dot") << ".." << QStringLiteral("es \".\" o \"..\"") + noServer;
+    QTest::newRow("a backslash") << "..\\evil.xfs" << QStringLiteral("contiene \"\\\"") + noServer;
+    QTest::newRow("not in NFC") << QStringLiteral("Cafe\u0301.xfs")
+                                << QStringLiteral("no está en la forma normalizada de Unicode (NFC), sino "
+                                                  "escrito con caracteres que se combinan: se ve igual que "
+                                                  "\"Café.xfs\", que es como debe escribirse, y sería otro "
+                                                  "archivo; cámbielo.");
 }
 
 void RemoteFileTest::windowRefusesATypedName()
 {
     QFETCH(QString, name);
-    QFETCH(QString, rule);
+    QFETCH(QString, said);
     RecordingMessenger messenger;
     ScriptedFileChooser chooser;
     TestWindow form(server.operatorSettings(), messenger, chooser, work->filePath(QStringLiteral("state")));
@@ -255,11 +220,9 @@ void RemoteFileTest::windowRefusesATypedName()
     form.publishButton()->click();
 
     QCOMPARE(messenger.take(),
-             QStringList{
-                 QStringLiteral("Error al realizar la operación: el nombre de archivo \"%1\" no se puede "
-                                "publicar como RemoteFile: %2. Ningún servidor de descargas puede servirlo "
-                                "con ese nombre; cámbielo.")
-                     .arg(name, rule)});
+             QStringList{QStringLiteral("Error al realizar la operación: el nombre de archivo \"%1\" no se "
+                                        "puede publicar como RemoteFile: %2")
+                             .arg(name, said)});
     QCOMPARE(entries(), 0);
     QCOMPARE(form.journal().read().records.size(), 0);
 }
@@ -281,6 +244,47 @@ void RemoteFileTest::windowRefusesAChosenFile()
                                 "campo.")});
     QCOMPARE(form.remoteFileEdit()->text(), QString());
     QCOMPARE(form.fileSizeEdit()->text(), QString());
+}
+
+// Entries a rule now refuses may already be on the server: show's table and the window's list make what
+// they hold visible, so that an invisible character cannot pass one name for another.
+void RemoteFileTest::existingEntriesShowWhatTheyHold()
+{
+    const QString plain = QStringLiteral("Graphics_1206.xfs");
+    const QString hidden = QStringLiteral("Graph\u200Bics_1206.xfs");
+    const QString turned = QStringLiteral("Graphics_1206\u202Efsx.exe");
+    for (const QString& name : {plain, hidden, turned})
+        server.exec(
+            QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', '%1', 1206, 3)")
+                .arg(name));
+
+    QProcess process;
+    process.setProcessEnvironment(commandLineEnvironment(server.operatorSettings(),
+                                                         work->filePath(QStringLiteral("state")),
+                                                         work->filePath(QStringLiteral("config"))));
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), {QStringLiteral("show")});
+    const CommandLineRun shown = finishCommandLine(process, 30000);
+    QCOMPARE(shown.exitCode, 0);
+    const QStringList lines = shown.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[1].contains(QStringLiteral(" Graphics_1206.xfs ")), qPrintable(shown.out));
+    QVERIFY2(lines[2].contains(QStringLiteral(" Graph<U+200B>ics_1206.xfs ")), qPrintable(shown.out));
+    QVERIFY2(lines[3].contains(QStringLiteral(" Graphics_1206<U+202E>fsx.exe ")), qPrintable(shown.out));
+    QVERIFY2(!shown.out.contains(QChar(0x200B)) && !shown.out.contains(QChar(0x202E)), qPrintable(shown.out));
+
+    RecordingMessenger messenger;
+    ScriptedFileChooser chooser;
+    TestWindow form(server.operatorSettings(), messenger, chooser, work->filePath(QStringLiteral("state")));
+    form.readButton()->click();
+    QTableView* grid = form.grid();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegate());
+    QVERIFY(delegate);
+    QStringList drawn;
+    for (int row = 0; row < 3; ++row)
+        drawn << delegate->displayText(grid->model()->index(row, 3).data(), grid->locale());
+    QCOMPARE(drawn, (QStringList{plain, QStringLiteral("Graph<U+200B>ics_1206.xfs"),
+                                 QStringLiteral("Graphics_1206<U+202E>fsx.exe")}));
 }
 
 QTEST_MAIN(RemoteFileTest)

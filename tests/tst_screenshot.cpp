@@ -14,8 +14,46 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 // Renders the window as an operator sees it mid-publish, for the README (docs/fetch-publisher.png is a
 // copy of the picture this writes into the build folder).
+namespace {
+
+// The contrast of an image of text, as WCAG measures it: its commonest colour (what is behind the letters)
+// against the colour farthest from it in luminance.
+double contrastOf(const QImage& image)
+{
+    const auto luminance = [](QRgb pixel) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+    };
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    if (counts.empty())
+        return 0;
+    const QRgb behind = std::max_element(counts.cbegin(), counts.cend(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
+    double farthest = luminance(behind);
+    for (const auto& [pixel, count] : counts) {
+        if (std::abs(luminance(pixel) - luminance(behind)) > std::abs(farthest - luminance(behind)))
+            farthest = luminance(pixel);
+    }
+    const double light = std::max(farthest, luminance(behind));
+    const double dark = std::min(farthest, luminance(behind));
+    return (light + 0.05) / (dark + 0.05);
+}
+
+} // namespace
+
 class ScreenshotTest : public QObject {
     Q_OBJECT
 
@@ -116,12 +154,28 @@ private slots:
         auto* table = dialog->findChild<QTableView*>(QStringLiteral("historyTable"));
         QCOMPARE(table->model()->rowCount(), 4);
         QCOMPARE(table->model()->columnCount(), 11);
-        QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("luis@ops2"));
-        QCOMPARE(table->model()->index(3, 5).data().toString(), QStringLiteral("undo"));
-        QCOMPARE(table->model()->index(1, 8).data().toString(), QStringLiteral("1204 -> 1205"));
-        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("historyTitle"))
-                    ->text()
-                    .startsWith(QStringLiteral("Historial del equipo (fetch_publisher_log en ")));
+        // In the operator's words: titles and values, never the journal's keys.
+        QStringList titles;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            titles << table->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Fecha (UTC)", "Operador", "Cuenta", "Servidor", "Desde", "Acción",
+                                      "Resultado", "RemoteFile", "VersionLimit", "Cambio", "Mensaje"}));
+        QCOMPARE(table->model()->index(3, 0).data().toString(), QStringLiteral("2026-12-15 09:52:18"));
+        QCOMPARE(table->model()->index(3, 1).data().toString(), QStringLiteral("luis@ops2"));
+        QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("vkop@10.0.0.%"));
+        QCOMPARE(table->model()->index(3, 4).data().toString(), QStringLiteral("ventana"));
+        QCOMPARE(table->model()->index(1, 4).data().toString(), QStringLiteral("comandos"));
+        QCOMPARE(table->model()->index(3, 5).data().toString(), QStringLiteral("anulación"));
+        QCOMPARE(table->model()->index(3, 6).data().toString(), QStringLiteral("deshecho"));
+        QCOMPARE(table->model()->index(1, 6).data().toString(), QStringLiteral("publicado"));
+        QCOMPARE(table->model()->index(1, 8).data().toString(), QStringLiteral("1204 → 1205"));
+        auto* title = dialog->findChild<QLabel*>(QStringLiteral("historyTitle"));
+        QVERIFY(title->text().startsWith(QStringLiteral("Historial del equipo (fetch_publisher_log en ")));
+        QVERIFY2(title->text().endsWith(QStringLiteral("): los 4 últimos cambios, de todos los operadores.")),
+                 qPrintable(title->text()));
+        // The heading is read on the window's dark skin: its letters stand out from what is behind them.
+        const QImage heading = dialog->grab(title->geometry()).toImage();
+        QVERIFY2(contrastOf(heading) >= 4.5, qPrintable(QString::number(contrastOf(heading))));
         QVERIFY(dialog->grab().toImage().save(QStringLiteral(FETCH_PUBLISHER_HISTORY_SCREENSHOT)));
     }
 

@@ -2,6 +2,7 @@
 #include "core/SettingsFile.h"
 #include "store/Error.h"
 #include "store/ServerAddress.h"
+#include "tests/support/SampleKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,18 +127,6 @@ void SettingsTest::everyKeyIsDocumentedAndShipped()
 
 namespace {
 
-// Public keys for server_public_key_file: an RSA one, and one of another kind.
-const QByteArray rsaPublicKey = "-----BEGIN PUBLIC KEY-----\n"
-                                "MIGfMA0GCSqGSIb3DQEBAQUAA4GNADCBiQKBgQC+GUs0/jbFtVpqBhZ+jh6hWZau\n"
-                                "RtB9L1kj+azNzLZ2wGZCZIgsHL3z6sxWc3Cw9Jp1u1PWAt5rb7BAtG4NSEC8VYvP\n"
-                                "fCivOiN1Re0cMPm15ErAqmMTwLoXRtBEMCNm8YkhveZctVWlLQyNwaVgu3L3mGJE\n"
-                                "ru7Q+WRvjwjd1B+HvwIDAQAB\n"
-                                "-----END PUBLIC KEY-----\n";
-const QByteArray ecPublicKey = "-----BEGIN PUBLIC KEY-----\n"
-                               "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEsyKYhblHjX8d0v2BWlma4m7MZsln\n"
-                               "83RfX+0YGe/4JN7f4kuOZ4oEPO1iU1s0bkNuNFdN9CBPMwjHUvL1r/zuTw==\n"
-                               "-----END PUBLIC KEY-----\n";
-
 QString fieldOf(const ConnectionSettings& settings, const QString& key)
 {
     if (key == u"host")
@@ -241,9 +230,13 @@ void SettingsTest::mistakesNameTheirPlace_data()
     row("password before the group", "password=hunter2\n[connection]\n",
         "Configuración (%1, línea 1): la clave \"password\" está fuera del grupo [connection].");
     row("unknown key", "[connection]\npasswd=hunter2\n",
-        "Configuración (%1, línea 2): clave desconocida \"passwd\".");
+        "Configuración (%1, línea 2): clave desconocida \"passwd\". ¿Quiso decir \"password\"?");
+    row("letters swapped in a key", "[connection]\nhots=db1\n",
+        "Configuración (%1, línea 2): clave desconocida \"hots\". ¿Quiso decir \"host\"?");
+    row("a key like none", "[connection]\ncolour=blue\n",
+        "Configuración (%1, línea 2): clave desconocida \"colour\".");
     row("key in capitals", "[connection]\nHost=db1\n",
-        "Configuración (%1, línea 2): clave desconocida \"Host\".");
+        "Configuración (%1, línea 2): clave desconocida \"Host\". ¿Quiso decir \"host\"?");
     row("password given twice", "[connection]\npassword=hunter2\n\npassword=hunter3\n",
         "Configuración (%1, línea 4): la clave \"password\" ya se dio en la línea 2.");
     row("port out of range", "[connection]\npassword=hunter2\nport=70000\n",
@@ -298,6 +291,13 @@ void SettingsTest::mistakesNameTheirPlace_data()
     row("socket with TLS", "[connection]\nsocket=/run/x.sock\ntls_ca_file=/etc/ssl/ca.pem\n",
         "Valor no válido para \"socket\" en la configuración (%1, línea 2): un socket local no usa TLS: deje "
         "vacíos tls_ca_file y tls_fingerprint, o quite socket");
+    const char* relativeSocket =
+        "Valor no válido para \"socket\" en la configuración (%1, línea 2): la ruta del socket debe ser "
+        "absoluta (empezar por /): una ruta relativa se busca en la carpeta desde la que se ejecuta la "
+        "herramienta, donde cualquiera puede haber puesto otro servidor";
+    row("socket in the working folder", "[connection]\nsocket=mysqld.sock\n", relativeSocket);
+    row("socket under the working folder", "[connection]\nsocket=run/mysqld/mysqld.sock\n", relativeSocket);
+    row("socket up from the working folder", "[connection]\nsocket=../mysqld.sock\n", relativeSocket);
     const QByteArray absent = folder.filePath(QStringLiteral("absent.pem")).toUtf8();
     QTest::newRow("key file absent")
         << "[connection]\nserver_public_key_file=" + absent + "\n"
@@ -598,6 +598,15 @@ void SettingsTest::sourcesFollowTheExecutableAndTheUsersConfigFolder()
     QCOMPARE(sources.systemCandidates.first(), QStringLiteral("/opt/fp/bin/fetch-publisher.conf"));
     QCOMPARE(sources.userFile, QStringLiteral("/srv/op-config/fetch-publisher/fetch-publisher.conf"));
     QCOMPARE(sources.environment, environment);
+
+    // A test suite names its own system file (or none), so nothing of the machine's is read.
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"),
+                       QStringLiteral("/srv/test/system.conf"));
+    QCOMPARE(SettingsFile::sourcesFor(QStringLiteral("/opt/fp/bin"), {}, environment).systemCandidates,
+             QStringList{"/srv/test/system.conf"});
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"), QString());
+    QCOMPARE(SettingsFile::sourcesFor(QStringLiteral("/opt/fp/bin"), {}, environment).systemCandidates,
+             QStringList());
 }
 
 void SettingsTest::filesThatCannotBeUsedStopTheStart_data()

@@ -1,4 +1,6 @@
+#include "core/ChangeLog.h"
 #include "core/PendingPublish.h"
+#include "store/Error.h"
 #include "store/MariaDb.h"
 #include "store/ServerAddress.h"
 #include "tests/support/CommandLineProcess.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -64,6 +67,11 @@ private slots:
     void lostCommitAmongEqualEntriesIsSettledById();
     void rowFollowsAChangeOnTablesWithoutTransactions();
     void logWithoutInsertRefusesTheChange();
+    // What log-table --sql prints, run by the administrator.
+    void logTableSqlMeansExactlyItself_data();
+    void logTableSqlMeansExactlyItself();
+    void logTableSqlRefusesNamesItCannotQuote_data();
+    void logTableSqlRefusesNamesItCannotQuote();
 
     // One change at a time, on every engine.
     void changesGoOneAtATime_data();
@@ -245,7 +253,7 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter_data()
             << profile << "unjournalled"
             << "la aplicación 701 tiene ahora 3 entradas en velkarisfile, y el cambio las dejó en 2";
         *row("another entry deleted") << profile << "deleted"
-                                      << "la aplicación 701 tiene ahora 1 entradas en velkarisfile, y el "
+                                      << "la aplicación 701 tiene ahora 1 entrada en velkarisfile, y el "
                                          "cambio las dejó en 2";
         *row("another entry changed by hand") << profile << "changed"
                                               << "las 2 entradas de la aplicación 701 en velkarisfile ya no "
@@ -575,8 +583,9 @@ void TeamTest::createTeamLog(const QString& profile, const QString& grants, bool
     QVERIFY2(trigger.startsWith(QLatin1String("CREATE TRIGGER `fetch_publisher_log_account` BEFORE INSERT ON "
                                               "`fetch_publisher_log`")),
              qPrintable(printed.out));
+    // The account as the server names it: the tool logged in.
     QVERIFY2(printed.out.contains(QStringLiteral("GRANT SELECT, INSERT ON `vkrs`.`fetch_publisher_log` TO "
-                                                 "'vkop'@'%';")),
+                                                 "`vkop`@`127.0.0.1`;")),
              qPrintable(printed.out));
     admin.exec(
         QStringLiteral("CREATE USER IF NOT EXISTS 'vkteamadmin'@'127.0.0.1' IDENTIFIED BY 'team-admin'"));
@@ -657,6 +666,20 @@ void TeamTest::teamLogSharesHistoryAndOrdersUndos()
             QStringLiteral("sound_1205.xfs"));
         QCOMPARE(seen[1].value(QStringLiteral("limit_before")).toInt(), 1205);
     }
+
+    // Other servers' changes are this machine's journal's, and it says so; naming the configured one is the
+    // team's log still.
+    const CommandLineRun elsewhere =
+        run(a, {QStringLiteral("history"), QStringLiteral("--server"), QStringLiteral("elsewhere.example"),
+                QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(elsewhere.exitCode, 0);
+    QCOMPARE(elsewhere.out, QStringLiteral("[]\n"));
+    QVERIFY2(elsewhere.err.contains(QStringLiteral("vienen del historial de esta máquina")),
+             qPrintable(elsewhere.err));
+    const CommandLineRun named =
+        run(a, {QStringLiteral("history"), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(QJsonDocument::fromJson(named.out.toUtf8()).array().size(), 2);
 
     // A's undo waits for B's change, and names it: who, when, from where, what.
     const CommandLineRun refused = run(a, {QStringLiteral("undo")});
@@ -952,7 +975,7 @@ void TeamTest::changesGoOneAtATime()
             QCOMPARE(std::max(ran.exitCode, other.exitCode), 2);
             QVERIFY2(
                 seen.contains(QStringLiteral("la entrada \"Graphics_1205.xfs\" ya está en velkarisfile (hay "
-                                             "1 iguales)")),
+                                             "1 igual)")),
                 qPrintable(seen));
             QCOMPARE(entries,
                      (std::vector<QStringList>{{"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
@@ -1389,6 +1412,155 @@ void TeamTest::logAccountIsWhatTheServerSays()
              trigger ? QStringLiteral("server") : QStringLiteral("client"));
     // The probe left nothing behind.
     QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM fetch_publisher_log")).toInt(), 2);
+}
+
+void TeamTest::logTableSqlMeansExactlyItself_data()
+{
+    QTest::addColumn<QString>("mode"); // the administrator's session's sql_mode; empty: the server's
+    QTest::addColumn<bool>("logsIn");  // the operator's password is right: the account as the server names it
+    QTest::newRow("the server's mode") << QString() << true;
+    QTest::newRow("ANSI_QUOTES") << QStringLiteral("ANSI_QUOTES") << true;
+    QTest::newRow("NO_BACKSLASH_ESCAPES") << QStringLiteral("NO_BACKSLASH_ESCAPES") << true;
+    QTest::newRow("ANSI and NO_BACKSLASH_ESCAPES") << QStringLiteral("ANSI,NO_BACKSLASH_ESCAPES") << true;
+    QTest::newRow("ORACLE") << QStringLiteral("ORACLE") << true;
+    QTest::newRow("no login: any host") << QString() << false;
+}
+
+// A database and an account whose names hold quotes, backticks, a semicolon and a comment: the printed SQL,
+// run by the mariadb client as an administrator runs it, creates exactly that table and grants exactly that
+// account, whatever the session's sql_mode, and does nothing else.
+void TeamTest::logTableSqlMeansExactlyItself()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, logsIn);
+    TestServer& admin = server(QStringLiteral("normal"));
+    const QString database = QStringLiteral("vk`rs';\"-- x");
+    const QString user = QStringLiteral("op'\";DROP TABLE sentinel;--`");
+    const QString password = QStringLiteral("hostile-names");
+    // Written here by the test's own quoting, checked below by what the server holds.
+    const QString databaseName = u'`' + QString(database).replace(u'`', QStringLiteral("``")) + u'`';
+    const QString accountName =
+        u'`' + QString(user).replace(u'`', QStringLiteral("``")) + QStringLiteral("`@`127.0.0.1`");
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(databaseName));
+    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(databaseName));
+    admin.exec(QStringLiteral("CREATE TABLE %1.sentinel (x INT)").arg(databaseName));
+    admin.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sentinel (x INT)"));
+    admin.exec(QStringLiteral("DROP USER IF EXISTS %1").arg(accountName));
+    // Only from this address: a GRANT to any host ('%') would find no such account.
+    admin.exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(accountName, password));
+    admin.exec(QStringLiteral("GRANT SELECT ON %1.sentinel TO %2").arg(databaseName, accountName));
+    const auto cleanUp = qScopeGuard([&] {
+        admin.exec(QStringLiteral("DROP USER IF EXISTS %1").arg(accountName));
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(databaseName));
+        admin.exec(QStringLiteral("DROP TABLE IF EXISTS sentinel"));
+    });
+
+    QProcessEnvironment environment =
+        commandLineEnvironment(admin.operatorSettings(), work->filePath(QStringLiteral("state")),
+                               work->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_DATABASE"), database);
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_USER"), user);
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"),
+                       logsIn ? password : QStringLiteral("wrong"));
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE),
+               {QStringLiteral("log-table"), QStringLiteral("--sql")});
+    const CommandLineRun printed = finishCommandLine(tool, 30000);
+    QCOMPARE(printed.exitCode, 0);
+    if (logsIn) {
+        QVERIFY2(!printed.err.contains(QStringLiteral("No se pudo iniciar sesión")), qPrintable(printed.err));
+        QVERIFY2(printed.out.contains(QStringLiteral(" TO %1;\n").arg(accountName)), qPrintable(printed.out));
+    } else {
+        QVERIFY2(printed.err.contains(QStringLiteral("para saber cómo nombra el servidor la cuenta")) &&
+                     printed.err.contains(QStringLiteral("Access denied")),
+                 qPrintable(printed.err));
+        QVERIFY2(
+            printed.out.contains(
+                QStringLiteral(" TO `%1`@`%`;\n").arg(QString(user).replace(u'`', QStringLiteral("``")))),
+            qPrintable(printed.out));
+        // The administrator makes the account any host may use, as the note asks.
+        admin.exec(QStringLiteral("CREATE USER `%1`@`%` IDENTIFIED BY 'x'")
+                       .arg(QString(user).replace(u'`', QStringLiteral("``"))));
+    }
+    const auto dropAnyHost = qScopeGuard([&] {
+        admin.exec(QStringLiteral("DROP USER IF EXISTS `%1`@`%`")
+                       .arg(QString(user).replace(u'`', QStringLiteral("``"))));
+    });
+
+    QProcess client;
+    client.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--batch"),
+                                             QStringLiteral("--socket=") + TestServer::fixtureDirectory() +
+                                                 QStringLiteral("/mysqld.sock"),
+                                             QStringLiteral("--user=root")});
+    if (!mode.isEmpty())
+        client.write(QStringLiteral("SET SESSION sql_mode = '%1';\n").arg(mode).toUtf8());
+    client.write(printed.out.toUtf8());
+    client.closeWriteChannel();
+    const CommandLineRun ran = finishCommandLine(client, 30000);
+    QVERIFY2(ran.exitCode == 0, qPrintable(ran.err));
+
+    // The log in that database and no other, the sentinels where they were, and the grant to that account.
+    std::vector<QStringList> logs;
+    for (const QStringList& row : admin.rows(QStringLiteral(
+             "SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES WHERE TABLE_NAME IN "
+             "('fetch_publisher_log', 'sentinel')")))
+        logs.push_back(row);
+    std::sort(logs.begin(), logs.end());
+    QCOMPARE(logs, (std::vector<QStringList>{{database, QStringLiteral("fetch_publisher_log")},
+                                             {database, QStringLiteral("sentinel")},
+                                             {QStringLiteral("vkrs"), QStringLiteral("sentinel")}}));
+    // Earlier tests' grants on vkrs' log outlive it.
+    std::vector<QStringList> grants;
+    for (const QStringList& row :
+         admin.rows(QStringLiteral("SELECT User, Host, Db, Table_priv FROM mysql.tables_priv WHERE "
+                                   "Table_name = 'fetch_publisher_log'")))
+        if (row.value(2) != QLatin1String("vkrs"))
+            grants.push_back(row);
+    QCOMPARE(grants,
+             (std::vector<QStringList>{{user, logsIn ? QStringLiteral("127.0.0.1") : QStringLiteral("%"),
+                                        database, QStringLiteral("Select,Insert")}}));
+}
+
+void TeamTest::logTableSqlRefusesNamesItCannotQuote_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("account"); // CURRENT_USER()
+    QTest::addColumn<QString>("refusal");
+    const QString sql = QStringLiteral("no se puede escribir el SQL del historial del equipo: ");
+    const QString rest = QStringLiteral(
+        ", que un cliente de MySQL o MariaDB leería de otro modo; use un nombre sin caracteres "
+        "de control ni barras invertidas");
+    QTest::newRow("a newline in the database")
+        << QStringLiteral("vkrs\nDROP TABLE x;") << QStringLiteral("vkop@127.0.0.1")
+        << sql + QStringLiteral("el nombre de la base de datos, \"vkrs␊DROP TABLE x;\", contiene U+000A") +
+               rest;
+    QTest::newRow("a backslash in the user")
+        << QStringLiteral("vkrs") << QStringLiteral("vk\\'op@127.0.0.1")
+        << sql + QStringLiteral("el usuario de la cuenta, \"vk\\'op\", contiene \"\\\"") + rest;
+    QTest::newRow("a C1 control in the host")
+        << QStringLiteral("vkrs") << QStringLiteral("vkop@10.0.\u00850.1")
+        << sql + QStringLiteral("el host de la cuenta, \"10.0.\uFFFD0.1\", contiene U+0085") + rest;
+    QTest::newRow("the line separator in the database")
+        << QStringLiteral("vk\u2028rs") << QStringLiteral("vkop@%")
+        << sql + QStringLiteral("el nombre de la base de datos, \"vk<U+2028>rs\", contiene U+2028") + rest;
+    QTest::newRow("no database") << QString() << QStringLiteral("vkop@%")
+                                 << sql + QStringLiteral("el nombre de la base de datos está vacío");
+}
+
+void TeamTest::logTableSqlRefusesNamesItCannotQuote()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, account);
+    QFETCH(QString, refusal);
+    ConnectionSettings settings;
+    settings.database = database;
+    try {
+        changeLogSetUpSql(settings, account);
+        QFAIL("written");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), refusal);
+    }
 }
 
 QTEST_MAIN(TeamTest)

@@ -133,15 +133,15 @@ void TruthfulTest::publishPaths_data()
             << QString();
         // The connection drops as the limit's statement goes out: after the entry on tables without
         // transactions, which keep it.
-        // Trailing blanks past the column's length are cut with a note even in strict mode: the entry is
-        // stored, though not as sent.
+        // Trailing blanks past the column's length would be cut with a note even in strict mode, and the
+        // entry stored though not as sent: a trailing blank is a name Windows strips, refused before anything
+        // is sent.
         *row("blanks cut from the end")
-            << profile << QString() << QStringLiteral("a.xfs") + QString(300, u' ')
-            << (legacy ? Expect::EntryOnly : Expect::NothingWritten)
-            << Expected::publishFailed + (legacy
-                                              ? QStringLiteral("la entrada quedó escrita en velkarisfile, "
-                                                               "pero VersionLimit no cambió: Data truncated")
-                                              : QStringLiteral("Data truncated for column 'RemoteFile'"));
+            << profile << QString() << QStringLiteral("a.xfs") + QString(300, u' ') << Expect::NothingWritten
+            << Expected::publishFailed +
+                   QStringLiteral("el nombre de archivo \"a.xfs%1\" no se puede publicar como RemoteFile: "
+                                  "acaba en un espacio")
+                       .arg(QString(300, u' '));
         // A node leaving the cluster (1047) drops the session before ROLLBACK is answered: only a new session
         // can tell what the server kept.
         *row("session dropped before the rollback")

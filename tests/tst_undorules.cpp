@@ -554,15 +554,14 @@ void UndoRulesTest::lostChangeVerdicts_data()
         << "no quedó guardada; puede publicarla de nuevo.";
     QTest::newRow("without a log, all as after")
         << fresh << LostChangeView{{1}, 1205, std::nullopt} << unknown
-        << "el servidor tiene lo que dejaría (\"lost.xfs\": 1 iguales (antes 0); VersionLimit 1205), pero "
+        << "el servidor tiene lo que dejaría (\"lost.xfs\": 1 igual (antes 0); VersionLimit 1205), pero "
            "eso "
            "pudo dejarlo también otro cambio igual, y sin una fila del historial del equipo";
     QTest::newRow("without a log, an equal entry there before, all as after")
         << lostPublish(1) << LostChangeView{{2}, 1205, std::nullopt} << unknown
         << "\"lost.xfs\": 2 iguales (antes 1)";
-    QTest::newRow("without a log, neither")
-        << fresh << LostChangeView{{1}, 1204, std::nullopt} << unknown
-        << "hay 1 entradas iguales (antes había 0) y VersionLimit vale 1204";
+    QTest::newRow("without a log, neither") << fresh << LostChangeView{{1}, 1204, std::nullopt} << unknown
+                                            << "hay 1 entrada igual (antes había 0) y VersionLimit vale 1204";
     PendingPublish undo = lostPublish(1);
     undo.action = Action::Undo;
     undo.entries.front().after = 0;

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -724,14 +725,25 @@ void WindowTest::fileDialogCancelled()
 
 void WindowTest::fileDialogSpeaksSpanish()
 {
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("parches")));
     QStringList buttons;
     QString typeLabel;
+    QString folderType;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
             buttons << button->text().remove(u'&');
         typeLabel = dialog->findChild<QLabel*>(QStringLiteral("fileTypeLabel"))->text().remove(u'&');
+        // The type column of a folder, which Qt's own translations of this release leave in English.
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->setDirectory(folder.path());
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(files);
+        const QString subfolder = folder.filePath(QStringLiteral("parches"));
+        QTRY_VERIFY(!files->index(subfolder, 2).data().toString().isEmpty());
+        folderType = files->index(subfolder, 2).data().toString();
         dialog->reject();
     });
     DialogFileChooser realChooser(QFileDialog::DontUseNativeDialog);
@@ -739,6 +751,9 @@ void WindowTest::fileDialogSpeaksSpanish()
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"Abrir", "Cancelar"}));
     QCOMPARE(typeLabel, QStringLiteral("Ficheros de tipo:"));
+    // The system names a folder's type: "Folder" here, "File Folder" on Windows, each in its Spanish.
+    QVERIFY2(folderType == QStringLiteral("Carpeta") || folderType == QStringLiteral("Carpeta de archivos"),
+             qPrintable(folderType));
 }
 
 void WindowTest::accessibleNamesMatchWhatTheOperatorSees_data()

@@ -13,9 +13,8 @@ void Commands::history(WindowView& view)
             const BusyCursor busy;
             recent = publisher_.recentHistory(recentChangesShown);
         }
-        view.showHistory(
-            recent.team ? Texts::historyTeamTitle.arg(recent.source, QString::number(recent.records.size()))
-                        : Texts::historyLocalTitle.arg(recent.source, QString::number(recent.records.size())),
-            recent.records);
+        view.showHistory((recent.team ? Texts::historyTeamTitle : Texts::historyLocalTitle)
+                             .arg(recent.source, Texts::countOfLastChanges.of(recent.records.size())),
+                         recent.records);
     });
 }

@@ -59,7 +59,7 @@ LostChangeVerdict judgeLostChange(const PendingPublish& record, const LostChange
         const std::int64_t identical = index < now.identical.size() ? now.identical[index] : -1;
         allAfter = allAfter && identical == counted.after;
         allBefore = allBefore && identical == counted.before;
-        counts << Texts::identicalCount.arg(counted.entry.remoteFile, number(identical),
+        counts << Texts::identicalCount.arg(counted.entry.remoteFile, Texts::countOfIdentical.of(identical),
                                             number(counted.before));
     }
     if (allBefore && !allAfter)
@@ -76,9 +76,11 @@ LostChangeVerdict judgeLostChange(const PendingPublish& record, const LostChange
     }
     verdict.message =
         (record.entries.size() == 1 && !undo
-             ? Texts::pendingAmbiguous.arg(change, number(now.identical.empty() ? -1 : now.identical.front()),
-                                           number(record.entries.front().before), limitText(now.limit),
-                                           number(record.limitBefore), number(record.limitAfter))
+             ? Texts::pendingAmbiguous.arg(
+                   change,
+                   Texts::countOfIdenticalEntries.of(now.identical.empty() ? -1 : now.identical.front()),
+                   number(record.entries.front().before), limitText(now.limit), number(record.limitBefore),
+                   number(record.limitAfter))
              : Texts::pendingAmbiguousMany.arg(change, counts.join(QStringLiteral("; ")),
                                                limitText(now.limit), number(record.limitBefore),
                                                number(record.limitAfter))) +

@@ -144,11 +144,13 @@ QString undoGuard(const Change& undo, const ServerNow& now, const QString& serve
     const ListState& left = *undo.requiredList;
     const QString application = number(applicationId);
     if (now.list.count != left.count)
-        differences << Texts::undoCountNow.arg(application, number(now.list.count), number(left.count));
+        differences << Texts::undoCountNow.arg(application, Texts::countOfEntries.of(now.list.count),
+                                               number(left.count));
     else if (now.entryMissing)
         differences << Texts::undoEntryMissing;
     else if (now.list.digest != left.digest)
-        differences << Texts::undoEntriesNow.arg(number(now.list.count), application);
+        differences << (now.list.count == 1 ? Texts::undoEntryNow.arg(application)
+                                            : Texts::undoEntriesNow.arg(number(now.list.count), application));
     if (differences.isEmpty())
         return {};
     return Texts::undoChangedSince.arg(server, differences.join(QStringLiteral("; ")));

@@ -32,9 +32,11 @@ typed=() lines=() listed=()
 while IFS='|' read -r line completed list; do
     typed+=("$line") lines+=("$completed") listed+=("$(sorted "$list")")
 done <<'CASES'
-fetch-publisher ||check history log-table password publish release show undo verify
+fetch-publisher ||check help history log-table password publish release show undo verify
 fetch-publisher --|fetch-publisher --|--config --help --version
-fetch-publisher hi|fetch-publisher history |
+fetch-publisher his|fetch-publisher history |
+fetch-publisher help pu|fetch-publisher help publish |
+fetch-publisher help --|fetch-publisher help --|--config --help
 fetch-publisher log-table |fetch-publisher log-table --|--config --help --sql
 fetch-publisher history --|fetch-publisher history --|--config --file --format --help --last --local --operator --server --since
 fetch-publisher history --last |fetch-publisher history --last |
@@ -49,9 +51,9 @@ fetch-publisher password set |fetch-publisher password set --|--config --help --
 fetch-publisher password forget --|fetch-publisher password forget --|--config --help
 fetch-publisher publish --target |fetch-publisher publish --target |avatar graphics root sound
 fetch-publisher publish --target g|fetch-publisher publish --target graphics |
-fetch-publisher publish --dry-run --target root --|fetch-publisher publish --dry-run --target root --|--allow-duplicate --allow-lower-limit --config --file --help --limit --skip-download-check --version
+fetch-publisher publish --dry-run --target root --|fetch-publisher publish --dry-run --target root --|--allow-duplicate --allow-lower-limit --config --file --format --help --limit --skip-download-check --version
 fetch-publisher publish --file |fetch-publisher publish --file |release.json sub/
-fetch-publisher undo --|fetch-publisher undo --|--change --config --help --dry-run
+fetch-publisher undo --|fetch-publisher undo --|--change --config --dry-run --format --help
 fetch-publisher release |fetch-publisher release |release.json sub/
 fetch-publisher release r|fetch-publisher release release.json |
 fetch-publisher --config |fetch-publisher --config |release.json sub/

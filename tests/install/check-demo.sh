@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The demo's database, without its window: `scripts/demo.sh --run` runs a command of this script in the
-# tool's place. Two runs on one demo folder, two folders at once, data kept between runs, --reset.
+# tool's place. A command joining a run that holds the demo, a second window refused, two folders at once,
+# data kept between runs, --reset, and the README's first-publish steps as written, on the demo's database
+# while another run holds it.
 #
 #   check-demo.sh <source dir> <folder of the built tool>
 #   check-demo.sh --inside dump|hold OUTPUT [WORK]   (the command demo.sh runs)
@@ -57,9 +59,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The caller's settings must not turn the demo off or point it elsewhere.
+# The caller's settings must not turn the demo off or point it elsewhere; the tool's own state and settings
+# stay in the work folder.
 unset FETCH_PUBLISHER_HOST FETCH_PUBLISHER_PORT FETCH_PUBLISHER_DATABASE FETCH_PUBLISHER_USER \
     FETCH_PUBLISHER_PASSWORD FETCH_PUBLISHER_CONFIG
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+mkdir -m 700 "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 
 demo() { # demo FOLDER OUTPUT_NAME [--reset] ACTION: a demo run on FOLDER whose command does ACTION
     local folder=$1 name=$2
@@ -91,14 +96,59 @@ settings=$work/a/fetch-publisher.conf
 [ "$(stat -c %a "$settings")" = 600 ] || fail "the demo settings file has mode $(stat -c %a "$settings"), not 600"
 grep -q -x "port=$first_port" "$settings" || fail "the demo settings file does not name the demo server's port"
 
-# A second run on the same folder is refused, and leaves the first one's server alone.
-if demo a refused dump; then
-    fail "a second run on a demo folder in use was accepted"
+# A command on the same folder joins the first run: its database, and the first one's server stays.
+demo a joined dump || fail "a command joining the run that holds the demo failed: $(cat "$work/joined.log")"
+[ "$(cat "$work/joined.port" 2>/dev/null)" = "$first_port" ] ||
+    fail "the joining command did not use the first run's server: $(cat "$work/joined.log")"
+marker_in "$work/joined" || fail "the joining command does not see the first run's row"
+listening "$first_port" || fail "the end of the joining command stopped the first run's server"
+
+# A second window on it is refused before anything is built, and leaves the first one's server alone.
+if FETCH_PUBLISHER_DEMO_DIR=$work/a "$demo_script" >"$work/refused.log" 2>&1; then
+    fail "a second window on a demo folder in use was accepted"
 fi
 grep -q -F "is in use by another run (pid " "$work/refused.log" ||
     fail "the refused run does not say why: $(cat "$work/refused.log")"
-[ ! -e "$work/refused.port" ] || fail "the refused run still ran its command"
+grep -q -F "scripts/demo.sh --run fetch-publisher COMMAND" "$work/refused.log" ||
+    fail "the refused run does not say how to run a command on the demo: $(cat "$work/refused.log")"
 listening "$first_port" || fail "the refused run stopped the first run's server"
+
+# The README's first publish on the command line, every line as written, run as it says while another run
+# (the window) holds the demo: each must succeed, on the first run's database.
+steps=$work/steps
+mkdir -p "$steps/out"
+truncate -s 73531392 "$steps/out/Graphics_1205.xfs"
+awk '/^\*\*On the command line\*\*/ { block = 1; next }
+     block && /^    / { sub(/^    /, ""); print; seen = 1; next }
+     block && seen && /^$/ { exit }' "$source/README.md" |
+    sed -E 's/[[:space:]]+#.*$//; /^[[:space:]]*$/d' |
+    awk '/\\$/ { sub(/[[:space:]]*\\$/, " "); line = line $0; next } { print line $0; line = "" }' |
+    sed -E 's/^[[:space:]]+//; s/[[:space:]]+/ /g' >"$work/readme-steps"
+[ "$(grep -c '^fetch-publisher ' "$work/readme-steps")" -ge 6 ] ||
+    fail "the README's command-line steps were not found: $(cat "$work/readme-steps")"
+grep -q -x 'fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 --limit 1205' \
+    "$work/readme-steps" || fail "the README's publish step reads otherwise: $(cat "$work/readme-steps")"
+step=0
+while IFS= read -r line; do
+    step=$((step + 1))
+    if ! (cd "$steps" && BUILD_DIR=$tool_folder FETCH_PUBLISHER_DEMO_DIR=$work/a "$demo_script" --run \
+        bash -c "$line") >"$work/step-$step.out" 2>"$work/step-$step.err"; then
+        fail "README step \"$line\" failed: $(cat "$work/step-$step.out" "$work/step-$step.err")"
+    fi
+    grep -q -F "Servidor: 127.0.0.1:$first_port/vkrs" "$work/step-$step.err" ||
+        fail "README step \"$line\" did not use the demo the first run holds: $(cat "$work/step-$step.err")"
+done <"$work/readme-steps"
+FETCH_PUBLISHER_PASSWORD=$(sed -n 's/^password=//p' "$work/a/fetch-publisher.conf") FETCH_PUBLISHER_HOST=127.0.0.1 \
+    FETCH_PUBLISHER_PORT=$first_port FETCH_PUBLISHER_USER=vkop FETCH_PUBLISHER_DATABASE=vkrs dump "$work/published"
+grep -q -P '^701\tM\t\.\\\\Graphics\.xfs\tGraphics_1205\.xfs\t1205\t73531392$' "$work/published" ||
+    fail "the README's publish is not in the demo database: $(cat "$work/published")"
+# Step 6 of the window, Ctrl+Z, as undo on the command line: the demo's account may take it back.
+if (cd "$steps" && BUILD_DIR=$tool_folder FETCH_PUBLISHER_DEMO_DIR=$work/a "$demo_script" --run \
+    fetch-publisher undo) >"$work/undo.out" 2>"$work/undo.err"; then
+    grep -q -F "Publicación deshecha: " "$work/undo.out" || fail "undo said otherwise: $(cat "$work/undo.out")"
+else
+    fail "undo on the demo failed: $(cat "$work/undo.err")"
+fi
 
 # A run on a folder of its own works at the same time, on its own database, and stops only its own server.
 demo b own dump || fail "a run on a folder of its own failed: $(cat "$work/own.log")"

@@ -120,6 +120,12 @@ check_docs() {
         fail "the copyright file is not in the machine-readable format"
     gzip -t "$docs/changelog.Debian.gz" 2>/dev/null || fail "no compressed changelog.Debian.gz"
     gzip -t "$man/fetch-publisher.1.gz" 2>/dev/null || fail "no compressed manual page"
+    # The README and its pages, laid out so that the README's links (and the pages' pictures) hold.
+    [ -f "$docs/README.md" ] || { fail "no README.md in $docs"; return; }
+    local target
+    for target in $(grep -o -E '\]\(docs/[^)#]+' "$docs/README.md" | sed 's/^](//' | sort -u); do
+        [ -f "$docs/$target" ] || fail "the installed README links to $target, which is not installed"
+    done
 }
 
 # The installed completion, as bash runs it at a terminal (check-completion.sh holds the cases).
@@ -174,6 +180,21 @@ check_prefix() {
     check_completion "$prefix/share/bash-completion/completions/fetch-publisher"
     check_no_runpath "$installed" "the installed tool"
     check_no_runpath "$executable" "the tool in the build folder"
+    # The modules, where the installed executable looks for them (relative to its own folder), and the
+    # executable carrying that very path.
+    local modules module
+    modules=$(find "$prefix" -type d -name fetch-publisher -path '*/lib*' -print -quit)
+    if [ -z "$modules" ]; then
+        fail "no module folder installed"
+    else
+        for module in keyring tls download; do
+            [ -f "$modules/fetch-publisher-$module.so" ] || fail "the module fetch-publisher-$module.so is not installed"
+            [ ! -f "$modules/fetch-publisher-$module.so" ] ||
+                check_no_runpath "$modules/fetch-publisher-$module.so" "the installed module fetch-publisher-$module.so"
+        done
+        holds "$installed" "$(realpath --relative-to="$prefix/bin" "$modules")" ||
+            fail "the executable does not look for its modules at $(realpath --relative-to="$prefix/bin" "$modules")"
+    fi
     check_password_confined "$prefix" "$settings"
 }
 
@@ -211,12 +232,23 @@ check_deb() {
         '-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/fetch-publisher.png' \
         '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/copyright' \
         '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/changelog.Debian.gz' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/README.md' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/docs/settings.md' \
+        '-rw-r--r-- root/root ./usr/share/doc/fetch-publisher/docs/fetch-publisher.png' \
         '-rw-r--r-- root/root ./usr/share/man/man1/fetch-publisher.1.gz' \
         '-rw-r--r-- root/root ./usr/share/bash-completion/completions/fetch-publisher'; do
         grep -q -x -F -- "$expect" "$work/listing" || fail "the package lacks '$expect'"
     done
+    # The modules, in the tool's own library folder, where the executable looks for them.
+    local module
+    for module in keyring tls download; do
+        grep -q -E "^-rw-r--r-- root/root \./usr/lib/(x86_64-linux-gnu/)?fetch-publisher/fetch-publisher-$module\.so\$" \
+            "$work/listing" || fail "the package lacks the module fetch-publisher-$module.so"
+    done
     # Anything else (a staging path, /usr/etc) would be a packaging fault.
-    if awk '{ print $3 }' "$work/listing" | grep -v -E '^\./(usr/(bin|share)/|etc/fetch-publisher/|(usr/|etc/)?$)' >"$work/stray"; then
+    if awk '{ print $3 }' "$work/listing" |
+        grep -v -E '^\./(usr/(bin|share)/|usr/lib/((x86_64-linux-gnu/)?(fetch-publisher/)?)?$|usr/lib/(x86_64-linux-gnu/)?fetch-publisher/fetch-publisher-[a-z]+\.so$|etc/fetch-publisher/|(usr/|etc/)?$)' \
+            >"$work/stray"; then
         fail "unexpected paths: $(tr '\n' ' ' <"$work/stray")"
     fi
 
@@ -229,17 +261,21 @@ check_deb() {
     echo "Depends: $depends"
     names=$(relations "$depends" | cut -d ' ' -f 1)
     local needed
-    # The font, translations, platform plugin, icon theme and addgroup: nothing the binary links. The
-    # libraries: found by dpkg-shlibdeps (Connector/C's among them), with a version floor.
+    # The font, translations, platform plugin, icon theme, addgroup and libsecret (which QtKeychain loads at
+    # run time): nothing the binary links. The libraries: found by dpkg-shlibdeps (Connector/C's among
+    # them), with a version floor.
     for needed in fonts-dejavu-extra qt6-translations-l10n qt6-qpa-plugins hicolor-icon-theme adduser \
-        libmariadb3 libqt6widgets6 libqt6keychain1; do
+        libsecret-1-0 libmariadb3 libqt6widgets6 libqt6keychain1; do
         grep -q -x -F -- "$needed" <<<"$names" || fail "Depends lacks $needed"
     done
-    # QtKeychain is a library the binary links, so dpkg-shlibdeps names it, with its floor; which keyring
-    # the desk runs (GNOME Keyring, KWallet, KeePassXC) is the desk's choice, never a dependency.
+    # QtKeychain is a library the keyring module links, so dpkg-shlibdeps names it, with its floor; which
+    # keyring the desk runs (GNOME Keyring, KWallet, KeePassXC) is the desk's choice, never a dependency.
+    # libcurl likewise, through the download module.
+    [ -n "$(relations "$depends" | awk '$1 == "libcurl4" { print $2 }')" ] ||
+        fail "Depends names libcurl4 without a version: dpkg-shlibdeps did not see the download module"
     [ -n "$(relations "$depends" | awk '$1 == "libqt6keychain1" { print $2 }')" ] ||
         fail "Depends names libqt6keychain1 without a version: dpkg-shlibdeps did not compute it"
-    if grep -E '^(gnome-keyring|kwalletmanager|keepassxc|libsecret)' <<<"$names" >"$work/keyrings"; then
+    if grep -E '^(gnome-keyring|kwalletmanager|kwalletd|keepassxc)' <<<"$names" >"$work/keyrings"; then
         fail "Depends names a keyring: $(tr '\n' ' ' <"$work/keyrings")"
     fi
     [ -n "$(relations "$depends" | awk '$1 == "libqt6core6" { print $2 }')" ] ||
@@ -289,6 +325,13 @@ check_deb() {
     [ "$objects" -gt 0 ] || fail "no object files in $package_build to check for control-flow protection"
     [ "$unmarked" = 0 ] || fail "some objects were built without control-flow protection"
     check_no_runpath "$binary" "the packaged tool"
+    for module in "$root"/usr/lib/*fetch-publisher/*.so "$root"/usr/lib/*/fetch-publisher/*.so; do
+        [ -f "$module" ] || continue
+        check_no_runpath "$module" "the packaged module ${module##*/}"
+        # Immediate binding and read-only relocations, as the binary has them.
+        readelf -d "$module" | grep -q -E '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
+            fail "the packaged module ${module##*/} was not linked with Debian's hardening flags"
+    done
     local commands=$package_build/compile_commands.json
     if [ ! -f "$commands" ]; then
         fail "no $commands to check the compiler flags in"
@@ -301,7 +344,32 @@ check_deb() {
     fi
 
     check_password_confined "$root" "$root/etc/fetch-publisher/fetch-publisher.conf"
-    check_installed "$deb"
+    check_installed_apart "$deb"
+}
+
+# The package installed for real, inside a mount namespace of its own whose /etc, /usr and /var are overlays
+# on a throwaway tmpfs: the machine keeps nothing of it (no /etc/fetch-publisher, no group, no users), and
+# the suites that run on it meanwhile never see it installed.
+check_installed_apart() {
+    local deb=$1
+    if [ "$(id -u)" != 0 ]; then
+        echo "SKIPPED: installing the package needs root; the checks of who may read its settings did not run"
+        return
+    fi
+    local code=0
+    unshare --mount --propagation private -- bash -c '
+        set -e
+        layers=$1
+        shift
+        mkdir -p "$layers"
+        mount -t tmpfs -o size=1g,mode=0755 fetch-publisher-layers "$layers"
+        for folder in etc usr var; do
+            mkdir "$layers/$folder" "$layers/$folder-work"
+            mount -t overlay overlay \
+                -o "lowerdir=/$folder,upperdir=$layers/$folder,workdir=$layers/$folder-work" "/$folder"
+        done
+        exec bash "$@"' _ "$work/layers" "$0" installed "$source" "$executable" "$icon_lookup" "$deb" || code=$?
+    [ "$code" = 0 ] || fail "the package installed apart: exit code $code"
 }
 
 free_port() { # a loopback port with nothing listening: a connection there is refused at once
@@ -343,6 +411,8 @@ check_installed() {
     cleanup_steps+=('dpkg --purge fetch-publisher >/dev/null 2>&1')
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt" 2>&1 ||
         { fail "apt-get install: $(cat "$work/apt")"; return; }
+    grep -q -E "^[[:space:]]*sudo adduser NOMBRE $group[[:space:]]*$" "$work/apt" ||
+        fail "the first install does not name the group operators join: $(cat "$work/apt")"
 
     local member=fpt-member-$$ outsider=fpt-outsider-$$ user
     for user in "$member" "$outsider"; do
@@ -404,6 +474,7 @@ check_build_settings() {
 case $mode in
 prefix) check_prefix "$@" ;;
 deb) check_deb "$@" ;;
+installed) check_installed "$@" ;; # only inside check_installed_apart's namespace
 build-settings) check_build_settings "$@" ;;
 *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac

@@ -1,9 +1,22 @@
 #include "tests/support/CommandLineProcess.h"
 
+namespace {
+
+// The system file a run of the tool takes: none of the machine's, whatever is installed there.
+void withoutSystemSettings(QProcessEnvironment& environment)
+{
+    environment.insert(QStringLiteral("FETCH_PUBLISHER_SYSTEM_CONFIG"),
+                       qEnvironmentVariable("FETCH_PUBLISHER_SYSTEM_CONFIG",
+                                            QStringLiteral(FETCH_PUBLISHER_NO_SYSTEM_SETTINGS)));
+}
+
+} // namespace
+
 QProcessEnvironment commandLineEnvironment(const ConnectionSettings& settings, const QString& stateHome,
                                            const QString& configHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    withoutSystemSettings(environment);
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(display));
     if (!settings.host.isEmpty()) // empty: the settings file's list
@@ -41,6 +54,7 @@ QProcessEnvironment cleanCommandLineEnvironment(const QString& home, const QStri
     environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     environment.insert(QStringLiteral("FETCH_PUBLISHER_CONFIG"), settingsFile);
+    withoutSystemSettings(environment);
     return environment;
 }
 

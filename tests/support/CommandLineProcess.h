@@ -10,14 +10,16 @@
 
 // The real executable as an operator's script runs it: no display, settings through the environment (the
 // host only when set: the user's settings file may hold a list), and state and user-settings folders of the
-// caller's own. The process is owned by parent.
+// caller's own; no system settings file (FETCH_PUBLISHER_SYSTEM_CONFIG names the test's, by default an
+// absent one), whatever the machine holds. The process is owned by parent.
 QProcessEnvironment commandLineEnvironment(const ConnectionSettings& settings, const QString& stateHome,
                                            const QString& configHome);
 QProcess* startCommandLine(const QStringList& arguments, const ConnectionSettings& settings,
                            const QString& stateHome, const QString& configHome, QObject* parent);
 
 // The environment of a run as a clean account has it: none of the caller's settings, display, Qt or
-// client-library variables; the given home, state and user-settings folders, and the settings file.
+// client-library variables; the given home, state and user-settings folders, and the settings file; the
+// test's system settings file as above.
 QProcessEnvironment cleanCommandLineEnvironment(const QString& home, const QString& stateHome,
                                                 const QString& configHome, const QString& settingsFile);
 

@@ -144,7 +144,7 @@ QString CommandLineSuite::file(const QString& name, qsizetype size)
 QString CommandLineSuite::noTeamLog() const
 {
     return QRegularExpression::escape(used() + serverName()) +
-           QStringLiteral(" no tiene el historial del equipo: se muestra el de este equipo \\(.*/"
+           QStringLiteral(" no tiene el historial del equipo: se muestra el de esta máquina \\(.*/"
                           "publish-log\\.jsonl\\)\\.\n");
 }
 
