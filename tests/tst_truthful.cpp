@@ -173,8 +173,9 @@ void TruthfulTest::publishPaths_data()
         << QStringLiteral("normal") << QStringLiteral("engine changed, lost") << QStringLiteral("a.xfs")
         << Expect::EntryOnly << entryOnly;
     // Mixed engines: what each table kept is judged by its own engine. A deadlock once the limit (without
-    // transactions) is written rolls back the entry and leaves the limit; a value cut on the list (without
-    // transactions) stays there while the limit, which has them, rolls back.
+    // transactions) is written rolls back the entry and leaves the limit. A value cut on the list (without
+    // transactions) would stay there while the limit, which has them, rolled back; but the one cut a strict
+    // session lets through with a note, trailing blanks, is a name refused before anything is sent.
     QTest::newRow("normal: velkarisver MyISAM, a deadlock after the limit's write")
         << QStringLiteral("normal") << QStringLiteral("limit MyISAM, deadlock") << QStringLiteral("a.xfs")
         << Expect::LimitOnly
@@ -183,10 +184,11 @@ void TruthfulTest::publishPaths_data()
                               "velkarisfile: Deadlock found");
     QTest::newRow("normal: velkarisfile MyISAM, blanks cut from the end")
         << QStringLiteral("normal") << QStringLiteral("list MyISAM")
-        << QStringLiteral("a.xfs") + QString(300, u' ') << Expect::EntryOnly
+        << QStringLiteral("a.xfs") + QString(300, u' ') << Expect::NothingWritten
         << Expected::publishFailed +
-               QStringLiteral(
-                   "la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: Data truncated");
+               QStringLiteral("el nombre de archivo \"a.xfs%1\" no se puede publicar como RemoteFile: "
+                              "acaba en un espacio")
+                   .arg(QString(300, u' '));
 }
 
 void TruthfulTest::publishPaths()
