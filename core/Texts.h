@@ -83,6 +83,15 @@ inline const QString lockWaiting = QStringLiteral(
 inline const QString lockWaitingFor = QStringLiteral(
     "Esperando a que %1 suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %2; se espera "
     "como mucho %3 s (la mitad de read_timeout)…");
+// The same for the change lock, which every change holds from its first check to its last write:
+// changeLockWaiting: %1 the server, %2 the lock's name, %3 the seconds; changeLockWaitingFor: %1 whose
+// session, %2 the lock's name, %3 the server, %4 the seconds.
+inline const QString changeLockWaiting = QStringLiteral(
+    "Esperando a que termine otro cambio en curso en %1 (una publicación o una anulación de otro operador o "
+    "de otra herramienta, que tiene el bloqueo %2); se espera como mucho %3 s (la mitad de read_timeout)…");
+inline const QString changeLockWaitingFor = QStringLiteral(
+    "Esperando a que %1 suelte el bloqueo %2 en %3 (otro cambio en curso); se espera como mucho %4 s (la "
+    "mitad de read_timeout)…");
 inline const QString lockHolderSession = QStringLiteral("la sesión %1 del servidor");
 // %1 the session's id, %2 its account, %3 where it came from, %4 seconds in its present state.
 inline const QString lockHolderAccount =

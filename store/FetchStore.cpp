@@ -482,20 +482,26 @@ std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicatio
     return guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::LockVersionLimit);
         statement.bind(u"ApplicationId", applicationId);
-        if (lockWatcher_) {
-            MYSQL* handle = session_->handle();
-            const QString version = QString::fromUtf8(mysql_get_server_info(handle));
-            lockWatcher_(true, {server(), mysql_thread_id(handle),
-                                !version.contains(QLatin1String("MariaDB")) &&
-                                    version.section(u'.', 0, 0).toInt() >= 8});
-        }
-        const auto waited = qScopeGuard([&] {
-            if (lockWatcher_)
-                lockWatcher_(false, {});
-        });
-        statement.execute();
+        waitingFor(statement, {});
         return firstNumber(statement);
     });
+}
+
+void FetchStore::waitingFor(mariadb::PreparedStatement& statement, const QString& changeLock)
+{
+    if (lockWatcher_) {
+        MYSQL* handle = session_->handle();
+        const QString version = QString::fromUtf8(mysql_get_server_info(handle));
+        lockWatcher_(true,
+                     {server(), mysql_thread_id(handle),
+                      !version.contains(QLatin1String("MariaDB")) && version.section(u'.', 0, 0).toInt() >= 8,
+                      changeLock});
+    }
+    const auto waited = qScopeGuard([&] {
+        if (lockWatcher_)
+            lockWatcher_(false, {});
+    });
+    statement.execute();
 }
 
 FetchStore::TableRollbacks FetchStore::tableRollbacks()
@@ -592,7 +598,7 @@ void FetchStore::lockChanges()
         const int seconds = lockWaitSeconds(settings_);
         statement.bind(u"Name", changeLockName());
         statement.bind(u"Seconds", seconds);
-        statement.execute();
+        waitingFor(statement, changeLockName());
         QString got;
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) { got = textOf(cells[0]); });
         // 0: another session held it all the while; NULL: the wait ended otherwise (the session was killed).

@@ -58,8 +58,9 @@ public:
     enum class ConnectStep { Trying, Opened, Failed };
     using ConnectionWatcher = std::function<void(ConnectStep step, const ServerAddress& server)>;
     void watchConnections(ConnectionWatcher watcher) { watcher_ = std::move(watcher); }
-    // Told before and after each statement that may wait for another session's lock on the limit's row, so
-    // that a front end may say meanwhile what it waits for: waiting true, then false once it is over.
+    // Told before and after each statement that may wait for another session's lock (the change lock, then
+    // the limit's row), so that a front end may say meanwhile what it waits for: waiting true, then false
+    // once it is over.
     using LockWatcher = std::function<void(bool waiting, const LockWait& wait)>;
     void watchLockWaits(LockWatcher watcher) { lockWatcher_ = std::move(watcher); }
     // Each login's password comes from source (which must outlive the store) instead of the settings.
@@ -269,6 +270,9 @@ private:
     std::optional<ServerAddress> lastServer_;
     ConnectionWatcher watcher_;
     LockWatcher lockWatcher_;
+    // Runs statement, telling the lock watcher before and after it: changeLock names the named lock it waits
+    // for, empty for the limit's row.
+    void waitingFor(mariadb::PreparedStatement& statement, const QString& changeLock);
     PasswordSource* passwordSource_ = nullptr; // not owned; none: the settings' password
     bool galera_ = false;
     QString identity_; // of the session's server

@@ -670,21 +670,26 @@ struct RunningTool {
 
 void CliPublishTest::waitForAnotherSessionsLock_data()
 {
+    QTest::addColumn<bool>("changeLock"); // the other session holds the change lock, not the limit's row
     QTest::addColumn<QString>("then");    // what ends the wait: released, Ctrl+C, SIGTERM, Ctrl+C at COMMIT
     QTest::addColumn<bool>("mayProcess"); // the operator's account may see the other sessions (PROCESS)
-    QTest::newRow("the lock is released") << "released" << false;
-    QTest::newRow("whose lock, where the server tells") << "released" << true;
-    QTest::newRow("Ctrl+C while waiting") << "Ctrl+C" << false;
-    QTest::newRow("SIGTERM while waiting") << "SIGTERM" << false;
-    QTest::newRow("Ctrl+C at COMMIT") << "Ctrl+C at COMMIT" << false;
+    QTest::newRow("the lock is released") << false << "released" << false;
+    QTest::newRow("whose lock, where the server tells") << false << "released" << true;
+    QTest::newRow("Ctrl+C while waiting") << false << "Ctrl+C" << false;
+    QTest::newRow("SIGTERM while waiting") << false << "SIGTERM" << false;
+    QTest::newRow("Ctrl+C at COMMIT") << false << "Ctrl+C at COMMIT" << false;
+    QTest::newRow("the change lock is released") << true << "released" << false;
+    QTest::newRow("whose change lock, where the server tells") << true << "released" << true;
+    QTest::newRow("Ctrl+C while waiting for the change lock") << true << "Ctrl+C" << false;
 }
 
-// Another session holds the limit's row: after a second the run says it waits for that session's lock (and
-// whose, where the server tells), instead of keeping silent up to the lock wait timeout. Interrupted
-// meanwhile, it says what the server holds, with an exit code of its own: 1 (nothing published) before
-// COMMIT, 3 (the lost COMMIT, settled by the next connection) at COMMIT.
+// Another session holds the limit's row, or the change lock: after a second the run says it waits for that
+// session's lock (and whose, where the server tells), instead of keeping silent up to the lock wait timeout.
+// Interrupted meanwhile, it says what the server holds, with an exit code of its own: 1 (nothing published)
+// before COMMIT, 3 (the lost COMMIT, settled by the next connection) at COMMIT.
 void CliPublishTest::waitForAnotherSessionsLock()
 {
+    QFETCH(bool, changeLock);
     QFETCH(QString, then);
     QFETCH(bool, mayProcess);
     const bool atCommit = then == QLatin1String("Ctrl+C at COMMIT");
@@ -697,9 +702,14 @@ void CliPublishTest::waitForAnotherSessionsLock()
         server.exec(QStringLiteral("ROLLBACK"));
         if (atCommit)
             server.exec(QStringLiteral("BACKUP STAGE END"));
+        if (changeLock)
+            server.exec(QStringLiteral("DO RELEASE_LOCK('fetch_publisher:vkrs')"));
     });
     const QString holder = server.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    if (atCommit) {
+    if (changeLock) {
+        // Another change under way: it holds the change lock from its first check to its last write.
+        QCOMPARE(server.scalar(QStringLiteral("SELECT GET_LOCK('fetch_publisher:vkrs', 0)")).toInt(), 1);
+    } else if (atCommit) {
         // Writes go on, and COMMIT waits: the run is interrupted while the server holds its COMMIT.
         server.exec(QStringLiteral("BACKUP STAGE START"));
         server.exec(QStringLiteral("BACKUP STAGE BLOCK_COMMIT"));
@@ -728,23 +738,31 @@ void CliPublishTest::waitForAnotherSessionsLock()
         QVERIFY2(tool.waitForErr(waiting, 4000), qPrintable(tool.err));
         // The lock wait timeout is 5 s (half the read timeout): the notice came well before it.
         const QString server127 = QStringLiteral("127.0.0.1:%1/vkrs").arg(server.port());
-        // MySQL 8 lists its waits in the performance schema, which the MariaDB behind the proxy lacks: there
-        // the server tells nobody whose lock it is.
-        const bool told = mayProcess && qEnvironmentVariableIsEmpty("FETCH_PUBLISHER_TEST_AS_MYSQL");
+        // MySQL 8 lists its row lock waits in the performance schema, which the MariaDB behind the proxy
+        // lacks: there the server tells nobody whose lock it is. A named lock's holder every server tells.
+        const bool told =
+            mayProcess && (changeLock || qEnvironmentVariableIsEmpty("FETCH_PUBLISHER_TEST_AS_MYSQL"));
         const QString expected =
             told ? QStringLiteral(
                        "Esperando a que la sesión %1 del servidor (cuenta root, desde localhost, así desde "
                        "hace ")
                        .arg(holder)
-                 : QStringLiteral(
-                       "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la "
-                       "aplicación 701 en %1 (otra publicación en curso, o una transacción abierta en una "
-                       "consola); se espera como mucho 5 s (la mitad de read_timeout)…\n")
-                       .arg(server127);
+            : changeLock
+                ? QStringLiteral(
+                      "Esperando a que la sesión %1 del servidor suelte el bloqueo "
+                      "fetch_publisher:vkrs en %2 (otro cambio en curso); se espera como mucho 5 s "
+                      "(la mitad de read_timeout)…\n")
+                      .arg(holder, server127)
+                : QStringLiteral(
+                      "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la "
+                      "aplicación 701 en %1 (otra publicación en curso, o una transacción abierta en una "
+                      "consola); se espera como mucho 5 s (la mitad de read_timeout)…\n")
+                      .arg(server127);
         QVERIFY2(tool.waitForErr(expected, 3000), qPrintable(tool.err));
     }
     if (then == QLatin1String("released"))
-        server.exec(QStringLiteral("ROLLBACK"));
+        server.exec(changeLock ? QStringLiteral("DO RELEASE_LOCK('fetch_publisher:vkrs')")
+                               : QStringLiteral("ROLLBACK"));
     else
         ::kill(static_cast<pid_t>(tool.process.processId()),
                then == QLatin1String("SIGTERM") ? SIGTERM : SIGINT);
@@ -758,6 +776,20 @@ void CliPublishTest::waitForAnotherSessionsLock()
     }
     const QString signal =
         then == QLatin1String("SIGTERM") ? QStringLiteral("SIGTERM") : QStringLiteral("Ctrl+C");
+    if (changeLock) {
+        // Nothing is sent before the change lock is had: the run ends at once, and says so.
+        QCOMPARE(ran.exitCode, 1);
+        QVERIFY2(ran.err.endsWith(
+                     QStringLiteral(
+                         "fetch-publisher: orden interrumpida (%1): no se envió ningún cambio al servidor.\n")
+                         .arg(signal)),
+                 qPrintable(ran.err));
+        QCOMPARE(ran.out, QString());
+        QCOMPARE(entries().size(), 1u);
+        QCOMPARE(limit().toInt(), 100);
+        QVERIFY(pendingRecords().isEmpty());
+        return;
+    }
     QVERIFY2(ran.err.contains(
                  QStringLiteral("fetch-publisher: orden interrumpida (%1) mientras se enviaba un "
                                 "cambio: se corta la sesión con el servidor, y a continuación se dice "
