@@ -855,6 +855,7 @@ void Publisher::writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes
 {
     const PendingPublish& pending = record.publish();
     const QString change = describeLostChange(pending);
+    bool already = false;
     try {
         std::optional<FetchStore::ChangeLock> lock;
         try {
@@ -863,16 +864,20 @@ void Publisher::writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes
             throw Error(
                 Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
         }
-        // A log that is gone is owed nothing.
-        if (store_.changeLogPresence())
-            store_.insertChange(changeRowOf(*pending.owedLogRow));
+        // A log that is gone is owed nothing, nor one that has the row: a run that wrote it may have ended
+        // before it could remove the record.
+        if (store_.changeLogPresence()) {
+            already = store_.change(pending.owedLogRow->changeId).has_value();
+            if (!already)
+                store_.insertChange(changeRowOf(*pending.owedLogRow));
+        }
     } catch (const std::exception& error) {
         // Until it is written, no other change goes: the log would hold them out of order.
         ++earlier.unchecked;
         notices_.show(Texts::owedRowNotWritten.arg(change, describe(error)));
         return;
     }
-    notices_.show(Texts::owedRowWritten.arg(change));
+    notices_.show((already ? Texts::owedRowFound : Texts::owedRowWritten).arg(change));
     if (const QString problem = pending_.remove(record); !problem.isEmpty())
         notices_.show(Texts::pendingNotRemoved.arg(record.path(), problem));
 }

@@ -381,6 +381,9 @@ inline const QString owedRowNotWritten = QStringLiteral(
     "se intentará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
 inline const QString owedRowWritten =
     QStringLiteral("El cambio anterior (%1) se anotó ahora en el historial del equipo.");
+// The row was there already: a run wrote it and ended before it could forget it.
+inline const QString owedRowFound =
+    QStringLiteral("El cambio anterior (%1) ya estaba anotado en el historial del equipo.");
 
 // The publish journal.
 inline const QString journalNotWritten =

@@ -1282,16 +1282,35 @@ void TeamTest::readBackReadsWithoutLocksWhereLocksAreRefused()
     QVERIFY2(waiting.err.contains(QStringLiteral("aún no se pudo escribir")), qPrintable(waiting.err));
     writable.dismiss();
     admin.exec(QStringLiteral("SET GLOBAL read_only = OFF"));
+    const QDir state(a.state + QStringLiteral("/fetch-publisher"));
+    const QStringList owed = state.entryList({QStringLiteral("pending-*.json")});
+    QCOMPARE(owed.size(), 1);
+    QFile record(state.filePath(owed.front()));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray recorded = record.readAll();
+    record.close();
+    const auto logRows = [&] {
+        return admin.rows(
+            QStringLiteral("SELECT outcome, limit_before, limit_after FROM fetch_publisher_log"));
+    };
+    const std::vector<QStringList> logged{{"partly written", "1204", "1204"}};
     const CommandLineRun next = run(a, {QStringLiteral("show")});
     QCOMPARE(next.exitCode, 0);
     QVERIFY2(next.err.contains(QStringLiteral("se anotó ahora en el historial del equipo")),
              qPrintable(next.err));
-    QCOMPARE(admin.rows(QStringLiteral("SELECT outcome, limit_before, limit_after FROM fetch_publisher_log")),
-             (std::vector<QStringList>{{"partly written", "1204", "1204"}}));
-    QCOMPARE(QDir(a.state + QStringLiteral("/fetch-publisher"))
-                 .entryList({QStringLiteral("pending-*.json")})
-                 .size(),
-             0);
+    QCOMPARE(logRows(), logged);
+    QCOMPARE(state.entryList({QStringLiteral("pending-*.json")}).size(), 0);
+
+    // A run that wrote the row and ended before it could remove the record (interrupted, or the machine went
+    // down): the next one finds the row there, and neither writes it twice nor holds every change back.
+    QVERIFY(record.open(QIODevice::WriteOnly) && record.write(recorded) == recorded.size());
+    record.close();
+    const CommandLineRun again = run(a, {QStringLiteral("show")});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.err.contains(QStringLiteral("ya estaba anotado en el historial del equipo")),
+             qPrintable(again.err));
+    QCOMPARE(logRows(), logged);
+    QCOMPARE(state.entryList({QStringLiteral("pending-*.json")}).size(), 0);
 }
 
 void TeamTest::dryRunFailsWhereTheChangeWould_data()
