@@ -59,6 +59,7 @@ public:
     QStatusBar* statusBar() const { return statusBar_; }
     QLabel* serverLabel() const { return serverLabel_; }
     QLabel* newestChangeLabel() const { return newestChangeLabel_; }
+    QLabel* warningLabel() const { return warningLabel_; }
     QTimer* targetTimer() const { return targetTimer_; }
     QShortcut* undoShortcut() const { return undoShortcut_; }
     QShortcut* historyShortcut() const { return historyShortcut_; }

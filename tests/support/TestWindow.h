@@ -89,6 +89,7 @@ public:
     QStatusBar* statusBar() { return window_.statusBar(); }
     QLabel* serverStatus() { return window_.serverLabel(); }
     QLabel* newestChangeStatus() { return window_.newestChangeLabel(); }
+    QLabel* warningStatus() { return window_.warningLabel(); }
     QTimer* targetTimer() { return window_.targetTimer(); }
     QShortcut* undoShortcut() { return window_.undoShortcut(); }
     QShortcut* historyShortcut() { return window_.historyShortcut(); }
