@@ -10,6 +10,7 @@
 #include "bench/Offscreen.h"
 #include "core/Publication.h"
 #include "core/Texts.h"
+#include "store/FetchStore.h"
 #include "tests/support/TestWindow.h"
 
 #include <QApplication>
@@ -17,12 +18,14 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,8 +120,11 @@ int main(int argc, char* argv[])
             messenger.messages.clear();
             const long long rowsBefore = count();
             const Status before = readStatus(administrator);
+            QElapsedTimer clock;
+            clock.start();
             form.publishButton()->click();
-            untilWhole();
+            untilWhole(); // the reload is part of a publish
+            const double publishMs = Bench::elapsedMs(clock);
             const Status after = readStatus(administrator);
             Status delta = (after - before) - own;
 
@@ -132,11 +138,26 @@ int main(int argc, char* argv[])
 
             const long long roundTrips = delta["Questions"] + delta["Com_stmt_prepare"] +
                                          delta["Com_stmt_reset"] + delta["Com_admin_commands"];
-            std::printf("publish=%s rows_before=%lld round_trips=%lld", publish, rowsBefore, roundTrips);
+            std::printf("publish=%s rows_before=%lld publish_ms=%.1f round_trips=%lld", publish, rowsBefore,
+                        publishMs, roundTrips);
             for (const auto& [name, value] : delta)
                 std::printf(" %s=%lld", QString::fromStdString(name).toLower().toStdString().c_str(), value);
             std::printf("\n");
         }
+        // The change lock every publish takes and lets go (GET_LOCK, RELEASE_LOCK), alone, in a session of
+        // its own: its share of a publish.
+        FetchStore locking(settings);
+        locking.connect();
+        std::vector<double> pairs;
+        for (int pair = 0; pair < 51; ++pair) {
+            QElapsedTimer clock;
+            clock.start();
+            locking.lockChanges();
+            locking.unlockChanges();
+            pairs.push_back(Bench::elapsedMs(clock));
+        }
+        std::sort(pairs.begin(), pairs.end());
+        std::printf("lock pairs=%zu median_ms=%.3f\n", pairs.size(), pairs[pairs.size() / 2]);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_publish: %s\n", error.what());

@@ -189,10 +189,13 @@ elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'
 root_sql -e "INSERT INTO velkarisver VALUES (701, $version_limit)"
 
 publish_lines=()
+lock_lines=()
 publish() { # publish [LOG]: LOG "yes" when the team's change log is there
-    local output
+    local output rows
     output=$("$bin/bench_publish" "$port" "$socket") || die "bench_publish failed"
-    mapfile -t -O "${#publish_lines[@]}" publish_lines < <(sed "s/\$/ log=${1:-no}/" <<<"$output")
+    mapfile -t -O "${#publish_lines[@]}" publish_lines < <(grep '^publish=' <<<"$output" | sed "s/\$/ log=${1:-no}/")
+    rows=$(grep '^publish=second ' <<<"$output" | field rows_before)
+    mapfile -t -O "${#lock_lines[@]}" lock_lines < <(grep '^lock ' <<<"$output" | sed "s/\$/ rows=$rows log=${1:-no}/")
 }
 publish # at 0 rows
 
@@ -423,18 +426,37 @@ report() {
             "$(field bytes_received <<<"$line") |"
     done
     echo
-    echo "## Undo's guard: the list's count and checksum, beside the reload"
+    echo "## Undo's guard: the list's count and digest, beside the reload"
     echo
-    echo "Every change reads them once inside its transaction, and every undo once more under its locks. The"
-    echo "reload is the whole list into the window's compact list, as after every publish; same session."
+    echo "Every change reads the whole list once inside its transaction, the tool hashing each row of"
+    echo "application 701 and counting the entries equal to the one it adds (guard); scan is the same pass"
+    echo "without hashing, what reading the rows costs. The reload is the whole list into the window's compact"
+    echo "list, as after every publish; same session, interleaved."
     echo
-    echo "| rows | check ms | reload ms | check/reload |"
-    echo "|---:|---:|---:|---:|"
+    echo "| rows | guard ms | scan ms | reload ms | guard/reload | scan/reload |"
+    echo "|---:|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
-        local ck rl
-        ck=$(of "$work/check-$n" check ms) rl=$(of "$work/check-$n" reload ms)
-        echo "| $n | $ck | $rl | $(ratio "$ck" "$rl") |"
+        local ck sc rl
+        ck=$(of "$work/check-$n" guard ms) sc=$(of "$work/check-$n" scan ms) rl=$(of "$work/check-$n" reload ms)
+        echo "| $n | $ck | $sc | $rl | $(ratio "$ck" "$rl") | $(ratio "$sc" "$rl") |"
         if [ "$n" = "$largest" ]; then largest_check=$(ratio "$ck" "$rl"); fi
+    done
+    echo
+    echo "## The change lock beside a publish"
+    echo
+    echo "Every publish takes the named lock before its first check and lets it go after its last write"
+    echo "(GET_LOCK, RELEASE_LOCK: two round trips). Lock: the pair alone, median of 51 in a session of its"
+    echo "own; publish: the second publish of its session, pressed in the window, its reload included."
+    echo
+    echo "| rows before | team log | publish ms | lock and release ms | lock/publish |"
+    echo "|---:|---|---:|---:|---:|"
+    local index=0 lock_line second publish_ms lock_ms
+    for lock_line in "${lock_lines[@]}"; do
+        second=$(printf '%s\n' "${publish_lines[@]}" | grep "publish=second " | sed -n "$((index + 1))p")
+        publish_ms=$(field publish_ms <<<"$second") lock_ms=$(field median_ms <<<"$lock_line")
+        echo "| $(field rows <<<"$lock_line") | $(field log <<<"$lock_line") | $publish_ms | $lock_ms |" \
+            "$(awk -v a="$lock_ms" -v b="$publish_ms" 'BEGIN { printf "%.3f", a / b }') |"
+        index=$((index + 1))
     done
     echo
     cat "$work/startup.md"

@@ -174,8 +174,10 @@ int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, c
     int exitCode = ExitCode::done;
     QString refusal; // why it would not go
     if (change.action == Action::Undo) {
-        report.line(Texts::undoWouldTakeBack.arg(describeUndo(change)));
-        if (!preview.blocker.isEmpty()) {
+        // Only what the undo would do: one that would be refused does nothing.
+        if (preview.blocker.isEmpty()) {
+            report.line(Texts::undoWouldTakeBack.arg(describeUndo(change)));
+        } else {
             refusal = Texts::undoFailed + preview.blocker;
             exitCode = ExitCode::failed;
         }

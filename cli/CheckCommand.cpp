@@ -250,6 +250,19 @@ private:
             else
                 item(describeTable(*table.facts));
         }
+        if (const std::optional<Check::Serialisation>& serialisation = check_.serialisation) {
+            section(Texts::checkSerialisationTitle);
+            if (serialisation->kind == FetchStore::Serialisation::Cluster) {
+                item(Texts::checkByCluster);
+            } else {
+                item(Texts::checkByNamedLock.arg(serialisation->lockName));
+                if (serialisation->lockFree)
+                    item(*serialisation->lockFree ? Texts::checkLockFree : Texts::checkLockHeld);
+                else if (!serialisation->lockRefused.isEmpty())
+                    item(Texts::checkLockRefused.arg(serialisation->lockName,
+                                                     visible(serialisation->lockRefused)));
+            }
+        }
         if (const std::optional<Check::ChangeLog>& log = check_.changeLog) {
             section(Texts::checkChangeLogTitle);
             if (!log->present)
@@ -259,6 +272,10 @@ private:
                          .arg(log->table));
             else
                 item(Texts::checkChangeLogRefused.arg(log->table, visible(log->insertRefused)));
+            if (log->account)
+                item(*log->account == FetchStore::LogAccount::Server   ? Texts::checkLogAccountServer
+                     : *log->account == FetchStore::LogAccount::Client ? Texts::checkLogAccountClient
+                                                                       : Texts::checkLogAccountOther);
         }
         section(Texts::checkDataTitle);
         if (check_.tables[1].readable)
@@ -421,7 +438,36 @@ void writeChangeLog(JsonWriter& json, const Check& check)
             .value(log.inTransaction);
     else
         json.key("insert_allowed").null().key("in_transaction").null();
+    json.key("account_set_by");
+    if (!log.account)
+        json.null();
+    else if (*log.account == FetchStore::LogAccount::Server)
+        json.value("server");
+    else if (*log.account == FetchStore::LogAccount::Client)
+        json.value("client");
+    else
+        json.value("other");
     json.endObject();
+}
+
+void writeSerialisation(JsonWriter& json, const Check& check)
+{
+    if (!check.serialisation) {
+        json.null();
+        return;
+    }
+    const Check::Serialisation& serialisation = *check.serialisation;
+    const bool cluster = serialisation.kind == FetchStore::Serialisation::Cluster;
+    json.beginObject().key("by").value(cluster ? "cluster" : "named_lock").key("lock");
+    if (cluster)
+        json.null();
+    else
+        json.value(serialisation.lockName);
+    json.key("lock_free")
+        .value(serialisation.lockFree)
+        .key("lock_refused")
+        .textOrNull(serialisation.lockRefused)
+        .endObject();
 }
 
 void writeDownload(JsonWriter& json, const Check& check)
@@ -463,6 +509,8 @@ void printJson(const Check& check, const Output& output)
     writeAccount(json, check, session);
     json.key("tables");
     writeTables(json, check);
+    json.key("serialisation");
+    writeSerialisation(json, check);
     json.key("change_log");
     writeChangeLog(json, check);
     json.key("application_id").value(applicationId).key("version_limit").value(check.limit);

@@ -15,11 +15,12 @@ namespace {
 // The order of a record's keys in history's JSON (the journal's keys, which pipelines read).
 QStringList recordKeyOrder()
 {
-    return QStringList{
-               "time",      "user",    "machine",      "front_end",      "server",     "account", "action",
-               "entry",     "entries", "limit_before", "limit_after",    "outcome",    "message", "change_id",
-               "undoes_id", "settles", "undoes",       "download_check", "list_after", "count",   "digest"} +
-           FetchColumns::names();
+    return QStringList{"time",        "user",    "machine",        "front_end",  "server",
+                       "account",     "action",  "entry",          "entries",    "limit_before",
+                       "limit_after", "outcome", "message",        "change_id",  "undoes_id",
+                       "settles",     "undoes",  "download_check", "list_after", "server_identity",
+                       "count",       "digest"} +
+           FetchColumns::names() + QStringList{QStringLiteral("stayed")};
 }
 
 bool anyFileNamed(const JournalRecord& record, const QString& text)

@@ -20,9 +20,7 @@ QString newChangeId()
 
 ChangeRow changeRowOf(const JournalRecord& record)
 {
-    QJsonArray entries;
-    for (const FetchEntry& entry : record.entries)
-        entries.append(entryToJson(entry));
+    const QJsonArray entries = entriesToJson(record.entries, record.entryStayed);
     ChangeRow row;
     row.changeId = record.changeId;
     row.operatorName = record.user;
@@ -47,8 +45,8 @@ JournalRecord journalRecordOf(const ChangeRow& row, const QString& server)
     record.frontEnd = row.frontEnd;
     record.server = server;
     record.action = actionNamed(row.action).value_or(Action::Publish);
-    for (const QJsonValue& entry : QJsonDocument::fromJson(row.entries.toUtf8()).array())
-        record.entries << entryFromJson(entry.toObject());
+    record.entries =
+        entriesFromJson(QJsonDocument::fromJson(row.entries.toUtf8()).array(), record.entryStayed);
     record.limitBefore = row.limitBefore;
     record.limitAfter = row.limitAfter;
     record.outcome =
@@ -109,6 +107,7 @@ QString changeLogSetUpSql(const ConnectionSettings& settings, const QString& acc
     // The header names the database as written in the statements below it.
     return Texts::logTableSqlHeader.arg(database, settings.logTable) + u'\n' +
            QStringLiteral("USE %1;\n").arg(database) + log.createTable() + QStringLiteral(";\n") +
+           Texts::logTableSqlTriggerNote + u'\n' + log.accountTrigger() + QStringLiteral(";\n") +
            (account.isEmpty() ? Texts::logTableSqlGrantNote : Texts::logTableSqlGrantNoteAccount) + u'\n' +
            log.grantTo(database, grantee) + QStringLiteral(";\n");
 }

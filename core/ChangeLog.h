@@ -30,7 +30,8 @@ QString describeChange(const JournalRecord& record);
 QString quotedName(const QString& name, const QString& what);
 
 // What the database's administrator runs to set the log up for the configured database and account: the
-// CREATE TABLE and the GRANT of SELECT and INSERT only. The tool never creates or alters the table itself.
+// CREATE TABLE, the trigger by which the server sets each row's account, and the GRANT of SELECT and INSERT
+// only. The tool never creates or alters the table itself.
 // account: the account as the server names it (CURRENT_USER(), "user@host"); empty when the tool could not
 // log in, and the GRANT then names the settings' user at any host ('%'). Throws Error for a database or
 // account name that cannot be written safely (quotedName).

@@ -41,6 +41,34 @@ FetchEntry entryFromJson(const QJsonObject& object)
     return entry;
 }
 
+QJsonArray entriesToJson(const QList<FetchEntry>& entries, const QList<bool>& stayed)
+{
+    QJsonArray all;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        QJsonObject entry = entryToJson(entries[index]);
+        if (index < stayed.size())
+            entry.insert(QStringLiteral("stayed"), stayed[index]);
+        all.append(entry);
+    }
+    return all;
+}
+
+QList<FetchEntry> entriesFromJson(const QJsonArray& array, QList<bool>& stayed)
+{
+    QList<FetchEntry> entries;
+    QList<bool> flags;
+    bool anyFlag = false;
+    for (const QJsonValue& each : array) {
+        const QJsonObject entry = each.toObject();
+        entries << entryFromJson(entry);
+        const QJsonValue flag = entry.value(QStringLiteral("stayed"));
+        anyFlag = anyFlag || flag.isBool();
+        flags << flag.toBool(true);
+    }
+    stayed = anyFlag ? flags : QList<bool>();
+    return entries;
+}
+
 namespace {
 
 // The digest as decimal text: a JSON number would go through a double.
@@ -120,14 +148,13 @@ QJsonObject JournalRecord::toJson() const
     // A publish keeps the shape of the lines before releases and undos existed: one "entry", no action.
     if (action != Action::Publish)
         object.insert(QStringLiteral("action"), actionName(action));
-    if (action == Action::Publish && entries.size() == 1) {
-        object.insert(QStringLiteral("entry"), entryToJson(entries.front()));
-    } else {
-        QJsonArray all;
-        for (const FetchEntry& entry : entries)
-            all.append(entryToJson(entry));
+    const QJsonArray all = entriesToJson(entries, entryStayed);
+    if (action == Action::Publish && entries.size() == 1)
+        object.insert(QStringLiteral("entry"), all.first());
+    else
         object.insert(QStringLiteral("entries"), all);
-    }
+    if (!serverIdentity.isEmpty())
+        object.insert(QStringLiteral("server_identity"), serverIdentity);
     if (!changeId.isEmpty())
         object.insert(QStringLiteral("change_id"), changeId);
     if (!undoesId.isEmpty())
@@ -155,10 +182,9 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
     const QJsonValue entries = object.value(QStringLiteral("entries"));
     if (!record.time.isValid() || !(entry.isObject() || entries.isArray()))
         return std::nullopt;
-    if (entry.isObject())
-        record.entries << entryFromJson(entry.toObject());
-    for (const QJsonValue& each : entries.toArray())
-        record.entries << entryFromJson(each.toObject());
+    record.entries =
+        entriesFromJson(entry.isObject() ? QJsonArray{entry} : entries.toArray(), record.entryStayed);
+    record.serverIdentity = object.value(QStringLiteral("server_identity")).toString();
     record.action = actionNamed(object.value(QStringLiteral("action")).toString()).value_or(Action::Publish);
     record.changeId = object.value(QStringLiteral("change_id")).toString();
     record.undoesId = object.value(QStringLiteral("undoes_id")).toString();

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFileDevice>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QLockFile>
@@ -58,10 +59,17 @@ struct JournalRecord {
     // change it takes back. Empty in lines of earlier versions.
     QString changeId;
     QString undoesId;
-    // The database account the change was made with: in the team's change log the one the server matched the
-    // login to (CURRENT_USER(), "vkop@%"), in this machine's journal the user name the login used ("vkop");
-    // empty in lines of earlier versions.
+    // The database account the change was made with: in the team's change log the login and the host the
+    // server saw it come from (USER(), "vkop@10.0.0.5"), in this machine's journal the user name the login
+    // used ("vkop"); empty in lines of earlier versions.
     QString account;
+    // A change written only in part: for each of its entries, in their order, whether what it did to that
+    // entry stayed on the server; limitAfter is then the limit as the server held it afterwards. Empty for a
+    // change that went through whole, and for a partly written one recorded by an earlier version (which
+    // did not say what stayed).
+    QList<bool> entryStayed;
+    // What the server it was sent to says of itself (ServerIdentity); empty in lines of earlier versions.
+    QString serverIdentity;
 
     // The time that names the change this line is about: its own, or that of the change it settles.
     QDateTime changeTime() const { return settles.isValid() ? settles : time; }
@@ -77,6 +85,10 @@ std::optional<Action> actionNamed(const QString& name);
 // One entry as the journal, the record of a change in flight and the team's change log write it.
 QJsonObject entryToJson(const FetchEntry& entry);
 FetchEntry entryFromJson(const QJsonObject& object);
+// A change's entries as a JSON array; with whether each stayed when that is known (entryStayed), as a
+// "stayed" flag on every entry. And back: the flags read are put in stayed, empty when no entry has one.
+QJsonArray entriesToJson(const QList<FetchEntry>& entries, const QList<bool>& stayed);
+QList<FetchEntry> entriesFromJson(const QJsonArray& array, QList<bool>& stayed);
 
 // The tool's state folder in this environment: the journal, the records of publishes in flight, the
 // window's place.

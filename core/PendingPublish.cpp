@@ -79,6 +79,14 @@ QByteArray toJson(const PendingPublish& publish)
     QJsonObject object = record.toJson();
     if (publish.loggedInTransaction)
         object.insert(QStringLiteral("logged_in_transaction"), true);
+    if (!publish.serverIdentity.isEmpty())
+        object.insert(QStringLiteral("server_identity"), publish.serverIdentity);
+    if (!publish.logWitness.isEmpty())
+        object.insert(QStringLiteral("log_witness"), publish.logWitness);
+    if (publish.undecided)
+        object.insert(QStringLiteral("undecided"), true);
+    if (publish.owedLogRow)
+        object.insert(QStringLiteral("owed_log_row"), publish.owedLogRow->toJson());
     object.insert(QStringLiteral("database"), publish.database);
     object.insert(QStringLiteral("counts"), counts);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -104,6 +112,11 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
     publish.changeId = record->changeId;
     publish.undoesId = record->undoesId;
     publish.loggedInTransaction = object.value(QStringLiteral("logged_in_transaction")).toBool();
+    publish.serverIdentity = object.value(QStringLiteral("server_identity")).toString();
+    publish.logWitness = object.value(QStringLiteral("log_witness")).toString();
+    publish.undecided = object.value(QStringLiteral("undecided")).toBool();
+    if (object.value(QStringLiteral("owed_log_row")).isObject())
+        publish.owedLogRow = JournalRecord::fromJson(object.value(QStringLiteral("owed_log_row")).toObject());
     const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
     for (qsizetype index = 0; index < record->entries.size(); ++index) {
         PendingPublish::Counted counted{record->entries[index], 0, 0};
@@ -191,8 +204,20 @@ QString PendingPublishes::remove(const Held& held) const
     return {};
 }
 
-std::vector<PendingPublishes::Held> PendingPublishes::claimUnsettled(const QString& server,
-                                                                     QStringList& problems) const
+namespace {
+
+// Whether a record names this server: by its identity, or, for an earlier version's record, by description.
+bool ofServer(const PendingPublish& publish, const QString& server, const QString& identity)
+{
+    if (!publish.serverIdentity.isEmpty())
+        return publish.serverIdentity == identity;
+    return publish.server == server;
+}
+
+} // namespace
+
+std::vector<PendingPublishes::Held>
+PendingPublishes::claimUnsettled(const QString& server, const QString& identity, QStringList& problems) const
 {
     std::vector<Held> claimed;
     const QDir folder(folder_);
@@ -226,9 +251,32 @@ std::vector<PendingPublishes::Held> PendingPublishes::claimUnsettled(const QStri
                 problems << Texts::pendingUnreadable.arg(path, Texts::pendingDamaged);
             continue;
         }
-        if (publish->server != server)
+        if (!ofServer(*publish, server, identity) || publish->undecided)
             continue; // sent to another server: only a session there can settle it
         claimed.push_back(Held(path, *publish, std::move(lock)));
     }
     return claimed;
+}
+
+QString PendingPublishes::keepUndecided(Held& held) const
+{
+    PendingPublish publish = held.publish();
+    publish.undecided = true;
+    return update(held, publish);
+}
+
+QStringList PendingPublishes::undecided(const QString& server, const QString& identity) const
+{
+    QStringList paths;
+    const QDir folder(folder_);
+    for (const QString& name :
+         folder.entryList({QStringLiteral("pending-*.json")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<PendingPublish> publish = fromJson(file.readAll());
+        if (publish && publish->undecided && ofServer(*publish, server, identity))
+            paths << file.fileName();
+    }
+    return paths;
 }

@@ -43,6 +43,20 @@ struct PendingPublish {
     QString changeId;
     bool loggedInTransaction = false;
     QString undoesId; // for an undo: the id of the change it takes back
+    // What the server it was sent to says of itself (ServerIdentity): only a session on that server (for a
+    // Galera cluster, on any of its nodes) settles it. Empty in records of earlier versions, which only a
+    // session with the same description settles.
+    QString serverIdentity;
+    // A row of the team's change log that was there before the change (its id; empty when the log was
+    // empty or is not written in the change's transaction): while it is still there, the log the change
+    // wrote to is the one read, and a missing row of the change means it did not go through.
+    QString logWitness;
+    // Its outcome could not be told, and the operator was told so: it stays, for them, and is not judged
+    // again.
+    bool undecided = false;
+    // Its outcome is known, but its row in the team's change log could not be written (the server refused
+    // writes just then): the row, written by the next connection before any other change.
+    std::optional<JournalRecord> owedLogRow;
 
     // Every entry as the journal lists it, each as many times as the change adds or removes it.
     QList<FetchEntry> journalEntries() const;
@@ -84,10 +98,16 @@ public:
     QString update(Held& held, const PendingPublish& publish) const;
     // Removes a record whose outcome is known. Returns the reason it could not be, empty on success.
     QString remove(const Held& held) const;
-    // Every record of this server (its description, as FetchStore gives it) that no running publish holds,
-    // oldest first, each now held by the caller. A record of this server that cannot be read is named in
-    // problems and left alone.
-    std::vector<Held> claimUnsettled(const QString& server, QStringList& problems) const;
+    // Every record of this server that no running publish holds and that is still to be judged, oldest
+    // first, each now held by the caller. A record is of this server when it names the identity the server
+    // gives of itself, or, when it names none (an earlier version's), the description (FetchStore's). A
+    // record of this server that cannot be read is named in problems and left alone.
+    std::vector<Held> claimUnsettled(const QString& server, const QString& identity,
+                                     QStringList& problems) const;
+    // Keeps a record whose outcome could not be told, marked so that it is not judged again.
+    QString keepUndecided(Held& held) const;
+    // The paths of this server's records kept undecided.
+    QStringList undecided(const QString& server, const QString& identity) const;
 
 private:
     QString folder_;

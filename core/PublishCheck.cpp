@@ -165,11 +165,41 @@ void checkChangeLog(Check& check, FetchStore& store)
                                 std::all_of(check.tables.cbegin(), check.tables.cend(), rollsBack);
             if (!log.inTransaction)
                 check.notes << Texts::checkChangeLogLags.arg(log.table);
+            if (log.insertRefused.isEmpty()) {
+                try {
+                    log.account = store.changeLogAccount();
+                } catch (const std::exception& error) {
+                    check.notes << Texts::checkLogAccountUnread.arg(log.table, describe(error));
+                }
+                if (log.account && *log.account != FetchStore::LogAccount::Server)
+                    check.notes << Texts::checkLogAccountClaimed.arg(log.table);
+            }
         }
     } catch (const std::exception& error) {
         check.notes << Texts::checkChangeLogUnread.arg(log.table, describe(error));
     }
     check.changeLog = log;
+}
+
+void checkSerialisation(Check& check, FetchStore& store)
+{
+    Check::Serialisation serialisation;
+    serialisation.kind = store.serialisation();
+    serialisation.lockName = store.changeLockName();
+    try {
+        serialisation.lockFree = store.changeLockFree();
+    } catch (const std::exception& error) {
+        serialisation.lockRefused = describe(error);
+        check.problems << Texts::checkLockRefused.arg(serialisation.lockName, serialisation.lockRefused);
+    }
+    // Galera replicates InnoDB only: a table without transactions is each node's own.
+    if (serialisation.kind == FetchStore::Serialisation::Cluster) {
+        for (const Check::Table& table : check.tables) {
+            if (table.facts && table.facts->rollback != FetchStore::Rollback::Yes)
+                check.notes << Texts::checkClusterTableNotReplicated.arg(table.name);
+        }
+    }
+    check.serialisation = serialisation;
 }
 
 void checkDownloadServer(Check& check, const DownloadSettings& settings)
@@ -227,15 +257,20 @@ PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& load
             check.problems << Texts::checkQuestionFailed.arg(describe(error));
         }
         checkTables(check, store);
+        checkSerialisation(check, store);
         checkChangeLog(check, store);
     }
 
     // A publish first settles the changes whose outcome was lost, and is then not sent.
     QStringList unreadable;
-    check.unsettledChanges = static_cast<int>(pending.claimUnsettled(check.server, unreadable).size());
+    const QString identity = store.serverIdentity();
+    check.unsettledChanges =
+        static_cast<int>(pending.claimUnsettled(check.server, identity, unreadable).size());
     if (check.unsettledChanges > 0)
         check.problems << (check.unsettledChanges == 1 ? Texts::checkUnsettledOne
                                                        : Texts::checkUnsettled.arg(check.unsettledChanges));
+    for (const QString& path : pending.undecided(check.server, identity))
+        check.notes << Texts::checkUndecided.arg(path);
     check.notes << unreadable;
 
     checkDownloadServer(check, loaded.download);

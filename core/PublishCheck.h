@@ -61,8 +61,20 @@ struct PublishCheck {
         bool present = false;       // the account sees it
         QString insertRefused;      // the server's refusal of a row from this account; empty: it takes them
         bool inTransaction = false; // a change's row goes in the change's own transaction
+        // Who says which account added each row: the server, the client (any account that may add rows may
+        // write another's), or the server something else; nothing when it could not be tried.
+        std::optional<FetchStore::LogAccount> account;
     };
     std::optional<ChangeLog> changeLog;
+
+    // How changes are kept one at a time on this server, when it was reached.
+    struct Serialisation {
+        FetchStore::Serialisation kind = FetchStore::Serialisation::NamedLock;
+        QString lockName;
+        std::optional<bool> lockFree; // the named lock free now, or held by a change under way
+        QString lockRefused;          // the server's refusal of the named lock; empty: it takes it
+    };
+    std::optional<Serialisation> serialisation;
 
     QString downloadUrl; // empty: no download server is set
     std::optional<DownloadAnswer> download;

@@ -8,6 +8,7 @@
 #include "core/Texts.h"
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
+#include "store/FetchColumns.h"
 #include "store/FetchStore.h"
 
 #include <mysqld_error.h>
@@ -73,6 +74,12 @@ Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::in
     return found;
 }
 
+// Another value than limit, for a row that must be written even when its value stays.
+std::int32_t aside(std::int32_t limit)
+{
+    return limit == std::numeric_limits<std::int32_t>::min() ? limit + 1 : limit - 1;
+}
+
 // Refused before anything was written, for a reason the operator can act on.
 class Refusal : public Error {
 public:
@@ -101,35 +108,6 @@ Change changeOf(const PendingPublish& pending)
 
 } // namespace
 
-QString describeUndo(const Change& undo)
-{
-    QStringList entries;
-    for (const FetchEntry& entry : undo.entries)
-        entries << Texts::undoEntry.arg(entry.remoteFile, number(entry.fileVersion), number(entry.fileSize));
-    return Texts::undoWhat.arg(entries.join(QStringLiteral(", ")), limitText(undo.requiredLimit),
-                               number(undo.versionLimit));
-}
-
-Change Change::of(const Publication& publication)
-{
-    Change change;
-    change.entries = {publication.entry};
-    change.versionLimit = publication.versionLimit;
-    return change;
-}
-
-Change Change::of(const Release& release)
-{
-    QList<FetchEntry> entries;
-    for (const ReleaseEntry& each : release.entries)
-        entries << each.entry;
-    Change change;
-    change.action = Action::Release;
-    change.entries = entries;
-    change.versionLimit = release.versionLimit;
-    return change;
-}
-
 // How far a change got, for telling what the server holds when it fails.
 struct Publisher::Attempt {
     Attempt(const Change& what, QDateTime when)
@@ -151,6 +129,8 @@ struct Publisher::Attempt {
     std::vector<Counted> counted;
     std::optional<FetchStore::Transaction> transaction;
     std::optional<std::int32_t> limitBefore;
+    // The list as the change found it, inside its transaction: what it leaves follows from it.
+    std::optional<ListReading> listBefore;
     // Each table on its own: until the server says it can roll back, nothing in it counts as undone.
     FetchStore::Rollback entriesTable = FetchStore::Rollback::Unknown;
     FetchStore::Rollback limitTable = FetchStore::Rollback::Unknown;
@@ -161,9 +141,13 @@ struct Publisher::Attempt {
     // The ROLLBACK's answer: clean (nothing was kept), some tables kept changes, or none heard.
     std::optional<bool> rolledBackCleanly;
     std::optional<ListState> listAfter;
+    // Written in part: what stayed of each entry, and the limit read back.
+    QList<bool> entryStayed;
+    std::optional<std::int32_t> limitLeft;
     // The team's change log, when the server has one; its row goes in the change's own transaction when it
     // and both game tables roll back, and just after the change otherwise.
     std::optional<FetchStore::Rollback> changeLog;
+    QString logWitness; // a row of the log that was there before the change
     bool loggedInTransaction = false;
     bool logInTransaction() const
     {
@@ -182,6 +166,13 @@ struct Publisher::Attempt {
         for (const Counted& entry : counted)
             all.push_back({entry.entry, entry.before, after(entry)});
         return all;
+    }
+    std::vector<FetchEntry> countedEntries() const
+    {
+        std::vector<FetchEntry> entries;
+        for (const Counted& entry : counted)
+            entries.push_back(entry.entry);
+        return entries;
     }
 };
 
@@ -209,7 +200,8 @@ EarlierPublishes Publisher::connect()
     store_.connect();
     EarlierPublishes earlier;
     QStringList problems;
-    for (const PendingPublishes::Held& record : pending_.claimUnsettled(store_.serverDescription(), problems))
+    for (PendingPublishes::Held& record :
+         pending_.claimUnsettled(store_.serverDescription(), store_.serverIdentity(), problems))
         settle(record, earlier);
     for (const QString& problem : std::as_const(problems))
         notices_.show(problem);
@@ -252,6 +244,14 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
     store_.streamFetchEntries(onColumns, onRow);
 }
 
+ListReading Publisher::readList(const std::vector<FetchEntry>& counted)
+{
+    ListReading reading(applicationId, counted);
+    store_.streamFetchEntries([](const QStringList&) {},
+                              [&](std::span<const mariadb::Cell> row) { reading.add(row); });
+    return reading;
+}
+
 PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
 {
     Change change = given;
@@ -262,10 +262,18 @@ PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
     PublishResult result;
     bool loggedInTransaction = false;
     std::optional<FetchStore::Rollback> changeLog;
+    // One change at a time: held from the first check to the last write, the log's row written afterwards
+    // included.
+    std::optional<FetchStore::ChangeLock> lock;
     try {
         if (result.earlier = connect(); result.earlier.any())
             return result;
+        lock.emplace(store_);
         result = write(change, allowed, time, loggedInTransaction, changeLog);
+    } catch (const ChangeLockBusyError& busy) { // nothing was written
+        result.outcome = Outcome::Failed;
+        result.message =
+            Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds()));
     } catch (const std::exception& error) { // no session: nothing was sent
         result.outcome = Outcome::Failed;
         result.message = describe(error);
@@ -281,88 +289,173 @@ PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
     record.listAfter = result.listAfter;
     record.outcome = *result.outcome;
     record.message = result.message;
+    if (record.outcome == Outcome::PartlyWritten) {
+        record.entryStayed = result.entryStayed;
+        if (result.limitLeft)
+            record.limitAfter = *result.limitLeft;
+        // What an undo of what stayed will require: the list as the server holds it now, under the lock.
+        try {
+            record.listAfter = readList().state();
+        } catch (const std::exception&) {
+            // unknown: such a change is then not undone
+        }
+    }
     const bool changedSomething =
         *result.outcome == Outcome::Published || *result.outcome == Outcome::PartlyWritten;
-    if (changeLog && !loggedInTransaction && changedSomething)
-        logAfterwards(record, result.problems);
+    if (changeLog && !loggedInTransaction && changedSomething && !logAfterwards(record, result.problems))
+        oweLogRow(record, result.problems);
+    lock.reset();
     journal(record, result.problems);
     return result;
 }
 
-void Publisher::logAfterwards(JournalRecord record, QStringList& problems)
+bool Publisher::logAfterwards(JournalRecord record, QStringList& problems)
 {
     try {
         // What the change left, as the server holds it now.
-        if (!record.listAfter || record.outcome != Outcome::Published)
-            record.listAfter = store_.listState(applicationId);
+        if (!record.listAfter)
+            record.listAfter = readList().state();
         store_.insertChange(changeRowOf(record));
+        return true;
     } catch (const std::exception& error) {
         problems << Texts::changeLogNotWritten.arg(store_.changeLogName(), describe(error));
+        return false;
     }
+}
+
+void Publisher::oweLogRow(const JournalRecord& record, QStringList& problems)
+{
+    PendingPublish owed;
+    owed.time = record.time;
+    owed.frontEnd = record.frontEnd;
+    owed.server = record.server;
+    owed.database = store_.database();
+    owed.action = record.action;
+    owed.undoes = record.undoes;
+    for (const auto& [entry, times] : distinct(record.entries))
+        owed.entries.push_back({entry, 0, times});
+    owed.limitBefore = record.limitBefore.value_or(0);
+    owed.limitAfter = record.limitAfter;
+    owed.listAfter = record.listAfter;
+    owed.changeId = record.changeId;
+    owed.undoesId = record.undoesId;
+    owed.serverIdentity = record.serverIdentity;
+    owed.owedLogRow = record;
+    QString problem;
+    if (pending_.save(owed, problem))
+        problems << Texts::changeLogOwed;
+    else
+        problems << Texts::recordNotSaved.arg(pending_.folder(), problem);
 }
 
 Preview Publisher::preview(const Change& change)
 {
     Preview preview;
     preview.earlier = connect();
-    preview.limit = readVersionLimit();
-    bool anyMissing = false;
-    std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> counted;
-    for (const auto& [entry, times] : distinct(change.entries)) {
-        const std::int64_t identical = store_.countIdenticalEntries(entry).count;
-        counted.emplace_back(entry, times, identical);
-        anyMissing = anyMissing || identical < times;
+    // As the change would: after any change under way, with the same checks before the first write. Each
+    // check writes nothing; a refused one throws as the change would fail.
+    std::optional<FetchStore::ChangeLock> lock;
+    try {
+        lock.emplace(store_);
+    } catch (const ChangeLockBusyError& busy) {
+        throw Error(Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
     }
+    preview.limit = readVersionLimit();
+    const FetchStore::TableRollbacks rollbacks = store_.tableRollbacks();
+    if (rollbacks.changeLog)
+        store_.checkChangeLogInsert();
+    std::vector<FetchEntry> counted;
+    std::vector<std::int64_t> times;
+    for (const auto& [entry, each] : distinct(change.entries)) {
+        counted.push_back(entry);
+        times.push_back(each);
+    }
+    const ListReading list = readList(counted);
+    preview.list = list.state();
     if (change.action != Action::Undo) {
+        std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> found;
+        for (std::size_t index = 0; index < counted.size(); ++index)
+            found.emplace_back(counted[index], times[index], list.identical()[index]);
         QStringList named;
-        preview.hazards = hazardsOf(counted, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()),
+        preview.hazards = hazardsOf(found, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()),
                                     change.versionLimit, named);
         if (preview.hazards.any())
             preview.hazardsMessage =
                 Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; ")));
+        if (preview.limit) {
+            store_.checkEntryInsert();
+            store_.checkLimitUpdate();
+        }
         return preview;
     }
-    preview.list = store_.listState(applicationId);
-    if (store_.changeLogPresence())
-        preview.blocker = laterChangeBlocking(change);
-    if (preview.blocker.isEmpty())
-        preview.blocker = undoBlocker(change, preview.limit, preview.list, anyMissing);
+    store_.checkEntryDelete();
+    if (preview.limit)
+        store_.checkLimitUpdate();
+    const QString server = store_.serverDescription();
+    if (const std::optional<UndoFacts> facts = undoFacts(change.undoesId, change.undoes))
+        preview.blocker = planUndo(*facts, server).refusal;
+    if (preview.blocker.isEmpty()) {
+        bool entryMissing = false;
+        for (std::size_t index = 0; index < counted.size(); ++index)
+            entryMissing = entryMissing || list.identical()[index] < times[index];
+        preview.blocker = undoGuard(change, {preview.limit, preview.list, entryMissing}, server);
+    }
     return preview;
 }
 
-QString Publisher::laterChangeBlocking(const Change& undo)
+std::optional<UndoFacts> Publisher::undoFacts(const QString& changeId, const QDateTime& time)
 {
-    const std::optional<ChangeRow> newest = store_.newestStandingChange();
-    if (!newest || newest->changeId == undo.undoesId)
-        return {};
-    // A change the log does not hold (made before it existed) is followed only by rows younger than it.
-    if (!store_.change(undo.undoesId) && newest->time < undo.undoes)
-        return {};
-    return Texts::undoLaterChange.arg(store_.serverDescription(),
-                                      describeChange(journalRecordOf(*newest, store_.serverDescription())));
+    const QString server = store_.serverDescription();
+    const bool teamLog = store_.changeLogPresence().has_value();
+    if (teamLog && !changeId.isEmpty()) {
+        if (const std::optional<ChangeRow> row = store_.change(changeId)) {
+            UndoFacts facts;
+            facts.change = journalRecordOf(*row, server);
+            for (const ChangeRow& undo : store_.undosOf(changeId))
+                facts.undos << journalRecordOf(undo, server);
+            if (const std::optional<ChangeRow> later = store_.standingChangeAfter(changeId))
+                facts.laterStanding = journalRecordOf(*later, server);
+            // An undo the journal holds and the log does not (the log came later) counts too.
+            for (const UndoFacts& mine :
+                 journalChanges(journal_.read().records, server, store_.serverIdentity())) {
+                if (mine.change.changeId == changeId)
+                    facts.undos << mine.undos;
+            }
+            return facts;
+        }
+    }
+    for (const UndoFacts& mine : journalChanges(journal_.read().records, server, store_.serverIdentity())) {
+        const bool named = !changeId.isEmpty()
+                               ? mine.change.changeId == changeId
+                               : mine.change.changeId.isEmpty() && mine.change.changeTime() == time;
+        if (named)
+            return withTeamLog(mine);
+    }
+    return std::nullopt;
 }
 
-QString Publisher::undoBlocker(const Change& undo, const std::optional<std::int32_t>& limit,
-                               const ListState& list, bool entryMissing) const
+UndoFacts Publisher::withTeamLog(UndoFacts facts)
 {
-    if (!undo.requiredList)
-        return Texts::undoListUnknown;
-    QStringList differences;
-    if (limit != undo.requiredLimit)
-        differences << Texts::undoLimitNow.arg(limitText(undo.requiredLimit), limitText(limit));
-    const ListState& left = *undo.requiredList;
-    const QString application = number(applicationId);
-    if (list.count != left.count)
-        differences << Texts::undoCountNow.arg(application, Texts::countOfEntries.of(list.count),
-                                               number(left.count));
-    else if (entryMissing)
-        differences << Texts::undoEntryMissing;
-    else if (list.digest != left.digest)
-        differences << (list.count == 1 ? Texts::undoEntryNow.arg(application)
-                                        : Texts::undoEntriesNow.arg(number(list.count), application));
-    if (differences.isEmpty())
-        return {};
-    return Texts::undoChangedSince.arg(store_.serverDescription(), differences.join(QStringLiteral("; ")));
+    if (!store_.changeLogPresence())
+        return facts;
+    const QString server = store_.serverDescription();
+    if (!facts.change.changeId.isEmpty()) {
+        if (store_.change(facts.change.changeId)) {
+            // What the log holds is what everyone else sees.
+            std::optional<UndoFacts> logged = undoFacts(facts.change.changeId, facts.change.changeTime());
+            if (logged) {
+                logged->change.undoes = facts.change.undoes;
+                return *logged;
+            }
+        }
+    }
+    // A change the log does not hold (made before it existed) is followed only by rows younger than it.
+    if (!facts.laterStanding) {
+        if (const std::optional<ChangeRow> newest = store_.newestStandingChange();
+            newest && newest->time > facts.change.changeTime())
+            facts.laterStanding = journalRecordOf(*newest, server);
+    }
+    return facts;
 }
 
 PublishResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time,
@@ -410,12 +503,18 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
                           std::nullopt,
                           change.changeId,
                           attempt.logInTransaction(),
-                          change.undoesId};
+                          change.undoesId,
+                          store_.serverIdentity(),
+                          attempt.logWitness,
+                          false,
+                          std::nullopt};
     attempt.record = pending_.save(record, problem);
     if (!attempt.record)
         throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
 
     attempt.writeSent = true;
+    std::vector<FetchEntry> added;
+    std::vector<FetchEntry> removed;
     for (const FetchEntry& entry : change.entries) {
         Attempt::Counted& counted = *std::find_if(attempt.counted.begin(), attempt.counted.end(),
                                                   [&](const auto& each) { return each.entry == entry; });
@@ -428,9 +527,17 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
             counted.altered = true;
             throw;
         }
+        (attempt.undo() ? removed : added).push_back(entry);
     }
     int matched = 0;
     try {
+        // On a Galera node, a change that leaves the limit where it was still writes its row, to another
+        // value and back within the transaction: every change then writes that row, and of two changes
+        // through two nodes the cluster lets one through and undoes the other (a row only read, or rewritten
+        // unchanged, is in no node's writes).
+        if (store_.serialisation() == FetchStore::Serialisation::Cluster &&
+            attempt.limitTable == FetchStore::Rollback::Yes && change.versionLimit == *attempt.limitBefore)
+            store_.updateVersionLimit(applicationId, aside(change.versionLimit));
         matched = store_.updateVersionLimit(applicationId, change.versionLimit);
     } catch (const WriteWarningError&) {
         attempt.limitAltered = true;
@@ -440,7 +547,7 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
         throw Error(Texts::applicationRowGone.arg(number(applicationId)));
 
     // The list as this change leaves it, before anyone else can change it: what an undo of it will require.
-    attempt.listAfter = store_.listState(applicationId);
+    attempt.listAfter = attempt.listBefore->with(added, removed);
     PendingPublish withList = attempt.record->publish();
     withList.listAfter = attempt.listAfter;
     // Without it the record still settles the outcome; only an undo of a lost change is then refused.
@@ -467,39 +574,42 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
     attempt.limitBefore = store_.lockVersionLimit(applicationId);
     if (!attempt.limitBefore)
         throw Error(Texts::noApplicationRow.arg(number(applicationId)));
-    using Rollback = FetchStore::Rollback;
-    // A table counts as able to roll back only when every answer says so.
-    const auto weakest = [](Rollback one, Rollback other) {
-        return one == Rollback::No || other == Rollback::No             ? Rollback::No
-               : one == Rollback::Unknown || other == Rollback::Unknown ? Rollback::Unknown
-                                                                        : Rollback::Yes;
-    };
-    bool first = true;
-    bool entryMissing = false;
-    for (Attempt::Counted& counted : attempt.counted) {
-        const FetchStore::IdenticalEntries identical = store_.countIdenticalEntries(counted.entry);
-        counted.before = identical.count;
-        entryMissing = entryMissing || counted.before < counted.times;
-        attempt.entriesTable =
-            first ? identical.entriesTable : weakest(attempt.entriesTable, identical.entriesTable);
-        attempt.limitTable = first ? identical.limitTable : weakest(attempt.limitTable, identical.limitTable);
-        if (first)
-            attempt.changeLog = identical.changeLog;
-        first = false;
-    }
-    // A change the log cannot hold is not made: the account's refusal is met before anything is written.
+    const FetchStore::TableRollbacks rollbacks = store_.tableRollbacks();
+    attempt.entriesTable = rollbacks.entriesTable;
+    attempt.limitTable = rollbacks.limitTable;
+    attempt.changeLog = rollbacks.changeLog;
+    // A change the log cannot hold is not made, nor an undo the account may not delete for: the refusal is
+    // met before anything is written.
     if (attempt.changeLog)
         store_.checkChangeLogInsert();
+    if (attempt.undo())
+        store_.checkEntryDelete();
+    // One pass over the list: the equal entries of each, and the list the change starts from.
+    attempt.listBefore = readList(attempt.countedEntries());
+    bool entryMissing = false;
+    for (std::size_t index = 0; index < attempt.counted.size(); ++index) {
+        Attempt::Counted& counted = attempt.counted[index];
+        counted.before = attempt.listBefore->identical()[index];
+        entryMissing = entryMissing || counted.before < counted.times;
+    }
+    // The log's newest row before this change: while it is there, the log is the one this change wrote to.
+    if (attempt.logInTransaction()) {
+        const std::vector<ChangeRow> newest = store_.changes(1);
+        if (!newest.empty())
+            attempt.logWitness = newest.front().changeId;
+    }
 
     if (attempt.undo()) {
         // Only while nothing at all came after it: no change of anyone's in the log, the limit it set, and
-        // the list as it left it.
-        if (attempt.changeLog) {
-            if (const QString blocker = laterChangeBlocking(change); !blocker.isEmpty())
-                throw Refusal(blocker);
+        // the list as it left it; and never twice.
+        const QString server = store_.serverDescription();
+        const std::optional<UndoFacts> facts = undoFacts(change.undoesId, change.undoes);
+        if (facts) {
+            if (const QString refusal = planUndo(*facts, server).refusal; !refusal.isEmpty())
+                throw Refusal(refusal);
         }
         if (const QString blocker =
-                undoBlocker(change, attempt.limitBefore, store_.listState(applicationId), entryMissing);
+                undoGuard(change, {attempt.limitBefore, attempt.listBefore->state(), entryMissing}, server);
             !blocker.isEmpty())
             throw Refusal(blocker);
     } else {
@@ -514,6 +624,7 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
     }
     // Tables that may not roll back get every foreseeable failure (no row, no right to update it) tried
     // before anything is written.
+    using Rollback = FetchStore::Rollback;
     if ((attempt.entriesTable != Rollback::Yes || attempt.limitTable != Rollback::Yes) &&
         store_.touchVersionLimit(applicationId) == 0)
         throw Error(Texts::noApplicationRow.arg(number(applicationId)));
@@ -561,6 +672,8 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
                 : reason;
     } else {
         result.outcome = readBack(attempt, reason, result.message);
+        result.entryStayed = attempt.entryStayed;
+        result.limitLeft = attempt.limitLeft;
     }
     if (*result.outcome == Outcome::Unknown)
         attempt.record.reset(); // kept for the next connection to settle
@@ -575,12 +688,15 @@ PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
 Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& message)
 {
     const Change& change = attempt.change;
-    ServerView now;
+    LostChangeView now;
     try {
         // Whether a transaction the server was not heard to end still holds anything is asked on a new
-        // session: closing the old one makes the server end it.
-        if (!attempt.rolledBackCleanly)
+        // session: closing the old one makes the server end it. The new session takes the change's lock
+        // again (the old one's went with it), so no other change comes between.
+        if (!attempt.rolledBackCleanly) {
             store_.startOver();
+            store_.lockChanges();
+        }
         now = lookAtServer(attempt.expected());
     } catch (const std::exception& error) {
         message = Texts::cannotVerify.arg(reason, describe(error));
@@ -604,6 +720,24 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
         identicalBefore = entry.before;
         counted = counted || moved;
     }
+    // What stayed, entry by entry in the change's order, and the limit as the server holds it: what an
+    // undo of this change may take back.
+    std::vector<std::int64_t> staying;
+    for (std::size_t index = 0; index < attempt.counted.size(); ++index) {
+        const Attempt::Counted& entry = attempt.counted[index];
+        const std::int64_t moved = std::abs(now.identical[index] - entry.before);
+        const bool altered = entry.altered && attempt.entriesTable != Rollback::Yes && !nothingKept;
+        staying.push_back(altered ? entry.times : std::min(moved, entry.times));
+    }
+    attempt.entryStayed.clear();
+    for (const FetchEntry& entry : change.entries) {
+        const auto at = std::find_if(attempt.counted.begin(), attempt.counted.end(),
+                                     [&](const auto& each) { return each.entry == entry; });
+        std::int64_t& left = staying[static_cast<std::size_t>(at - attempt.counted.begin())];
+        attempt.entryStayed << (left > 0);
+        left = std::max<std::int64_t>(0, left - 1);
+    }
+    attempt.limitLeft = now.limit;
     const bool limitSet = now.limit == change.versionLimit;
     const bool limitChanged = now.limit != attempt.limitBefore ||
                               (attempt.limitAltered && attempt.limitTable != Rollback::Yes && !nothingKept);
@@ -646,18 +780,30 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     return Outcome::PartlyWritten;
 }
 
-Publisher::ServerView Publisher::lookAtServer(const std::vector<PendingPublish::Counted>& entries,
-                                              const QString& loggedChange)
+LostChangeView Publisher::lookAtServer(const std::vector<PendingPublish::Counted>& entries,
+                                       const QString& loggedChange, const QString& logWitness)
 {
-    ServerView view;
+    LostChangeView view;
     FetchStore::Transaction look(store_);
-    // Waits for a transaction the server may still be finishing: its lock is on this row.
-    view.limit = store_.lockVersionLimit(applicationId);
-    for (const PendingPublish::Counted& counted : entries)
-        view.identical.push_back(store_.countIdenticalEntries(counted.entry).count);
+    // Waits for a transaction the server may still be finishing: its lock is on this row. A server that
+    // refuses locking reads (read_only) is read as it is.
+    try {
+        view.limit = store_.lockVersionLimit(applicationId);
+    } catch (const DatabaseError& error) {
+        if (error.code() != ER_OPTION_PREVENTS_STATEMENT)
+            throw;
+        view.limit = store_.readVersionLimit(applicationId);
+    }
+    std::vector<FetchEntry> counted;
+    for (const PendingPublish::Counted& each : entries)
+        counted.push_back(each.entry);
+    view.identical = readList(counted).identical();
     if (!loggedChange.isEmpty()) {
         try {
-            view.logged = store_.change(loggedChange);
+            LostChangeView::Log log;
+            log.row = store_.change(loggedChange);
+            log.witnessFound = !logWitness.isEmpty() && store_.change(logWitness).has_value();
+            view.log = log;
         } catch (const DatabaseError& error) {
             if (error.code() != ER_NO_SUCH_TABLE)
                 throw; // a log that went away leaves the counts to tell
@@ -667,21 +813,27 @@ Publisher::ServerView Publisher::lookAtServer(const std::vector<PendingPublish::
     return view;
 }
 
-void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& earlier)
+void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier)
 {
     const PendingPublish& pending = record.publish();
+    if (pending.owedLogRow) {
+        writeOwedLogRow(record, earlier);
+        return;
+    }
     const bool undo = pending.action == Action::Undo;
-    const QString first = pending.entries.front().entry.remoteFile;
-    const QString named =
-        pending.entries.size() == 1
-            ? Texts::quoted.arg(first)
-            : Texts::andMore.arg(first, number(static_cast<qint64>(pending.entries.size()) - 1));
-    const QString change = Texts::pendingDescription.arg(
-        named, number(pending.limitAfter),
-        pending.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
-    ServerView now;
+    const QString change = describeLostChange(pending);
+    LostChangeView now;
+    // Under the change lock: no change of another's is half made while the server is read.
+    std::optional<FetchStore::ChangeLock> lock;
     try {
-        now = lookAtServer(pending.entries, pending.loggedInTransaction ? pending.changeId : QString());
+        try {
+            lock.emplace(store_);
+        } catch (const ChangeLockBusyError& busy) {
+            throw Error(
+                Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
+        }
+        now = lookAtServer(pending.entries, pending.loggedInTransaction ? pending.changeId : QString(),
+                           pending.logWitness);
     } catch (const std::exception& error) {
         ++earlier.unchecked;
         notices_.show(
@@ -689,71 +841,61 @@ void Publisher::settle(const PendingPublishes::Held& record, EarlierPublishes& e
         return;
     }
 
+    const LostChangeVerdict verdict = judgeLostChange(pending, now, record.path());
     JournalRecord line = recordOf(changeOf(pending));
     line.limitBefore = pending.limitBefore;
     line.settles = pending.time;
-    bool allAfter = now.limit == pending.limitAfter;
-    bool allBefore = now.limit == pending.limitBefore;
-    QStringList counts;
-    for (std::size_t index = 0; index < pending.entries.size(); ++index) {
-        const PendingPublish::Counted& counted = pending.entries[index];
-        allAfter = allAfter && now.identical[index] == counted.after;
-        allBefore = allBefore && now.identical[index] == counted.before;
-        counts << Texts::identicalCount.arg(counted.entry.remoteFile,
-                                            Texts::countOfIdentical.of(now.identical[index]),
-                                            number(counted.before));
-    }
-    // The change's row went in its own transaction: it is there exactly when the change is, whatever equal
-    // entries or later changes the counts would have to tell apart.
-    if (now.logged) {
-        allAfter = now.logged->has_value();
-        allBefore = !allAfter;
-    }
-    if (allAfter) {
-        line.outcome = Outcome::Published;
-        line.listAfter = now.logged && *now.logged ? (*now.logged)->listAfter : pending.listAfter;
-        line.message = (undo ? Texts::pendingUndoSaved : Texts::pendingSaved).arg(change);
-    } else if (allBefore) {
-        line.outcome = Outcome::Failed;
-        line.message = (undo ? Texts::pendingUndoNotSaved : Texts::pendingNotSaved).arg(change);
-    } else {
-        line.outcome = Outcome::Unknown;
-        line.message =
-            pending.entries.size() == 1 && !undo
-                ? Texts::pendingAmbiguous.arg(change,
-                                              Texts::countOfIdenticalEntries.of(now.identical.front()),
-                                              number(pending.entries.front().before), limitText(now.limit),
-                                              number(pending.limitBefore), number(pending.limitAfter))
-                : Texts::pendingAmbiguousMany.arg(change, counts.join(QStringLiteral("; ")),
-                                                  limitText(now.limit), number(pending.limitBefore),
-                                                  number(pending.limitAfter));
-    }
+    line.outcome = verdict.outcome;
+    line.message = verdict.message;
+    line.serverIdentity = pending.serverIdentity;
+    if (verdict.outcome == Outcome::Published)
+        line.listAfter = verdict.listAfter ? verdict.listAfter : pending.listAfter;
     ++earlier.settled;
     QStringList problems;
-    if (const QString problem = pending_.remove(record); !problem.isEmpty())
+    lock.reset();
+    if (verdict.outcome == Outcome::Unknown) {
+        // Nothing decided: kept for the operator, and never judged again.
+        if (const QString problem = pending_.keepUndecided(record); !problem.isEmpty())
+            problems << Texts::pendingNotRemoved.arg(record.path(), problem);
+    } else if (const QString problem = pending_.remove(record); !problem.isEmpty()) {
         problems << Texts::pendingNotRemoved.arg(record.path(), problem);
+    }
     journal(line, problems);
     notices_.show(line.message);
     for (const QString& problem : std::as_const(problems))
         notices_.show(problem);
 }
 
-namespace {
-
-Change undoOf(const JournalRecord& record)
+void Publisher::writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes& earlier)
 {
-    Change undo;
-    undo.action = Action::Undo;
-    undo.entries = record.entries;
-    undo.versionLimit = *record.limitBefore;
-    undo.requiredLimit = record.limitAfter;
-    undo.requiredList = record.listAfter;
-    undo.undoes = record.changeTime();
-    undo.undoesId = record.changeId;
-    return undo;
+    const PendingPublish& pending = record.publish();
+    const QString change = describeLostChange(pending);
+    bool already = false;
+    try {
+        std::optional<FetchStore::ChangeLock> lock;
+        try {
+            lock.emplace(store_);
+        } catch (const ChangeLockBusyError& busy) {
+            throw Error(
+                Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
+        }
+        // A log that is gone is owed nothing, nor one that has the row: a run that wrote it may have ended
+        // before it could remove the record.
+        if (store_.changeLogPresence()) {
+            already = store_.change(pending.owedLogRow->changeId).has_value();
+            if (!already)
+                store_.insertChange(changeRowOf(*pending.owedLogRow));
+        }
+    } catch (const std::exception& error) {
+        // Until it is written, no other change goes: the log would hold them out of order.
+        ++earlier.unchecked;
+        notices_.show(Texts::owedRowNotWritten.arg(change, describe(error)));
+        return;
+    }
+    notices_.show((already ? Texts::owedRowFound : Texts::owedRowWritten).arg(change));
+    if (const QString problem = pending_.remove(record); !problem.isEmpty())
+        notices_.show(Texts::pendingNotRemoved.arg(record.path(), problem));
 }
-
-} // namespace
 
 Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
 {
@@ -769,60 +911,45 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
             choice.why = Texts::undoNoTeamLog.arg(server, store_.changeLogName());
             return choice;
         }
-        const std::optional<ChangeRow> row = store_.change(changeId);
-        if (!row) {
+        if (!store_.change(changeId)) {
             choice.why = Texts::undoNoSuchChange.arg(changeId, server);
             return choice;
         }
-        const JournalRecord record = journalRecordOf(*row, server);
-        if (record.action == Action::Undo) {
-            choice.why = Texts::undoOfAnUndo.arg(describeChange(record));
-            return choice;
-        }
-        if (!record.limitBefore) {
-            choice.why = Texts::undoNoLimitBefore.arg(record.time.toUTC().toString(Qt::ISODate));
-            return choice;
-        }
-        choice.original = record;
-        choice.change = undoOf(record);
+        const std::optional<UndoFacts> facts = undoFacts(changeId, {});
+        const UndoPlan plan = planUndo(*facts, server);
+        choice.original = facts->change;
+        choice.change = plan.undo;
+        choice.why = plan.refusal;
         return choice;
     }
 
-    const Journal::Contents contents = journal_.read();
-    // Only changes sent to the server of this session: another of the list, or another socket, is another
-    // server's history.
-    // The changes that went through, in the order they did, and those taken back since.
-    std::vector<const JournalRecord*> done;
-    QList<QDateTime> undone;
-    for (const JournalRecord& record : contents.records) {
-        if (record.server != server || record.outcome != Outcome::Published)
+    // This account's newest change on this server that still stands: one an undo took back (whoever took
+    // it back, and however its rows came back since) is passed over, and stands in no one's way.
+    for (const UndoFacts& mine : journalChanges(journal_.read().records, server, store_.serverIdentity())) {
+        const UndoFacts facts = withTeamLog(mine);
+        if (!facts.undos.isEmpty())
             continue;
-        if (record.action == Action::Undo)
-            undone << record.undoes;
-        else
-            done.push_back(&record);
-    }
-    for (auto last = done.rbegin(); last != done.rend(); ++last) {
-        const JournalRecord& record = **last;
-        if (undone.contains(record.changeTime()))
-            continue;
-        if (!record.limitBefore) {
-            choice.why = Texts::undoNoLimitBefore.arg(record.changeTime().toUTC().toString(Qt::ISODate));
-            return choice;
-        }
-        choice.change = undoOf(record);
-        // Where the team's log holds it too, what it says is what everyone else sees.
-        if (teamLog && !record.changeId.isEmpty()) {
-            if (const std::optional<ChangeRow> row = store_.change(record.changeId)) {
-                choice.original = journalRecordOf(*row, server);
-                choice.change = undoOf(*choice.original);
-                choice.change->undoes = record.changeTime();
-            }
-        }
+        const UndoPlan plan = planUndo(facts, server);
+        choice.change = plan.undo;
+        choice.why = plan.refusal;
+        if (choice.change)
+            choice.change->undoes = mine.change.changeTime();
+        if (teamLog && !facts.change.changeId.isEmpty() && store_.change(facts.change.changeId))
+            choice.original = facts.change;
         return choice;
     }
     choice.why = Texts::undoNothing.arg(server, journal_.path());
     return choice;
+}
+
+bool Publisher::undoAllowed()
+{
+    try {
+        store_.checkEntryDelete();
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
 }
 
 std::optional<QList<JournalRecord>> Publisher::teamHistory()
@@ -872,7 +999,8 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.machine = machineName();
     record.frontEnd = frontEnd_;
     record.server = store_.serverDescription();
-    record.account = store_.user(); // the team's log has the account the server matched it to
+    record.serverIdentity = store_.serverIdentity();
+    record.account = store_.user(); // the team's log has the login and the host the server saw
     record.action = change.action;
     record.entries = change.entries;
     record.limitAfter = change.versionLimit;

@@ -4,6 +4,10 @@
 #include "core/PendingPublish.h"
 #include "core/Publication.h"
 #include "core/ReleaseManifest.h"
+#include "core/change/Change.h"
+#include "core/change/ListDigest.h"
+#include "core/change/LostChange.h"
+#include "core/change/UndoRules.h"
 #include "store/FetchStore.h"
 #include "store/MariaDb.h"
 
@@ -27,30 +31,6 @@ struct EarlierPublishes {
     bool any() const { return settled > 0 || unchecked > 0; }
 };
 
-// A change to the server: entries added (a publish, a release) or taken back (an undo), and the limit it
-// sets, all of it or nothing.
-struct Change {
-    Action action = Action::Publish;
-    QList<FetchEntry> entries;
-    std::int32_t versionLimit = 0;
-    // An undo goes only while the limit and the list are still what the change it takes back left (the list
-    // unknown: it does not go).
-    std::optional<std::int32_t> requiredLimit;
-    std::optional<ListState> requiredList;
-    QDateTime undoes;
-    QString undoesId; // the id of the change it takes back, when known
-    // Made by the tool when the change is sent; the journal, the team's change log and the operator know it
-    // by it.
-    QString changeId;
-    DownloadCheckState downloadCheck = DownloadCheckState::NotRun; // for the journal's line
-
-    static Change of(const Publication& publication);
-    static Change of(const Release& release);
-};
-
-// An undo as the operator reads it: what it takes back, and the limit's move.
-QString describeUndo(const Change& undo);
-
 // What the operator learns of a change.
 struct PublishResult {
     // Nothing: earlier changes whose outcome had been lost were looked at first (the operator was told),
@@ -66,7 +46,11 @@ struct PublishResult {
     QString hint;
     std::optional<std::int32_t> limitBefore;
     std::optional<ListState> listAfter; // when it went through: the list as it left it
-    QString changeId;                   // once it was sent
+    // Written in part: for each of the change's entries whether what it did to it stayed, and the limit as
+    // the server held it afterwards.
+    QList<bool> entryStayed;
+    std::optional<std::int32_t> limitLeft;
+    QString changeId; // once it was sent
     // Its writes reached the server (which took them, refused them or may hold some): the change the id
     // names is the server's business, not only this machine's.
     bool reachedServer = false;
@@ -134,6 +118,9 @@ public:
     };
     // changeId: the change to take back, anyone's, from the team's change log; empty: this account's last.
     UndoChoice chooseUndo(const QString& changeId = {});
+    // Whether this account may take a change back on the server of the session (it has DELETE on the list):
+    // what the window offers after a publish.
+    bool undoAllowed();
 
     // The team's change log on the server of the session, oldest first; nothing when the server has none.
     std::optional<QList<JournalRecord>> teamHistory();
@@ -150,31 +137,29 @@ public:
 
 private:
     struct Attempt;
-    struct ServerView {
-        std::vector<std::int64_t> identical; // for each counted entry
-        std::optional<std::int32_t> limit;
-        // The change's row in the team's change log, when its presence tells the outcome: nothing when it
-        // was not asked, or the log is gone.
-        std::optional<std::optional<ChangeRow>> logged;
-    };
-    // Why an undo cannot go now because of a change in the team's log that came after it, empty when none
-    // did.
-    QString laterChangeBlocking(const Change& undo);
-    // Why an undo cannot go now, empty when it can: what differs from what the change it takes back left.
-    QString undoBlocker(const Change& undo, const std::optional<std::int32_t>& limit, const ListState& list,
-                        bool entryMissing) const;
+    // One pass over the whole list: the application's count and digest, and the rows equal to each entry.
+    ListReading readList(const std::vector<FetchEntry>& counted = {});
+    // What is known of the change an undo takes back, by its id (the team's change log, else the journal)
+    // or, for a journal line of an earlier version, its time; nothing when neither knows it.
+    std::optional<UndoFacts> undoFacts(const QString& changeId, const QDateTime& time);
+    // The same for a change of this machine's journal, with what the team's change log adds.
+    UndoFacts withTeamLog(UndoFacts facts);
     PublishResult write(const Change& change, const Hazards& allowed, const QDateTime& time,
                         bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog);
     // Writes the change's row in the team's change log on its own, after the change: where the game's tables
-    // cannot roll back, with the outcome read back.
-    void logAfterwards(JournalRecord record, QStringList& problems);
+    // cannot roll back, with the outcome read back; and for a lost change once it is settled.
+    // Returns whether the row is written.
+    bool logAfterwards(JournalRecord record, QStringList& problems);
+    // A change whose row the log refused: kept, to be written by the next connection before anything else.
+    void oweLogRow(const JournalRecord& record, QStringList& problems);
     void send(Attempt& attempt, const Hazards& allowed);
     void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);
     PublishResult failed(Attempt& attempt, const std::exception& error);
     Outcome readBack(Attempt& attempt, const QString& reason, QString& message);
-    ServerView lookAtServer(const std::vector<PendingPublish::Counted>& entries,
-                            const QString& loggedChange = {});
-    void settle(const PendingPublishes::Held& record, EarlierPublishes& earlier);
+    LostChangeView lookAtServer(const std::vector<PendingPublish::Counted>& entries,
+                                const QString& loggedChange = {}, const QString& logWitness = {});
+    void settle(PendingPublishes::Held& record, EarlierPublishes& earlier);
+    void writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes& earlier);
     JournalRecord recordOf(const Change& change) const;
     void journal(const JournalRecord& record, QStringList& problems) const;
     void forget(Attempt& attempt, QStringList& problems) const;

@@ -27,13 +27,16 @@ QString lockWaitNotice(const LockWait& wait, const ConnectionSettings& settings,
         holder = lockHolder(settings, *password, wait);
         secret::wipe(*password);
     }
+    const bool changeLock = !wait.changeLock.isEmpty();
     if (!holder)
-        return Texts::lockWaiting.arg(server, most);
+        return changeLock ? Texts::changeLockWaiting.arg(server, visible(wait.changeLock), most)
+                          : Texts::lockWaiting.arg(server, most);
     const QString who =
         holder->user.isEmpty()
             ? Texts::lockHolderSession.arg(holder->sessionId)
             : Texts::lockHolderAccount.arg(QString::number(holder->sessionId), visible(holder->user),
                                            visible(holder->host),
                                            QString::number(std::max<qint64>(holder->seconds, 0)));
-    return Texts::lockWaitingFor.arg(who, server, most);
+    return changeLock ? Texts::changeLockWaitingFor.arg(who, visible(wait.changeLock), server, most)
+                      : Texts::lockWaitingFor.arg(who, server, most);
 }

@@ -23,8 +23,8 @@ public:
 // use (or, after a failed try, the one the next try starts from). Shows the server at once.
 void showConnectionsIn(ServerStatus& status, FetchStore& store);
 
-// What a statement waits for, once it has waited for another session's lock: with whose lock it is when the
-// server tells, asked on a session of its own with password when there is one (wiped once used). server: as
-// the operator sees it. Safe to call from a thread of its own.
+// What a statement waits for, once it has waited for another session's lock (the change lock, or the limit's
+// row): with whose lock it is when the server tells, asked on a session of its own with password when there
+// is one (wiped once used). server: as the operator sees it. Safe to call from a thread of its own.
 QString lockWaitNotice(const LockWait& wait, const ConnectionSettings& settings,
                        std::optional<QString> password, const QString& server);

@@ -107,6 +107,15 @@ inline const QString lockWaiting = QStringLiteral(
 inline const QString lockWaitingFor = QStringLiteral(
     "Esperando a que %1 suelte su bloqueo de la fila de VersionLimit de la aplicación 701 en %2; se espera "
     "como mucho %3 s (la mitad de read_timeout)…");
+// The same for the change lock, which every change holds from its first check to its last write:
+// changeLockWaiting: %1 the server, %2 the lock's name, %3 the seconds; changeLockWaitingFor: %1 whose
+// session, %2 the lock's name, %3 the server, %4 the seconds.
+inline const QString changeLockWaiting = QStringLiteral(
+    "Esperando a que termine otro cambio en curso en %1 (una publicación o una anulación de otro operador o "
+    "de otra herramienta, que tiene el bloqueo %2); se espera como mucho %3 s (la mitad de read_timeout)…");
+inline const QString changeLockWaitingFor = QStringLiteral(
+    "Esperando a que %1 suelte el bloqueo %2 en %3 (otro cambio en curso); se espera como mucho %4 s (la "
+    "mitad de read_timeout)…");
 inline const QString lockHolderSession = QStringLiteral("la sesión %1 del servidor");
 // %1 the session's id, %2 its account, %3 where it came from, %4 seconds in its present state.
 inline const QString lockHolderAccount =
@@ -160,6 +169,10 @@ inline const QString cannotVerify =
                    "fetch-publisher show) antes de "
                    "volver a publicar.");
 inline const QString noValue = QStringLiteral("(sin fila)");
+// Another change held the server's change lock for as long as the tool waits: %1 the server, %2 seconds.
+inline const QString changeLockBusy = QStringLiteral(
+    "no se escribió nada: en %1 hay otro cambio en curso (una publicación o una anulación de otro operador o "
+    "de otra herramienta) que no terminó en %2 s. Vuelva a intentarlo cuando termine.");
 // A cluster node, or another session, wrote the same row at the same moment; the server undid this one.
 inline const QString publishConflict = QStringLiteral(
     "otra escritura simultánea en el servidor chocó con esta publicación y el servidor la deshizo (%1); no "
@@ -234,6 +247,19 @@ inline const QString undoListUnknown = QStringLiteral(
     "no se deshizo nada: el historial no guarda cómo dejó ese cambio la lista de fetch (se hizo con una "
     "versión anterior, o su confirmación se perdió y se comprobó después), así que no se puede saber si algo "
     "cambió después. Si aún hace falta, deshágalo a mano.");
+// %1: the undo that took it back (who, when, from where, what).
+inline const QString undoAlreadyUndone = QStringLiteral(
+    "no se deshizo nada: ese cambio ya se deshizo (%1), y un cambio se deshace una sola vez. Si lo que "
+    "dejó volvió a velkarisfile, quítelo a mano.");
+inline const QString undoListOlderGuard = QStringLiteral(
+    "no se deshizo nada: ese cambio se hizo con una versión anterior, cuyo resumen de la lista de fetch no "
+    "ve todo cambio (un valor NULL, dos valores que leídos juntos dan el mismo texto), así que no se puede "
+    "saber si algo cambió después. Si aún hace falta, deshágalo a mano.");
+inline const QString undoPartUnknown = QStringLiteral(
+    "no se deshizo nada: ese cambio quedó escrito solo en parte, y el historial no dice qué parte (se hizo "
+    "con una versión anterior). Si aún hace falta, deshágalo a mano.");
+inline const QString undoLeftNothing =
+    QStringLiteral("no se deshizo nada: ese cambio no dejó nada en el servidor que deshacer.");
 inline const QString undoEntryGone = QStringLiteral(
     "no se deshizo nada: alguna de sus entradas ya no está en velkarisfile, así que algo cambió después.");
 inline const QString undoEntriesGoneLimitKept =
@@ -259,6 +285,21 @@ inline const QString pendingAmbiguousMany =
     QStringLiteral("No se puede saber si el cambio anterior (%1) quedó guardado: %2; VersionLimit vale %3 "
                    "(antes %4; el cambio "
                    "lo ponía en %5). Compruébelo antes de volver a publicar.");
+// The server shows what the change would leave, which another change just like it would leave too. %1 the
+// change (lostPublish...), %2 the equal entries now and before, %3 the limit now, %4 why nothing decides.
+inline const QString pendingIndistinct = QStringLiteral(
+    "No se puede saber cómo terminó %1: el servidor tiene lo que dejaría (%2; VersionLimit %3), pero eso "
+    "pudo dejarlo también otro cambio igual, y %4. Compruébelo antes de volver a publicar.");
+inline const QString lostPublish = QStringLiteral("la publicación anterior (%1)");
+inline const QString lostUndo = QStringLiteral("la anulación anterior (%1)");
+inline const QString pendingNoLogProof = QStringLiteral(
+    "sin una fila del historial del equipo escrita en su propia transacción no hay cómo distinguirlos");
+inline const QString pendingLogNoProof = QStringLiteral(
+    "el historial del equipo no lo prueba: no tiene su fila, ni la que había antes de él (se vació o se "
+    "creó de nuevo)");
+inline const QString pendingRecordKept = QStringLiteral(
+    " El registro del cambio se conserva en %1 y no se vuelve a comprobar: bórrelo cuando lo haya "
+    "comprobado.");
 inline const QString pendingUndoSaved = QStringLiteral("La anulación anterior (%1) sí se hizo.");
 inline const QString pendingUndoNotSaved =
     QStringLiteral("La anulación anterior (%1) no se hizo; puede intentarla de nuevo.");
@@ -321,6 +362,9 @@ inline const QString historyLocalTitle =
 inline const QString logTableSqlHeader = QStringLiteral(
     "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
     "administrador;\n-- la herramienta nunca crea ni modifica la tabla.");
+inline const QString logTableSqlTriggerNote = QStringLiteral(
+    "-- La cuenta de cada fila la pone el servidor, no el cliente que la añade: USER() es el usuario y la "
+    "máquina desde\n-- la que entró (dentro de un trigger, CURRENT_USER() sería quien lo creó).");
 // log-table --sql with the account as the server names it (CURRENT_USER()).
 inline const QString logTableSqlGrantNoteAccount = QStringLiteral(
     "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. La cuenta, "
@@ -353,6 +397,17 @@ inline const QString historyTeamLogUnread = QStringLiteral(
     "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de esta máquina (%2).");
 inline const QString changeLogNotWritten =
     QStringLiteral("El cambio quedó hecho, pero no se pudo anotar en el historial del equipo (%1): %2");
+inline const QString changeLogOwed = QStringLiteral(
+    "Se anotará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+// A change whose row the log could not take then: %1 the change, %2 why.
+inline const QString owedRowNotWritten = QStringLiteral(
+    "El cambio anterior (%1) quedó hecho, pero su fila del historial del equipo aún no se pudo escribir (%2): "
+    "se intentará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+inline const QString owedRowWritten =
+    QStringLiteral("El cambio anterior (%1) se anotó ahora en el historial del equipo.");
+// The row was there already: a run wrote it and ended before it could forget it.
+inline const QString owedRowFound =
+    QStringLiteral("El cambio anterior (%1) ya estaba anotado en el historial del equipo.");
 
 // The publish journal.
 inline const QString journalNotWritten =
@@ -721,6 +776,37 @@ inline const QString checkChangeLogLags = QStringLiteral(
     "después de hecho, con lo que quedó en el servidor, y el historial puede quedar atrás si la conexión se "
     "pierde entre los dos");
 inline const QString checkChangeLogUnread = QStringLiteral("no se pudo saber si existe %1: %2");
+inline const QString checkSerialisationTitle = QStringLiteral("Cambios simultáneos");
+// %1 the lock's name.
+inline const QString checkByNamedLock = QStringLiteral(
+    "uno a la vez: cada cambio (publish, release, undo) tiene el bloqueo con nombre '%1' del servidor "
+    "(GET_LOCK) desde su primera comprobación hasta su última escritura, con cualquier motor de tablas");
+inline const QString checkLockFree = QStringLiteral("el bloqueo está libre ahora");
+inline const QString checkLockHeld = QStringLiteral(
+    "el bloqueo lo tiene ahora otra sesión: hay un cambio en curso, y el siguiente lo esperará");
+inline const QString checkByCluster = QStringLiteral(
+    "uno a la vez por el clúster: en Galera los bloqueos con nombre son de cada nodo, así que cada cambio "
+    "escribe la fila de VersionLimit (si no cambia de valor, a otro y de vuelta dentro de su transacción), y "
+    "de dos cambios por dos nodos el clúster deja pasar uno y deshace el otro");
+inline const QString checkLockRefused = QStringLiteral(
+    "el servidor no concede el bloqueo con nombre '%1' que ordena los cambios (%2): publish y undo se "
+    "rechazarían");
+inline const QString checkClusterTableNotReplicated = QStringLiteral(
+    "%1 no tiene transacciones, y Galera solo replica tablas InnoDB: cada nodo tiene la suya, y los cambios "
+    "hechos por dos nodos no se ordenan entre sí. Conviértala a InnoDB");
+inline const QString checkLogAccountServer = QStringLiteral(
+    "la cuenta de cada fila la pone el servidor (USER(): el usuario y la máquina desde la que entró)");
+inline const QString checkLogAccountClient =
+    QStringLiteral("la cuenta de cada fila es la que dice el cliente que la añade");
+inline const QString checkLogAccountOther =
+    QStringLiteral("la cuenta de cada fila la cambia el servidor, pero no por la de quien la añade");
+inline const QString checkLogAccountClaimed = QStringLiteral(
+    "en %1 la cuenta de cada fila no la pone el servidor: una cuenta que pueda añadir filas puede "
+    "escribirlas "
+    "en nombre de otra. El administrador puede hacer que la ponga el servidor con el trigger que da "
+    "fetch-publisher log-table --sql");
+inline const QString checkLogAccountUnread =
+    QStringLiteral("no se pudo probar quién pone la cuenta en %1: %2");
 inline const QString checkDataTitle = QStringLiteral("Datos");
 inline const QString checkLimit = QStringLiteral("VersionLimit de la aplicación %1: %2");
 inline const QString checkEntries = QStringLiteral("Entradas en velkarisfile: %1");
@@ -758,6 +844,11 @@ inline const QString checkUnsettledOne = QStringLiteral(
 inline const QString checkUnsettled = QStringLiteral(
     "hay %1 cambios anteriores en este servidor cuyo resultado se perdió: la próxima publicación los "
     "comprobará primero y no se enviará. Compruébelos antes con fetch-publisher show");
+
+inline const QString checkUndecided = QStringLiteral(
+    "no se pudo saber cómo terminó un cambio anterior en este servidor cuyo resultado se perdió (se dijo al "
+    "comprobarlo); su registro se conserva en %1 y no se vuelve a comprobar: bórrelo cuando lo haya "
+    "comprobado");
 
 // The password: where it is looked for, the most personal place first, and the desktop's keyring. Never its
 // value in any of them. %1 is the account and server, user@host:port/database.

@@ -26,6 +26,23 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// Another session held the change lock (FetchStore::lockChanges) for as long as the tool waits: another
+// change under way, which this one must not run beside. Nothing was written.
+class ChangeLockBusyError : public Error {
+public:
+    ChangeLockBusyError(QString lockName, int seconds)
+        : Error(QStringLiteral("another session held the lock %1 for %2 s").arg(lockName).arg(seconds))
+        , lockName_(std::move(lockName))
+        , seconds_(seconds)
+    {}
+    const QString& lockName() const noexcept { return lockName_; }
+    int seconds() const noexcept { return seconds_; }
+
+private:
+    QString lockName_;
+    int seconds_;
+};
+
 // A number in a result that does not fit the 32 bits the fetch list carries.
 class ValueOutOfRangeError : public Error {
 public:

@@ -4,16 +4,19 @@
 #include "platform/Secret.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
+#include "store/ServerIdentity.h"
 #include "store/Statements.h"
 
 #include <mysqld_error.h>
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimeZone>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -25,9 +28,14 @@ namespace {
 // Every session is strict, whatever the server's default: a value the table would cut or replace is
 // refused whole instead of stored altered. Lock waits end well before the read timeout, with the
 // server's own lock message rather than a lost connection.
+int lockWaitSeconds(const ConnectionSettings& settings)
+{
+    return std::max(1, settings.readTimeoutSeconds / 2);
+}
+
 QString sessionSetUp(const ConnectionSettings& settings)
 {
-    const int lockWaitSeconds = std::max(1, settings.readTimeoutSeconds / 2);
+    const int lockWaitSeconds = ::lockWaitSeconds(settings);
     return QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
                           "'STRICT_ALL_TABLES'), SESSION innodb_lock_wait_timeout = %1, "
                           "SESSION lock_wait_timeout = %1")
@@ -82,6 +90,11 @@ ServerAddress FetchStore::server() const
 QString FetchStore::serverDescription() const
 {
     return server().display() + u'/' + settings_.database;
+}
+
+QString FetchStore::serverIdentity() const
+{
+    return identity_.isEmpty() ? QString() : identity_ + QStringLiteral(", database ") + settings_.database;
 }
 
 bool FetchStore::describesOneOfMine(const QString& description) const
@@ -218,9 +231,12 @@ FetchStore::ServerState FetchStore::stateOf(mariadb::Session& session) const
     ServerState state;
     state.galera = isOn(values.value(QStringLiteral("wsrep_on")));
     state.readOnly = isOn(values.value(QStringLiteral("read_only")));
-    if (!state.galera)
+    if (!state.galera) {
+        state.identity = serverIdentityOf(values);
         return state;
+    }
     read(Statements::clusterStatus);
+    state.identity = serverIdentityOf(values);
     state.clusterStatus = values.value(QStringLiteral("wsrep_cluster_status"));
     // A Galera release without wsrep_reject_queries cannot reject them.
     state.ready =
@@ -272,6 +288,7 @@ bool FetchStore::openOn(const ServerAddress& server, const QString& password,
             session->execute(QByteArrayLiteral("SET SESSION wsrep_sync_wait = 1"));
         session_ = std::move(session);
         galera_ = state.galera;
+        identity_ = state.identity;
         return true;
     } catch (const DatabaseError& error) {
         refusals.push_back({server, Reason::Failed, error.message(), error.code()});
@@ -301,7 +318,13 @@ void FetchStore::dropSession()
     session_.reset();
     serverInUse_.reset();
     galera_ = false;
+    identity_.clear();
     changeLogInsertAllowed_ = false;
+    entryDeleteAllowed_ = false;
+    entryDeleteRefused_.reset();
+    entryInsertAllowed_ = false;
+    limitUpdateAllowed_ = false;
+    changesLocked_ = false; // the server lets it go with the session
 }
 
 mariadb::PreparedStatement& FetchStore::prepared(Query query)
@@ -316,17 +339,24 @@ mariadb::PreparedStatement& FetchStore::prepared(Query query)
         {Statements::insertFetchEntry, {}},
         {Statements::updateVersionLimit, {}},
         {Statements::lockVersionLimit, {true}},
-        {Statements::countIdenticalEntries(settings_.logTable), {true, false, false, false}},
+        {Statements::tableRollbacks(settings_.logTable), {false, false, false}},
         {Statements::touchVersionLimit, {}},
         {Statements::deleteOneEntry, {}},
-        {Statements::listState, {true, false}},
+        {Statements::deleteAllowed, {}},
+        {Statements::insertAllowed, {}},
+        {Statements::updateAllowed, {}},
+        {Statements::takeChangeLock, {false}},
+        {Statements::releaseChangeLock, {false}},
         {changeLog_.insert, {}},
         {changeLog_.insertAllowed, {}},
         {changeLog_.byId, Statements::ChangeLog::integerColumns()},
         {changeLog_.newestStanding, Statements::ChangeLog::integerColumns()},
+        {changeLog_.standingAfter, Statements::ChangeLog::integerColumns()},
+        {changeLog_.undosOf, Statements::ChangeLog::integerColumns()},
         {changeLog_.newest, Statements::ChangeLog::integerColumns()},
         {changeLog_.all, Statements::ChangeLog::integerColumns()},
         {changeLog_.presence, {false}},
+        {changeLog_.accountProbe, {}},
     }};
     auto& statement = statements_[static_cast<std::size_t>(query)];
     if (!statement) {
@@ -719,59 +749,146 @@ std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicatio
     return guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::LockVersionLimit);
         statement.bind(u"ApplicationId", applicationId);
-        if (lockWatcher_) {
-            MYSQL* handle = session_->handle();
-            const QString version = QString::fromUtf8(mysql_get_server_info(handle));
-            lockWatcher_(true, {server(), mysql_thread_id(handle),
-                                !version.contains(QLatin1String("MariaDB")) &&
-                                    version.section(u'.', 0, 0).toInt() >= 8});
-        }
-        const auto waited = qScopeGuard([&] {
-            if (lockWatcher_)
-                lockWatcher_(false, {});
-        });
-        statement.execute();
+        waitingFor(statement, {});
         return firstNumber(statement);
     });
 }
 
-FetchStore::IdenticalEntries FetchStore::countIdenticalEntries(const FetchEntry& entry)
+void FetchStore::waitingFor(mariadb::PreparedStatement& statement, const QString& changeLock)
+{
+    if (lockWatcher_) {
+        MYSQL* handle = session_->handle();
+        const QString version = QString::fromUtf8(mysql_get_server_info(handle));
+        lockWatcher_(true,
+                     {server(), mysql_thread_id(handle),
+                      !version.contains(QLatin1String("MariaDB")) && version.section(u'.', 0, 0).toInt() >= 8,
+                      changeLock});
+    }
+    const auto waited = qScopeGuard([&] {
+        if (lockWatcher_)
+            lockWatcher_(false, {});
+    });
+    statement.execute();
+}
+
+FetchStore::TableRollbacks FetchStore::tableRollbacks()
 {
     return guarded([&] {
-        mariadb::PreparedStatement& statement = prepared(Query::CountIdenticalEntries);
-        bindEntry(statement, entry);
+        mariadb::PreparedStatement& statement = prepared(Query::TableRollbacks);
         statement.execute();
-        IdenticalEntries counted;
         QString entriesTable;
         QString limitTable;
         QString changeLog;
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
-            counted.count = cells[0].number;
-            entriesTable = textOf(cells[1]);
-            limitTable = textOf(cells[2]);
-            changeLog = textOf(cells[3]);
+            entriesTable = textOf(cells[0]);
+            limitTable = textOf(cells[1]);
+            changeLog = textOf(cells[2]);
         });
-        counted.entriesTable = rollbackOf(entriesTable, QStringLiteral("velkarisfile"));
-        counted.limitTable = rollbackOf(limitTable, QStringLiteral("velkarisver"));
+        TableRollbacks rollbacks;
+        rollbacks.entriesTable = rollbackOf(entriesTable, QStringLiteral("velkarisfile"));
+        rollbacks.limitTable = rollbackOf(limitTable, QStringLiteral("velkarisver"));
         if (!changeLog.isEmpty())
-            counted.changeLog = rollbackOf(changeLog, settings_.logTable);
-        return counted;
+            rollbacks.changeLog = rollbackOf(changeLog, settings_.logTable);
+        return rollbacks;
     });
 }
 
-ListState FetchStore::listState(std::int32_t applicationId)
+void FetchStore::checkEntryDelete()
 {
-    return guarded([&] {
-        mariadb::PreparedStatement& statement = prepared(Query::ListState);
-        statement.bind(u"ApplicationId", applicationId);
+    if (entryDeleteAllowed_)
+        return;
+    if (entryDeleteRefused_)
+        throw *entryDeleteRefused_;
+    try {
+        guarded([&] { prepared(Query::DeleteAllowed).execute(); });
+    } catch (const DatabaseError& error) {
+        if (session_ && error.code() == ER_TABLEACCESS_DENIED_ERROR)
+            entryDeleteRefused_ = error;
+        throw;
+    }
+    entryDeleteAllowed_ = true;
+}
+
+void FetchStore::checkEntryInsert()
+{
+    if (entryInsertAllowed_)
+        return;
+    guarded([&] { prepared(Query::InsertAllowed).execute(); });
+    entryInsertAllowed_ = true;
+}
+
+void FetchStore::checkLimitUpdate()
+{
+    if (limitUpdateAllowed_)
+        return;
+    guarded([&] { prepared(Query::UpdateAllowed).execute(); });
+    limitUpdateAllowed_ = true;
+}
+
+QString FetchStore::changeLockName() const
+{
+    // A name is at most 64 characters on MySQL 5.7 and later: a long database name is named by its hash.
+    const QString prefix = QStringLiteral("fetch_publisher:");
+    if (prefix.size() + settings_.database.size() <= 64)
+        return prefix + settings_.database;
+    return prefix + QString::fromLatin1(
+                        QCryptographicHash::hash(settings_.database.toUtf8(), QCryptographicHash::Sha256)
+                            .toHex()
+                            .left(32));
+}
+
+std::optional<bool> FetchStore::changeLockFree()
+{
+    return guarded([&]() -> std::optional<bool> {
+        if (galera_)
+            return std::nullopt;
+        mariadb::PreparedStatement& statement = prepared(Query::TakeChangeLock);
+        statement.bind(u"Name", changeLockName());
+        statement.bind(u"Seconds", 0);
         statement.execute();
-        ListState state;
-        statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
-            state.count = cells[0].number;
-            state.digest = textOf(cells[1]).toLongLong();
-        });
-        return state;
+        QString got;
+        statement.forEachRow([&](std::span<const mariadb::Cell> cells) { got = textOf(cells[0]); });
+        if (got != QLatin1String("1"))
+            return false;
+        changesLocked_ = true;
+        unlockChanges();
+        return true;
     });
+}
+
+void FetchStore::lockChanges()
+{
+    guarded([&] {
+        if (galera_ || changesLocked_)
+            return;
+        mariadb::PreparedStatement& statement = prepared(Query::TakeChangeLock);
+        const int seconds = lockWaitSeconds(settings_);
+        statement.bind(u"Name", changeLockName());
+        statement.bind(u"Seconds", seconds);
+        waitingFor(statement, changeLockName());
+        QString got;
+        statement.forEachRow([&](std::span<const mariadb::Cell> cells) { got = textOf(cells[0]); });
+        // 0: another session held it all the while; NULL: the wait ended otherwise (the session was killed).
+        if (got != QLatin1String("1"))
+            throw ChangeLockBusyError(changeLockName(), seconds);
+        changesLocked_ = true;
+    });
+}
+
+void FetchStore::unlockChanges() noexcept
+{
+    if (!changesLocked_ || !session_)
+        return;
+    changesLocked_ = false;
+    try {
+        mariadb::PreparedStatement& statement = prepared(Query::ReleaseChangeLock);
+        statement.bind(u"Name", changeLockName());
+        statement.execute();
+        statement.forEachRow([](std::span<const mariadb::Cell>) {});
+    } catch (const std::exception&) {
+        // A session that cannot release it has gone, and the server let the lock go with it.
+        dropSession();
+    }
 }
 
 FetchStore::Rollback FetchStore::rollbackOf(const QString& said, const QString& table, TableFacts* facts)
@@ -859,6 +976,28 @@ void FetchStore::insertChange(const ChangeRow& row)
     });
 }
 
+std::optional<FetchStore::LogAccount> FetchStore::changeLogAccount()
+{
+    if (changeLogPresence() != Rollback::Yes)
+        return std::nullopt;
+    const QString probe = QUuid::createUuid().toString(QUuid::Id128);
+    Transaction transaction(*this);
+    guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::AccountProbe);
+        statement.bind(u"ChangeId", probe);
+        statement.execute();
+    });
+    const std::optional<ChangeRow> row = change(probe);
+    const QString login = guarded([&] {
+        const std::vector<QStringList> rows = session_->rows(Statements::sessionLogin.toUtf8());
+        return rows.empty() ? QString() : rows.front().value(0);
+    });
+    transaction.rollback();
+    if (!row || row->account == Statements::ChangeLog::accountProbeValue)
+        return LogAccount::Client;
+    return row->account == login ? LogAccount::Server : LogAccount::Other;
+}
+
 std::optional<ChangeRow> FetchStore::change(const QString& changeId)
 {
     return oneChange(Query::ChangeById, changeId);
@@ -867,6 +1006,21 @@ std::optional<ChangeRow> FetchStore::change(const QString& changeId)
 std::optional<ChangeRow> FetchStore::newestStandingChange()
 {
     return oneChange(Query::NewestStandingChange);
+}
+
+std::optional<ChangeRow> FetchStore::standingChangeAfter(const QString& changeId)
+{
+    return oneChange(Query::StandingChangeAfter, changeId);
+}
+
+std::vector<ChangeRow> FetchStore::undosOf(const QString& changeId)
+{
+    return guarded([&] {
+        mariadb::PreparedStatement& statement = prepared(Query::UndosOf);
+        statement.bind(u"ChangeId", changeId);
+        statement.execute();
+        return readChanges(statement);
+    });
 }
 
 std::vector<ChangeRow> FetchStore::changes(std::optional<int> count)
@@ -884,7 +1038,7 @@ std::optional<ChangeRow> FetchStore::oneChange(Query query, const QString& chang
 {
     return guarded([&]() -> std::optional<ChangeRow> {
         mariadb::PreparedStatement& statement = prepared(query);
-        if (query == Query::ChangeById)
+        if (query == Query::ChangeById || query == Query::StandingChangeAfter)
             statement.bind(u"ChangeId", changeId);
         statement.execute();
         std::vector<ChangeRow> rows = readChanges(statement);
@@ -928,6 +1082,7 @@ FetchStore::SessionFacts FetchStore::sessionFacts()
         MYSQL* handle = session_->handle();
         facts.serverVersion = QString::fromUtf8(mysql_get_server_info(handle));
         const ServerState state = stateOf(*session_);
+        facts.identity = state.identity;
         facts.galera = state.galera;
         facts.readOnly = state.readOnly;
         facts.ready = state.ready;

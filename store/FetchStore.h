@@ -41,6 +41,9 @@ public:
     // "host:port/database" (or "socket/database") of that server: what the operator may see, never the
     // password.
     QString serverDescription() const;
+    // What the server of the session says of itself (ServerIdentity), with the database: empty while there
+    // is no session, or when the server says nothing that identifies it.
+    QString serverIdentity() const;
     // Whether a description names one of the servers of the list, with this database.
     bool describesOneOfMine(const QString& description) const;
     const QString& database() const { return settings_.database; }
@@ -55,8 +58,9 @@ public:
     enum class ConnectStep { Trying, Opened, Failed };
     using ConnectionWatcher = std::function<void(ConnectStep step, const ServerAddress& server)>;
     void watchConnections(ConnectionWatcher watcher) { watcher_ = std::move(watcher); }
-    // Told before and after each statement that may wait for another session's lock on the limit's row, so
-    // that a front end may say meanwhile what it waits for: waiting true, then false once it is over.
+    // Told before and after each statement that may wait for another session's lock (the change lock, then
+    // the limit's row), so that a front end may say meanwhile what it waits for: waiting true, then false
+    // once it is over.
     using LockWatcher = std::function<void(bool waiting, const LockWait& wait)>;
     void watchLockWaits(LockWatcher watcher) { lockWatcher_ = std::move(watcher); }
     // Each login's password comes from source (which must outlive the store) instead of the settings.
@@ -106,16 +110,50 @@ public:
     // Whether a table can roll back, as the server says at this moment: from its engine, or for a view from
     // the engine of the table under it when the account may see the view's definition (Unknown otherwise).
     enum class Rollback { Yes, No, Unknown };
-    struct IdenticalEntries {
-        std::int64_t count = 0;                    // entries equal to this one byte for byte
+    struct TableRollbacks {
         Rollback entriesTable = Rollback::Unknown; // velkarisfile
         Rollback limitTable = Rollback::Unknown;   // velkarisver
         std::optional<Rollback> changeLog;         // nothing: the team's change log is not there
     };
-    IdenticalEntries countIdenticalEntries(const FetchEntry& entry);
-    // The application's part of the list as this session sees it now (inside a transaction: with its own
-    // changes).
-    ListState listState(std::int32_t applicationId);
+    TableRollbacks tableRollbacks();
+    // Throw, with the server's refusal, when this account may not delete from the list (an undo would be
+    // refused), or insert into it (a publish would be); nothing is written. Each asked once per session.
+    void checkEntryDelete();
+    void checkEntryInsert();
+    void checkLimitUpdate();
+
+    // How this server's changes are kept one at a time: by the tool's named lock, or, on a Galera node
+    // (whose named locks are its own), by the cluster: each change writes the limit's row, whose locks and
+    // the cluster's certification let only one of two changes through.
+    enum class Serialisation { NamedLock, Cluster };
+    Serialisation serialisation() const
+    {
+        return galera_ ? Serialisation::Cluster : Serialisation::NamedLock;
+    }
+    // The named lock's name: the database's, so two databases on one server never wait for each other.
+    QString changeLockName() const;
+    // Takes the named lock (nothing on a Galera node), waiting as long as for a row lock; throws
+    // ChangeLockBusyError when another session held it all that time. The lock goes with the session.
+    void lockChanges();
+    void unlockChanges() noexcept;
+    // For a report: whether the named lock is free now (taken and let go at once), or held by a change under
+    // way; nothing on a Galera node. Throws when the server refuses named locks.
+    std::optional<bool> changeLockFree();
+    // Held from its first check to its last write by a change, and released however that ends.
+    class ChangeLock {
+    public:
+        explicit ChangeLock(FetchStore& store)
+            : store_(store)
+        {
+            store_.lockChanges();
+        }
+        ~ChangeLock() { store_.unlockChanges(); }
+        ChangeLock(const ChangeLock&) = delete;
+        ChangeLock& operator=(const ChangeLock&) = delete;
+
+    private:
+        FetchStore& store_;
+    };
     // The team's change log (log_table): whether this account sees it, and whether it can roll back; nothing
     // when it is not there (or the account may see nothing of it).
     std::optional<Rollback> changeLogPresence();
@@ -126,16 +164,25 @@ public:
     // account.
     void insertChange(const ChangeRow& row);
     std::optional<ChangeRow> change(const QString& changeId);
-    // The newest change that no undo has taken back (undos themselves are never one).
+    // The newest change that no undo has taken back (undos themselves are never one); the same among those
+    // after a given change, in the log's order.
     std::optional<ChangeRow> newestStandingChange();
+    std::optional<ChangeRow> standingChangeAfter(const QString& changeId);
+    // The undos that name a change, oldest first.
+    std::vector<ChangeRow> undosOf(const QString& changeId);
     // The newest rows first, at most count of them; every row, oldest first, without a count.
     std::vector<ChangeRow> changes(std::optional<int> count = std::nullopt);
+    // For a report: who the server says added a row to the log, tried with a row in an account no server
+    // sets, inside a transaction rolled back at once (nothing stays). Nothing when the log cannot roll back.
+    enum class LogAccount { Server, Client, Other };
+    std::optional<LogAccount> changeLogAccount();
     const QString& changeLogName() const { return settings_.logTable; }
 
     // What the server says of itself and of this session, for a report; asked with statements that every
     // server answers and that write nothing.
     struct SessionFacts {
         QString serverVersion; // as the server announced itself at login
+        QString identity;      // ServerIdentity: what the server says of itself
         bool galera = false;
         bool readOnly = false;
         bool ready = true;     // a Galera node: wsrep_ready, and not rejecting queries
@@ -189,19 +236,26 @@ private:
         InsertFetchEntry,
         UpdateVersionLimit,
         LockVersionLimit,
-        CountIdenticalEntries,
+        TableRollbacks,
         TouchVersionLimit,
         DeleteOneEntry,
-        ListState,
+        DeleteAllowed,
+        InsertAllowed,
+        UpdateAllowed,
+        TakeChangeLock,
+        ReleaseChangeLock,
         InsertChange,
         ChangeLogInsertAllowed,
         ChangeById,
         NewestStandingChange,
+        StandingChangeAfter,
+        UndosOf,
         NewestChanges,
         AllChanges,
-        ChangeLogPresence
+        ChangeLogPresence,
+        AccountProbe
     };
-    static constexpr std::size_t queryCount = 15;
+    static constexpr std::size_t queryCount = 22;
 
     // What a server says of itself: whether it takes writes.
     struct ServerState {
@@ -209,6 +263,7 @@ private:
         bool readOnly = false;
         bool ready = true;
         QString clusterStatus;
+        QString identity;
     };
     void openSession();
     bool openOn(const ServerAddress& server, const QString& password, std::vector<ServerRefusal>& refusals);
@@ -243,10 +298,19 @@ private:
     std::optional<ServerAddress> lastServer_;
     ConnectionWatcher watcher_;
     LockWatcher lockWatcher_;
+    // Runs statement, telling the lock watcher before and after it: changeLock names the named lock it waits
+    // for, empty for the limit's row.
+    void waitingFor(mariadb::PreparedStatement& statement, const QString& changeLock);
     PasswordSource* passwordSource_ = nullptr; // not owned; none: the settings' password
     bool galera_ = false;
+    QString identity_; // of the session's server
     bool transactionOpen_ = false;
-    bool changeLogInsertAllowed_ = false; // proven on this session
+    bool changeLogInsertAllowed_ = false;             // proven on this session
+    bool entryDeleteAllowed_ = false;                 // proven on this session
+    std::optional<DatabaseError> entryDeleteRefused_; // the refusal met on this session
+    bool entryInsertAllowed_ = false;                 // proven on this session
+    bool limitUpdateAllowed_ = false;                 // proven on this session
+    bool changesLocked_ = false;                      // this session holds the named lock
     std::unique_ptr<mariadb::Session> session_;
     // Declared after the session they belong to, so they go before it.
     std::array<std::unique_ptr<mariadb::PreparedStatement>, queryCount> statements_;

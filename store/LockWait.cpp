@@ -31,6 +31,31 @@ QString holderQuestion(const LockWait& wait)
         .arg(wait.sessionId);
 }
 
+// A named lock's holder is told to every account; its account and address, from the process list, to this
+// account's own sessions, and everyone's with PROCESS. Every server of the range has both.
+const QString changeLockHolder =
+    QStringLiteral("SELECT h.id, p.USER, p.HOST, p.TIME FROM (SELECT IS_USED_LOCK(:Name) AS id) h "
+                   "LEFT JOIN information_schema.PROCESSLIST p ON p.ID = h.id");
+
+QStringList holderRow(mariadb::Session& session, const LockWait& wait)
+{
+    if (wait.changeLock.isEmpty()) {
+        const std::vector<QStringList> rows = session.rows(holderQuestion(wait).toUtf8());
+        return rows.empty() ? QStringList() : rows.front();
+    }
+    mariadb::PreparedStatement statement(session, changeLockHolder);
+    statement.bind(u"Name", wait.changeLock);
+    statement.execute();
+    QStringList row;
+    statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
+        for (const mariadb::Cell& cell : cells)
+            row << (cell.isNull
+                        ? QString()
+                        : QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size())));
+    });
+    return row;
+}
+
 } // namespace
 
 std::optional<LockHolder> lockHolder(ConnectionSettings settings, const QString& password,
@@ -43,10 +68,9 @@ std::optional<LockHolder> lockHolder(ConnectionSettings settings, const QString&
     settings.writeTimeoutSeconds = std::min(settings.writeTimeoutSeconds, patienceSeconds);
     try {
         mariadb::Session session(settings, password, wait.server);
-        const std::vector<QStringList> rows = session.rows(holderQuestion(wait).toUtf8());
-        if (rows.empty() || rows.front().value(0).isEmpty())
+        const QStringList row = holderRow(session, wait);
+        if (row.value(0).isEmpty())
             return std::nullopt;
-        const QStringList& row = rows.front();
         bool isNumber = false;
         const qint64 seconds = row.value(3).toLongLong(&isNumber);
         return LockHolder{row.value(0).toULongLong(), row.value(1), row.value(2), isNumber ? seconds : -1};

@@ -349,6 +349,10 @@ PreparedStatement::PreparedStatement(Session& session, QStringView namedText,
 
 void PreparedStatement::fail() const
 {
+    // An error the server sends while the rows stream in (a cluster that aborts the transaction, a subquery
+    // that fails on a later row) is kept on the session, not on the statement.
+    if (mysql_stmt_errno(handle_.get()) == 0 && mysql_errno(session_.handle()) != 0)
+        session_.fail();
     throw DatabaseError(mysql_stmt_errno(handle_.get()), QString::fromUtf8(mysql_stmt_error(handle_.get())));
 }
 

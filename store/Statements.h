@@ -62,33 +62,35 @@ inline QString tableRollbackOf(const QString& table)
         .arg(table);
 }
 
-// Entries equal to one: a publish adds exactly one more of them. Beside it, whether each of the two tables
-// can roll back, so that a failure is judged table by table, and whether the team's change log is there.
-inline QString countIdenticalEntries(const QString& changeLog)
+// Whether each of the two tables can roll back, so that a failure is judged table by table, and whether the
+// team's change log is there: asked inside each change's transaction.
+inline QString tableRollbacks(const QString& changeLog)
 {
-    return QStringLiteral("SELECT COUNT(*), ") + tableRollbackOf(QStringLiteral("velkarisfile")) +
+    return QStringLiteral("SELECT ") + tableRollbackOf(QStringLiteral("velkarisfile")) +
            QStringLiteral(", ") + tableRollbackOf(QStringLiteral("velkarisver")) + QStringLiteral(", ") +
-           tableRollbackOf(changeLog) + QStringLiteral(" FROM velkarisfile WHERE ") + sameEntry;
+           tableRollbackOf(changeLog);
 }
 
 // Takes back one entry equal to one that was published, whichever of its equals it is: never two.
 inline const QString deleteOneEntry =
     QStringLiteral("DELETE FROM velkarisfile WHERE ") + sameEntry + QStringLiteral(" LIMIT 1");
+// Inserts nothing, and is refused all the same to an account that may not insert: a dry run meets the
+// refusal a publish would meet.
+inline const QString insertAllowed = QStringLiteral("INSERT INTO velkarisfile (") + FetchColumns::joined() +
+                                     QStringLiteral(") SELECT ") + FetchColumns::joined() +
+                                     QStringLiteral(" FROM velkarisfile WHERE FALSE");
+inline const QString updateAllowed =
+    QStringLiteral("UPDATE velkarisver SET VersionLimit = VersionLimit WHERE FALSE");
+// Deletes nothing, and is refused all the same to an account that may not delete: an undo and its dry run
+// meet the refusal before anything is written.
+inline const QString deleteAllowed = QStringLiteral("DELETE FROM velkarisfile WHERE FALSE");
 
-// The application's part of the list in two numbers: how many entries, and the sum of a checksum of each. Any
-// entry added, removed or changed moves one of them (a row with a NULL adds nothing to the sum, which its
-// change then moves). Asked inside a change's transaction, it is the list as the change leaves it; undo
-// compares it with the list it finds. CHAR(31) separates the values, so no two rows run together; the
-// application's id is the same in every row counted.
-inline QString listStateStatement()
-{
-    QStringList values = FetchColumns::names();
-    values.removeFirst();
-    return QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CRC32(CONCAT(%1))), 0) FROM velkarisfile WHERE "
-                          "ApplicationId = :ApplicationId")
-        .arg(values.join(QStringLiteral(", CHAR(31), ")));
-}
-inline const QString listState = listStateStatement();
+// One change at a time on the database's fetch list, whatever the tables' engine: a change holds this named
+// lock from its first check to its last write. Named locks are the server's, not the tables', so they hold
+// on tables without transactions too. A session of MySQL before 5.7 holds one named lock at a time, and the
+// tool never asks for a second.
+inline const QString takeChangeLock = QStringLiteral("SELECT GET_LOCK(:Name, :Seconds)");
+inline const QString releaseChangeLock = QStringLiteral("SELECT RELEASE_LOCK(:Name)");
 
 // What a view is defined as, when the account may see it (SHOW VIEW): the base table under it, for whether it
 // can roll back.
@@ -102,12 +104,15 @@ inline const QString tableRollback = QStringLiteral(
 
 // Whether the server takes writes, and whether it is a Galera node. SHOW is what every server answers: MySQL
 // 8 has no information_schema.GLOBAL_VARIABLES, and knows no wsrep_* variable without Galera.
+// Beside them, what the server says of itself (ServerIdentity): a variable a server lacks is simply no row.
 inline const QString serverVariables = QStringLiteral(
-    "SHOW GLOBAL VARIABLES WHERE Variable_name IN ('read_only', 'wsrep_on', 'wsrep_reject_queries')");
+    "SHOW GLOBAL VARIABLES WHERE Variable_name IN ('read_only', 'wsrep_on', 'wsrep_reject_queries', "
+    "'server_uuid', 'hostname', 'port', 'datadir', 'server_id')");
 
-// Asked of a Galera node only: whether it is in the primary component and ready.
+// Asked of a Galera node only: whether it is in the primary component and ready, and which cluster it is.
 inline const QString clusterStatus =
-    QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready', 'wsrep_cluster_status')");
+    QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN ('wsrep_ready', "
+                   "'wsrep_cluster_status', 'wsrep_cluster_state_uuid')");
 
 // Which of the two tables cannot roll back (MyISAM, Aria...), their engines, and which is a view.
 inline const QString tableEngines = QStringLiteral(
@@ -119,6 +124,7 @@ inline const QString tableEngines = QStringLiteral(
 // size of the fetch list. None needs a privilege beyond the login (SHOW GRANTS without FOR is the current
 // account's own).
 inline const QString currentAccount = QStringLiteral("SELECT CURRENT_USER()");
+inline const QString sessionLogin = QStringLiteral("SELECT USER()");
 inline const QString accountGrants = QStringLiteral("SHOW GRANTS");
 inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM velkarisfile");
 
@@ -132,19 +138,36 @@ struct ChangeLog {
               QStringLiteral(
                   "INSERT INTO %1 (change_id, changed_at, db_account, operator, machine, front_end, action, "
                   "entries, limit_before, limit_after, undoes, list_count, list_digest, outcome) VALUES "
-                  "(:ChangeId, UTC_TIMESTAMP(3), CURRENT_USER(), :Operator, :Machine, :FrontEnd, :Action, "
+                  "(:ChangeId, UTC_TIMESTAMP(3), USER(), :Operator, :Machine, :FrontEnd, :Action, "
                   ":Entries, NULLIF(:LimitBefore, ''), :LimitAfter, NULLIF(:Undoes, ''), :ListCount, "
                   ":ListDigest, :Outcome)")
                   .arg(table))
         // Inserts nothing, and is refused all the same to an account that may not insert: asked before
         // anything is written.
         , insertAllowed(QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE FALSE").arg(table))
+        // A row no change wrote, in an account no server would set: check adds it inside a transaction it
+        // rolls back, to see whether the server puts its own account in its place.
+        , accountProbe(
+              QStringLiteral(
+                  "INSERT INTO %1 (change_id, changed_at, db_account, operator, machine, front_end, "
+                  "action, entries, limit_before, limit_after, undoes, list_count, list_digest, outcome) "
+                  "VALUES (:ChangeId, UTC_TIMESTAMP(3), '%2', 'check', 'check', 'check', 'check', '[]', "
+                  "NULL, 0, NULL, 0, 0, 'check')")
+                  .arg(table, accountProbeValue))
         , byId(columns() + QStringLiteral(" WHERE change_id = :ChangeId"))
         // The newest change that is not an undo and that no undo has taken back: what an undo may take back.
         , newestStanding(columns() +
                          QStringLiteral(" l WHERE l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u "
                                         "WHERE u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
                              .arg(table))
+        // The same, after a given change in the log's order.
+        , standingAfter(
+              columns() +
+              QStringLiteral(" l WHERE l.seq > (SELECT o.seq FROM %1 o WHERE o.change_id = :ChangeId) "
+                             "AND l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u WHERE "
+                             "u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
+                  .arg(table))
+        , undosOf(columns() + QStringLiteral(" WHERE undoes = :ChangeId ORDER BY seq"))
         , newest(columns() + QStringLiteral(" ORDER BY seq DESC LIMIT :Count"))
         , all(columns() + QStringLiteral(" ORDER BY seq"))
     {}
@@ -182,6 +205,16 @@ struct ChangeLog {
     {
         return QStringLiteral("GRANT SELECT, INSERT ON %1.%2 TO %3").arg(database, table, account);
     }
+    // The server, not the client, says who added each row: the login and the host it came from (USER();
+    // inside a trigger CURRENT_USER() is the trigger's definer). Its name, for check to recognise it by.
+    QString accountTrigger() const
+    {
+        return QStringLiteral(
+                   "CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SET NEW.db_account = USER()")
+            .arg(accountTriggerName, table);
+    }
+    inline static const QString accountTriggerName = QStringLiteral("`fetch_publisher_log_account`");
+    inline static const QString accountProbeValue = QStringLiteral("fetch-publisher check");
 
     // For a prepared read of a row: which result columns are integers (the limits; the counts are BIGINT).
     static std::vector<bool> integerColumns()
@@ -194,8 +227,11 @@ struct ChangeLog {
     const QString presence; // 'YES' or 'NO' (its engine's transactions), nothing when the account sees none
     const QString insert;
     const QString insertAllowed;
+    const QString accountProbe;
     const QString byId;
     const QString newestStanding;
+    const QString standingAfter;
+    const QString undosOf;
     const QString newest;
     const QString all;
 

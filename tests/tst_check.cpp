@@ -63,6 +63,8 @@ private slots:
     void downloadServer_data();
     void downloadServer();
     void lostChangeStandsInTheWay();
+    void saysHowChangesAreKeptOneAtATime_data();
+    void saysHowChangesAreKeptOneAtATime();
     void usageMistakes_data();
     void usageMistakes();
 
@@ -356,6 +358,58 @@ void CheckTest::enginesOfEachProfile()
                                                          : QStringLiteral("sin transacciones"))),
                  qPrintable(text.out));
     }
+}
+
+void CheckTest::saysHowChangesAreKeptOneAtATime_data()
+{
+    QTest::addColumn<bool>("legacy");
+    QTest::addColumn<bool>("held"); // another session holds the lock: a change under way
+    QTest::newRow("normal, free") << false << false;
+    QTest::newRow("normal, a change under way") << false << true;
+    QTest::newRow("legacy, free") << true << false;
+}
+
+void CheckTest::saysHowChangesAreKeptOneAtATime()
+{
+    // On any engine, by the named lock every change holds; whether it is free now is asked by taking it and
+    // letting it go at once.
+    QFETCH(bool, legacy);
+    QFETCH(bool, held);
+    std::unique_ptr<TestServer> legacyServer;
+    TestServer* admin = &server;
+    if (legacy) {
+        legacyServer = std::make_unique<TestServer>(TestServer::legacyDirectory());
+        legacyServer->resetTables(100);
+        writeSettings({}, legacyServer->port(), QStringLiteral("vkop"));
+        admin = legacyServer.get();
+    }
+    if (held)
+        admin->exec(QStringLiteral("SELECT GET_LOCK('fetch_publisher:vkrs', 5)"));
+    const auto release =
+        qScopeGuard([&] { admin->exec(QStringLiteral("SELECT RELEASE_LOCK('fetch_publisher:vkrs')")); });
+
+    const auto [text, json] = check(environment());
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY2(text.out.contains(
+                 QStringLiteral("\nCambios simultáneos\n  uno a la vez: cada cambio (publish, release, undo) "
+                                "tiene el bloqueo con "
+                                "nombre 'fetch_publisher:vkrs' del servidor (GET_LOCK) desde su primera "
+                                "comprobación hasta su "
+                                "última escritura, con cualquier motor de tablas\n  ") +
+                 (held ? QStringLiteral("el bloqueo lo tiene ahora otra sesión: hay un cambio en curso")
+                       : QStringLiteral("el bloqueo está libre ahora"))),
+             qPrintable(text.out));
+    const QJsonObject serialisation = json.json.value(QStringLiteral("serialisation")).toObject();
+    QCOMPARE(serialisation.value(QStringLiteral("by")).toString(), QStringLiteral("named_lock"));
+    QCOMPARE(serialisation.value(QStringLiteral("lock")).toString(), QStringLiteral("fetch_publisher:vkrs"));
+    QCOMPARE(serialisation.value(QStringLiteral("lock_free")), QJsonValue(!held));
+    // A change under way is no reason a publish could not go: it waits for it.
+    QCOMPARE(text.exitCode, 0);
+    // The report held the lock only while asking.
+    QCOMPARE(admin->scalar(QStringLiteral("SELECT IS_FREE_LOCK('fetch_publisher:vkrs')")).toInt(),
+             held ? 0 : 1);
 }
 
 void CheckTest::viewNamesTheTableUnderIt_data()

@@ -63,6 +63,9 @@ void CliHistoryTest::historyChoosesRecords_data()
            "versión\n";
     QTest::newRow("since a day") << QStringList{"--since", "2026-12-02"} << QStringList{"c"} << QString();
     QTest::newRow("since a moment, UTC")
+        << QStringList{"--since", "2026-12-02T10:00:00"} << QStringList{"c"} << QString();
+    // A record made at the very moment named is one of those from then on.
+    QTest::newRow("since the exact moment of one")
         << QStringList{"--since", "2026-12-02T12:30:00"} << QStringList{"c"} << QString();
     QTest::newRow("since a moment with its offset")
         << QStringList{"--since=2026-12-02T14:00:00+02:00"} << QStringList{"c"} << QString();
@@ -187,8 +190,10 @@ void CliHistoryTest::journalRecordsEachFrontEnd()
         const QJsonObject& line = lines[static_cast<qsizetype>(index)];
         const Expected& want = expected[index];
         const QStringList keys = line.keys();
-        QSet<QString> wanted{"time",  "user",         "machine",     "front_end", "server",  "account",
-                             "entry", "limit_before", "limit_after", "outcome",   "message", "change_id"};
+        // Every one reached the server, which says what it is (server_identity).
+        QSet<QString> wanted{"time",    "user",      "machine",        "front_end",   "server",
+                             "account", "entry",     "limit_before",   "limit_after", "outcome",
+                             "message", "change_id", "server_identity"};
         // What an undo will require: the list as the change left it, known only for a change that went
         // through.
         if (QByteArray(want.outcome) == "published")

@@ -169,7 +169,8 @@ void CliPublishTest::dryRunSendsNoWrite()
     QCOMPARE(dry.exitCode, exitCode);
     QCOMPARE(entries(), before);
     QCOMPARE(limit(), limitBefore);
-    // It read the limit, and sent nothing that writes, not even a transaction.
+    // It read the limit, and sent nothing that writes, not even a transaction: what the publish's own
+    // statements would be refused for is asked by statements that change no row (... WHERE FALSE).
     const std::vector<QStringList> sent = operatorStatements();
     bool readTheLimit = false;
     const QRegularExpression writing(
@@ -177,7 +178,9 @@ void CliPublishTest::dryRunSendsNoWrite()
             "^\\s*(INSERT|UPDATE|DELETE|REPLACE|START\\s+TRANSACTION|BEGIN|COMMIT|XA|LOCK|.*FOR\\s+UPDATE)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     for (const QStringList& statement : sent) {
-        QVERIFY2(!writing.match(statement[1]).hasMatch(), qPrintable(statement.join(u' ')));
+        QVERIFY2(!writing.match(statement[1]).hasMatch() ||
+                     statement[1].endsWith(QLatin1String(" WHERE FALSE")),
+                 qPrintable(statement.join(u' ')));
         readTheLimit |=
             statement[0] == QLatin1String("Execute") && statement[1].contains(QLatin1String("velkarisver"));
     }
@@ -293,9 +296,19 @@ void CliPublishTest::lostCommitIsSettledByTheNextRun()
     next.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file(QStringLiteral("next.xfs")));
     const Run settled = run(next, viaProxy);
 
-    const QString notice =
-        QStringLiteral("La publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
-                       "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\\) sí quedó guardada\\.\n");
+    // The server holds what the publish would leave, which another publish just like it would leave too:
+    // without the team's change log nothing tells the two apart, and that is what is said. The record stays,
+    // for the operator, and is not judged again.
+    const QString notice = QStringLiteral(
+        "No se puede saber cómo terminó la publicación anterior \\(\"cut\\.xfs\" con VersionLimit 101, del "
+        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\\): el servidor tiene lo que dejaría "
+        "\\(\"cut\\.xfs\": 1 "
+        "igual \\(antes 0\\); VersionLimit 101\\), pero eso pudo dejarlo también otro cambio igual, y sin "
+        "una "
+        "fila del historial del equipo escrita en su propia transacción no hay cómo distinguirlos\\. "
+        "Compruébelo antes de volver a publicar\\. El registro del cambio se conserva en [^\\n]+ y no se "
+        "vuelve "
+        "a comprobar: bórrelo cuando lo haya comprobado\\.\n");
     QVERIFY2(QRegularExpression(
                  QRegularExpression::anchoredPattern(QRegularExpression::escape(used(proxy.port())) + notice +
                                                      QRegularExpression::escape(err)))
@@ -304,7 +317,11 @@ void CliPublishTest::lostCommitIsSettledByTheNextRun()
              qPrintable(settled.err));
     QCOMPARE(settled.out, out);
     QCOMPARE(settled.exitCode, exitCode);
-    QVERIFY(pendingRecords().isEmpty());
+    QCOMPARE(pendingRecords(), records);
+    QFile kept(pending); // written anew, whole
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(kept.readAll()).object().value(QStringLiteral("undecided")),
+             QJsonValue(true));
     QCOMPARE(entries().size(), 2u); // an exit code of 5: nothing was sent
     QCOMPARE(limit().toInt(), 101);
 
@@ -312,14 +329,16 @@ void CliPublishTest::lostCommitIsSettledByTheNextRun()
     QCOMPARE(journal.size(), 2);
     QCOMPARE(journal[0].value(QStringLiteral("outcome")).toString(), QStringLiteral("unknown"));
     QVERIFY(!journal[0].contains(QStringLiteral("settles")));
-    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("published"));
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("unknown"));
     QCOMPARE(journal[1].value(QStringLiteral("settles")), journal[0].value(QStringLiteral("time")));
     QCOMPARE(journal[1].value(QStringLiteral("entry")), journal[0].value(QStringLiteral("entry")));
     QCOMPARE(journal[1].value(QStringLiteral("message")).toString(), settled.err.section(u'\n', 1, 1));
 
-    // Settled: the same command now goes through.
+    // Said once: the same command now goes through, and the record stays as it was.
     if (exitCode == 5) {
         const Run again = run(next);
+        QVERIFY2(!again.err.contains(QLatin1String("anterior")), qPrintable(again.err));
+        QCOMPARE(pendingRecords(), records);
         QVERIFY2(saysChange(again.err, used()), qPrintable(again.err));
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(entries().size(), 3u);
@@ -337,16 +356,25 @@ void CliPublishTest::earlierPublishesAreSettled_data()
     QTest::addColumn<bool>("recordKept");
 
     // The lost publish added a "Graphics_%1.xfs" entry and moved the limit from 100 to 101.
-    QTest::newRow("it went through") << "entry, 101" << false << 5 << ") sí quedó guardada."
-                                     << "published" << false;
+    // What the publish would leave, as another just like it would: said, not decided, and the record kept.
+    QTest::newRow("what it would leave") << "entry, 101" << false << 5
+                                         << "): el servidor tiene lo que dejaría (\"Graphics_%1.xfs\": 1 "
+                                            "igual (antes 0); VersionLimit 101), "
+                                            "pero eso pudo dejarlo también otro cambio igual, y sin una fila "
+                                            "del historial del equipo escrita en "
+                                            "su propia transacción no hay cómo distinguirlos. Compruébelo "
+                                            "antes de volver a publicar. El registro "
+                                            "del cambio se conserva en "
+                                         << "unknown" << true;
     QTest::newRow("it did not") << "nothing, 100" << false << 5
                                 << ") no quedó guardada; puede publicarla de nuevo."
                                 << "failed" << false;
     QTest::newRow("limit moved, no entry added")
         << "nothing, 101" << false << 5
         << ") quedó guardada: hay 0 entradas iguales (antes había 0) y VersionLimit vale 101 (antes 100; la "
-           "publicación lo ponía en 101). Compruébelo antes de volver a publicar."
-        << "unknown" << false;
+           "publicación lo ponía en 101). Compruébelo antes de volver a publicar. El registro del cambio se "
+           "conserva en "
+        << "unknown" << true;
     QTest::newRow("the check cannot run")
         << "entry, 101" << true << 6 << ") quedó guardada: Lock wait timeout exceeded"
         << "" << true;
@@ -642,21 +670,26 @@ struct RunningTool {
 
 void CliPublishTest::waitForAnotherSessionsLock_data()
 {
+    QTest::addColumn<bool>("changeLock"); // the other session holds the change lock, not the limit's row
     QTest::addColumn<QString>("then");    // what ends the wait: released, Ctrl+C, SIGTERM, Ctrl+C at COMMIT
     QTest::addColumn<bool>("mayProcess"); // the operator's account may see the other sessions (PROCESS)
-    QTest::newRow("the lock is released") << "released" << false;
-    QTest::newRow("whose lock, where the server tells") << "released" << true;
-    QTest::newRow("Ctrl+C while waiting") << "Ctrl+C" << false;
-    QTest::newRow("SIGTERM while waiting") << "SIGTERM" << false;
-    QTest::newRow("Ctrl+C at COMMIT") << "Ctrl+C at COMMIT" << false;
+    QTest::newRow("the lock is released") << false << "released" << false;
+    QTest::newRow("whose lock, where the server tells") << false << "released" << true;
+    QTest::newRow("Ctrl+C while waiting") << false << "Ctrl+C" << false;
+    QTest::newRow("SIGTERM while waiting") << false << "SIGTERM" << false;
+    QTest::newRow("Ctrl+C at COMMIT") << false << "Ctrl+C at COMMIT" << false;
+    QTest::newRow("the change lock is released") << true << "released" << false;
+    QTest::newRow("whose change lock, where the server tells") << true << "released" << true;
+    QTest::newRow("Ctrl+C while waiting for the change lock") << true << "Ctrl+C" << false;
 }
 
-// Another session holds the limit's row: after a second the run says it waits for that session's lock (and
-// whose, where the server tells), instead of keeping silent up to the lock wait timeout. Interrupted
-// meanwhile, it says what the server holds, with an exit code of its own: 1 (nothing published) before
-// COMMIT, 3 (the lost COMMIT, settled by the next connection) at COMMIT.
+// Another session holds the limit's row, or the change lock: after a second the run says it waits for that
+// session's lock (and whose, where the server tells), instead of keeping silent up to the lock wait timeout.
+// Interrupted meanwhile, it says what the server holds, with an exit code of its own: 1 (nothing published)
+// before COMMIT, 3 (the lost COMMIT, settled by the next connection) at COMMIT.
 void CliPublishTest::waitForAnotherSessionsLock()
 {
+    QFETCH(bool, changeLock);
     QFETCH(QString, then);
     QFETCH(bool, mayProcess);
     const bool atCommit = then == QLatin1String("Ctrl+C at COMMIT");
@@ -669,9 +702,14 @@ void CliPublishTest::waitForAnotherSessionsLock()
         server.exec(QStringLiteral("ROLLBACK"));
         if (atCommit)
             server.exec(QStringLiteral("BACKUP STAGE END"));
+        if (changeLock)
+            server.exec(QStringLiteral("DO RELEASE_LOCK('fetch_publisher:vkrs')"));
     });
     const QString holder = server.scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    if (atCommit) {
+    if (changeLock) {
+        // Another change under way: it holds the change lock from its first check to its last write.
+        QCOMPARE(server.scalar(QStringLiteral("SELECT GET_LOCK('fetch_publisher:vkrs', 0)")).toInt(), 1);
+    } else if (atCommit) {
         // Writes go on, and COMMIT waits: the run is interrupted while the server holds its COMMIT.
         server.exec(QStringLiteral("BACKUP STAGE START"));
         server.exec(QStringLiteral("BACKUP STAGE BLOCK_COMMIT"));
@@ -700,23 +738,31 @@ void CliPublishTest::waitForAnotherSessionsLock()
         QVERIFY2(tool.waitForErr(waiting, 4000), qPrintable(tool.err));
         // The lock wait timeout is 5 s (half the read timeout): the notice came well before it.
         const QString server127 = QStringLiteral("127.0.0.1:%1/vkrs").arg(server.port());
-        // MySQL 8 lists its waits in the performance schema, which the MariaDB behind the proxy lacks: there
-        // the server tells nobody whose lock it is.
-        const bool told = mayProcess && qEnvironmentVariableIsEmpty("FETCH_PUBLISHER_TEST_AS_MYSQL");
+        // MySQL 8 lists its row lock waits in the performance schema, which the MariaDB behind the proxy
+        // lacks: there the server tells nobody whose lock it is. A named lock's holder every server tells.
+        const bool told =
+            mayProcess && (changeLock || qEnvironmentVariableIsEmpty("FETCH_PUBLISHER_TEST_AS_MYSQL"));
         const QString expected =
             told ? QStringLiteral(
                        "Esperando a que la sesión %1 del servidor (cuenta root, desde localhost, así desde "
                        "hace ")
                        .arg(holder)
-                 : QStringLiteral(
-                       "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la "
-                       "aplicación 701 en %1 (otra publicación en curso, o una transacción abierta en una "
-                       "consola); se espera como mucho 5 s (la mitad de read_timeout)…\n")
-                       .arg(server127);
+            : changeLock
+                ? QStringLiteral(
+                      "Esperando a que la sesión %1 del servidor suelte el bloqueo "
+                      "fetch_publisher:vkrs en %2 (otro cambio en curso); se espera como mucho 5 s "
+                      "(la mitad de read_timeout)…\n")
+                      .arg(holder, server127)
+                : QStringLiteral(
+                      "Esperando a que otra sesión suelte su bloqueo de la fila de VersionLimit de la "
+                      "aplicación 701 en %1 (otra publicación en curso, o una transacción abierta en una "
+                      "consola); se espera como mucho 5 s (la mitad de read_timeout)…\n")
+                      .arg(server127);
         QVERIFY2(tool.waitForErr(expected, 3000), qPrintable(tool.err));
     }
     if (then == QLatin1String("released"))
-        server.exec(QStringLiteral("ROLLBACK"));
+        server.exec(changeLock ? QStringLiteral("DO RELEASE_LOCK('fetch_publisher:vkrs')")
+                               : QStringLiteral("ROLLBACK"));
     else
         ::kill(static_cast<pid_t>(tool.process.processId()),
                then == QLatin1String("SIGTERM") ? SIGTERM : SIGINT);
@@ -730,6 +776,20 @@ void CliPublishTest::waitForAnotherSessionsLock()
     }
     const QString signal =
         then == QLatin1String("SIGTERM") ? QStringLiteral("SIGTERM") : QStringLiteral("Ctrl+C");
+    if (changeLock) {
+        // Nothing is sent before the change lock is had: the run ends at once, and says so.
+        QCOMPARE(ran.exitCode, 1);
+        QVERIFY2(ran.err.endsWith(
+                     QStringLiteral(
+                         "fetch-publisher: orden interrumpida (%1): no se envió ningún cambio al servidor.\n")
+                         .arg(signal)),
+                 qPrintable(ran.err));
+        QCOMPARE(ran.out, QString());
+        QCOMPARE(entries().size(), 1u);
+        QCOMPARE(limit().toInt(), 100);
+        QVERIFY(pendingRecords().isEmpty());
+        return;
+    }
     QVERIFY2(ran.err.contains(
                  QStringLiteral("fetch-publisher: orden interrumpida (%1) mientras se enviaba un "
                                 "cambio: se corta la sesión con el servidor, y a continuación se dice "

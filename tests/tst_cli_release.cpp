@@ -80,15 +80,22 @@ void CliReleaseTest::lostReleaseIsSettledByTheNextRun()
     const Run settled =
         run({QStringLiteral("show"), QStringLiteral("--format"), QStringLiteral("json")}, viaProxy);
     QCOMPARE(settled.exitCode, 0);
+    // Every entry and the limit as the release would leave them, as another release just like it would:
+    // without the team's change log that is said, not decided, and the record is kept.
     QVERIFY2(settled.err.startsWith(used(proxy.port()) +
-                                    QStringLiteral("La publicación anterior (\"root.xfs\" y 3 más con "
-                                                   "VersionLimit 101, del ")),
+                                    QStringLiteral("No se puede saber cómo terminó la publicación anterior "
+                                                   "(\"root.xfs\" y 3 más con VersionLimit 101, del ")),
              qPrintable(settled.err));
-    QVERIFY2(settled.err.endsWith(QStringLiteral(") sí quedó guardada.\n")), qPrintable(settled.err));
-    QVERIFY(pendingRecords().isEmpty());
+    QVERIFY2(
+        settled.err.contains(QStringLiteral(
+            "el servidor tiene lo que dejaría (\"root.xfs\": 1 igual (antes 0); \"avatar.xfs\": 1 igual "
+            "(antes 0); \"graphics.xfs\": 1 igual (antes 0); \"sound.xfs\": 1 igual (antes 0); "
+            "VersionLimit 101)")),
+        qPrintable(settled.err));
+    QCOMPARE(pendingRecords().size(), 1);
     const QList<QJsonObject> journal = journalLines();
     QCOMPARE(journal.size(), 2);
-    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("published"));
+    QCOMPARE(journal[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("unknown"));
     QCOMPARE(journal[1].value(QStringLiteral("entries")).toArray().size(), 4);
 }
 

@@ -29,8 +29,11 @@ void CliUndoTest::undoFromTheCommandLine()
     QCOMPARE(dry.err, used() + QStringLiteral("No se escribió nada.\n"));
     QCOMPARE(dry.exitCode, 0);
     QCOMPARE(entries().size(), 2u);
+    // Whether the account may delete is asked by a DELETE of no row.
     for (const QStringList& statement : operatorStatements())
-        QVERIFY2(!statement[1].contains(QLatin1String("DELETE")), qPrintable(statement[1]));
+        QVERIFY2(!statement[1].contains(QLatin1String("DELETE")) ||
+                     statement[1].endsWith(QLatin1String("DELETE FROM velkarisfile WHERE FALSE")),
+                 qPrintable(statement[1]));
 
     const Run undone = run({QStringLiteral("undo")});
     QCOMPARE(undone.out, QStringLiteral("Publicación deshecha: %1.\n").arg(what));

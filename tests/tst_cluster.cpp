@@ -37,6 +37,9 @@ private slots:
     void lostCommitIsSettledAtTheNextConnection();
     void undoWaitsForTheChangesThatCameAfterItOnAnyNode();
     void changeLogRowIsSeenFromEveryNode();
+    void concurrentChangesThroughTwoNodesGoOneAtATime_data();
+    void concurrentChangesThroughTwoNodesGoOneAtATime();
+    void checkSaysTheClusterKeepsChangesOneAtATime();
 
 private:
     static void cluster(const QStringList& arguments);
@@ -252,27 +255,47 @@ void ClusterTest::concurrentPublishesThroughTwoNodes()
 void ClusterTest::lostCommitIsSettledAtTheNextConnection_data()
 {
     QTest::addColumn<bool>("reached");
+    QTest::addColumn<bool>("teamLog"); // the team's change log, the change's row in its own transaction
     QTest::addColumn<QString>("settled");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("COMMIT reached the server") << true << ") sí quedó guardada."
-                                               << "published";
-    QTest::newRow("COMMIT never reached it") << false << ") no quedó guardada; puede publicarla de nuevo."
-                                             << "failed";
+    QTest::newRow("COMMIT reached the server, with the team's log") << true << true << ") sí quedó guardada."
+                                                                    << "published";
+    QTest::newRow("COMMIT never reached it, with the team's log")
+        << false << true << ") no quedó guardada; puede publicarla de nuevo."
+        << "failed";
+    // Without the log, what the publish would leave could be another's just like it: said, not decided.
+    QTest::newRow("COMMIT reached the server, no log")
+        << true << false << "pero eso pudo dejarlo también otro cambio igual"
+        << "unknown";
+    QTest::newRow("COMMIT never reached it, no log")
+        << false << false << ") no quedó guardada; puede publicarla de nuevo."
+        << "failed";
 }
 
 void ClusterTest::lostCommitIsSettledAtTheNextConnection()
 {
+    // Sent through node 1, its answer lost; settled by the next connection, through node 2: the record names
+    // the cluster, whose nodes hold the same data.
     QFETCH(bool, reached);
+    QFETCH(bool, teamLog);
     QFETCH(QString, settled);
     QFETCH(QString, outcome);
+    node(1).exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log"));
+    if (teamLog) {
+        node(1).exec(Statements::ChangeLog(QStringLiteral("fetch_publisher_log")).createTable());
+        node(1).exec(
+            QStringLiteral("GRANT SELECT, INSERT ON vkrs.fetch_publisher_log TO 'vkop'@'127.0.0.1'"));
+    }
+    const auto dropLog =
+        qScopeGuard([&] { node(1).exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log")); });
     CuttingProxy proxy(node(1).port(),
                        QByteArray("\x03"
                                   "COMMIT"),
                        reached ? CuttingProxy::Moment::AfterTheServerHasIt
                                : CuttingProxy::Moment::BeforeTheServerHasIt);
     QTemporaryDir state;
-    TestWindow form(listOf({QStringLiteral("127.0.0.1:%1").arg(proxy.port()), address(2)}), messenger,
-                    chooser, state.path());
+    TestWindow form(listOf({QStringLiteral("127.0.0.1:%1").arg(proxy.port())}), messenger, chooser,
+                    state.path());
     form.readButton()->click();
     prepare(form, QStringLiteral("cut.xfs"), QStringLiteral("170"));
     proxy.arm();
@@ -284,13 +307,15 @@ void ClusterTest::lostCommitIsSettledAtTheNextConnection()
     QVERIFY2(shown[0].startsWith(Expected::publishFailed + Expected::commitOutcomeUnknown),
              qPrintable(shown[0]));
 
-    form.readButton()->click(); // the next connection checks on the server and says which
+    TestWindow later(listOf({address(2)}), messenger, chooser, state.path());
+    later.readButton()->click(); // the next connection checks on the server and says which
     shown = messenger.take();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith(
-                 QStringLiteral("La publicación anterior (\"cut.xfs\" con VersionLimit 170, del ")),
-             qPrintable(shown[0]));
-    QVERIFY2(shown[0].endsWith(settled), qPrintable(shown[0]));
+    QVERIFY2(
+        shown[0].contains(QStringLiteral("la publicación anterior (\"cut.xfs\" con VersionLimit 170, del "),
+                          Qt::CaseInsensitive),
+        qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(settled), qPrintable(shown[0]));
     QCOMPARE(node(3)
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'cut.xfs'"))
                  .toInt(),
@@ -298,13 +323,15 @@ void ClusterTest::lostCommitIsSettledAtTheNextConnection()
     QCOMPARE(node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(),
              reached ? 170 : 100);
     // The journal has the publish, then its settled outcome.
-    const QList<JournalRecord> journal = form.journal().read().records;
+    const QList<JournalRecord> journal = later.journal().read().records;
     QCOMPARE(journal.size(), 2);
     QCOMPARE(outcomeName(journal[0].outcome), QStringLiteral("unknown"));
     QCOMPARE(outcomeName(journal[1].outcome), outcome);
     QCOMPARE(journal[1].settles, journal[0].time);
-    QVERIFY(QDir(form.pending().folder()).entryList({QStringLiteral("pending-*")}).isEmpty());
-    form.readButton()->click(); // settled once: nothing more to say
+    // Undecided, the record stays for the operator.
+    QCOMPARE(QDir(later.pending().folder()).entryList({QStringLiteral("pending-*.json")}).size(),
+             outcome == QLatin1String("unknown") ? 1 : 0);
+    later.readButton()->click(); // said once: nothing more to say
     QCOMPARE(messenger.take(), QStringList());
 }
 
@@ -373,6 +400,117 @@ void ClusterTest::changeLogRowIsSeenFromEveryNode()
     QVERIFY2(newest.startsWith(QStringLiteral("Último cambio: ")) &&
                  newest.endsWith(QStringLiteral(": logged.xfs, 100 → 160")),
              qPrintable(newest));
+}
+
+void ClusterTest::concurrentChangesThroughTwoNodesGoOneAtATime_data()
+{
+    QTest::addColumn<QString>("race");
+    // Neither moves the limit: only what every change writes lets the cluster see them meet.
+    QTest::newRow("the same entry at the same limit") << "the same entry";
+    QTest::newRow("an undo and another's publish at the same limit") << "undo and publish";
+}
+
+void ClusterTest::concurrentChangesThroughTwoNodesGoOneAtATime()
+{
+    // Two operators, each through a node of their own, make their changes at the same moment: each has read
+    // the list and the limit before either writes (a relay holds each one's first write until both are
+    // there). Named locks are each node's own; of the two, the cluster lets one through and undoes the other.
+    // A few rounds.
+    QFETCH(QString, race);
+    node(1).exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto publishing = [&](const QString& name, const QString& limit = QStringLiteral("100")) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("xfs");
+        return QStringList{QStringLiteral("publish"),
+                           QStringLiteral("--target"),
+                           QStringLiteral("sound"),
+                           QStringLiteral("--file"),
+                           path,
+                           QStringLiteral("--version"),
+                           QStringLiteral("3"),
+                           QStringLiteral("--limit"),
+                           limit};
+    };
+    const auto entries = [&] {
+        return node(3).rows(QStringLiteral("SELECT RemoteFile FROM velkarisfile ORDER BY RemoteFile"));
+    };
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        node(1).resetTables(100);
+        node(1).exec(
+            QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+        const QString stateA = files.filePath(QStringLiteral("race-a-%1").arg(round));
+        const QString stateB = files.filePath(QStringLiteral("race-b-%1").arg(round));
+        // Held at its first write, a run waits for the relay as long as its read timeout allows.
+        const QString config = files.filePath(QStringLiteral("config-held"));
+        QDir().mkpath(config + QStringLiteral("/fetch-publisher"));
+        QFile waits(config + QStringLiteral("/fetch-publisher/fetch-publisher.conf"));
+        QVERIFY(waits.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        waits.write("[connection]\nread_timeout=30\n");
+        waits.close();
+        QVERIFY(waits.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QStringList first = publishing(QStringLiteral("same.xfs"));
+        QStringList second = first;
+        QByteArray firstWrite = QByteArrayLiteral("INSERT INTO velkarisfile (");
+        if (race == QLatin1String("undo and publish")) {
+            // A's publish moves the limit, and its undo moves it back; B's publish leaves it where A put it.
+            std::unique_ptr<QProcess> before(
+                startCommandLine(publishing(QStringLiteral("a.xfs"), QStringLiteral("101")),
+                                 listOf({address(1)}), stateA, config, this));
+            QVERIFY(before->waitForFinished(30000) && before->exitCode() == 0);
+            first = {QStringLiteral("undo")};
+            second = publishing(QStringLiteral("b.xfs"), QStringLiteral("101"));
+            firstWrite = QByteArrayLiteral("DELETE FROM velkarisfile WHERE ApplicationId");
+        }
+        CuttingProxy toOne(node(1).port(), firstWrite, CuttingProxy::Moment::HeldUntilReleased);
+        CuttingProxy toTwo(node(2).port(), QByteArrayLiteral("INSERT INTO velkarisfile ("),
+                           CuttingProxy::Moment::HeldUntilReleased);
+        toOne.arm();
+        toTwo.arm();
+        std::unique_ptr<QProcess> one(startCommandLine(
+            first, listOf({QStringLiteral("127.0.0.1:%1").arg(toOne.port())}), stateA, config, this));
+        std::unique_ptr<QProcess> two(startCommandLine(
+            second, listOf({QStringLiteral("127.0.0.1:%1").arg(toTwo.port())}), stateB, config, this));
+        QTRY_VERIFY_WITH_TIMEOUT(toOne.holding() && toTwo.holding(), 20000);
+        toOne.release();
+        toTwo.release();
+        const CommandLineRun ran = finishCommandLine(*one, 40000);
+        const CommandLineRun other = finishCommandLine(*two, 40000);
+        const QString seen = ran.err + u'|' + other.err;
+        const int limit = node(3).scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt();
+        for (const CommandLineRun* each : {&ran, &other}) {
+            if (each->exitCode == 1)
+                QVERIFY2(
+                    each->err.contains(QStringLiteral("otra escritura simultánea en el servidor chocó con")),
+                    qPrintable(seen));
+        }
+        if (race == QLatin1String("the same entry")) {
+            // One of them publishes it; the cluster undoes the other.
+            QCOMPARE(std::min(ran.exitCode, other.exitCode), 0);
+            QCOMPARE(std::max(ran.exitCode, other.exitCode), 1);
+            QCOMPARE(entries(), (std::vector<QStringList>{{"kept.xfs"}, {"same.xfs"}}));
+        } else {
+            // Never both: the publish's entry under a limit lowered beneath it.
+            QVERIFY2(ran.exitCode + other.exitCode == 1, qPrintable(seen));
+            QCOMPARE(entries().size(), other.exitCode == 0 ? 3u : 1u);
+            QCOMPARE(limit, other.exitCode == 0 ? 101 : 100);
+        }
+    }
+}
+
+void ClusterTest::checkSaysTheClusterKeepsChangesOneAtATime()
+{
+    QProcess* checking = startCommandLine({QStringLiteral("check")}, listOf({address(1)}),
+                                          files.filePath(QStringLiteral("state-check")),
+                                          files.filePath(QStringLiteral("config")), this);
+    const CommandLineRun checked = finishCommandLine(*checking, 30000);
+    delete checking;
+    QVERIFY2(checked.out.contains(
+                 QStringLiteral("Cambios simultáneos\n  uno a la vez por el clúster: en Galera los "
+                                "bloqueos con nombre son de cada nodo")),
+             qPrintable(checked.out));
 }
 
 QTEST_MAIN(ClusterTest)

@@ -271,13 +271,16 @@ void FaultsTest::connectionCutDuringCommit()
     QVERIFY2(shown[0].startsWith(Expected::publishFailed + Expected::commitOutcomeUnknown),
              qPrintable(shown[0]));
     checkWholeOrNothing(before, true); // the server did commit, whole
-    // The next connection settles it on the server, then reads as usual.
+    // The next connection looks at the server and says what it holds (what the publish would leave, which
+    // without the team's change log another publish just like it could have left), then reads as usual.
     const QStringList settled = press(form->readButton());
     QCOMPARE(settled.size(), 1);
-    QVERIFY2(
-        settled[0].startsWith(QStringLiteral("La publicación anterior (\"cut.xfs\" con VersionLimit 101")),
-        qPrintable(settled[0]));
-    QVERIFY2(settled[0].endsWith(QStringLiteral(") sí quedó guardada.")), qPrintable(settled[0]));
+    QVERIFY2(settled[0].startsWith(QStringLiteral(
+                 "No se puede saber cómo terminó la publicación anterior (\"cut.xfs\" con VersionLimit 101")),
+             qPrintable(settled[0]));
+    QVERIFY2(settled[0].contains(QStringLiteral(
+                 "el servidor tiene lo que dejaría (\"cut.xfs\": 1 igual (antes 0); VersionLimit 101)")),
+             qPrintable(settled[0]));
     QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("101"));
 }
 
@@ -293,6 +296,14 @@ void FaultsTest::twoPublishesOneLostAtCommit()
     const QTemporaryDir account;
     const QString state = account.filePath(QStringLiteral("state"));
     const QString config = account.filePath(QStringLiteral("config"));
+    // Waits long enough for both to be queued, however slowly the second starts: on the row, then on the
+    // change lock the first holds meanwhile.
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/fetch-publisher")));
+    QFile waits(config + QStringLiteral("/fetch-publisher/fetch-publisher.conf"));
+    QVERIFY(waits.open(QIODevice::WriteOnly));
+    waits.write("[connection]\nread_timeout=30\n");
+    waits.close();
+    QVERIFY(waits.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const auto publish = [&](const QString& name, const QString& limit) {
         const QString path = account.filePath(name);
         QFile file(path);
@@ -310,11 +321,12 @@ void FaultsTest::twoPublishesOneLostAtCommit()
     QProcess* first = publish(QStringLiteral("first.xfs"), QStringLiteral("201"));
     // One limit for both, so that whichever commits last, the lost one's limit is what the server holds.
     QProcess* second = publish(QStringLiteral("second.xfs"), QStringLiteral("201"));
-    // Both are queued on the row before it is let go.
+    // Both are queued before the row is let go: one on the row, the other on the change lock it holds.
     QTRY_COMPARE_WITH_TIMEOUT(
         server
             ->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = 'vkop' "
-                                    "AND INFO LIKE 'SELECT VersionLimit%FOR UPDATE'"))
+                                    "AND (INFO LIKE 'SELECT VersionLimit%FOR UPDATE' OR INFO LIKE "
+                                    "'SELECT GET_LOCK%')"))
             .toInt(),
         2, 10000);
     server->exec(QStringLiteral("ROLLBACK"));
@@ -346,13 +358,16 @@ void FaultsTest::twoPublishesOneLostAtCommit()
     QCOMPARE(next->exitCode(), 0);
     // The server used, then the settled publish.
     QVERIFY2(notice.startsWith(QStringLiteral("Servidor: 127.0.0.1:")), qPrintable(notice));
-    QVERIFY2(notice.section(u'\n', 1).startsWith(
-                 QStringLiteral("La publicación anterior (\"%1\" con VersionLimit ").arg(exits[3])),
-             qPrintable(notice));
-    QVERIFY2(notice.contains(QStringLiteral(") sí quedó guardada.\n")), qPrintable(notice));
-    QCOMPARE(notice.count(QStringLiteral("La publicación anterior")), 1);
-    QVERIFY(
-        QDir(state + QStringLiteral("/fetch-publisher")).entryList({QStringLiteral("pending-*")}).isEmpty());
+    QVERIFY2(
+        notice.section(u'\n', 1).startsWith(
+            QStringLiteral("No se puede saber cómo terminó la publicación anterior (\"%1\" con VersionLimit ")
+                .arg(exits[3])),
+        qPrintable(notice));
+    QCOMPARE(notice.count(QStringLiteral("la publicación anterior")), 1);
+    // Kept for the operator, and not judged again.
+    QCOMPARE(
+        QDir(state + QStringLiteral("/fetch-publisher")).entryList({QStringLiteral("pending-*.json")}).size(),
+        1);
 }
 
 void FaultsTest::updateGrantRevoked()

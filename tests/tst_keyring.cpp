@@ -98,6 +98,8 @@ private slots:
     void windowAsks_data();
     void windowAsks();
     void windowReplacesARefusedKeyringPassword();
+    void typedPasswordIsKeptOnlyOnceTheServerTookIt();
+    void keyNamesTheSocket();
 
 private:
     QString key(const TestServer& at) const
@@ -776,6 +778,47 @@ void KeyringTest::windowReplacesARefusedKeyringPassword()
     QCOMPARE(form.versionLimitEdit()->text(), QStringLiteral("100"));
     QCOMPARE(readKeyring(key(server)).password, ringPassword);
     checkNoTrace(ringPassword);
+}
+
+// A password typed with "Recordar en el llavero" ticked that the server refuses is never kept; asked again,
+// the operator gives up.
+void KeyringTest::typedPasswordIsKeptOnlyOnceTheServerTookIt()
+{
+    WindowWithoutPassword opened(server, work->filePath(QStringLiteral("state")));
+    DialogAnswer wrong;
+    wrong.password = QStringLiteral("Equivocada;ñ-78");
+    wrong.keep = true;
+    wrong.answerWhenOpen();
+    // The second time it is asked, the operator cancels.
+    QTimer::singleShot(50, [&] {
+        std::function<void()> cancelSecond = [&] {
+            auto* dialog = qobject_cast<PasswordDialog*>(QApplication::activeModalWidget());
+            if (!dialog || wrong.asked < 1 || !dialog->isVisible()) {
+                QTimer::singleShot(50, cancelSecond);
+                return;
+            }
+            if (auto* field = named<QLineEdit>(dialog, Texts::passwordField);
+                field && field->text().isEmpty())
+                dialog->reject();
+            else
+                QTimer::singleShot(50, cancelSecond);
+        };
+        cancelSecond();
+    });
+    opened.form.readButton()->click();
+    QCOMPARE(wrong.asked, 1);
+    QCOMPARE(readKeyring(key(server)).status, Keyring::Status::Absent);
+}
+
+// Every server has its own entry: a socket names it, never the host and port it is not used with.
+void KeyringTest::keyNamesTheSocket()
+{
+    ConnectionSettings settings = server.operatorSettings();
+    settings.user = ringUser;
+    const QString tcp = keyringKey(settings);
+    settings.socket = QStringLiteral("/run/mysqld/mysqld.sock");
+    QCOMPARE(keyringKey(settings), QStringLiteral("%1@/run/mysqld/mysqld.sock/vkrs").arg(ringUser));
+    QVERIFY(keyringKey(settings) != tcp);
 }
 
 QTEST_MAIN(KeyringTest)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -45,6 +46,8 @@ private slots:
     void newestEntryInSight_data();
     void newestEntryInSight();
     void roundTripsOfAPublish();
+    void undoIsOfferedOnlyWhereItCanGo_data();
+    void undoIsOfferedOnlyWhereItCanGo();
 
 private:
     void prepare(QRadioButton* target, const QString& fileVersion, const QString& fileSize,
@@ -345,6 +348,10 @@ void PublishTest::roundTripsOfAPublish()
             sum += row.value(1).toLongLong();
         return sum;
     };
+    // An account that may take a publish back, whatever the suites before this one left.
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    const auto revoke = qScopeGuard(
+        [&] { server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'")); });
     const qint64 first = waited();
     const qint64 ownReading = waited() - first; // the administrator's own statement
     form->readButton()->click();
@@ -357,10 +364,38 @@ void PublishTest::roundTripsOfAPublish()
     }
     QCOMPARE(messenger.take().size(), 4); // inserted, limit set; twice
     QCOMPARE(entries(), 3);
-    // The first publish of a session also prepares its statements. One of them reads the list's count and
-    // checksum as the publish leaves it, for a later undo; the reload asks whether the team's change log is
-    // there (it is not, here).
-    QCOMPARE(publishes, (QList<qint64>{16, 11}));
+    // The first publish of a session also prepares its statements. It takes and lets go the change lock
+    // (two statements), reads the list once inside its transaction (the equal entries, and the list an undo
+    // will require), and asks once per session whether the account may delete (the status bar offers
+    // Ctrl+Z only then); the reload asks whether the team's change log is there (it is not, here).
+    QCOMPARE(publishes, (QList<qint64>{21, 13}));
+}
+
+void PublishTest::undoIsOfferedOnlyWhereItCanGo_data()
+{
+    QTest::addColumn<bool>("mayDelete");
+    QTest::newRow("an account that may delete") << true;
+    QTest::newRow("an account without DELETE") << false;
+}
+
+void PublishTest::undoIsOfferedOnlyWhereItCanGo()
+{
+    // After a publish the status bar offers Ctrl+Z only to an account whose undo the server would take.
+    QFETCH(bool, mayDelete);
+    server.exec(QStringLiteral("GRANT DELETE ON vkrs.velkarisfile TO 'vkop'@'127.0.0.1'"));
+    if (!mayDelete)
+        server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'"));
+    const auto revoke = qScopeGuard([&] {
+        if (mayDelete)
+            server.exec(QStringLiteral("REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1'"));
+    });
+    prepare(form->rootTarget(), QStringLiteral("1205"), QStringLiteral("1"), QStringLiteral("1205"));
+
+    form->publishButton()->click();
+
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    QCOMPARE(form->warningStatus()->text(),
+             mayDelete ? QStringLiteral("Ctrl+Z deshace esta publicación.") : QString());
 }
 
 QTEST_MAIN(PublishTest)

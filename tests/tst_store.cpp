@@ -48,6 +48,7 @@ private slots:
     void listHoldsWhatTheServerHolds_data();
     void listHoldsWhatTheServerHolds();
     void streamedRowsAreTheListedRows();
+    void failureWhileRowsStreamKeepsTheServersWords();
     void statementsArePreparedOncePerSession();
     void localFilesAreNeverSent();
     void passwordIsNeverSentInClear();
@@ -371,6 +372,31 @@ void StoreTest::streamedRowsAreTheListedRows()
                                   "FileSize"}));
     QCOMPARE(streamed, server.rows(QStringLiteral("SELECT * FROM velkarisfile")));
     QCOMPARE(store->fetchList().rowCount(), 0); // streaming holds nothing
+}
+
+void StoreTest::failureWhileRowsStreamKeepsTheServersWords()
+{
+    // The server fails on the second row, after the first has gone out: its error arrives while the rows are
+    // read, as a cluster's abort of the transaction does.
+    server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10), "
+                               "(702, 'R', '.\\\\', 'b.xfs', 1, 10), (702, 'R', '.\\\\', 'c.xfs', 1, 10)"));
+    mariadb::Session session(server.operatorSettings(),
+                             ServerAddress{QStringLiteral("127.0.0.1"), server.port()});
+    mariadb::PreparedStatement statement(
+        session,
+        u"SELECT (SELECT i.FileSize FROM velkarisfile i WHERE i.ApplicationId = o.ApplicationId) FROM "
+        u"velkarisfile o",
+        {true});
+    statement.execute();
+    int rows = 0;
+    try {
+        statement.forEachRow([&](std::span<const mariadb::Cell>) { ++rows; });
+        QFAIL("the server's failure went unseen");
+    } catch (const DatabaseError& error) {
+        QCOMPARE(rows, 1);
+        QCOMPARE(error.code(), 1242u);
+        QCOMPARE(error.message(), QStringLiteral("Subquery returns more than 1 row"));
+    }
 }
 
 void StoreTest::statementsArePreparedOncePerSession()

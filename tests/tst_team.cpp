@@ -31,6 +31,7 @@ struct Operator {
     ConnectionSettings settings;
     QString state;
     QString config;
+    QString moreSettings; // lines added to the operator's settings file
 };
 
 } // namespace
@@ -72,17 +73,41 @@ private slots:
     void logTableSqlRefusesNamesItCannotQuote_data();
     void logTableSqlRefusesNamesItCannotQuote();
 
+    // One change at a time, on every engine.
+    void changesGoOneAtATime_data();
+    void changesGoOneAtATime();
+    void changeWaitsNoLongerThanTheLockWait();
+    // Undo by ids and the log's order, and only what a change left.
+    void undoGoesByIdsAndTheLogsOrder_data();
+    void undoGoesByIdsAndTheLogsOrder();
+    void undoTakesBackOnlyWhatAReleaseLeft_data();
+    void undoTakesBackOnlyWhatAReleaseLeft();
+    // A lost change's server, known by what it says of itself; the read-back, and the log's row.
+    void lostChangeIsSettledOnlyOnTheServerItReached_data();
+    void lostChangeIsSettledOnlyOnTheServerItReached();
+    void readBackReadsWithoutLocksWhereLocksAreRefused();
+    void dryRunFailsWhereTheChangeWould_data();
+    void dryRunFailsWhereTheChangeWould();
+    void logAccountIsWhatTheServerSays_data();
+    void logAccountIsWhatTheServerSays();
+
 private:
     TestServer& server(const QString& profile) { return *servers.at(profile); }
     Operator operatorOn(const QString& profile, const QString& name, bool second = false);
     CommandLineRun run(const Operator& who, const QStringList& arguments);
+    // The same started, for runs at the same moment; the caller finishes and deletes it.
+    QProcess* start(const Operator& who, const QStringList& arguments);
+    QStringList publishArguments(const QString& target, const QString& fileName, const QString& limit,
+                                 const QStringList& more = {});
     CommandLineRun publish(const Operator& who, const QString& target, const QString& fileName,
                            const QString& limit, const QStringList& more = {});
     std::vector<QStringList> list(const QString& profile);
     int limit(const QString& profile);
-    // The team's change log as the administrator sets it up from what log-table --sql prints, with SELECT
-    // and INSERT for both operators' accounts (or only what grants says); dropped again at the test's end.
-    void createTeamLog(const QString& profile, const QString& grants = QStringLiteral("SELECT, INSERT"));
+    // The team's change log as the administrator sets it up from what log-table --sql prints (the trigger
+    // that has the server fill in the account too, unless withTrigger is false), with SELECT and INSERT for
+    // both operators' accounts (or only what grants says); dropped again at the test's end.
+    void createTeamLog(const QString& profile, const QString& grants = QStringLiteral("SELECT, INSERT"),
+                       bool withTrigger = true);
     // history --format json of one operator, as objects.
     QList<QJsonObject> history(const Operator& who);
     static QString changeIdIn(const QString& err);
@@ -131,41 +156,62 @@ Operator TeamTest::operatorOn(const QString& profile, const QString& name, bool 
 
 CommandLineRun TeamTest::run(const Operator& who, const QStringList& arguments)
 {
+    QProcess* process = start(who, arguments);
+    if (!process)
+        return {-1, {}, QStringLiteral("the settings file could not be written")};
+    const CommandLineRun result = finishCommandLine(*process, 30000);
+    delete process;
+    return result;
+}
+
+QProcess* TeamTest::start(const Operator& who, const QStringList& arguments)
+{
     {
         // The list and the socket have no variable: the operator's own settings file says them.
         const QString folder = who.config + QStringLiteral("/fetch-publisher");
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/fetch-publisher.conf"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {-1, {}, file.errorString()};
+            return nullptr;
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(QStringLiteral("[connection]\nhost=%1\n%2")
-                       .arg(who.settings.host, who.settings.socket.isEmpty()
-                                                   ? QString()
-                                                   : QStringLiteral("socket=%1\n").arg(who.settings.socket))
+        file.write(QStringLiteral("[connection]\nhost=%1\n%2%3")
+                       .arg(who.settings.host,
+                            who.settings.socket.isEmpty()
+                                ? QString()
+                                : QStringLiteral("socket=%1\n").arg(who.settings.socket),
+                            who.moreSettings)
                        .toUtf8());
     }
     ConnectionSettings settings = who.settings;
     if (settings.host.contains(u','))
         settings.host.clear(); // the variable would win over the file's list
-    QProcess* process = startCommandLine(arguments, settings, who.state, who.config, this);
-    const CommandLineRun result = finishCommandLine(*process, 30000);
-    delete process;
-    return result;
+    return startCommandLine(arguments, settings, who.state, who.config, this);
 }
 
-CommandLineRun TeamTest::publish(const Operator& who, const QString& target, const QString& fileName,
-                                 const QString& limit, const QStringList& more)
+QStringList TeamTest::publishArguments(const QString& target, const QString& fileName, const QString& limit,
+                                       const QStringList& more)
 {
     const QString path = work->filePath(fileName);
     QFile file(path);
     if (!file.exists() && file.open(QIODevice::WriteOnly))
         file.write("xfs");
     file.close();
-    return run(who, QStringList{QStringLiteral("publish"), QStringLiteral("--target"), target,
-                                QStringLiteral("--file"), path, QStringLiteral("--version"), limit,
-                                QStringLiteral("--limit"), limit} +
-                        more);
+    return QStringList{QStringLiteral("publish"),
+                       QStringLiteral("--target"),
+                       target,
+                       QStringLiteral("--file"),
+                       path,
+                       QStringLiteral("--version"),
+                       limit,
+                       QStringLiteral("--limit"),
+                       limit} +
+           more;
+}
+
+CommandLineRun TeamTest::publish(const Operator& who, const QString& target, const QString& fileName,
+                                 const QString& limit, const QStringList& more)
+{
+    return run(who, publishArguments(target, fileName, limit, more));
 }
 
 std::vector<QStringList> TeamTest::list(const QString& profile)
@@ -215,6 +261,13 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter_data()
                                                  "añadió, se quitó o se modificó";
         *row("the limit changed") << profile << "limit"
                                   << "VersionLimit ya no es 1205 sino 1206";
+        // Edits an earlier digest could not see: values that read alike run together, a NULL in the row.
+        const char* changedEntries =
+            "las 2 entradas de la aplicación 701 en velkarisfile ya no son las que dejó "
+            "el cambio: alguna se añadió, se quitó o se modificó";
+        *row("FileVersion 1 and FileSize 10 made 11 and 0") << profile << "run together" << changedEntries;
+        *row("a unit separator moved from one value to the next") << profile << "separator" << changedEntries;
+        *row("a row with a NULL edited by hand") << profile << "null edited" << changedEntries;
     }
 }
 
@@ -226,11 +279,36 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter()
     TestServer& admin = server(profile);
     const Operator a = operatorOn(profile, QStringLiteral("a"));
     const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    const auto notNull = qScopeGuard([&] {
+        if (since == QLatin1String("null edited")) {
+            admin.exec(QStringLiteral("UPDATE velkarisfile SET Verb = 'R' WHERE Verb IS NULL"));
+            admin.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY Verb VARCHAR(%1) NOT NULL")
+                           .arg(profile == QLatin1String("legacy") ? 2 : 255));
+        }
+    });
+    if (since == QLatin1String("null edited")) {
+        // A legacy column that takes NULL, and a row that holds one.
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile MODIFY Verb VARCHAR(%1) NULL")
+                       .arg(profile == QLatin1String("legacy") ? 2 : 255));
+        admin.exec(QStringLiteral("UPDATE velkarisfile SET Verb = NULL WHERE RemoteFile = 'kept.xfs'"));
+    }
+    if (since == QLatin1String("separator"))
+        admin.exec(
+            QStringLiteral("UPDATE velkarisfile SET LocalFileOrDir = CONCAT('.', CHAR(31), 'a'), RemoteFile "
+                           "= 'b.xfs' WHERE RemoteFile = 'kept.xfs'"));
     QCOMPARE(
         publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
             .exitCode,
         0);
 
+    if (since == QLatin1String("run together"))
+        admin.exec(QStringLiteral("UPDATE velkarisfile SET FileVersion = 11, FileSize = 0 WHERE RemoteFile = "
+                                  "'kept.xfs'"));
+    if (since == QLatin1String("separator"))
+        admin.exec(QStringLiteral("UPDATE velkarisfile SET LocalFileOrDir = '.', RemoteFile = CONCAT('a', "
+                                  "CHAR(31), 'b.xfs') WHERE RemoteFile = 'b.xfs'"));
+    if (since == QLatin1String("null edited"))
+        admin.exec(QStringLiteral("UPDATE velkarisfile SET FileSize = 11 WHERE Verb IS NULL"));
     if (since == QLatin1String("other machine"))
         QCOMPARE(publish(b, QStringLiteral("sound"), QStringLiteral("sound_1205.xfs"), QStringLiteral("1205"))
                      .exitCode,
@@ -266,7 +344,8 @@ void TeamTest::undoGoesOnlyWhileNothingCameAfter()
 
     const QString what =
         QStringLiteral("\"Graphics_1205.xfs\" (FileVersion 1205, FileSize 3); VersionLimit 1205 → 1204");
-    QCOMPARE(dry.out, QStringLiteral("Se desharía: %1.\n").arg(what));
+    // The dry run says it would undo only what the undo would.
+    QCOMPARE(dry.out, difference.isEmpty() ? QStringLiteral("Se desharía: %1.\n").arg(what) : QString());
     if (difference.isEmpty()) {
         QCOMPARE(dry.exitCode, 0);
         QCOMPARE(undo.exitCode, 0);
@@ -388,11 +467,8 @@ void TeamTest::lostChangeIsSettledOnlyWhereItWasSent()
                                    : QStringLiteral("127.0.0.1:%1/vkrs").arg(normalPort);
     const QString record = recordLostChange(who, sentServer);
     QVERIFY(!record.isEmpty());
-    // Both servers hold what the change would have left: on the wrong one, it would be taken as "saved".
-    for (const auto& [profile, admin] : servers) {
-        admin->exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'lost.xfs', 1, 3)"));
-        admin->exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 1205"));
-    }
+    // Both servers hold what the change found: on the wrong one it would be taken as not saved, and its
+    // record dropped, while the server it went to may hold it.
 
     const CommandLineRun away = run(reach(elsewhere), {QStringLiteral("show")});
     QCOMPARE(away.exitCode, 0);
@@ -403,14 +479,14 @@ void TeamTest::lostChangeIsSettledOnlyWhereItWasSent()
     QVERIFY2(undoAway.err.contains(QStringLiteral("no hay nada que deshacer")), qPrintable(undoAway.err));
     QCOMPARE(
         server(QStringLiteral("legacy")).scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(),
-        2);
+        1);
 
     const CommandLineRun home = run(reach(there), {QStringLiteral("show")});
     QCOMPARE(home.exitCode, 0);
-    QVERIFY2(
-        home.err.contains(QStringLiteral("La publicación anterior (\"lost.xfs\" con VersionLimit 1205, del "
-                                         "2026-12-01 10:00:00 UTC) sí quedó guardada.")),
-        qPrintable(home.err));
+    QVERIFY2(home.err.contains(
+                 QStringLiteral("La publicación anterior (\"lost.xfs\" con VersionLimit 1205, del "
+                                "2026-12-01 10:00:00 UTC) no quedó guardada; puede publicarla de nuevo.")),
+             qPrintable(home.err));
     QVERIFY(!QFile::exists(record));
 }
 
@@ -424,8 +500,13 @@ void TeamTest::undoChoosesOnceLostChangesAreSettled_data()
 void TeamTest::undoChoosesOnceLostChangesAreSettled()
 {
     // The second publish's COMMIT reaches the server, its answer does not: until that is settled, the
-    // journal's last change is the first publish, which an undo must not be offered.
+    // journal's last change is the first publish, which an undo must not be offered. The team's change log
+    // settles it where the change's row went in its own transaction (the normal profile); on tables without
+    // transactions the row comes only after the COMMIT's answer, so nothing tells whether this publish or
+    // another just like it left what the server holds.
     QFETCH(QString, profile);
+    const bool decided = profile == QLatin1String("normal");
+    createTeamLog(profile);
     Operator a = operatorOn(profile, QStringLiteral("a"));
     CuttingProxy proxy(a.settings.port, QByteArrayLiteral("COMMIT"));
     a.settings.port = proxy.port();
@@ -443,13 +524,33 @@ void TeamTest::undoChoosesOnceLostChangesAreSettled()
     const CommandLineRun dry = run(a, {QStringLiteral("undo"), QStringLiteral("--dry-run")});
     const CommandLineRun undo = run(a, {QStringLiteral("undo")});
 
-    // The dry run settles first and offers nothing; then both name the change that is last on the server.
+    // The dry run settles first and offers nothing.
     QCOMPARE(settling.exitCode, 5);
     QCOMPARE(settling.out, QString());
     QVERIFY2(settling.err.contains(
-                 QStringLiteral("La publicación anterior (\"sound_1206.xfs\" con VersionLimit 1206")) &&
-                 settling.err.contains(QStringLiteral("sí quedó guardada")),
+                 decided ? QStringLiteral("La publicación anterior (\"sound_1206.xfs\" con "
+                                          "VersionLimit 1206")
+                         : QStringLiteral("No se puede saber cómo terminó la publicación "
+                                          "anterior (\"sound_1206.xfs\" con VersionLimit 1206")) &&
+                 settling.err.contains(decided ? QStringLiteral("sí quedó guardada")
+                                               : QStringLiteral("pudo dejarlo también otro cambio igual")),
              qPrintable(settling.err));
+    const std::vector<QStringList> both{
+        {"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}, {"sound_1206.xfs", "1206", "3"}};
+    if (!decided) {
+        // The last change it knows went through is the first publish, and something came after it: refused.
+        QCOMPARE(dry.exitCode, 1);
+        QCOMPARE(dry.out, QString());
+        QVERIFY2(
+            dry.err.contains(QStringLiteral("tiene ahora 3 entradas en velkarisfile, y el cambio las dejó "
+                                            "en 2")),
+            qPrintable(dry.err));
+        QCOMPARE(undo.exitCode, 1);
+        QCOMPARE(list(profile), both);
+        QCOMPARE(limit(profile), 1206);
+        return;
+    }
+    // Then both name the change that is last on the server.
     const QString what =
         QStringLiteral("\"sound_1206.xfs\" (FileVersion 1206, FileSize 3); VersionLimit 1206 → 1205");
     QCOMPARE(dry.exitCode, 0);
@@ -461,21 +562,27 @@ void TeamTest::undoChoosesOnceLostChangesAreSettled()
     QCOMPARE(limit(profile), 1205);
 }
 
-void TeamTest::createTeamLog(const QString& profile, const QString& grants)
+void TeamTest::createTeamLog(const QString& profile, const QString& grants, bool withTrigger)
 {
     TestServer& admin = server(profile);
     const Operator anyone = operatorOn(profile, QStringLiteral("administrator"));
     const CommandLineRun printed = run(anyone, {QStringLiteral("log-table"), QStringLiteral("--sql")});
     QCOMPARE(printed.exitCode, 0);
-    // The administrator runs the CREATE TABLE as printed, and grants the accounts as its note says. Through
-    // an account of the administrator's own on the operators' port: as MySQL would take it, behind the proxy.
+    // The administrator runs the CREATE TABLE and the trigger as printed, and grants the accounts as its note
+    // says. Through an account of the administrator's own on the operators' port: as MySQL would take it,
+    // behind the proxy.
     QString create;
+    QString trigger;
     for (const QString& statement : printed.out.split(u';')) {
         if (statement.contains(QLatin1String("CREATE TABLE")))
-            create = statement.section(QStringLiteral("\n"), 0, -1).trimmed();
+            create = statement.mid(statement.indexOf(QLatin1String("CREATE TABLE"))).trimmed();
+        if (statement.contains(QLatin1String("CREATE TRIGGER")))
+            trigger = statement.mid(statement.indexOf(QLatin1String("CREATE TRIGGER"))).trimmed();
     }
-    create = create.mid(create.indexOf(QLatin1String("CREATE TABLE")));
     QVERIFY2(create.startsWith(QLatin1String("CREATE TABLE `fetch_publisher_log`")), qPrintable(printed.out));
+    QVERIFY2(trigger.startsWith(QLatin1String("CREATE TRIGGER `fetch_publisher_log_account` BEFORE INSERT ON "
+                                              "`fetch_publisher_log`")),
+             qPrintable(printed.out));
     // The account as the server names it: the tool logged in.
     QVERIFY2(printed.out.contains(QStringLiteral("GRANT SELECT, INSERT ON `vkrs`.`fetch_publisher_log` TO "
                                                  "`vkop`@`127.0.0.1`;")),
@@ -489,6 +596,8 @@ void TeamTest::createTeamLog(const QString& profile, const QString& grants)
     mariadb::Session session(administrator, ServerAddress(QStringLiteral("127.0.0.1"), administrator.port));
     session.execute(QStringLiteral("USE vkrs").toUtf8());
     session.execute(create.toUtf8());
+    if (withTrigger)
+        session.execute(trigger.toUtf8());
     static_cast<void>(server(profile).secondOperatorSettings());
     for (const char* account : {"'vkop'@'127.0.0.1'", "'vkop'@'localhost'", "'vkop_second'@'127.0.0.1'",
                                 "'vkop_second'@'localhost'"}) {
@@ -652,22 +761,41 @@ void TeamTest::undoByChangeId()
 
 void TeamTest::lostCommitAmongEqualEntriesIsSettledById_data()
 {
-    QTest::addColumn<bool>("reached"); // the COMMIT reached the server before its answer was lost
-    QTest::newRow("it went through") << true;
-    QTest::newRow("it did not") << false;
+    QTest::addColumn<bool>("reached");  // the COMMIT reached the server before its answer was lost
+    QTest::addColumn<QString>("since"); // what happened before the next run
+    QTest::addColumn<QString>("said");  // how the next run settles it
+    QTest::newRow("it went through, another published it again") << true << "published again"
+                                                                 << ") sí quedó guardada.";
+    QTest::newRow("it did not, another published it since")
+        << false << "published again"
+        << ") no quedó guardada; puede publicarla de nuevo.";
+    // The log the change wrote to is gone: the one there now proves nothing of it, and the server shows
+    // what the change would leave.
+    QTest::newRow("it went through, the log made anew")
+        << true << "log made anew"
+        << "): el servidor tiene lo que dejaría (\"Graphics_1205.xfs\": 2 iguales (antes 1); VersionLimit "
+           "1205), pero eso pudo dejarlo también otro cambio igual, y el historial del equipo no lo prueba: "
+           "no "
+           "tiene su fila, ni la que había antes de él (se vació o se creó de nuevo).";
 }
 
 void TeamTest::lostCommitAmongEqualEntriesIsSettledById()
 {
     // The same entry is there before, and another operator publishes it again before the lost change is
-    // settled: counting equal entries cannot tell, the change's row can.
+    // settled: counting equal entries cannot tell, the change's row can, in the log it was written to.
     QFETCH(bool, reached);
+    QFETCH(QString, since);
+    QFETCH(QString, said);
     const QString profile = QStringLiteral("normal");
     createTeamLog(profile);
     server(profile).exec(QStringLiteral(
         "INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'Graphics_1205.xfs', 1205, 3)"));
     Operator a = operatorOn(profile, QStringLiteral("a"));
     const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    // The log in use: a change of another's comes first.
+    QCOMPARE(publish(b, QStringLiteral("sound"), QStringLiteral("sound_1204.xfs"), QStringLiteral("1204"))
+                 .exitCode,
+             0);
     CuttingProxy proxy(a.settings.port, QByteArrayLiteral("COMMIT"),
                        reached ? CuttingProxy::Moment::AfterTheServerHasIt
                                : CuttingProxy::Moment::BeforeTheServerHasIt);
@@ -679,23 +807,30 @@ void TeamTest::lostCommitAmongEqualEntriesIsSettledById()
                 {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")});
     QCOMPARE(lost.exitCode, 3);
     QVERIFY(proxy.cut());
-    QCOMPARE(publish(b, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
-                     QStringLiteral("1205"),
-                     {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")})
-                 .exitCode,
-             0);
+    if (since == QLatin1String("published again")) {
+        QCOMPARE(publish(b, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                         QStringLiteral("1205"),
+                         {QStringLiteral("--allow-duplicate"), QStringLiteral("--allow-lower-limit")})
+                     .exitCode,
+                 0);
+    } else {
+        server(profile).exec(QStringLiteral("DROP TABLE fetch_publisher_log"));
+        createTeamLog(profile);
+    }
 
     const CommandLineRun settled = run(a, {QStringLiteral("show")});
 
-    QVERIFY2(settled.err.contains(reached
-                                      ? QStringLiteral(") sí quedó guardada.")
-                                      : QStringLiteral(") no quedó guardada; puede publicarla de nuevo.")),
-             qPrintable(settled.err));
+    QVERIFY2(settled.err.contains(said), qPrintable(settled.err));
+    const int equal = since == QLatin1String("published again") ? (reached ? 3 : 2) : 2;
     QCOMPARE(server(profile)
                  .scalar(QStringLiteral(
                      "SELECT COUNT(*) FROM velkarisfile WHERE RemoteFile = 'Graphics_1205.xfs'"))
                  .toInt(),
-             reached ? 3 : 2);
+             equal);
+    // Undecided, the record stays for the operator; decided, it goes.
+    const QStringList records = QDir(a.state + QStringLiteral("/fetch-publisher"))
+                                    .entryList({QStringLiteral("pending-*.json")}, QDir::Files);
+    QCOMPARE(records.size(), since == QLatin1String("log made anew") ? 1 : 0);
 }
 
 void TeamTest::rowFollowsAChangeOnTablesWithoutTransactions()
@@ -722,9 +857,23 @@ void TeamTest::rowFollowsAChangeOnTablesWithoutTransactions()
         "SELECT change_id, outcome, list_count, limit_after FROM fetch_publisher_log ORDER BY seq"));
     QCOMPARE(rows.size(), 2u);
     QCOMPARE(rows[0].mid(1), (QStringList{"published", "2", "1205"}));
-    // The entry stayed, the limit did not: three entries, as read back.
-    QCOMPARE(rows[1].mid(1), (QStringList{"partly written", "3", "1206"}));
+    // The entry stayed, the limit did not: three entries and the limit as read back.
+    QCOMPARE(rows[1].mid(1), (QStringList{"partly written", "3", "1205"}));
+    QCOMPARE(
+        QJsonDocument::fromJson(
+            admin.scalar(QStringLiteral("SELECT entries FROM fetch_publisher_log ORDER BY seq DESC LIMIT 1"))
+                .toString()
+                .toUtf8())
+            .array()
+            .first()
+            .toObject()
+            .value(QStringLiteral("stayed")),
+        QJsonValue(true));
     QCOMPARE(rows[1][0], changeIdIn(partly.err));
+    // As the log holds it: written in part, never as published.
+    const QList<QJsonObject> seen = history(a);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1].value(QStringLiteral("outcome")).toString(), QStringLiteral("partly written"));
     const CommandLineRun checked = run(a, {QStringLiteral("check")});
     QVERIFY2(checked.out.contains(QStringLiteral("cada cambio se anota justo después de hecho")) &&
                  checked.out.contains(QStringLiteral("el historial puede quedar atrás")),
@@ -747,6 +896,541 @@ void TeamTest::logWithoutInsertRefusesTheChange()
     const CommandLineRun checked = run(a, {QStringLiteral("check")});
     QCOMPARE(checked.exitCode, 1);
     QVERIFY2(checked.out.contains(QStringLiteral("no admite filas de esta cuenta")), qPrintable(checked.out));
+}
+
+void TeamTest::changesGoOneAtATime_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("race"); // what two operators do at the same moment
+
+    for (const QString& profile : {QStringLiteral("normal"), QStringLiteral("legacy")}) {
+        for (const char* race : {"the same entry", "two limits", "an undo and another's publish"})
+            QTest::newRow(qPrintable(profile + QStringLiteral(": ") + QLatin1String(race)))
+                << profile << QString::fromLatin1(race);
+    }
+}
+
+void TeamTest::changesGoOneAtATime()
+{
+    // Two operators (two accounts, two machines) change the same list at the same moment, on tables with
+    // transactions and without. The suite holds the change lock while both start, so both wait for it from
+    // their first check: whichever goes second sees what the first left, and its own checks judge that. A
+    // few rounds, each bounded in time.
+    QFETCH(QString, profile);
+    QFETCH(QString, race);
+    TestServer& admin = server(profile);
+    Operator a = operatorOn(profile, QStringLiteral("a"));
+    Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    for (Operator* who : {&a, &b})
+        who->moreSettings = QStringLiteral("read_timeout=30\n"); // a lock wait of 15 s
+    const QString lock = QStringLiteral("'fetch_publisher:vkrs'");
+    constexpr int rounds = 2;
+    for (int round = 0; round < rounds; ++round) {
+        admin.resetTables(1204);
+        admin.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'kept.xfs', 1, 10)"));
+        QDir(a.state).removeRecursively();
+        QDir(b.state).removeRecursively();
+        QStringList first;
+        QStringList second;
+        if (race == QLatin1String("the same entry")) {
+            first = publishArguments(QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                                     QStringLiteral("1205"));
+            second = first;
+        } else if (race == QLatin1String("two limits")) {
+            first = publishArguments(QStringLiteral("graphics"), QStringLiteral("Graphics_1207.xfs"),
+                                     QStringLiteral("1207"));
+            second = publishArguments(QStringLiteral("sound"), QStringLiteral("sound_1206.xfs"),
+                                      QStringLiteral("1206"));
+        } else {
+            QCOMPARE(publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                             QStringLiteral("1205"))
+                         .exitCode,
+                     0);
+            first = {QStringLiteral("undo")};
+            second = publishArguments(QStringLiteral("sound"), QStringLiteral("sound_1205.xfs"),
+                                      QStringLiteral("1205"));
+        }
+        admin.exec(QStringLiteral("SELECT GET_LOCK(%1, 10)").arg(lock));
+        auto release = qScopeGuard([&] { admin.exec(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lock)); });
+        std::unique_ptr<QProcess> one(start(a, first));
+        std::unique_ptr<QProcess> two(start(b, second));
+        QVERIFY(one && two);
+        // Both wait for the lock before they read anything.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            admin
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER IN "
+                                       "('vkop', 'vkop_second') AND INFO LIKE 'SELECT GET_LOCK%'"))
+                .toInt(),
+            2, 10000);
+        release.dismiss();
+        admin.exec(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lock));
+        const CommandLineRun ran = finishCommandLine(*one, 30000);
+        const CommandLineRun other = finishCommandLine(*two, 30000);
+        const std::vector<QStringList> entries = list(profile);
+        const int limitNow = limit(profile);
+        const QString seen = ran.err + u'|' + other.err;
+        if (race == QLatin1String("the same entry")) {
+            // One publishes it, the other meets it and asks for --allow-duplicate.
+            QCOMPARE(std::min(ran.exitCode, other.exitCode), 0);
+            QCOMPARE(std::max(ran.exitCode, other.exitCode), 2);
+            QVERIFY2(
+                seen.contains(QStringLiteral("la entrada \"Graphics_1205.xfs\" ya está en velkarisfile (hay "
+                                             "1 igual)")),
+                qPrintable(seen));
+            QCOMPARE(entries,
+                     (std::vector<QStringList>{{"Graphics_1205.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
+            QCOMPARE(limitNow, 1205);
+        } else if (race == QLatin1String("two limits")) {
+            // 1206 after 1207 would lower it: asked, not done. Never both through with the limit at 1206.
+            QCOMPARE(ran.exitCode, 0);
+            QCOMPARE(limitNow, 1207);
+            QVERIFY2(other.exitCode == 0 ||
+                         (other.exitCode == 2 &&
+                          other.err.contains(QStringLiteral("el nuevo VersionLimit es menor que el "
+                                                            "actual (1207 → 1206)"))),
+                     qPrintable(seen));
+            QCOMPARE(entries.size(), other.exitCode == 0 ? 3u : 2u);
+        } else {
+            // The undo first: the other publishes on the limit it put back. The publish first: the undo meets
+            // it and is refused. Never both through with the other's entry above a lowered limit.
+            QCOMPARE(other.exitCode, 0);
+            if (ran.exitCode == 0) {
+                QCOMPARE(entries, (std::vector<QStringList>{{"kept.xfs", "1", "10"},
+                                                            {"sound_1205.xfs", "1205", "3"}}));
+                QCOMPARE(limitNow, 1205);
+            } else {
+                QCOMPARE(ran.exitCode, 1);
+                QVERIFY2(ran.err.contains(QStringLiteral("después de ese cambio algo más cambió")),
+                         qPrintable(seen));
+                QCOMPARE(entries.size(), 3u);
+                QCOMPARE(limitNow, 1205);
+            }
+        }
+    }
+}
+
+void TeamTest::changeWaitsNoLongerThanTheLockWait()
+{
+    // Another change holds the lock all the while: nothing is written, and the operator is told why.
+    const QString profile = QStringLiteral("legacy");
+    TestServer& admin = server(profile);
+    Operator a = operatorOn(profile, QStringLiteral("a"));
+    a.moreSettings = QStringLiteral("read_timeout=2\n"); // a lock wait of 1 s
+    admin.exec(QStringLiteral("SELECT GET_LOCK('fetch_publisher:vkrs', 10)"));
+    const auto release =
+        qScopeGuard([&] { admin.exec(QStringLiteral("SELECT RELEASE_LOCK('fetch_publisher:vkrs')")); });
+    const QString busy =
+        QStringLiteral("no se escribió nada: en 127.0.0.1:%1/vkrs hay otro cambio en curso (una "
+                       "publicación o una anulación de otro operador o de otra herramienta) que "
+                       "no terminó en 1 s. Vuelva a intentarlo cuando termine.")
+            .arg(a.settings.port);
+    for (const bool dry : {true, false}) {
+        QStringList arguments = publishArguments(QStringLiteral("graphics"),
+                                                 QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"));
+        if (dry)
+            arguments << QStringLiteral("--dry-run");
+        const CommandLineRun refused = run(a, arguments);
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.out, QString()); // not even what it would publish: it would not
+        QVERIFY2(refused.err.contains(QStringLiteral("Error al realizar la operación: ") + busy),
+                 qPrintable(refused.err));
+    }
+    QCOMPARE(list(profile), (std::vector<QStringList>{{"kept.xfs", "1", "10"}}));
+    QCOMPARE(limit(profile), 1204);
+}
+
+void TeamTest::undoGoesByIdsAndTheLogsOrder_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("normal") << "normal";
+    QTest::newRow("legacy") << "legacy";
+}
+
+void TeamTest::undoGoesByIdsAndTheLogsOrder()
+{
+    QFETCH(QString, profile);
+    TestServer& admin = server(profile);
+    createTeamLog(profile);
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    const Operator c = operatorOn(profile, QStringLiteral("c"));
+    const auto undoRows = [&] {
+        return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM fetch_publisher_log WHERE action = 'undo'"))
+            .toInt();
+    };
+
+    // C's change comes before A's; B takes A's back by its id. A's own undo then has nothing to take: C's
+    // change came before, and stands in nobody's way.
+    QCOMPARE(publish(c, QStringLiteral("sound"), QStringLiteral("Sound_1205.xfs"), QStringLiteral("1205"))
+                 .exitCode,
+             0);
+    const QString aChange = changeIdIn(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1206.xfs"), QStringLiteral("1206"))
+            .err);
+    QCOMPARE(run(b, {QStringLiteral("undo"), QStringLiteral("--change"), aChange}).exitCode, 0);
+    const CommandLineRun nothing = run(a, {QStringLiteral("undo")});
+    QCOMPARE(nothing.exitCode, 1);
+    QVERIFY2(nothing.err.contains(QStringLiteral("no hay nada que deshacer")) &&
+                 !nothing.err.contains(QStringLiteral("Sound_1205")),
+             qPrintable(nothing.err));
+    QCOMPARE(limit(profile), 1205);
+
+    // By its id, then plainly: the plain undo takes the change before, not the one taken back again.
+    const QString first = changeIdIn(
+        publish(a, QStringLiteral("avatar"), QStringLiteral("Avatar_1206.xfs"), QStringLiteral("1206")).err);
+    const QString second = changeIdIn(
+        publish(a, QStringLiteral("root"), QStringLiteral("root_1207.xfs"), QStringLiteral("1207")).err);
+    QCOMPARE(run(a, {QStringLiteral("undo"), QStringLiteral("--change"), second}).exitCode, 0);
+    const CommandLineRun plain = run(a, {QStringLiteral("undo")});
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY2(plain.out.startsWith(QStringLiteral("Publicación deshecha: \"Avatar_1206.xfs\"")),
+             qPrintable(plain.out));
+    QCOMPARE(limit(profile), 1205);
+    Q_UNUSED(first);
+
+    // Undone, then put back by hand as the change had left it: still undone, never undone twice.
+    admin.exec(
+        QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'root_1207.xfs', 1207, 3)"));
+    admin.exec(QStringLiteral(
+        "INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\Avatar.xfs', 'Avatar_1206.xfs', 1206, 3)"));
+    admin.exec(QStringLiteral("UPDATE velkarisver SET VersionLimit = 1207"));
+    const std::vector<QStringList> putBack = list(profile);
+    const int undosBefore = undoRows();
+    const CommandLineRun again = run(a, {QStringLiteral("undo"), QStringLiteral("--change"), second});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.err.contains(QStringLiteral("ese cambio ya se deshizo (")) &&
+                 again.err.contains(QStringLiteral("un cambio se deshace una sola vez")),
+             qPrintable(again.err));
+    QCOMPARE(run(a, {QStringLiteral("undo")}).exitCode, 1);
+    QCOMPARE(list(profile), putBack);
+    QCOMPARE(limit(profile), 1207);
+    QCOMPARE(undoRows(), undosBefore);
+}
+
+void TeamTest::undoTakesBackOnlyWhatAReleaseLeft_data()
+{
+    QTest::addColumn<bool>("teamLog"); // undo --change by the log; else a plain undo by the journal
+    QTest::newRow("by its id in the team's log") << true;
+    QTest::newRow("plainly, from the journal") << false;
+}
+
+void TeamTest::undoTakesBackOnlyWhatAReleaseLeft()
+{
+    // Tables without transactions, E2 already listed; a trigger refuses E2 inside the release [E1, E2], so
+    // only E1 stays. Once the trigger is gone, an undo of the release takes back E1, and only E1.
+    QFETCH(bool, teamLog);
+    const QString profile = QStringLiteral("legacy");
+    TestServer& admin = server(profile);
+    if (teamLog)
+        createTeamLog(profile);
+    admin.exec(
+        QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\\\Graphics.xfs', 'e2.xfs', 1205, 3)"));
+    admin.exec(
+        QStringLiteral("CREATE TRIGGER release_fault BEFORE INSERT ON velkarisfile FOR EACH ROW IF "
+                       "NEW.RemoteFile = 'e2.xfs' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'not "
+                       "this one'; END IF"));
+    auto dropTrigger =
+        qScopeGuard([&] { admin.exec(QStringLiteral("DROP TRIGGER IF EXISTS release_fault")); });
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    for (const char* name : {"e1.xfs", "e2.xfs"}) {
+        QFile file(work->filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("xfs") == 3);
+    }
+    QFile manifest(work->filePath(QStringLiteral("release.json")));
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write(
+        QStringLiteral(R"({"limit": 1205, "entries": [{"target": "root", "file": "%1", "version": 1205},
+        {"target": "graphics", "file": "%2", "version": 1205}]})")
+            .arg(work->filePath(QStringLiteral("e1.xfs")), work->filePath(QStringLiteral("e2.xfs")))
+            .toUtf8());
+    manifest.close();
+    const CommandLineRun partly =
+        run(a, {QStringLiteral("release"), manifest.fileName(), QStringLiteral("--allow-duplicate")});
+    QCOMPARE(partly.exitCode, 4);
+    QVERIFY2(partly.err.contains(QStringLiteral("1 de sus 2 entradas (e1.xfs)")), qPrintable(partly.err));
+    dropTrigger.dismiss();
+    admin.exec(QStringLiteral("DROP TRIGGER release_fault"));
+    const std::vector<QStringList> withE1 = list(profile);
+    QCOMPARE(withE1, (std::vector<QStringList>{
+                         {"e1.xfs", "1205", "3"}, {"e2.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
+
+    const QStringList undo =
+        teamLog ? QStringList{QStringLiteral("undo"), QStringLiteral("--change"), changeIdIn(partly.err)}
+                : QStringList{QStringLiteral("undo")};
+    QStringList dry = undo;
+    dry << QStringLiteral("--dry-run");
+    const CommandLineRun said = run(a, dry);
+    QCOMPARE(said.exitCode, 0);
+    QCOMPARE(said.out,
+             QStringLiteral("Se desharía: \"e1.xfs\" (FileVersion 1205, FileSize 3); VersionLimit 1204 → "
+                            "1204.\n"));
+    const CommandLineRun undone = run(a, undo);
+    QCOMPARE(undone.exitCode, 0);
+    QCOMPARE(list(profile), (std::vector<QStringList>{{"e2.xfs", "1205", "3"}, {"kept.xfs", "1", "10"}}));
+    QCOMPARE(limit(profile), 1204);
+}
+
+void TeamTest::lostChangeIsSettledOnlyOnTheServerItReached_data()
+{
+    QTest::addColumn<QString>("way"); // how the later runs reach a server
+
+    // The relay's port, as an SSH tunnel's, leads to another server for a while.
+    QTest::newRow("the same address reaching another server") << "relay";
+    // The same server, through its socket: it says it is the same one.
+    QTest::newRow("the server's own socket") << "socket";
+    // A host list whose first usable server is another one for a while.
+    QTest::newRow("a host list") << "host list";
+}
+
+void TeamTest::lostChangeIsSettledOnlyOnTheServerItReached()
+{
+    // The COMMIT reaches the normal profile's server and its answer is lost. Elsewhere nothing is said of the
+    // change and its record stays; on its server it is settled.
+    QFETCH(QString, way);
+    const int normalPort = server(QStringLiteral("normal")).port();
+    const int legacyPort = server(QStringLiteral("legacy")).port();
+    Operator a = operatorOn(QStringLiteral("normal"), QStringLiteral("a"));
+    CuttingProxy relay(normalPort, QByteArrayLiteral("COMMIT"), CuttingProxy::Moment::BeforeTheServerHasIt);
+    a.settings.port = relay.port();
+    relay.arm();
+    const CommandLineRun lost =
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"));
+    QCOMPARE(lost.exitCode, 3);
+    QVERIFY(relay.cut());
+    const QDir state(a.state + QStringLiteral("/fetch-publisher"));
+    const auto records = [&] { return state.entryList({QStringLiteral("pending-*.json")}, QDir::Files); };
+    QCOMPARE(records().size(), 1);
+    QFile saved(state.filePath(records().first()));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY2(QJsonDocument::fromJson(saved.readAll())
+                 .object()
+                 .value(QStringLiteral("server_identity"))
+                 .toString()
+                 .contains(QStringLiteral("port %1").arg(server(QStringLiteral("normal")).serverPort())),
+             "the record names the server by what it says of itself");
+
+    // Elsewhere: the legacy server holds what the publish found (no such entry, the limit before), which
+    // there would read as "not saved", and the record dropped.
+    Operator elsewhere = a;
+    Operator home = a;
+    if (way == QLatin1String("relay")) {
+        relay.redirect(legacyPort);
+    } else if (way == QLatin1String("socket")) {
+        elsewhere.settings.socket = socketOf(QStringLiteral("legacy"));
+        home.settings.socket = socketOf(QStringLiteral("normal"));
+    } else {
+        elsewhere.settings.port = normalPort;
+        elsewhere.settings.host = QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(legacyPort).arg(normalPort);
+        home.settings.port = normalPort;
+        home.settings.host =
+            QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(TestServer::closedPort()).arg(normalPort);
+    }
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("show")}, QStringList{QStringLiteral("undo")}}) {
+        const CommandLineRun away = run(elsewhere, command);
+        QVERIFY2(!away.err.contains(QStringLiteral("anterior")), qPrintable(away.err));
+        QCOMPARE(records().size(), 1);
+    }
+    QCOMPARE(
+        server(QStringLiteral("legacy")).scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(),
+        1);
+
+    if (way == QLatin1String("relay"))
+        relay.redirect(normalPort);
+    const CommandLineRun settled = run(home, {QStringLiteral("show")});
+    QCOMPARE(settled.exitCode, 0);
+    QVERIFY2(
+        settled.err.contains(QStringLiteral("La publicación anterior (\"Graphics_1205.xfs\" con VersionLimit "
+                                            "1205, del ")) &&
+            settled.err.contains(QStringLiteral(") no quedó guardada; puede publicarla de nuevo.")),
+        qPrintable(settled.err));
+    QCOMPARE(records().size(), 0);
+}
+
+void TeamTest::readBackReadsWithoutLocksWhereLocksAreRefused()
+{
+    // Tables without transactions, the team's log on them; the server turns read_only on between the entry's
+    // write and the limit's. The locking read is refused then, a plain one answers: what stayed is named at
+    // once. The log's row cannot be written while the server refuses writes; it is written by the next run.
+    const QString profile = QStringLiteral("legacy");
+    TestServer& admin = server(profile);
+    createTeamLog(profile);
+    Operator a = operatorOn(profile, QStringLiteral("a"));
+    CuttingProxy proxy(a.settings.port, QByteArrayLiteral("UPDATE velkarisver SET VersionLimit = ? WHERE"),
+                       CuttingProxy::Moment::HeldUntilReleased);
+    a.settings.port = proxy.port();
+    proxy.arm();
+    std::unique_ptr<QProcess> publishing(
+        start(a, publishArguments(QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                                  QStringLiteral("1205"))));
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.holding(), 10000);
+    admin.exec(QStringLiteral("SET GLOBAL read_only = ON"));
+    auto writable = qScopeGuard([&] { admin.exec(QStringLiteral("SET GLOBAL read_only = OFF")); });
+    proxy.release();
+    const CommandLineRun partly = finishCommandLine(*publishing, 30000);
+    QCOMPARE(partly.exitCode, 4);
+    QVERIFY2(
+        partly.err.contains(QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no "
+                                           "cambió")),
+        qPrintable(partly.err));
+    QVERIFY2(partly.err.contains(QStringLiteral("no se pudo anotar en el historial del equipo")),
+             qPrintable(partly.err));
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM fetch_publisher_log")).toInt(), 0);
+
+    // While the server still refuses writes, nothing else is sent either.
+    const CommandLineRun waiting = run(a, {QStringLiteral("show")});
+    QVERIFY2(waiting.err.contains(QStringLiteral("aún no se pudo escribir")), qPrintable(waiting.err));
+    writable.dismiss();
+    admin.exec(QStringLiteral("SET GLOBAL read_only = OFF"));
+    const QDir state(a.state + QStringLiteral("/fetch-publisher"));
+    const QStringList owed = state.entryList({QStringLiteral("pending-*.json")});
+    QCOMPARE(owed.size(), 1);
+    QFile record(state.filePath(owed.front()));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    const QByteArray recorded = record.readAll();
+    record.close();
+    const auto logRows = [&] {
+        return admin.rows(
+            QStringLiteral("SELECT outcome, limit_before, limit_after FROM fetch_publisher_log"));
+    };
+    const std::vector<QStringList> logged{{"partly written", "1204", "1204"}};
+    const CommandLineRun next = run(a, {QStringLiteral("show")});
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY2(next.err.contains(QStringLiteral("se anotó ahora en el historial del equipo")),
+             qPrintable(next.err));
+    QCOMPARE(logRows(), logged);
+    QCOMPARE(state.entryList({QStringLiteral("pending-*.json")}).size(), 0);
+
+    // A run that wrote the row and ended before it could remove the record (interrupted, or the machine went
+    // down): the next one finds the row there, and neither writes it twice nor holds every change back.
+    QVERIFY(record.open(QIODevice::WriteOnly) && record.write(recorded) == recorded.size());
+    record.close();
+    const CommandLineRun again = run(a, {QStringLiteral("show")});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.err.contains(QStringLiteral("ya estaba anotado en el historial del equipo")),
+             qPrintable(again.err));
+    QCOMPARE(logRows(), logged);
+    QCOMPARE(state.entryList({QStringLiteral("pending-*.json")}).size(), 0);
+}
+
+void TeamTest::dryRunFailsWhereTheChangeWould_data()
+{
+    QTest::addColumn<QString>("setting"); // what stands in the change's way
+    QTest::newRow("an undo while another's later change stands") << "later change";
+    QTest::newRow("a publish with a log the account may only read") << "log read only";
+    QTest::newRow("an undo without DELETE") << "no delete";
+}
+
+void TeamTest::dryRunFailsWhereTheChangeWould()
+{
+    QFETCH(QString, setting);
+    const QString profile = QStringLiteral("normal");
+    TestServer& admin = server(profile);
+    createTeamLog(profile, setting == QLatin1String("log read only") ? QStringLiteral("SELECT")
+                                                                     : QStringLiteral("SELECT, INSERT"));
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    QStringList command;
+    if (setting == QLatin1String("log read only")) {
+        command = publishArguments(QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                                   QStringLiteral("1205"));
+    } else {
+        QCOMPARE(publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"),
+                         QStringLiteral("1205"))
+                     .exitCode,
+                 0);
+        if (setting == QLatin1String("later change"))
+            QCOMPARE(
+                publish(b, QStringLiteral("sound"), QStringLiteral("sound_1205.xfs"), QStringLiteral("1205"))
+                    .exitCode,
+                0);
+        else
+            admin.exec(QStringLiteral(
+                "REVOKE DELETE ON vkrs.velkarisfile FROM 'vkop'@'127.0.0.1', 'vkop'@'localhost'"));
+        command = {QStringLiteral("undo")};
+    }
+    const std::vector<QStringList> before = list(profile);
+    QStringList dry = command;
+    dry << QStringLiteral("--dry-run");
+
+    const CommandLineRun said = run(a, dry);
+    const CommandLineRun done = run(a, command);
+
+    // Refused both times, for one reason, and the dry run says nothing would be done.
+    QCOMPARE(said.exitCode, done.exitCode);
+    QVERIFY2(done.exitCode != 0, qPrintable(done.err));
+    QVERIFY2(!said.out.contains(QStringLiteral("Se desharía")), qPrintable(said.out));
+    const QString reason = setting == QLatin1String("later change")
+                               ? QStringLiteral("vino después otro cambio que sigue en pie")
+                           : setting == QLatin1String("no delete") ? QStringLiteral("DELETE command denied")
+                                                                   : QStringLiteral("INSERT command denied");
+    QVERIFY2(said.err.contains(reason), qPrintable(said.err));
+    QVERIFY2(done.err.contains(reason), qPrintable(done.err));
+    QCOMPARE(list(profile), before);
+}
+
+void TeamTest::logAccountIsWhatTheServerSays_data()
+{
+    QTest::addColumn<bool>("trigger"); // the administrator ran the trigger log-table --sql prints
+    QTest::newRow("with the trigger") << true;
+    QTest::newRow("without it") << false;
+}
+
+void TeamTest::logAccountIsWhatTheServerSays()
+{
+    // B's account, with the SELECT and INSERT the log's set-up gives, adds a row in A's name and a limit
+    // nobody had. With the trigger the server writes B's own account in it; without, the row says what B
+    // wrote, and check says the log cannot prove who wrote a row.
+    QFETCH(bool, trigger);
+    const QString profile = QStringLiteral("normal");
+    TestServer& admin = server(profile);
+    createTeamLog(profile, QStringLiteral("SELECT, INSERT"), trigger);
+    const Operator a = operatorOn(profile, QStringLiteral("a"));
+    const Operator b = operatorOn(profile, QStringLiteral("b"), true);
+    {
+        mariadb::Session forger(b.settings, ServerAddress(QStringLiteral("127.0.0.1"), b.settings.port));
+        forger.execute(QByteArrayLiteral(
+            "INSERT INTO vkrs.fetch_publisher_log (change_id, changed_at, db_account, operator, machine, "
+            "front_end, "
+            "action, entries, limit_before, limit_after, undoes, list_count, list_digest, outcome) VALUES "
+            "('00000000000000000000000000000001', UTC_TIMESTAMP(3), 'vkop@127.0.0.1', 'ana', 'ops1', "
+            "'command line', "
+            "'publish', '[]', 900, 1204, NULL, 1, 0, 'published')"));
+    }
+    const QString account =
+        admin.scalar(QStringLiteral("SELECT db_account FROM fetch_publisher_log")).toString();
+    QVERIFY2(account ==
+                 (trigger ? QStringLiteral("vkop_second@127.0.0.1") : QStringLiteral("vkop@127.0.0.1")),
+             qPrintable(account));
+    // A change of the tool's own: the server's account either way (USER(): the login and its host).
+    QCOMPARE(
+        publish(a, QStringLiteral("graphics"), QStringLiteral("Graphics_1205.xfs"), QStringLiteral("1205"))
+            .exitCode,
+        0);
+    QCOMPARE(
+        admin.scalar(QStringLiteral("SELECT db_account FROM fetch_publisher_log ORDER BY seq DESC LIMIT 1"))
+            .toString(),
+        QStringLiteral("vkop@127.0.0.1"));
+
+    const CommandLineRun checked = run(a, {QStringLiteral("check")});
+    QVERIFY2(checked.out.contains(trigger
+                                      ? QStringLiteral("la cuenta de cada fila la pone el servidor (USER()")
+                                      : QStringLiteral("la cuenta de cada fila es la que dice el cliente")),
+             qPrintable(checked.out));
+    QCOMPARE(checked.out.contains(
+                 QStringLiteral("una cuenta que pueda añadir filas puede escribirlas en nombre de otra")),
+             !trigger);
+    const CommandLineRun json =
+        run(a, {QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8())
+                 .object()
+                 .value(QStringLiteral("change_log"))
+                 .toObject()
+                 .value(QStringLiteral("account_set_by"))
+                 .toString(),
+             trigger ? QStringLiteral("server") : QStringLiteral("client"));
+    // The probe left nothing behind.
+    QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM fetch_publisher_log")).toInt(), 2);
 }
 
 void TeamTest::logTableSqlMeansExactlyItself_data()

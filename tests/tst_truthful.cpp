@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Expect { Published, NothingWritten, EntryOnly };
+enum class Expect { Published, NothingWritten, EntryOnly, LimitOnly };
 
 // What one profile's cases left behind, for the figures printed at the end.
 struct Tally {
@@ -172,6 +172,23 @@ void TruthfulTest::publishPaths_data()
     QTest::newRow("normal: MyISAM since the session opened, lost at the limit")
         << QStringLiteral("normal") << QStringLiteral("engine changed, lost") << QStringLiteral("a.xfs")
         << Expect::EntryOnly << entryOnly;
+    // Mixed engines: what each table kept is judged by its own engine. A deadlock once the limit (without
+    // transactions) is written rolls back the entry and leaves the limit. A value cut on the list (without
+    // transactions) would stay there while the limit, which has them, rolled back; but the one cut a strict
+    // session lets through with a note, trailing blanks, is a name refused before anything is sent.
+    QTest::newRow("normal: velkarisver MyISAM, a deadlock after the limit's write")
+        << QStringLiteral("normal") << QStringLiteral("limit MyISAM, deadlock") << QStringLiteral("a.xfs")
+        << Expect::LimitOnly
+        << Expected::publishFailed +
+               QStringLiteral("VersionLimit cambió (ahora vale 101), pero la entrada no quedó escrita en "
+                              "velkarisfile: Deadlock found");
+    QTest::newRow("normal: velkarisfile MyISAM, blanks cut from the end")
+        << QStringLiteral("normal") << QStringLiteral("list MyISAM")
+        << QStringLiteral("a.xfs") + QString(300, u' ') << Expect::NothingWritten
+        << Expected::publishFailed +
+               QStringLiteral("el nombre de archivo \"a.xfs%1\" no se puede publicar como RemoteFile: "
+                              "acaba en un espacio")
+                   .arg(QString(300, u' '));
 }
 
 void TruthfulTest::publishPaths()
@@ -199,6 +216,16 @@ void TruthfulTest::publishPaths()
             QStringLiteral("CREATE TRIGGER velkarisver_fault BEFORE UPDATE ON velkarisver FOR EACH ROW "
                            "SIGNAL SQLSTATE '08S01' SET MYSQL_ERRNO = 1047, MESSAGE_TEXT = 'WSREP has not "
                            "yet prepared node for application use'"));
+    if (fault == QLatin1String("limit MyISAM, deadlock")) {
+        admin.exec(QStringLiteral("ALTER TABLE velkarisver ENGINE=MyISAM"));
+        admin.exec(QStringLiteral("CREATE TRIGGER velkarisver_fault AFTER UPDATE ON velkarisver FOR EACH ROW "
+                                  "IF NEW.VersionLimit <> "
+                                  "OLD.VersionLimit THEN SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
+                                  "MESSAGE_TEXT = 'Deadlock found "
+                                  "when trying to get lock; try restarting transaction'; END IF"));
+    }
+    if (fault == QLatin1String("list MyISAM"))
+        admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=MyISAM"));
     if (fault == QLatin1String("view, lost")) {
         admin.exec(QStringLiteral("RENAME TABLE velkarisfile TO velkarisfile_rows"));
         admin.exec(QStringLiteral("ALTER TABLE velkarisfile_rows ENGINE=MyISAM"));
@@ -211,8 +238,10 @@ void TruthfulTest::publishPaths()
             admin.exec(QStringLiteral("DROP VIEW velkarisfile"));
             admin.exec(QStringLiteral("RENAME TABLE velkarisfile_rows TO velkarisfile"));
         }
-        if (fault.endsWith(QLatin1String(", lost")))
+        if (fault.endsWith(QLatin1String(", lost")) || fault.contains(QLatin1String("MyISAM")))
             admin.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=InnoDB"));
+        if (fault.contains(QLatin1String("MyISAM")))
+            admin.exec(QStringLiteral("ALTER TABLE velkarisver ENGINE=InnoDB"));
     });
 
     ConnectionSettings settings = admin.operatorSettings();
@@ -267,10 +296,11 @@ void TruthfulTest::publishPaths()
         break;
     case Expect::NothingWritten:
     case Expect::EntryOnly:
+    case Expect::LimitOnly:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith(message), qPrintable(shown[0]));
         QCOMPARE(added.size(), expect == Expect::EntryOnly ? 1u : 0u);
-        QCOMPARE(limit, 100);
+        QCOMPARE(limit, expect == Expect::LimitOnly ? 101 : 100);
         break;
     }
 }
@@ -336,10 +366,12 @@ void TruthfulTest::undoTakesBackOnlyWhatNothingFollowed()
     ConnectionSettings settings = admin.operatorSettings();
     std::optional<CuttingProxy> proxy;
     if (since.startsWith(QLatin1String("lost at "))) {
-        // The statement's text goes out when it is prepared, on the undo's own session (see below).
+        // The statement's text goes out when it is prepared, on the undo's own session (see below); the
+        // delete of no row that asks for the grant first is not it.
         proxy.emplace(settings.port,
-                      since.endsWith(QLatin1String("DELETE")) ? QByteArray("DELETE FROM velkarisfile")
-                                                              : QByteArray("SET VersionLimit = ? WHERE"),
+                      since.endsWith(QLatin1String("DELETE"))
+                          ? QByteArray("DELETE FROM velkarisfile WHERE ApplicationId")
+                          : QByteArray("SET VersionLimit = ? WHERE"),
                       CuttingProxy::Moment::BeforeTheServerHasIt);
         settings.port = proxy->port();
     }

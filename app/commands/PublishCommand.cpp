@@ -70,5 +70,7 @@ void Commands::publish(WindowView& view)
     messenger_.show(Texts::limitUpdated);
     readAndShow(view, false);
     view.showNewestEntry();
-    view.showWarning(Texts::undoHint);
+    // Offered only where it could go: an account without DELETE on the list cannot take it back.
+    if (publisher_.undoAllowed())
+        view.showWarning(Texts::undoHint);
 }

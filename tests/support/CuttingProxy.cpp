@@ -69,8 +69,14 @@ void CuttingProxy::relay(int client)
                 open = false;
                 break;
             }
+            if (matches && moment_ == Moment::HeldUntilReleased) {
+                holding_ = true;
+                while (!released_ && !listener_.stopping())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs));
+                holding_ = false;
+            }
             open = received > 0 && sendAll(to, buffer.data(), received);
-            if (open && matches) {
+            if (open && matches && moment_ == Moment::AfterTheServerHasIt) {
                 // Let the server act on it, then drop both sides before its answer is relayed.
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 cut_ = true;

@@ -89,6 +89,7 @@ public:
     QStatusBar* statusBar() { return window_.statusBar(); }
     QLabel* serverStatus() { return window_.serverLabel(); }
     QLabel* newestChangeStatus() { return window_.newestChangeLabel(); }
+    QLabel* warningStatus() { return window_.warningLabel(); }
     QTimer* targetTimer() { return window_.targetTimer(); }
     QShortcut* undoShortcut() { return window_.undoShortcut(); }
     QShortcut* historyShortcut() { return window_.historyShortcut(); }
@@ -98,7 +99,6 @@ public:
     QLineEdit* findEdit() { return window_.findEdit(); }
     QPushButton* findCloseButton() { return window_.findCloseButton(); }
     QLabel* foundStatus() { return window_.foundLabel(); }
-    QLabel* warningStatus() { return window_.warningLabel(); }
     // The label that names control, as a screen reader pairs them: by the control's accessible name.
     QLabel* labelOf(const QWidget* control);
     // One tick of the target timer.
