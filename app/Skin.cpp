@@ -13,7 +13,7 @@ constexpr int fontPixels = 11;
 // 11 pixels in the fallback font "Seleccionar xfs" is as wide as its 75-pixel button, frame included, and
 // the buttons keep their places and sizes.
 const char* const styleSheet = R"(
-TForm1, HistoryDialog { background-color: #3c4654; }
+TForm1, QMessageBox, HistoryDialog { background-color: #3c4654; }
 QLabel, QRadioButton { color: silver; background: transparent; }
 QRadioButton:focus { color: white; }
 QRadioButton::indicator {
@@ -40,7 +40,14 @@ QPushButton:pressed { background-color: #44526a; }
 QTableView {
     background-color: black; color: silver; gridline-color: #3a4350;
     border: 1px solid #6b7a8c;
+    selection-background-color: #4a6a8a; selection-color: white;
 }
+QTableView:focus { border-color: #d6e4f2; }
+QMenu { background-color: #2c3440; color: silver; border: 1px solid #6b7a8c; }
+QMenu::item { padding: 3px 16px 3px 12px; }
+QMenu::item:selected { background-color: #4a6a8a; color: white; }
+QMenu::item:disabled { color: #6b7a8c; }
+QMenu::separator { height: 1px; background: #4a5564; margin: 3px 4px; }
 QHeaderView { background-color: #2c3440; }
 QHeaderView::section { color: silver; background-color: #2c3440; border: 1px solid #4a5564; padding: 0 3px; }
 QTableCornerButton::section, QAbstractScrollArea::corner { background-color: #2c3440; border: 1px solid #4a5564; }
@@ -71,8 +78,12 @@ void applySkin(QWidget& window)
     window.setFont(font);
     // Windows gives the list, its titles and the status bar fonts of their own, which the window's font does
     // not reach under a style sheet: the sheet names the font for them.
+    // A message box's text and buttons likewise, from the platform's own message box font.
+    const QString familyList = families.join(QStringLiteral("\", \""));
     const QString ownFontRule =
-        QStringLiteral("QAbstractItemView, QStatusBar { font-family: \"%1\"; font-size: %2px; }")
-            .arg(families.join(QStringLiteral("\", \"")), QString::number(fontPixels));
+        QStringLiteral(
+            "QAbstractItemView, QStatusBar, QMessageBox QLabel { font-family: \"%1\"; font-size: %2px; } "
+            "QMessageBox QPushButton { font-family: \"%1\"; }")
+            .arg(familyList, QString::number(fontPixels));
     window.setStyleSheet(QString::fromLatin1(styleSheet) + ownFontRule);
 }

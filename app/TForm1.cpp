@@ -1,6 +1,8 @@
 #include "app/TForm1.h"
 
+#include "app/ElidingLabel.h"
 #include "app/HistoryDialog.h"
+#include "app/ListControls.h"
 #include "app/Skin.h"
 #include "app/VisibleTextDelegate.h"
 #include "app/WindowCommands.h"
@@ -8,6 +10,7 @@
 #include "core/Targets.h"
 #include "core/Texts.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -16,8 +19,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyleOptionHeader>
-#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 
@@ -36,6 +37,7 @@ constexpr int screenLeft = 447;
 constexpr int screenTop = 307;
 constexpr int statusPanelWidth = 50;
 constexpr int timerIntervalMs = 1000;
+constexpr int findBarHeight = 24; // taken from the list's bottom while the find bar shows
 
 template <typename Control>
 Control* place(QWidget* parent, const char* name, const QString& text, QRect geometry)
@@ -90,30 +92,18 @@ TForm1::TForm1(WindowCommands& commands, QString placementFile, QWidget* parent)
     connect(readButton_, &QPushButton::clicked, this, [this] { commands_.read(*this); });
     connect(publishButton_, &QPushButton::clicked, this, [this] { commands_.publish(*this); });
     connect(targetTimer_, &QTimer::timeout, this, [this] { commands_.applyTarget(*this); });
-    // Keys for the two presses an operator repeats most; the captions stay as they are.
-    const auto pressOnKey = [this](QKeySequence key, QPushButton* button, const char* name) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setObjectName(QString::fromLatin1(name));
-        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
-    };
-    pressOnKey(QKeySequence(Qt::Key_F5), readButton_, "readShortcut");
-    pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_O), chooseFileButton_, "chooseFileShortcut");
-    undoShortcut_ = new QShortcut(QKeySequence::Undo, this);
-    undoShortcut_->setObjectName(QStringLiteral("undoShortcut"));
-    connect(undoShortcut_, &QShortcut::activated, this, [this] { commands_.undo(*this); });
-    historyShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
-    historyShortcut_->setObjectName(QStringLiteral("historyShortcut"));
-    connect(historyShortcut_, &QShortcut::activated, this, [this] { commands_.history(*this); });
+    createShortcuts();
     // The timer would catch up within a second; applying the choice at once just feels better.
     for (QRadioButton* target : targetButtons_)
         connect(target, &QRadioButton::toggled, this, [this] { commands_.applyTarget(*this); });
-    connect(fetchListView_->horizontalHeader(), &QHeaderView::sectionCountChanged, this,
-            &TForm1::sizeListColumns);
     targetTimer_->start();
 }
 
 TForm1::~TForm1()
 {
+    // The list's behaviour watches the grid's events: it goes before the grid does.
+    delete listControls_;
+    listControls_ = nullptr;
     // The list belongs to the store, which may go first: unhook the view and its link from it.
     fetchListView_->setModel(nullptr);
     listLink_->setSourceModel(nullptr);
@@ -165,6 +155,42 @@ void TForm1::createFields()
     versionLimitEdit_ = placeEdit(this, "sEdit5", {107, 105, 44, 21}, versionLimitLabel, true);
 }
 
+void TForm1::createShortcuts()
+{
+    const auto keyText = [](const QShortcut* shortcut) {
+        return shortcut->key().toString(QKeySequence::NativeText);
+    };
+    // Keys for the two presses an operator repeats most; the captions stay as they are, the hints name them.
+    const auto pressOnKey = [this](QKeySequence key, QPushButton* button, const char* name) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QString::fromLatin1(name));
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        return shortcut;
+    };
+    const QShortcut* readShortcut = pressOnKey(QKeySequence(Qt::Key_F5), readButton_, "readShortcut");
+    const QShortcut* chooseFileShortcut =
+        pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_O), chooseFileButton_, "chooseFileShortcut");
+    undoShortcut_ = new QShortcut(QKeySequence::Undo, this);
+    undoShortcut_->setObjectName(QStringLiteral("undoShortcut"));
+    connect(undoShortcut_, &QShortcut::activated, this, [this] { commands_.undo(*this); });
+    historyShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    historyShortcut_->setObjectName(QStringLiteral("historyShortcut"));
+    connect(historyShortcut_, &QShortcut::activated, this, [this] { commands_.history(*this); });
+    findShortcut_ = new QShortcut(QKeySequence::Find, this);
+    findShortcut_->setObjectName(QStringLiteral("findShortcut"));
+    connect(findShortcut_, &QShortcut::activated, listControls_, &ListControls::openFind);
+    serverOrderShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this);
+    serverOrderShortcut_->setObjectName(QStringLiteral("serverOrderShortcut"));
+    connect(serverOrderShortcut_, &QShortcut::activated, listControls_, &ListControls::showServerOrder);
+
+    connectButton_->setToolTip(Texts::hintConnect);
+    readButton_->setToolTip(Texts::hintRead.arg(keyText(readShortcut)));
+    publishButton_->setToolTip(Texts::hintPublish.arg(keyText(undoShortcut_), keyText(historyShortcut_)));
+    chooseFileButton_->setToolTip(Texts::hintChooseFile.arg(keyText(chooseFileShortcut)));
+    findCloseButton_->setToolTip(
+        Texts::findClose.arg(QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText)));
+}
+
 void TForm1::createList()
 {
     listLink_ = new QIdentityProxyModel(this);
@@ -173,20 +199,52 @@ void TForm1::createList()
     fetchListView_->setObjectName(QStringLiteral("DBGrid1"));
     fetchListView_->setGeometry(listPlace);
     fetchListView_->setAccessibleName(Texts::gridName);
-    // A view to read and scroll, by wheel or scroll bar: nothing to select or edit, and no stop for Tab.
-    fetchListView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fetchListView_->setSelectionMode(QAbstractItemView::NoSelection);
-    fetchListView_->setFocusPolicy(Qt::NoFocus);
     fetchListView_->setTabKeyNavigation(false);
     fetchListView_->setWordWrap(false);
     fetchListView_->setItemDelegate(new VisibleTextDelegate(fetchListView_));
     fetchListView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // By pixel down the rows too: scrolling by row has the view find a row's place after every change of the
+    // list, which walks every row of a long one, many times while it arrives.
+    fetchListView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights keep a million-row list lazy: nothing is measured per row.
     fetchListView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fetchListView_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     fetchListView_->verticalHeader()->hide();
     // Qt gives a header inside a styled view the application's font, not its window's: titles in the skin's.
     fetchListView_->horizontalHeader()->setFont(font());
+    createFindBar();
+    listControls_ = new ListControls(*fetchListView_, *findBar_, *findEdit_, *foundLabel_, this);
+    connect(listControls_, &ListControls::findShown, this, &TForm1::placeList);
+    connect(findCloseButton_, &QPushButton::clicked, listControls_, &ListControls::closeFind);
+}
+
+void TForm1::createFindBar()
+{
+    // Under the list while it shows (Ctrl+F), hidden otherwise.
+    findBar_ = new QWidget(this);
+    findBar_->setObjectName(QStringLiteral("findBar"));
+    findBar_->hide();
+    auto* layout = new QHBoxLayout(findBar_);
+    layout->setContentsMargins(0, 2, 0, 1);
+    layout->setSpacing(4);
+    auto* label = new QLabel(Texts::findLabel, findBar_);
+    label->setObjectName(QStringLiteral("findLabel"));
+    findEdit_ = new QLineEdit(findBar_);
+    findEdit_->setObjectName(QStringLiteral("findEdit"));
+    findEdit_->setPlaceholderText(Texts::findPlaceholder);
+    findEdit_->setAccessibleName(Texts::findLabel);
+    findCloseButton_ = new QPushButton(QStringLiteral("×"), findBar_);
+    findCloseButton_->setObjectName(QStringLiteral("findCloseButton"));
+    findCloseButton_->setAccessibleName(
+        Texts::findClose.arg(QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText)));
+    findCloseButton_->setFixedWidth(21);
+    layout->addWidget(label);
+    layout->addWidget(findEdit_, 1);
+    layout->addWidget(findCloseButton_);
+    // The status bar says how many entries the find shows, of how many.
+    foundLabel_ = new QLabel(this);
+    foundLabel_->setObjectName(QStringLiteral("statusFound"));
+    foundLabel_->hide();
 }
 
 void TForm1::createButtons()
@@ -207,17 +265,20 @@ void TForm1::createStatusBar()
     auto* statusPanel = new QLabel(Texts::statusPanel, statusBar_);
     statusPanel->setObjectName(QStringLiteral("statusPanel"));
     statusPanel->setFixedWidth(statusPanelWidth);
-    serverLabel_ = new QLabel(statusBar_);
+    // Texts longer than their room end in "…"; the whole is their hint.
+    serverLabel_ = new ElidingLabel(statusBar_);
     serverLabel_->setObjectName(QStringLiteral("statusServer"));
-    newestChangeLabel_ = new QLabel(statusBar_);
+    newestChangeLabel_ = new ElidingLabel(statusBar_);
     newestChangeLabel_->setObjectName(QStringLiteral("statusNewestChange"));
-    warningLabel_ = new QLabel(statusBar_);
+    warningLabel_ = new ElidingLabel(statusBar_);
     warningLabel_->setObjectName(QStringLiteral("statusWarning"));
+    foundLabel_->setParent(statusBar_);
     // Like the grid's header, labels inside the styled status bar would get the application's font.
-    for (QLabel* label : {statusPanel, serverLabel_, newestChangeLabel_, warningLabel_})
+    for (QLabel* label : {statusPanel, serverLabel_, foundLabel_, newestChangeLabel_, warningLabel_})
         label->setFont(font());
     statusBar_->addWidget(statusPanel);
     statusBar_->addWidget(serverLabel_);
+    statusBar_->addWidget(foundLabel_);
     statusBar_->addWidget(newestChangeLabel_, 1);
     statusBar_->addWidget(warningLabel_, 1);
 }
@@ -228,11 +289,23 @@ void TForm1::createStatusBar()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     const QSize grown = size() - defaultSize;
-    fetchListView_->setGeometry(listPlace.adjusted(0, 0, grown.width(), grown.height()));
+    placeList();
     for (QPushButton* button : {connectButton_, readButton_, publishButton_, chooseFileButton_})
         button->move(button->x(), buttonsTop + grown.height());
     statusBar_->setGeometry(0, statusBarTop + grown.height(), width(), statusBarHeight);
     QWidget::resizeEvent(event);
+}
+
+void TForm1::placeList()
+{
+    const QSize grown = size() - defaultSize;
+    QRect list = listPlace.adjusted(0, 0, grown.width(), grown.height());
+    // A hidden find bar keeps its place: it is placed when it shows.
+    if (findBar_->isVisible()) {
+        list.setBottom(list.bottom() - findBarHeight);
+        findBar_->setGeometry(list.left(), list.bottom() + 1, list.width(), findBarHeight);
+    }
+    fetchListView_->setGeometry(list);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -254,53 +327,6 @@ void TForm1::setTabOrder()
     }
     // The first in the tab order has the focus when the window opens.
     chooseFileButton_->setFocus(Qt::OtherFocusReason);
-}
-
-void TForm1::sizeListColumns()
-{
-    // Widths from the titles and the widest value each column may hold, never from the rows: the list may be
-    // huge. The number columns (ApplicationId, FileVersion, FileSize) show any 32-bit value in full. The
-    // style measures a cell and a title as it draws them, margins and skin included.
-    const QString widestNumber = QStringLiteral("-2147483648");
-    const std::array<QString, 6> widestValues{widestNumber,
-                                              QStringLiteral("MM"),
-                                              QStringLiteral(".\\Graphics.xfs"),
-                                              QStringLiteral("graphics_0000.xfs"),
-                                              widestNumber,
-                                              widestNumber};
-    // Measured in the fonts the style sheet gives, which a list not yet shown does not have.
-    fetchListView_->ensurePolished();
-    QHeaderView* header = fetchListView_->horizontalHeader();
-    header->ensurePolished();
-    const auto cellWidth = [this](const QString& text) {
-        QStyleOptionViewItem cell;
-        cell.initFrom(fetchListView_);
-        cell.font = fetchListView_->font(); // the option carries its own font, the application's by default
-        cell.features = QStyleOptionViewItem::HasDisplay;
-        cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        cell.text = text;
-        const int gridLine = fetchListView_->showGrid() ? 1 : 0;
-        return fetchListView_->style()
-                   ->sizeFromContents(QStyle::CT_ItemViewItem, &cell, {}, fetchListView_)
-                   .width() +
-               gridLine;
-    };
-    // A title needs its text and the frame the style draws around the label.
-    QStyleOptionHeader section;
-    section.initFrom(header);
-    section.rect = QRect(0, 0, 1000, 100); // any section: the header may not be laid out yet
-    section.orientation = Qt::Horizontal;
-    const int titleFrame = section.rect.width() -
-                           header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header).width();
-    const auto titleWidth = [header, titleFrame](const QString& title) {
-        return header->fontMetrics().horizontalAdvance(title) + titleFrame;
-    };
-    const int columns = std::min(listLink_->columnCount(), static_cast<int>(widestValues.size()));
-    for (int column = 0; column < columns; ++column) {
-        const QString title = listLink_->headerData(column, Qt::Horizontal).toString();
-        header->resizeSection(
-            column, std::max(titleWidth(title), cellWidth(widestValues[static_cast<std::size_t>(column)])));
-    }
 }
 
 PublicationText TForm1::publicationText() const
@@ -348,21 +374,24 @@ void TForm1::showFetchList(QAbstractItemModel& list)
         listLink_->setSourceModel(&list);
     if (fetchListView_->model() != listLink_)
         fetchListView_->setModel(listLink_);
+    listControls_->bind(*listLink_, list);
 }
 
 void TForm1::showNewestEntry()
 {
-    fetchListView_->scrollToBottom();
+    listControls_->showNewestEntry();
 }
 
 void TForm1::showServer(const QString& description)
 {
     serverLabel_->setText(Texts::statusServer.arg(description));
+    serverLabel_->setToolTip(serverLabel_->text());
 }
 
 void TForm1::showConnecting(const QString& server)
 {
     serverLabel_->setText(Texts::connectingTo.arg(server));
+    serverLabel_->setToolTip(serverLabel_->text());
     serverLabel_->repaint(); // painted now: the event loop does not run until the try is over
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class ListControls;
 class QIdentityProxyModel;
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,13 @@ public:
     QTimer* targetTimer() const { return targetTimer_; }
     QShortcut* undoShortcut() const { return undoShortcut_; }
     QShortcut* historyShortcut() const { return historyShortcut_; }
+    QShortcut* findShortcut() const { return findShortcut_; }
+    QShortcut* serverOrderShortcut() const { return serverOrderShortcut_; }
+    // The find bar under the list, its field, and the status bar's count of what it finds.
+    QWidget* findBar() const { return findBar_; }
+    QLineEdit* findEdit() const { return findEdit_; }
+    QPushButton* findCloseButton() const { return findCloseButton_; }
+    QLabel* foundLabel() const { return foundLabel_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -75,8 +83,11 @@ private:
     void createList();
     void createButtons();
     void createStatusBar();
+    void createFindBar();
+    void createShortcuts();
     void setTabOrder();
-    void sizeListColumns();
+    // The list takes the room the window gained, less the find bar's while it shows.
+    void placeList();
 
     WindowCommands& commands_;
     QString placementFile_;
@@ -103,4 +114,11 @@ private:
     QTimer* targetTimer_ = nullptr;
     QShortcut* undoShortcut_ = nullptr;
     QShortcut* historyShortcut_ = nullptr;
+    QShortcut* findShortcut_ = nullptr;
+    QShortcut* serverOrderShortcut_ = nullptr;
+    QWidget* findBar_ = nullptr;
+    QLineEdit* findEdit_ = nullptr;
+    QPushButton* findCloseButton_ = nullptr;
+    QLabel* foundLabel_ = nullptr;
+    ListControls* listControls_ = nullptr;
 };

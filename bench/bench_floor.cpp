@@ -1,11 +1,15 @@
 // The floor under the tool's "Obtener datos": the same SELECT through Connector/C alone, no Qt, no model.
-// Connects as the operator (password from MYSQL_PWD, as the mariadb client takes it), prepares the
-// statement, executes it and fetches every row into fixed buffers, keeping nothing.
+// Connects as the operator (password from MYSQL_PWD, as the mariadb client takes it), runs the statement and
+// reads every row, touching each value, keeping nothing.
 //
-//   bench_floor PORT [store|stream]
-//     store  (default) the whole result is first stored on the client (mysql_stmt_store_result)
-//     stream the rows are fetched as they arrive, none stored
-//   prints: mode=floor|floor-stream rows=N load_ms=... cpu_ms=... peak_rss_kib=...
+//   bench_floor PORT [store|stream|text]
+//     store  (default) prepared statement, the whole result first stored on the client
+//            (mysql_stmt_store_result), each row fetched into fixed buffers
+//     stream prepared statement, the rows fetched as they arrive, none stored
+//     text   the text protocol, the rows read as they arrive (mysql_use_result, mysql_fetch_row): how the
+//            tool reads the list, and so the floor its read is measured against
+//   prints: mode=floor|floor-stream|floor-text rows=N load_ms=... first_row_ms=... cpu_ms=...
+//           peak_rss_kib=...
 //
 // load_ms runs from before the connection until the last row is fetched, as the tool's load covers its
 // connection too; cpu_ms is this process's CPU time, all of it.
@@ -44,7 +48,33 @@ bool isNumberColumn(std::size_t column)
 struct Result {
     std::uint64_t rows = 0;
     std::uint64_t checksum = 0; // every value touched, so no fetch is skipped as unused
+    std::chrono::steady_clock::time_point firstRow;
 };
+
+Result readText(MYSQL* connection)
+{
+    if (mysql_real_query(connection, listStatement, static_cast<unsigned long>(std::strlen(listStatement))) !=
+        0)
+        fail("query", mysql_error(connection));
+    const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> rows(mysql_use_result(connection),
+                                                                        &mysql_free_result);
+    if (!rows)
+        fail("use_result", mysql_error(connection));
+    if (mysql_num_fields(rows.get()) != columns)
+        fail("query", "the statement does not have six columns");
+    Result result;
+    while (const MYSQL_ROW row = mysql_fetch_row(rows.get())) {
+        if (result.rows++ == 0)
+            result.firstRow = std::chrono::steady_clock::now();
+        const unsigned long* lengths = mysql_fetch_lengths(rows.get());
+        for (std::size_t column = 0; column < columns; ++column)
+            result.checksum +=
+                lengths[column] + (row[column] ? static_cast<unsigned char>(row[column][0]) : 0u);
+    }
+    if (mysql_errno(connection) != 0)
+        fail("fetch", mysql_error(connection));
+    return result;
+}
 
 Result readList(MYSQL* connection, bool store)
 {
@@ -93,7 +123,8 @@ Result readList(MYSQL* connection, bool store)
             fail("fetch", mysql_stmt_error(handle));
         if (status == MYSQL_DATA_TRUNCATED)
             fail("fetch", "a value longer than its buffer");
-        ++result.rows;
+        if (result.rows++ == 0)
+            result.firstRow = std::chrono::steady_clock::now();
         for (std::size_t column = 0; column < columns; ++column) {
             result.checksum += isNumberColumn(column)
                                    ? static_cast<std::uint32_t>(numbers[column])
@@ -118,10 +149,10 @@ int main(int argc, char* argv[])
 {
     try {
         if (argc < 2 || argc > 3)
-            throw std::runtime_error("usage: bench_floor PORT [store|stream]");
+            throw std::runtime_error("usage: bench_floor PORT [store|stream|text]");
         const unsigned port = static_cast<unsigned>(portArgument(argv[1]));
         const std::string mode = argc == 3 ? argv[2] : "store";
-        if (mode != "store" && mode != "stream")
+        if (mode != "store" && mode != "stream" && mode != "text")
             fail("unknown mode", mode.c_str());
         const char* password = std::getenv("MYSQL_PWD");
         if (!password)
@@ -135,8 +166,11 @@ int main(int argc, char* argv[])
         mysql_optionsv(connection.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
         if (!mysql_real_connect(connection.get(), "127.0.0.1", "vkop", password, "vkrs", port, nullptr, 0))
             fail("connect", mysql_error(connection.get()));
-        const Result result = readList(connection.get(), mode == "store");
+        const Result result =
+            mode == "text" ? readText(connection.get()) : readList(connection.get(), mode == "store");
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+        const std::chrono::duration<double, std::milli> firstRow =
+            result.rows > 0 ? result.firstRow - started : elapsed;
 
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
@@ -145,10 +179,12 @@ int main(int argc, char* argv[])
             return static_cast<double>(time.tv_sec) * msPerSecond +
                    static_cast<double>(time.tv_usec) / msPerSecond;
         };
-        std::printf("mode=%s rows=%llu load_ms=%.1f cpu_ms=%.1f peak_rss_kib=%ld checksum=%llu\n",
-                    mode == "store" ? "floor" : "floor-stream", static_cast<unsigned long long>(result.rows),
-                    elapsed.count(), ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss,
-                    static_cast<unsigned long long>(result.checksum));
+        const char* name = mode == "store" ? "floor" : mode == "stream" ? "floor-stream" : "floor-text";
+        std::printf(
+            "mode=%s rows=%llu load_ms=%.1f first_row_ms=%.2f cpu_ms=%.1f peak_rss_kib=%ld checksum=%llu\n",
+            name, static_cast<unsigned long long>(result.rows), elapsed.count(), firstRow.count(),
+            ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss,
+            static_cast<unsigned long long>(result.checksum));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_floor: %s\n", error.what());

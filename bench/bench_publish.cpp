@@ -14,6 +14,7 @@
 #include "tests/support/TestWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -94,7 +95,17 @@ int main(int argc, char* argv[])
         NoFileChooser fileChooser;
         TestWindow form(settings, messenger, fileChooser);
         Bench::showExposed(form.window());
+        // A long list's rows come in after the press, while the event loop runs: a read ends there.
+        const auto untilWhole = [&form] {
+            QElapsedTimer clock;
+            clock.start();
+            while (form.store().listBusy() && clock.elapsed() < 120000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            if (form.store().listBusy())
+                throw std::runtime_error("the list never became whole");
+        };
         form.readButton()->click();
+        untilWhole();
         Bench::expectNoMessages(messenger, "\"Obtener datos\"");
         if (form.versionLimitEdit()->text() != QString::number(versionLimit))
             throw std::runtime_error("the read showed a limit other than the table's");
@@ -112,6 +123,7 @@ int main(int argc, char* argv[])
             QElapsedTimer clock;
             clock.start();
             form.publishButton()->click();
+            untilWhole(); // the reload is part of a publish
             const double publishMs = Bench::elapsedMs(clock);
             const Status after = readStatus(administrator);
             Status delta = (after - before) - own;
@@ -132,8 +144,8 @@ int main(int argc, char* argv[])
                 std::printf(" %s=%lld", QString::fromStdString(name).toLower().toStdString().c_str(), value);
             std::printf("\n");
         }
-        // The change lock every publish takes and lets go (GET_LOCK, RELEASE_LOCK), alone, in a session of its
-        // own: its share of a publish.
+        // The change lock every publish takes and lets go (GET_LOCK, RELEASE_LOCK), alone, in a session of
+        // its own: its share of a publish.
         FetchStore locking(settings);
         locking.connect();
         std::vector<double> pairs;

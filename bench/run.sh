@@ -95,7 +95,12 @@ version_limit=1204
 # for the grid and for show --format tsv alike. The tool's command line takes its settings from the
 # environment. Passwords travel in the environment only, never on a command line.
 client_command=(mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -uvkop vkrs -B -e "$select_sql")
+# The same client streaming its rows (--quick: mysql_use_result, nothing stored), as show --format tsv does,
+# and aligning them in a table (-t), for which it stores them all, as show's table does.
+quick_command=(mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -uvkop vkrs -B --quick -e "$select_sql")
+table_client_command=(mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -uvkop vkrs -t -e "$select_sql")
 show_command=("$build/fetch-publisher" show --format tsv)
+show_table_command=("$build/fetch-publisher" show)
 client() { MYSQL_PWD="$password" "$@"; }
 as_tool() { FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port" FETCH_PUBLISHER_PASSWORD="$password" "$@"; }
 
@@ -124,9 +129,14 @@ run_fetch() { # run_fetch MODE ROWS: one line of key=value figures
             line=$("$bin/bench_fetchlist" "$port" tool) || die "bench_fetchlist failed"
             expect_rows "$2" "$line"
             ;;
-        floor | floor-stream)
-            line=$(MYSQL_PWD="$password" "$bin/bench_floor" "$port" "$([ "$1" = floor ] && echo store || echo stream)") ||
-                die "bench_floor failed"
+        order | restart)
+            line=$("$bin/bench_fetchlist" "$port" "$1") || die "bench_fetchlist $1 failed"
+            expect_rows "$2" "$line"
+            ;;
+        floor | floor-stream | floor-text)
+            local how=store
+            case $1 in floor-stream) how=stream ;; floor-text) how=text ;; esac
+            line=$(MYSQL_PWD="$password" "$bin/bench_floor" "$port" "$how") || die "bench_floor failed"
             expect_rows "$2" "$line"
             ;;
         show)
@@ -135,7 +145,14 @@ run_fetch() { # run_fetch MODE ROWS: one line of key=value figures
             [ "$(cat "$work/stderr")" = "Servidor: 127.0.0.1:$port/vkrs
 VersionLimit: $version_limit" ] || die "show wrote to standard error: $(cat "$work/stderr")"
             ;;
+        show-table)
+            line=$(as_tool timed show-table "${show_table_command[@]}")
+            [ "$(cat "$work/stderr")" = "Servidor: 127.0.0.1:$port/vkrs
+VersionLimit: $version_limit" ] || die "show wrote to standard error: $(cat "$work/stderr")"
+            ;;
         client) line=$(client timed client "${client_command[@]}") ;;
+        client-quick) line=$(client timed client-quick "${quick_command[@]}") ;;
+        client-table) line=$(client timed client-table "${table_client_command[@]}") ;;
     esac
     echo "$line"
 }
@@ -155,6 +172,15 @@ check_show_output() { # check_show_output ROWS
 field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; } # field NAME: its values, one per line
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 of() { grep "mode=$2 " "$1" | field "$3" | median; } # of FILE MODE FIELD: the median
+least() { grep "mode=$2 " "$1" | field "$3" | sort -g | head -n 1; } # least FILE MODE FIELD: the minimum
+# both FILE MODE_A FIELD_A MODE_B FIELD_B: "min / median" of A/B over the runs, each A beside the B of its own
+# repetition (the runs were interleaved, so the i-th of each came in the same minute)
+both() {
+    paste <(grep "mode=$2 " "$1" | field "$3") <(grep "mode=$4 " "$1" | field "$5") |
+        awk '$2 > 0 { print $1 / $2 }' | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR == 0) { print "-"; exit } m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f / %.2f", v[1], m }'
+}
+perrow() { awk -v k="$1" -v n="$2" 'BEGIN { printf "%.1f", k * 1024 / n }'; } # perrow KIB ROWS: bytes a row
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "NOT met" }'; }
@@ -173,7 +199,7 @@ publish() { # publish [LOG]: LOG "yes" when the team's change log is there
 }
 publish # at 0 rows
 
-modes=(tool show floor floor-stream client)
+modes=(tool show show-table floor floor-stream floor-text client client-quick client-table)
 for n in "${sizes[@]}"; do
     echo "== $n rows: filling" >&2
     fill "$n"
@@ -188,6 +214,18 @@ for n in "${sizes[@]}"; do
             echo "   $line" >&2
             echo "$line" >>"$work/fetch-$n"
         done
+    done
+    # What the operator does with the list (sorts, finds), and a second press while it still arrives: a list
+    # shorter than the read's first part is whole within the press, with nothing to press again into.
+    for ((rep = 0; rep < reps; rep++)); do
+        line=$(run_fetch order "$n")
+        echo "   $line" >&2
+        echo "$line" >>"$work/fetch-$n"
+        if [ "$n" -ge 500000 ]; then
+            line=$(run_fetch restart "$n")
+            echo "   $line" >&2
+            echo "$line" >>"$work/fetch-$n"
+        fi
     done
     # Undo's guard against the reload, in one session: rows= must be the fill for both.
     "$bin/bench_undocheck" "$port" "$reps" >"$work/check-$n" || die "bench_undocheck failed"
@@ -221,24 +259,39 @@ report() {
         echo "The machine was busy with other work: every figure is noisy, the ratios less so. Run again when idle."
     fi
     echo
-    echo "## \"Obtener datos\": the whole fetch list into the grid"
+    echo "## \"Obtener datos\": the fetch list into the grid"
     echo
-    echo "Tool: from the press until the rows are painted, connection included. Client: \`mariadb -B\` to"
-    echo "/dev/null, the whole process. Floor: Connector/C alone, connection included, prepared statement with"
-    echo "the result stored (\`mysql_stmt_store_result\`), and streamed for comparison. CPU: the program's own"
-    echo "(not the server's), over the same interval; the tool's jump is timed the same way."
+    echo "Tool: the real window, the event loop running as for the operator: from the press until the grid first"
+    echo "paints rows (first screen), and until the last row is in and painted (whole); its CPU over that"
+    echo "interval (the server's is not in it). Its reference is the text-protocol floor: Connector/C alone,"
+    echo "connection included, reading the rows as they come (\`mysql_use_result\`, as the tool reads them),"
+    echo "keeping nothing; its first row and its CPU are the whole process's. Ratios are min / median over the"
+    echo "interleaved runs, each tool run beside the floor run of its own repetition."
     echo
-    echo "| rows | tool ms | client ms | tool/client | tool CPU ms | client CPU ms | tool/client CPU | floor ms (stored) | tool/floor | floor ms (streamed) | tool/streamed | floor CPU ms (stored) | floor CPU ms (streamed) |"
+    echo "| rows | first screen ms | press ms | whole ms | floor ms | whole/floor | tool CPU ms | floor CPU ms | CPU/floor | reload ms | reload CPU ms | reload CPU/floor | longest wait for the loop ms |"
     echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
         local f="$work/fetch-$n"
-        local tl cl fl sl tc cc fc sc
-        tl=$(of "$f" tool load_ms) cl=$(of "$f" client load_ms) fl=$(of "$f" floor load_ms)
-        sl=$(of "$f" floor-stream load_ms) tc=$(of "$f" tool load_cpu_ms) cc=$(of "$f" client cpu_ms)
-        fc=$(of "$f" floor cpu_ms) sc=$(of "$f" floor-stream cpu_ms)
-        echo "| $n | $tl | $cl | $(ratio "$tl" "$cl") | $tc | $cc | $(ratio "$tc" "$cc") | $fl | $(ratio "$tl" "$fl") |" \
-            "$sl | $(ratio "$tl" "$sl") | $fc | $sc |"
-        if [ "$n" = "$largest" ]; then largest_time=$(ratio "$tl" "$cl") largest_cpu=$(ratio "$tc" "$cc"); fi
+        echo "| $n | $(of "$f" tool first_screen_ms) | $(of "$f" tool press_ms) | $(of "$f" tool load_ms) | $(of "$f" floor-text load_ms) |" \
+            "$(both "$f" tool load_ms floor-text load_ms) | $(of "$f" tool load_cpu_ms) | $(of "$f" floor-text cpu_ms) |" \
+            "$(both "$f" tool load_cpu_ms floor-text cpu_ms) | $(of "$f" tool reload_ms) | $(of "$f" tool reload_cpu_ms) |" \
+            "$(both "$f" tool reload_cpu_ms floor-text cpu_ms) | $(of "$f" tool longest_gap_ms) |"
+        if [ "$n" = "$largest" ]; then
+            largest_first=$(of "$f" tool first_screen_ms) largest_whole=$(both "$f" tool load_ms floor-text load_ms)
+            largest_cpu=$(both "$f" tool load_cpu_ms floor-text cpu_ms)
+        fi
+    done
+    echo
+    echo "The other floors, for what the protocol costs: the prepared statement with the result stored"
+    echo "(\`mysql_stmt_store_result\`) and streamed, and the \`mariadb\` client storing (\`-B\`) and streaming"
+    echo "(\`-B --quick\`), whole processes."
+    echo
+    echo "| rows | floor text ms | floor text CPU ms | prepared stored ms | prepared stored CPU ms | prepared streamed ms | prepared streamed CPU ms | client ms | client --quick ms |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local f="$work/fetch-$n"
+        echo "| $n | $(of "$f" floor-text load_ms) | $(of "$f" floor-text cpu_ms) | $(of "$f" floor load_ms) | $(of "$f" floor cpu_ms) |" \
+            "$(of "$f" floor-stream load_ms) | $(of "$f" floor-stream cpu_ms) | $(of "$f" client load_ms) | $(of "$f" client-quick load_ms) |"
     done
     echo
     echo "| rows | jump ms | jump CPU ms |"
@@ -250,35 +303,106 @@ report() {
         if [ "$n" = "$largest" ]; then largest_jump=$tj; fi
     done
     echo
-    echo "| rows | tool peak MiB | of which before the press | client peak MiB | tool/client | floor peak MiB (stored) | floor peak MiB (streamed) |"
+    echo "Memory: the tool's peak after its first read, of which what it held at the press (Qt and the window,"
+    echo "no list yet); what the list adds, a row; and the peak after two more reads, which write over the"
+    echo "first one's memory."
+    echo
+    echo "| rows | tool peak MiB | at the press MiB | the list, bytes a row | peak after reloads MiB | client peak MiB | floor text peak MiB |"
     echo "|---:|---:|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
         local f="$work/fetch-$n"
-        local tm pm cm fm sm
-        tm=$(of "$f" tool peak_rss_kib) pm=$(of "$f" tool press_rss_kib) cm=$(of "$f" client peak_rss_kib)
-        fm=$(of "$f" floor peak_rss_kib) sm=$(of "$f" floor-stream peak_rss_kib)
-        echo "| $n | $(mib "$tm") | $(mib "$pm") | $(mib "$cm") | $(ratio "$tm" "$cm") | $(mib "$fm") | $(mib "$sm") |"
-        if [ "$n" = "$largest" ]; then largest_memory=$(ratio "$tm" "$cm"); fi
+        local tm pm rm
+        tm=$(of "$f" tool peak_rss_kib) pm=$(of "$f" tool press_rss_kib) rm=$(of "$f" tool reloads_peak_rss_kib)
+        echo "| $n | $(mib "$tm") | $(mib "$pm") | $(perrow "$(awk -v a="$tm" -v b="$pm" 'BEGIN { print a - b }')" "$n") | $(mib "$rm") |" \
+            "$(mib "$(of "$f" client peak_rss_kib)") | $(mib "$(of "$f" floor-text peak_rss_kib)") |"
+        if [ "$n" = "$largest" ]; then largest_reload_memory=$(ratio "$rm" "$tm"); fi
     done
     echo
-    echo "## \`fetch-publisher show --format tsv\` against \`mariadb -B\`"
+    echo "## Ordering and finding at N rows"
     echo
-    echo "Both write the six columns to /dev/null; whole processes. Their outputs were checked byte for byte"
-    echo "equal at each size, untimed."
+    echo "In the window, after a read: a title clicked (ascending, then again: descending), the server's order"
+    echo "back, and \"file_99\" typed into the find bar a character at a time (the slowest character), then closed;"
+    echo "each until the grid has painted it. The ratio is to the same run's whole read."
     echo
-    echo "| rows | show ms | client ms | show/client | show CPU ms | client CPU ms | show/client CPU | show peak MiB | client peak MiB | show/client |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| rows | read ms | slowest sort ms | sort/read | slowest reverse ms | server's order ms | slowest typed character ms | find/read | closing the find ms |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local f="$work/fetch-$n" slowest=0 reverse=0 column value
+        for column in 0 1 2 3 4 5; do
+            value=$(of "$f" order "sort_ms_$column")
+            slowest=$(awk -v a="$slowest" -v b="$value" 'BEGIN { print (b > a) ? b : a }')
+            value=$(of "$f" order "reverse_ms_$column")
+            reverse=$(awk -v a="$reverse" -v b="$value" 'BEGIN { print (b > a) ? b : a }')
+        done
+        local lm fm
+        lm=$(of "$f" order load_ms) fm=$(of "$f" order find_ms)
+        echo "| $n | $lm | $slowest | $(ratio "$slowest" "$lm") | $reverse | $(of "$f" order unsort_ms) | $fm | $(ratio "$fm" "$lm") |" \
+            "$(of "$f" order find_clear_ms) |"
+        if [ "$n" = "$largest" ]; then largest_sort=$(ratio "$slowest" "$lm") largest_find=$(ratio "$fm" "$lm"); fi
+    done
+    echo
+    echo "| rows | sort ms, by column (0..5) |"
+    echo "|---:|---|"
+    for n in "${sizes[@]}"; do
+        local f="$work/fetch-$n" cells="" column
+        for column in 0 1 2 3 4 5; do cells+="$(of "$f" order "sort_ms_$column") "; done
+        echo "| $n | $cells|"
+    done
+    echo
+    echo "## A second press while the list arrives"
+    echo
+    echo "Once the first rows are painted: a scroll and a wider window, each until handled and painted, then"
+    echo "\"Obtener datos\" again: its first and last rows painted, from that second press. The rows the first"
+    echo "read still had on their way are read and dropped first, at the server's pace. (Lists shorter than the"
+    echo "read's first part, and some longer, are whole before there is anything to do: it runs from 500,000 rows on.)"
+    echo
+    echo "| rows | scroll ms | resize ms | again: first screen ms | again: whole ms |"
+    echo "|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
         local f="$work/fetch-$n"
-        local shl cl shc cc shm cm
-        shl=$(of "$f" show load_ms) cl=$(of "$f" client load_ms) shc=$(of "$f" show cpu_ms) cc=$(of "$f" client cpu_ms)
-        shm=$(of "$f" show peak_rss_kib) cm=$(of "$f" client peak_rss_kib)
-        echo "| $n | $shl | $cl | $(ratio "$shl" "$cl") | $shc | $cc | $(ratio "$shc" "$cc") | $(mib "$shm") | $(mib "$cm") |" \
-            "$(ratio "$shm" "$cm") |"
+        grep -q "mode=restart " "$f" || continue
+        echo "| $n | $(of "$f" restart scroll_ms) | $(of "$f" restart resize_ms) | $(of "$f" restart restart_first_screen_ms) |" \
+            "$(of "$f" restart restart_load_ms) |"
+    done
+    echo
+    echo "## \`fetch-publisher show\` against the \`mariadb\` client"
+    echo
+    echo "Whole processes, output to /dev/null; \`--format tsv\` beside \`mariadb -B --quick\` (both stream), the"
+    echo "table beside \`mariadb -t\` (both store the rows to align them). Their outputs were checked byte for"
+    echo "byte equal (tsv and \`-B\`) at each size, untimed. Ratios min / median, as above."
+    echo
+    echo "| rows | tsv ms | --quick ms | tsv/--quick | tsv CPU ms | --quick CPU ms | tsv peak MiB | --quick peak MiB | tsv/--quick memory | table ms | -t ms | table/-t | table peak MiB | -t peak MiB |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for n in "${sizes[@]}"; do
+        local f="$work/fetch-$n"
+        local shm qm
+        shm=$(of "$f" show peak_rss_kib) qm=$(of "$f" client-quick peak_rss_kib)
+        echo "| $n | $(of "$f" show load_ms) | $(of "$f" client-quick load_ms) | $(both "$f" show load_ms client-quick load_ms) |" \
+            "$(of "$f" show cpu_ms) | $(of "$f" client-quick cpu_ms) | $(mib "$shm") | $(mib "$qm") | $(both "$f" show peak_rss_kib client-quick peak_rss_kib) |" \
+            "$(of "$f" show-table load_ms) | $(of "$f" client-table load_ms) | $(both "$f" show-table load_ms client-table load_ms) |" \
+            "$(mib "$(of "$f" show-table peak_rss_kib)") | $(mib "$(of "$f" client-table peak_rss_kib)") |"
         if [ "$n" = "$largest" ]; then
-            largest_show_time=$(ratio "$shl" "$cl") largest_show_memory=$(ratio "$shm" "$cm")
-            largest_show_cpu=$(ratio "$shc" "$cc")
+            largest_show_time=$(both "$f" show load_ms client-quick load_ms)
+            largest_show_memory=$(both "$f" show peak_rss_kib client-quick peak_rss_kib)
+            largest_table_time=$(both "$f" show-table load_ms client-table load_ms)
         fi
+    done
+    echo
+    echo "## How the costs grow"
+    echo
+    local smallest figure mode field a b
+    smallest=$(printf '%s\n' "${sizes[@]}" | sort -n | head -n 1)
+    echo "Each figure at the smallest and the largest size run, and how many times it grew while the rows grew"
+    echo "$(awk -v a="$smallest" -v b="$largest" 'BEGIN { printf "%.0f", b / a }') times."
+    echo
+    echo "| figure | at $smallest rows | at $largest rows | grew |"
+    echo "|---|---:|---:|---:|"
+    for figure in "tool first_screen_ms" "tool load_ms" "tool load_cpu_ms" "tool peak_rss_kib" "floor-text load_ms" \
+        "order sort_ms_3" "order find_ms" "show load_ms" "show peak_rss_kib" "client-quick peak_rss_kib" \
+        "show-table load_ms" "client-table load_ms"; do
+        read -r mode field <<<"$figure"
+        a=$(of "$work/fetch-$smallest" "$mode" "$field") b=$(of "$work/fetch-$largest" "$mode" "$field")
+        echo "| $mode $field | $a | $b | $(ratio "$b" "$a") |"
     done
     echo
     echo "## Publish + reload: server round trips"
@@ -346,11 +470,16 @@ report() {
     fi
     echo "| figure | target | measured | |"
     echo "|---|---|---:|---|"
-    echo "| \"Obtener datos\" tool/client time | <= 0.4 | $largest_time | $(verdict "$largest_time" 0.4) |"
-    echo "| \"Obtener datos\" tool/client peak memory | <= 0.6 | $largest_memory | $(verdict "$largest_memory" 0.6) |"
+    echo "| first screen of \"Obtener datos\" | <= 50 ms | $largest_first ms | $(verdict "$largest_first" 50) |"
+    echo "| whole list / text floor (min / median) | <= 1.1 | $largest_whole | $(verdict "${largest_whole##* }" 1.1) |"
+    echo "| its CPU / the text floor's (min / median) | <= 1.5 | $largest_cpu | $(verdict "${largest_cpu##* }" 1.5) |"
+    echo "| peak after two reloads / after the first read | <= 1.0 | $largest_reload_memory | $(verdict "$largest_reload_memory" 1.0) |"
     echo "| jump to the last row | <= 5 ms | $largest_jump ms | $(verdict "$largest_jump" 5) |"
-    echo "| show --format tsv / client time | <= 0.6 | $largest_show_time | $(verdict "$largest_show_time" 0.6) |"
-    echo "| show --format tsv / client peak memory | <= 0.2 | $largest_show_memory | $(verdict "$largest_show_memory" 0.2) |"
+    echo "| slowest sort / the read | a fraction | $largest_sort | |"
+    echo "| slowest typed character of a find / the read | a fraction | $largest_find | |"
+    echo "| show --format tsv / mariadb -B --quick time (min / median) | <= 0.7 | $largest_show_time | $(verdict "${largest_show_time##* }" 0.7) |"
+    echo "| show --format tsv / mariadb -B --quick peak memory (min / median) | <= 1.5 | $largest_show_memory | $(verdict "${largest_show_memory##* }" 1.5) |"
+    echo "| show (table) / mariadb -t time (min / median) | <= 1.0 | $largest_table_time | $(verdict "${largest_table_time##* }" 1.0) |"
     echo "| undo's guard / reload | small beside it | $largest_check | |"
     local startup_ratio startup_display
     startup_ratio=$(field startup_ratio <"$work/startup-target") startup_display=$(field display <"$work/startup-target")
@@ -363,8 +492,6 @@ report() {
             "$([[ $trips =~ ^[0-9]+$ ]] && echo met || echo "NOT met") |"
     done
     echo
-    echo "For reference, the same comparisons in CPU time, which the machine's load does not stretch: tool/client"
-    echo "$largest_cpu, show/client $largest_show_cpu."
 }
 
 mkdir -p "$results"

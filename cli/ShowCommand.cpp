@@ -8,6 +8,8 @@
 #include "store/FetchColumns.h"
 #include "store/FetchList.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 
@@ -86,18 +88,62 @@ void showJson(Publisher& publisher, const Output& output, const std::optional<st
 
 void showTable(Publisher& publisher, const Output& output)
 {
-    // Aligning needs every row first: they are held in the window's compact list.
+    // Aligning needs every row first, as `mariadb -t` stores them: held in the window's compact list, and
+    // written from its bytes, never a QString per cell.
     publisher.readFetchList();
     const FetchList& list = publisher.fetchList();
+    const FetchRows& rows = list.rows();
     QStringList titles;
     QList<bool> rightAligned;
     for (std::size_t column = 0; column < FetchColumns::count; ++column) {
         titles << list.headerData(static_cast<int>(column), Qt::Horizontal).toString();
         rightAligned << FetchColumns::integer(column);
     }
-    printTable(
-        output, titles, list.rowCount(),
-        [&](int row, int column) { return list.data(list.index(row, column)).toString(); }, rightAligned);
+    constexpr auto columns = static_cast<int>(FetchColumns::count);
+    std::array<char[16], FetchColumns::count> digits{};
+    std::array<std::string, FetchColumns::count> changed;
+    std::array<std::string_view, FetchColumns::count> cells;
+    std::array<qsizetype, FetchColumns::count> widths{};
+    // One row's cells as shown: numbers in decimal, texts with their control characters as pictures.
+    const auto take = [&](int row) {
+        for (int column = 0; column < columns; ++column) {
+            const auto at = static_cast<std::size_t>(column);
+            if (rows.isNull(row, column)) {
+                cells[at] = {};
+                widths[at] = 0;
+            } else if (FetchColumns::integer(at)) {
+                const auto end =
+                    std::to_chars(std::begin(digits[at]), std::end(digits[at]), rows.number(row, column)).ptr;
+                cells[at] = std::string_view(digits[at], static_cast<std::size_t>(end - digits[at]));
+                widths[at] = static_cast<qsizetype>(cells[at].size());
+            } else {
+                const std::string_view text = rows.text(row, column);
+                changed[at].clear();
+                widths[at] = visibleUtf8(text, changed[at]);
+                cells[at] = changed[at].empty() ? text : std::string_view(changed[at]);
+            }
+        }
+    };
+    TableLines lines(titles, rightAligned);
+    for (int row = 0; row < rows.size(); ++row) {
+        take(row);
+        for (int column = 0; column < columns; ++column)
+            lines.widen(column, widths[static_cast<std::size_t>(column)]);
+    }
+    std::string out;
+    lines.appendTitles(out);
+    constexpr std::size_t chunk = 1 << 16;
+    for (int row = 0; row < rows.size(); ++row) {
+        take(row);
+        lines.append(out, cells, widths);
+        if (out.size() >= chunk) {
+            output.data(out);
+            output.checkWritten();
+            out.clear();
+        }
+    }
+    output.data(out);
+    output.checkWritten();
 }
 
 } // namespace

@@ -38,6 +38,54 @@ QString tsvText(const QString& text)
     return QString::fromStdString(out);
 }
 
+TableLines::TableLines(const QStringList& titles, QList<bool> rightAligned)
+    : rightAligned_(std::move(rightAligned))
+{
+    for (const QString& title : titles) {
+        titles_.push_back(title.toStdString());
+        titleWidths_.push_back(title.size());
+        widths_.push_back(title.size());
+    }
+}
+
+void TableLines::appendTitles(std::string& out) const
+{
+    std::vector<std::string_view> cells(titles_.begin(), titles_.end());
+    append(out, cells, titleWidths_);
+}
+
+void TableLines::append(std::string& out, std::span<const std::string_view> cells,
+                        std::span<const qsizetype> widths) const
+{
+    const auto columns = static_cast<std::size_t>(widths_.size());
+    for (std::size_t column = 0; column < columns; ++column) {
+        const bool right = rightAligned_.value(static_cast<qsizetype>(column), false);
+        const bool last = column + 1 == columns;
+        const auto padding = static_cast<std::size_t>(widths_[column] - widths[column]);
+        if (right)
+            out.append(padding, ' ');
+        out += cells[column];
+        if (!right && !last)
+            out.append(padding, ' ');
+        if (!last)
+            out += "  ";
+    }
+    out += '\n';
+}
+
+qsizetype visibleUtf8(std::string_view text, std::string& changed)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f;
+    });
+    if (plain)
+        return static_cast<qsizetype>(text.size());
+    const QString shown = visible(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    changed = shown.toStdString();
+    return shown.size();
+}
+
 namespace {
 
 using Cell = std::function<QString(int row, int column)>;
@@ -55,32 +103,37 @@ QList<qsizetype> widthsOf(const QStringList& titles, int rows, const Cell& cell)
     return widths;
 }
 
-// The title line and the rows, each value in its column's width; one longer than its column is cut, and
-// ends in "…".
+// The title line and the rows, each value in its column's width (never less than its title's); one longer
+// than its column is cut, and ends in "…".
 void printLines(const Output& output, const QStringList& titles, const QList<qsizetype>& widths, int rows,
                 const Cell& cell, const QList<bool>& rightAligned)
 {
     const auto columns = static_cast<int>(titles.size());
-    const auto line = [&](const std::function<QString(int)>& text) {
-        QString out;
+    TableLines lines(titles, rightAligned);
+    for (int column = 0; column < columns; ++column)
+        lines.widen(column, widths[column]);
+    std::string out;
+    lines.appendTitles(out);
+    output.data(out);
+    output.checkWritten();
+    std::vector<std::string> texts(static_cast<std::size_t>(columns));
+    std::vector<std::string_view> cells(static_cast<std::size_t>(columns));
+    std::vector<qsizetype> shownWidths(static_cast<std::size_t>(columns));
+    for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            QString value = text(column);
-            if (value.size() > widths[column])
-                value = value.left(widths[column] - 1) + u'…';
-            const bool right = rightAligned.value(column, false);
-            const bool last = column + 1 == columns;
-            out += right  ? value.rightJustified(widths[column])
-                   : last ? value
-                          : value.leftJustified(widths[column]);
-            if (!last)
-                out += QStringLiteral("  ");
+            QString shown = visible(cell(row, column));
+            if (shown.size() > widths[column])
+                shown = shown.left(widths[column] - 1) + u'…';
+            const auto at = static_cast<std::size_t>(column);
+            texts[at] = shown.toStdString();
+            cells[at] = texts[at];
+            shownWidths[at] = shown.size();
         }
-        output.line(out);
+        out.clear();
+        lines.append(out, cells, shownWidths);
+        output.data(out);
         output.checkWritten();
-    };
-    line([&](int column) { return titles[column]; });
-    for (int row = 0; row < rows; ++row)
-        line([&](int column) { return visible(cell(row, column)); });
+    }
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Output;
 
@@ -30,3 +33,24 @@ inline constexpr qsizetype terminalWidth = 120;
 inline constexpr qsizetype minimumCutWidth = 8;
 void printTableWithin(qsizetype width, const Output& output, const QStringList& titles, int rows,
                       const std::function<QString(int row, int column)>& cell, const QList<bool>& mayBeCut);
+
+// The lines of such a table from cells already made visible (visibleUtf8), as UTF-8 with their width in
+// characters: for a listing too large to turn into QStrings. Widen every column by each of its cells first.
+class TableLines {
+public:
+    explicit TableLines(const QStringList& titles, QList<bool> rightAligned = {});
+    void widen(int column, qsizetype width) { widths_[column] = std::max(widths_[column], width); }
+    void appendTitles(std::string& out) const;
+    void append(std::string& out, std::span<const std::string_view> cells,
+                std::span<const qsizetype> widths) const;
+
+private:
+    std::vector<std::string> titles_;
+    std::vector<qsizetype> titleWidths_;
+    std::vector<qsizetype> widths_;
+    QList<bool> rightAligned_;
+};
+
+// A cell's UTF-8 text as a table shows it (visible()), and its width in characters; text that needs nothing
+// changed is only measured.
+qsizetype visibleUtf8(std::string_view text, std::string& changed);

@@ -223,6 +223,21 @@ FetchList& Publisher::fetchList()
     return store_.fetchList();
 }
 
+void Publisher::readFetchList(FetchStore::WhenWhole whenWhole)
+{
+    store_.readFetchEntries(std::move(whenWhole));
+}
+
+bool Publisher::listBusy() const
+{
+    return store_.listBusy();
+}
+
+void Publisher::dropFetchList(std::function<void()> whenDropped)
+{
+    store_.dropFetchEntries(std::move(whenDropped));
+}
+
 void Publisher::streamFetchList(const std::function<void(const QStringList&)>& onColumns,
                                 const std::function<void(std::span<const mariadb::Cell>)>& onRow)
 {

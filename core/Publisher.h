@@ -86,6 +86,12 @@ public:
     // The whole fetch list into fetchList(), or row by row without holding it.
     void readFetchList();
     FetchList& fetchList();
+    // The fetch list into fetchList(), its first part before returning and the rest while the event loop
+    // runs; then whenWhole (FetchStore::readFetchEntries). While it is under way (listBusy), a new read drops
+    // it first (dropFetchList), and any other operation waits for it to end.
+    void readFetchList(FetchStore::WhenWhole whenWhole);
+    bool listBusy() const;
+    void dropFetchList(std::function<void()> whenDropped);
     void streamFetchList(const std::function<void(const QStringList&)>& onColumns,
                          const std::function<void(std::span<const mariadb::Cell>)>& onRow);
     QString serverDescription() const;

@@ -54,6 +54,30 @@ inline const QString buttonPublish = QStringLiteral("Actualizar Nuevo fetch");
 inline const QString buttonChooseFile = QStringLiteral("Seleccionar xfs");
 inline const QString gridName = QStringLiteral("Lista de fetch");
 
+// The fetch list in the window: what its titles, keys and find bar say. %1, %2: keys as the system writes
+// them.
+inline const QString hintConnect = QStringLiteral("Abre la conexión con la base de datos.");
+inline const QString hintRead = QStringLiteral("Lee VersionLimit y la lista de fetch del servidor (%1).");
+inline const QString hintPublish =
+    QStringLiteral("Publica la entrada y el VersionLimit. %1 deshace la última publicación; %2 muestra los "
+                   "últimos cambios.");
+inline const QString hintChooseFile = QStringLiteral("Elige el archivo .xfs que se publica (%1).");
+inline const QString hintSort = QStringLiteral(
+    "Un clic en un título ordena por esa columna; otro, al revés; el tercero, o %1, vuelve al orden del "
+    "servidor. %2 copia las filas elegidas; %3 busca.");
+inline const QString menuCopy = QStringLiteral("Copiar");
+inline const QString menuSelectAll = QStringLiteral("Seleccionar todo");
+inline const QString menuFind = QStringLiteral("Buscar…");
+inline const QString menuServerOrder = QStringLiteral("Orden del servidor");
+inline const QString findLabel = QStringLiteral("Buscar:");
+inline const QString findPlaceholder = QStringLiteral("en cualquier columna, sin distinguir mayúsculas");
+inline const QString findClose = QStringLiteral("Cierra la búsqueda y muestra todas las entradas (%1).");
+// The rows a find shows of those the list holds: "3 de 1204 entradas", "1 de 1 entrada".
+inline QString foundEntries(int shown, int held)
+{
+    return QStringLiteral("%1 de %2").arg(QString::number(shown), countOfEntries.of(held));
+}
+
 // Connect and read
 inline const QString connected = QStringLiteral("Conexión exitosa a la base de datos");
 inline const QString connectFailed = QStringLiteral("Error al conectar a la base de datos: ");

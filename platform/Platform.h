@@ -164,4 +164,13 @@ LocalTransport localTransport();
 // named pipe's name is the system's own.
 bool localSocketNameIsFixed(const QString& socket);
 
+// Waits until a connected socket (a file descriptor, or on Windows a SOCKET) can be read or written, at most
+// timeoutMs (0: only looks); the conditions met, none when the time ran out. A socket that failed or was
+// closed by its peer counts as readable and writable: the next read or write says what happened.
+struct SocketReady {
+    bool readable = false;
+    bool writable = false;
+};
+SocketReady waitForSocket(std::intptr_t socket, bool read, bool write, int timeoutMs);
+
 } // namespace platform

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -582,6 +583,21 @@ Permissions permissions()
 LocalTransport localTransport()
 {
     return LocalTransport::UnixSocket;
+}
+
+SocketReady waitForSocket(std::intptr_t socket, bool read, bool write, int timeoutMs)
+{
+    pollfd watched{static_cast<int>(socket), static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0)),
+                   0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watched, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0)
+        return {read, write}; // the next read or write reports the socket's own failure
+    const bool failed = (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    return {read && (failed || (watched.revents & POLLIN) != 0),
+            write && (failed || (watched.revents & POLLOUT) != 0)};
 }
 
 bool localSocketNameIsFixed(const QString& socket)

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+// Before windows.h, which would otherwise bring the old winsock.h.
+#include <winsock2.h>
+
 #include <windows.h>
 
 #include <aclapi.h>
@@ -662,6 +665,19 @@ Permissions permissions()
 LocalTransport localTransport()
 {
     return LocalTransport::NamedPipe;
+}
+
+SocketReady waitForSocket(std::intptr_t socket, bool read, bool write, int timeoutMs)
+{
+    WSAPOLLFD watched{};
+    watched.fd = static_cast<SOCKET>(socket);
+    watched.events = static_cast<SHORT>((read ? POLLRDNORM : 0) | (write ? POLLWRNORM : 0));
+    const int ready = WSAPoll(&watched, 1, timeoutMs);
+    if (ready == SOCKET_ERROR)
+        return {read, write}; // the next read or write reports the socket's own failure
+    const bool failed = (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    return {read && (failed || (watched.revents & POLLRDNORM) != 0),
+            write && (failed || (watched.revents & POLLWRNORM) != 0)};
 }
 
 // A pipe's name is looked for under \\.\pipe\, whatever the working folder.

@@ -114,6 +114,12 @@ FETCH_PUBLISHER_CONNECTOR(unsigned long, mysql_real_escape_string,
                           (MYSQL * mysql, char* to, const char* from, unsigned long length),
                           (mysql, to, from, length))
 
+// Reading a result's rows without blocking: the window's list (MYSQL_OPT_NONBLOCK).
+FETCH_PUBLISHER_CONNECTOR(int, mysql_fetch_row_start, (MYSQL_ROW * ret, MYSQL_RES* result), (ret, result))
+FETCH_PUBLISHER_CONNECTOR(int, mysql_fetch_row_cont, (MYSQL_ROW * ret, MYSQL_RES* result, int ready_status),
+                          (ret, result, ready_status))
+FETCH_PUBLISHER_CONNECTOR(unsigned int, mysql_get_timeout_value_ms, (const MYSQL* mysql), (mysql))
+
 // Prepared statements.
 FETCH_PUBLISHER_CONNECTOR(MYSQL_STMT*, mysql_stmt_init, (MYSQL * mysql), (mysql))
 FETCH_PUBLISHER_CONNECTOR(int, mysql_stmt_prepare,

@@ -3,134 +3,111 @@
 #include "store/FetchColumns.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
+#include <charconv>
 
 namespace {
 
 constexpr auto columns = static_cast<int>(FetchColumns::count);
 
-// Index of a column's number in a record: ApplicationId, FileVersion, FileSize.
-int numberSlot(int column)
+std::size_t decimalLength(std::int32_t number)
 {
-    return column == FetchColumns::ApplicationId ? 0 : column - FetchColumns::RemoteFile;
+    char digits[16];
+    return static_cast<std::size_t>(std::to_chars(std::begin(digits), std::end(digits), number).ptr - digits);
 }
 
-// Lengths are written as base-128 varints: one byte for any name shorter than 128 bytes. Writes at `out`,
-// which has room for the text and ten bytes more, and returns the end.
-char* putText(char* out, std::string_view text)
+void appendCell(QString& out, const QString& cell)
 {
-    for (std::size_t rest = text.size();; rest >>= 7) {
-        *out++ = static_cast<char>((rest & 0x7f) | (rest >= 0x80 ? 0x80 : 0));
-        if (rest < 0x80)
-            break;
+    const bool quoted =
+        cell.contains(u'\t') || cell.contains(u'\n') || cell.contains(u'\r') || cell.contains(u'"');
+    if (!quoted) {
+        out += cell;
+        return;
     }
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
-constexpr std::size_t lengthRoom = 10;
-
-std::size_t readLength(const char*& at)
-{
-    std::size_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(*at++);
-        length |= static_cast<std::size_t>(byte & 0x7f) << shift;
-        if (!(byte & 0x80))
-            return length;
+    out += u'"';
+    for (const QChar c : cell) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
     }
-}
-
-// The text that starts at `at`, and `at` moved past it.
-QString readText(const char*& at)
-{
-    const std::size_t length = readLength(at);
-    const QString text = QString::fromUtf8(at, static_cast<qsizetype>(length));
-    at += length;
-    return text;
+    out += u'"';
 }
 
 } // namespace
 
-FetchList::Rows::Rows(QStringList columnNames)
-    : columnNames_(std::move(columnNames))
-{}
-
-void FetchList::Rows::append(std::span<const mariadb::Cell> cells)
-{
-    // A row names its texts by a 32-bit offset, and views count rows in an int.
-    if (text_.size() > std::numeric_limits<std::uint32_t>::max())
-        throw ListTooLargeError(ListTooLargeError::Limit::TextBytes,
-                                std::numeric_limits<std::uint32_t>::max());
-    if (records_.size() >= std::numeric_limits<int>::max())
-        throw ListTooLargeError(ListTooLargeError::Limit::Rows, std::numeric_limits<int>::max());
-    const auto row = static_cast<std::uint64_t>(records_.size());
-    for (int column = 0; column < columns; ++column) {
-        if (cells[static_cast<std::size_t>(column)].isNull)
-            nullCells_.push_back(row * columns + static_cast<std::uint64_t>(column));
-    }
-
-    // The row's pair, as the table keeps it: both texts, length-prefixed.
-    const std::string_view verb = cells[FetchColumns::Verb].text;
-    const std::string_view localFileOrDir = cells[FetchColumns::LocalFileOrDir].text;
-    const std::string_view remoteFile = cells[FetchColumns::RemoteFile].text;
-    scratch_.resize(2 * lengthRoom + verb.size() + localFileOrDir.size());
-    const std::string_view key(
-        scratch_.data(),
-        static_cast<std::size_t>(putText(putText(scratch_.data(), verb), localFileOrDir) - scratch_.data()));
-    std::uint16_t pair = pairInText;
-    if (const auto known = pairNumbers_.find(key); known != pairNumbers_.end()) {
-        pair = known->second;
-    } else if (pairs_.size() < pairInText) {
-        pair = static_cast<std::uint16_t>(pairs_.size());
-        pairs_.emplace_back(key);
-        pairNumbers_.emplace(pairs_.back(), pair);
-    }
-
-    // Written straight into a buffer that doubles as it fills.
-    const qsizetype at = text_.size();
-    const std::size_t inlinePair = pair == pairInText ? key.size() : 0;
-    const auto room = at + static_cast<qsizetype>(inlinePair + lengthRoom + remoteFile.size());
-    if (room > text_.capacity())
-        text_.reserve(std::max(room, 2 * text_.capacity()));
-    text_.resize(room);
-    char* out = text_.data() + at;
-    std::memcpy(out, key.data(), inlinePair);
-    out = putText(out + inlinePair, remoteFile);
-    text_.resize(out - text_.constData());
-    records_.append({{cells[FetchColumns::ApplicationId].number, cells[FetchColumns::FileVersion].number,
-                      cells[FetchColumns::FileSize].number},
-                     static_cast<std::uint32_t>(at),
-                     pair});
-}
-
 FetchList::FetchList(QObject* parent)
     : QAbstractTableModel(parent)
-    , rows_({})
 {}
 
 void FetchList::clear()
 {
     beginResetModel();
-    rows_ = Rows({});
+    rows_.clear();
+    columnNames_.clear();
     holdsResult_ = false;
+    arriving_ = false;
+    shownUpTo_ = 0;
+    sorted_.clear();
+    sortedUpTo_ = 0;
+    found_.clear();
     endResetModel();
+    emit shownChanged();
 }
 
-void FetchList::show(Rows rows)
+void FetchList::begin(QStringList columnNames)
 {
     beginResetModel();
-    rows_ = std::move(rows);
-    // Only needed while gathering. (Squeezing the records would copy them whole: they stay as they grew.)
-    rows_.pairNumbers_ = {};
+    rows_.clear();
+    columnNames_ = std::move(columnNames);
     holdsResult_ = true;
+    arriving_ = true;
+    shownUpTo_ = 0;
+    sorted_.clear();
+    sortedUpTo_ = 0;
+    found_.clear();
     endResetModel();
+    emit shownChanged();
+}
+
+void FetchList::showArrived()
+{
+    const int held = rows_.size();
+    if (held == shownUpTo_)
+        return;
+    const int first = shownUpTo_;
+    std::vector<std::uint32_t> found;
+    if (needle_)
+        found = FetchListOrder::matchingRows(rows_, first, held, *needle_);
+    const int shownBefore = rowCount();
+    const int added = needle_ ? static_cast<int>(found.size()) : held - first;
+    // Rows that come after an order was asked for follow in the server's order until the list is whole.
+    if (added > 0)
+        beginInsertRows({}, shownBefore, shownBefore + added - 1);
+    if (sortColumn_ >= 0) {
+        for (int row = first; row < held; ++row)
+            sorted_.push_back(static_cast<std::uint32_t>(row));
+    }
+    found_.insert(found_.end(), found.begin(), found.end());
+    shownUpTo_ = held;
+    if (added > 0)
+        endInsertRows();
+    emit shownChanged();
+}
+
+void FetchList::end()
+{
+    showArrived();
+    arriving_ = false;
+    if (sortColumn_ >= 0 && sortedUpTo_ < shownUpTo_)
+        relayout([this] { reorder(); }, VerticalSortHint);
+    emit shownChanged();
 }
 
 int FetchList::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.records_.size());
+    if (parent.isValid())
+        return 0;
+    const std::vector<std::uint32_t>* order = shownOrder();
+    return order ? static_cast<int>(order->size()) : shownUpTo_;
 }
 
 int FetchList::columnCount(const QModelIndex& parent) const
@@ -142,34 +119,211 @@ QVariant FetchList::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
+    const int row = serverRow(index.row());
     const int column = index.column();
-    const auto cell = static_cast<std::uint64_t>(index.row()) * columns + static_cast<std::uint64_t>(column);
-    if (std::binary_search(rows_.nullCells_.begin(), rows_.nullCells_.end(), cell))
-        return {};
-    const Rows::Record& record = rows_.records_[index.row()];
-    if (FetchColumns::integer(static_cast<std::size_t>(column)))
-        return record.numbers[numberSlot(column)];
-    const char* text = rows_.text_.constData() + record.textOffset;
-    const char* pair = record.pair == Rows::pairInText ? text : rows_.pairs_[record.pair].data();
-    const QString verb = readText(pair);
-    if (column == FetchColumns::Verb)
-        return verb;
-    const QString localFileOrDir = readText(pair);
-    if (column == FetchColumns::LocalFileOrDir)
-        return localFileOrDir;
-    return readText(record.pair == Rows::pairInText ? pair : text);
+    // Numbers as plain decimal text, as the server writes them: a view would otherwise group their digits as
+    // the desktop's language does (73.531.392 in Spanish).
+    return rows_.isNull(row, column) ? QVariant() : QVariant(rows_.displayText(row, column));
 }
 
 QVariant FetchList::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < rows_.columnNames_.size())
-        return rows_.columnNames_[section];
+        section < columnNames_.size())
+        return columnNames_[section];
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags FetchList::flags(const QModelIndex& index) const
 {
-    // A view of the server's rows: nothing to edit or select.
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    // A view of the server's rows: rows to select and copy, nothing to edit.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}
+
+const std::vector<std::uint32_t>* FetchList::shownOrder() const
+{
+    if (needle_)
+        return &found_;
+    if (sortColumn_ >= 0)
+        return &sorted_;
+    return nullptr;
+}
+
+int FetchList::serverRow(int shownRow) const
+{
+    const std::vector<std::uint32_t>* order = shownOrder();
+    return order ? static_cast<int>((*order)[static_cast<std::size_t>(shownRow)]) : shownRow;
+}
+
+std::optional<int> FetchList::shownRow(int serverRow) const
+{
+    const std::vector<std::uint32_t>* order = shownOrder();
+    if (!order)
+        return serverRow >= 0 && serverRow < shownUpTo_ ? std::optional<int>(serverRow) : std::nullopt;
+    const auto at = std::find(order->begin(), order->end(), static_cast<std::uint32_t>(serverRow));
+    if (at == order->end())
+        return std::nullopt;
+    return static_cast<int>(at - order->begin());
+}
+
+void FetchList::sort(int column, Qt::SortOrder order)
+{
+    if (column >= columns)
+        return;
+    column = std::max(column, -1);
+    if (column == sortColumn_ && (column < 0 || (order == sortOrder_ && sortedUpTo_ == shownUpTo_)))
+        return;
+    relayout(
+        [&] {
+            sortColumn_ = column;
+            sortOrder_ = order;
+            reorder();
+        },
+        VerticalSortHint);
+    emit shownChanged();
+}
+
+void FetchList::reorder()
+{
+    // What is found stays found: only its order follows the new one.
+    std::vector<char> found;
+    if (needle_) {
+        found.assign(static_cast<std::size_t>(shownUpTo_), 0);
+        for (const std::uint32_t row : found_)
+            found[row] = 1;
+    }
+    if (sortColumn_ >= 0) {
+        sorted_ =
+            FetchListOrder::sortedRows(rows_, shownUpTo_, sortColumn_, sortOrder_ == Qt::DescendingOrder);
+        sortedUpTo_ = shownUpTo_;
+    } else {
+        sorted_ = {};
+        sortedUpTo_ = 0;
+    }
+    if (!needle_)
+        return;
+    found_.clear();
+    if (sortColumn_ >= 0) {
+        for (const std::uint32_t row : sorted_) {
+            if (found[row])
+                found_.push_back(row);
+        }
+    } else {
+        for (int row = 0; row < shownUpTo_; ++row) {
+            if (found[static_cast<std::size_t>(row)])
+                found_.push_back(static_cast<std::uint32_t>(row));
+        }
+    }
+}
+
+void FetchList::find(const QString& text)
+{
+    if (text == foundText_)
+        return;
+    FetchListOrder::Needle next(text);
+    relayout(
+        [&] {
+            foundText_ = text;
+            if (next.empty()) {
+                needle_.reset();
+                found_ = {};
+                return;
+            }
+            // Typing on narrows what was found: only those rows are looked at again.
+            if (needle_ && next.narrows(*needle_))
+                found_ = FetchListOrder::matchingRows(rows_, found_, next);
+            else if (sortColumn_ >= 0)
+                found_ = FetchListOrder::matchingRows(rows_, sorted_, next);
+            else
+                found_ = FetchListOrder::matchingRows(rows_, 0, shownUpTo_, next);
+            needle_.emplace(next);
+        },
+        NoLayoutChangeHint);
+    emit shownChanged();
+}
+
+template <typename Change> void FetchList::relayout(Change&& change, LayoutChangeHint hint)
+{
+    emit layoutAboutToBeChanged({}, hint);
+    // Selections and the current row, which views keep as persistent indexes, follow their rows.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> serverRows;
+    serverRows.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        serverRows.push_back(index.isValid() ? serverRow(index.row()) : -1);
+    change();
+    if (!before.isEmpty()) {
+        std::vector<int> shownAt(static_cast<std::size_t>(shownUpTo_), -1);
+        for (int row = 0; row < rowCount(); ++row)
+            shownAt[static_cast<std::size_t>(serverRow(row))] = row;
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype at = 0; at < before.size(); ++at) {
+            const int server = serverRows[static_cast<std::size_t>(at)];
+            const int shown =
+                server >= 0 && server < shownUpTo_ ? shownAt[static_cast<std::size_t>(server)] : -1;
+            after << (shown >= 0 ? index(shown, before[at].column()) : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, hint);
+}
+
+QString FetchList::tabSeparated(std::span<const int> shownRows) const
+{
+    QString out;
+    out += columnNames_.join(u'\t');
+    out += u'\n';
+    for (const int shown : shownRows) {
+        const int row = serverRow(shown);
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0)
+                out += u'\t';
+            appendCell(out, rows_.displayText(row, column));
+        }
+        out += u'\n';
+    }
+    return out;
+}
+
+int FetchList::widest(int column, const TextWidths& widths) const
+{
+    // A byte at a time, with no test until the end: a text with anything else than printable ASCII adds
+    // more than any name could, and is then measured the long way.
+    const std::int32_t* advances = widths.bytes.data();
+    const auto width = [advances, &widths](std::string_view text) {
+        std::int64_t sixtyFourths = 0;
+        for (const char c : text)
+            sixtyFourths += advances[static_cast<unsigned char>(c)];
+        if (sixtyFourths >= TextWidths::beyond)
+            return widths.other(text);
+        return static_cast<int>((sixtyFourths + 63) / 64);
+    };
+    if (FetchColumns::integer(static_cast<std::size_t>(column))) {
+        // Digits are as wide as one another in the fonts lists are shown in: the longest decimal is widest,
+        // and that is the lowest's or the highest's.
+        const std::optional<std::pair<std::int32_t, std::int32_t>> range = rows_.numberRange(column);
+        if (!range)
+            return 0;
+        const std::int32_t longest =
+            decimalLength(range->first) >= decimalLength(range->second) ? range->first : range->second;
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), longest).ptr;
+        return width(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    int widest = 0;
+    if (column == FetchColumns::RemoteFile) {
+        rows_.forEachRemoteFile([&](std::string_view text) { widest = std::max(widest, width(text)); });
+        return widest;
+    }
+    for (int pair = 0; pair < rows_.pairCount(); ++pair)
+        widest = std::max(widest, width(rows_.pairText(pair, column)));
+    if (rows_.pairsInText()) {
+        for (int row = 0; row < shownUpTo_; ++row) {
+            if (rows_.pairOf(row) == FetchRows::noPair)
+                widest = std::max(widest, width(rows_.text(row, column)));
+        }
+    }
+    return widest;
 }

@@ -1,5 +1,6 @@
 #include "store/FetchStore.h"
 
+#include "platform/Platform.h"
 #include "platform/Secret.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
@@ -12,7 +13,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -44,7 +47,28 @@ bool isOn(const QString& value)
     return value.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1");
 }
 
+// How long the list's read goes on before the event loop gets its turn: the window answers within about this.
+constexpr std::chrono::milliseconds listSlice{8};
+// How often views are told of rows that came in meanwhile: not more often than the first, not less than the
+// second.
+constexpr std::chrono::milliseconds listShowEvery{250};
+constexpr std::chrono::milliseconds listShowAtLeast{1000};
+
 } // namespace
+
+// The list's read while it is under way: the result, and what wakes it while the event loop runs (a timer for
+// the next slice, the socket's readiness, the library's own time limit on a wait).
+struct FetchStore::ListRead {
+    std::unique_ptr<mariadb::StreamedResult> result;
+    WhenWhole whenWhole;
+    std::function<void()> whenDropped;
+    bool dropping = false;
+    QTimer slice;
+    QTimer timeout;
+    std::unique_ptr<QSocketNotifier> readable;
+    std::unique_ptr<QSocketNotifier> writable;
+    std::chrono::steady_clock::time_point shown = std::chrono::steady_clock::now(); // views last told of rows
+};
 
 FetchStore::FetchStore(const ConnectionSettings& settings)
     : settings_(settings)
@@ -82,6 +106,7 @@ bool FetchStore::describesOneOfMine(const QString& description) const
 
 template <typename Operation> decltype(auto) FetchStore::guarded(Operation&& operation)
 {
+    finishFetchEntries();
     if (!session_) {
         // A transaction ends with its session: its statements never carry on in a new one.
         if (transactionOpen_)
@@ -101,6 +126,7 @@ template <typename Operation> decltype(auto) FetchStore::guarded(Operation&& ope
 
 void FetchStore::connect()
 {
+    finishFetchEntries();
     if (session_) {
         const auto started = std::chrono::steady_clock::now();
         std::optional<DatabaseError> failure;
@@ -280,6 +306,7 @@ bool FetchStore::openOn(const ServerAddress& server, const QString& password,
 
 void FetchStore::startOver()
 {
+    finishFetchEntries();
     dropSession();
     connect();
 }
@@ -309,7 +336,6 @@ mariadb::PreparedStatement& FetchStore::prepared(Query query)
     };
     const std::array<Prepared, queryCount> queries{{
         {Statements::readVersionLimit, {true}},
-        {Statements::listFetchEntries, FetchColumns::integerColumns()},
         {Statements::insertFetchEntry, {}},
         {Statements::updateVersionLimit, {}},
         {Statements::lockVersionLimit, {true}},
@@ -408,15 +434,28 @@ std::optional<std::int32_t> FetchStore::readVersionLimit(std::int32_t applicatio
     });
 }
 
+std::unique_ptr<mariadb::StreamedResult> FetchStore::startListResult()
+{
+    // The list's statement has no parameters: its rows come in the text protocol, which costs the client
+    // least, one by one as the server sends them.
+    static const QByteArray statement = Statements::listFetchEntries.toUtf8();
+    return std::make_unique<mariadb::StreamedResult>(*session_, statement, FetchColumns::integerColumns());
+}
+
 void FetchStore::listFetchEntries()
 {
     fetchList_.clear();
     guarded([&] {
-        mariadb::PreparedStatement& statement = prepared(Query::ListFetchEntries);
-        statement.execute();
-        FetchList::Rows rows(statement.columnNames());
-        statement.forEachRow([&](std::span<const mariadb::Cell> cells) { rows.append(cells); });
-        fetchList_.show(std::move(rows));
+        try {
+            const std::unique_ptr<mariadb::StreamedResult> result = startListResult();
+            fetchList_.begin(result->columnNames());
+            while (result->next() == mariadb::StreamedResult::Step::Row)
+                fetchList_.append(result->cells());
+            fetchList_.end();
+        } catch (...) {
+            fetchList_.clear();
+            throw;
+        }
     });
 }
 
@@ -424,11 +463,239 @@ void FetchStore::streamFetchEntries(const std::function<void(const QStringList&)
                                     const std::function<void(std::span<const mariadb::Cell>)>& onRow)
 {
     guarded([&] {
-        mariadb::PreparedStatement& statement = prepared(Query::ListFetchEntries);
-        statement.execute();
-        onColumns(statement.columnNames());
-        statement.forEachRow(onRow);
+        const std::unique_ptr<mariadb::StreamedResult> result = startListResult();
+        onColumns(result->columnNames());
+        while (result->next() == mariadb::StreamedResult::Step::Row)
+            onRow(result->cells());
     });
+}
+
+void FetchStore::readFetchEntries(WhenWhole whenWhole)
+{
+    fetchList_.clear();
+    bool whole = false;
+    guarded([&] {
+        try {
+            auto read = std::make_unique<ListRead>();
+            read->result = startListResult();
+            fetchList_.begin(read->result->columnNames());
+            listRead_ = std::move(read);
+            whole = readListBlocking(firstListRows);
+        } catch (...) {
+            listRead_.reset();
+            fetchList_.clear();
+            throw;
+        }
+    });
+    if (whole) {
+        listRead_.reset();
+        fetchList_.end();
+        if (whenWhole)
+            whenWhole(nullptr);
+        return;
+    }
+    fetchList_.showArrived();
+    ListRead& read = *listRead_;
+    read.whenWhole = std::move(whenWhole);
+    read.slice.setSingleShot(true);
+    read.slice.setInterval(0);
+    QObject::connect(&read.slice, &QTimer::timeout, &read.slice, [this] { pumpList(Wake::Slice); });
+    read.timeout.setSingleShot(true);
+    QObject::connect(&read.timeout, &QTimer::timeout, &read.timeout, [this] { pumpList(Wake::Timeout); });
+    read.slice.start();
+}
+
+bool FetchStore::readListBlocking(int rows)
+{
+    ListRead& read = *listRead_;
+    for (int row = 0; rows < 0 || row < rows; ++row) {
+        if (read.result->next() == mariadb::StreamedResult::Step::End)
+            return true;
+        if (!read.dropping)
+            fetchList_.append(read.result->cells());
+    }
+    return false;
+}
+
+bool FetchStore::listArriving() const
+{
+    return listRead_ && !listRead_->dropping;
+}
+
+void FetchStore::dropFetchEntries(std::function<void()> whenDropped)
+{
+    if (!listRead_) {
+        if (whenDropped)
+            whenDropped();
+        return;
+    }
+    listRead_->dropping = true;
+    listRead_->whenWhole = nullptr;
+    listRead_->whenDropped = std::move(whenDropped);
+    fetchList_.clear();
+}
+
+void FetchStore::finishFetchEntries()
+{
+    // A whenWhole or whenDropped may start another read: that one is ended too.
+    while (listRead_) {
+        bool ended = false;
+        try {
+            ListRead& read = *listRead_;
+            read.slice.stop();
+            read.timeout.stop();
+            read.readable.reset();
+            read.writable.reset();
+            ended = readListBlocking(-1);
+        } catch (...) {
+            failedListRead(std::current_exception());
+            continue;
+        }
+        if (ended)
+            endListRead(nullptr);
+    }
+}
+
+void FetchStore::pumpList(Wake wake)
+{
+    if (!listRead_)
+        return;
+    using Step = mariadb::StreamedResult::Step;
+    ListRead& read = *listRead_;
+    mariadb::StreamedResult& result = *read.result;
+    read.timeout.stop();
+    if (read.readable)
+        read.readable->setEnabled(false);
+    if (read.writable)
+        read.writable->setEnabled(false);
+    const auto deadline = std::chrono::steady_clock::now() + listSlice;
+    bool ended = false;
+    try {
+        Step step = Step::Wait;
+        if (wake == Wake::Slice)
+            step = result.tryNext();
+        else if (wake == Wake::Timeout)
+            step = result.resume(false, false, true);
+        else
+            step = result.resume(result.waitsForRead(), result.waitsForWrite(), false);
+        for (int row = 0;; ++row) {
+            if (step == Step::Row) {
+                if (!read.dropping)
+                    fetchList_.append(result.cells());
+                // The clock is read now and then: a row costs far less than reading it.
+                if (row % 64 == 63 && std::chrono::steady_clock::now() >= deadline) {
+                    showArrivedRows();
+                    read.slice.start();
+                    return;
+                }
+                step = result.tryNext();
+                continue;
+            }
+            if (step == Step::End) {
+                ended = true;
+                break;
+            }
+            // The server has not sent the next row yet. It usually follows within microseconds: the slice
+            // waits for it here while it has time left, and only then hands the wait to the event loop.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            const int limit = result.waitMs();
+            const int waitMs =
+                limit < 0 ? static_cast<int>(left.count()) : std::min(limit, static_cast<int>(left.count()));
+            const platform::SocketReady ready = platform::waitForSocket(
+                result.socket(), result.waitsForRead(), result.waitsForWrite(), waitMs);
+            if (ready.readable || ready.writable)
+                step = result.resume(ready.readable, ready.writable, false);
+            else if (waitMs == limit)
+                step = result.resume(false, false, true); // the library's own time limit has passed
+            else
+                break;
+        }
+        if (!ended) {
+            // The server is slower than the slice: what came is shown before waiting for more.
+            fetchList_.showArrived();
+            listRead_->shown = std::chrono::steady_clock::now();
+            waitForListRows();
+        }
+    } catch (...) {
+        failedListRead(std::current_exception());
+        return;
+    }
+    if (ended)
+        endListRead(nullptr);
+}
+
+void FetchStore::showArrivedRows()
+{
+    // Views are told of new rows at most every quarter of a second, and then only when they add a quarter to
+    // what views have or a second has passed: each time costs a view a walk over every row it has (the grid's
+    // row positions), so a million rows are told in a few steps, and a slow server's still show each second.
+    ListRead& read = *listRead_;
+    const auto since = std::chrono::steady_clock::now() - read.shown;
+    if (since < listShowEvery ||
+        (4 * fetchList_.pendingRows() < fetchList_.heldRows() && since < listShowAtLeast))
+        return;
+    fetchList_.showArrived();
+    read.shown = std::chrono::steady_clock::now();
+}
+
+void FetchStore::waitForListRows()
+{
+    ListRead& read = *listRead_;
+    mariadb::StreamedResult& result = *read.result;
+    const auto notifier = [&](std::unique_ptr<QSocketNotifier>& held, QSocketNotifier::Type type) {
+        if (!held) {
+            held = std::make_unique<QSocketNotifier>(static_cast<qintptr>(result.socket()), type);
+            QObject::connect(held.get(), &QSocketNotifier::activated, held.get(),
+                             [this] { pumpList(Wake::Socket); });
+        }
+        held->setEnabled(true);
+    };
+    if (result.waitsForRead())
+        notifier(read.readable, QSocketNotifier::Read);
+    if (result.waitsForWrite())
+        notifier(read.writable, QSocketNotifier::Write);
+    if (const int limit = result.waitMs(); limit >= 0)
+        read.timeout.start(limit);
+}
+
+void FetchStore::endListRead(std::exception_ptr failure)
+{
+    const std::unique_ptr<ListRead> read = std::move(listRead_);
+    read->result.reset();
+    if (read->dropping) {
+        if (read->whenDropped)
+            read->whenDropped();
+        return;
+    }
+    if (failure)
+        fetchList_.clear();
+    else
+        fetchList_.end();
+    if (read->whenWhole)
+        read->whenWhole(failure);
+}
+
+void FetchStore::failedListRead(std::exception_ptr failure)
+{
+    // As any operation's failure: a lost session is not used again.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseError& error) {
+        if (error.connectionLost() || error.code() == ER_UNKNOWN_COM_ERROR) {
+            // The result goes with its session, without reading what cannot come.
+            if (listRead_)
+                listRead_->result.reset();
+            std::unique_ptr<ListRead> read = std::move(listRead_);
+            dropSession();
+            listRead_ = std::move(read);
+        }
+    } catch (...) {
+    }
+    if (listRead_)
+        endListRead(failure);
 }
 
 void FetchStore::insertFetchEntry(const FetchEntry& entry)

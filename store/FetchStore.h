@@ -76,6 +76,25 @@ public:
     void streamFetchEntries(const std::function<void(const QStringList&)>& onColumns,
                             const std::function<void(std::span<const mariadb::Cell>)>& onRow);
 
+    // Reads the list into fetchList() as listFetchEntries() does, but only its first part before returning
+    // (a list of up to firstListRows is whole then): views show those rows at once, and the rest come in
+    // while the event loop runs, which goes on handling everything else meanwhile. whenWhole is called once
+    // the last row is in (with nothing) or the read failed (with the failure; the list is then empty). A
+    // failure to start throws, as listFetchEntries() does, and whenWhole is not called.
+    static constexpr int firstListRows = 10000;
+    using WhenWhole = std::function<void(std::exception_ptr failure)>;
+    void readFetchEntries(WhenWhole whenWhole);
+    // A read of the list is still under way (or being dropped): the session serves nothing else meanwhile.
+    bool listBusy() const { return listRead_ != nullptr; }
+    bool listArriving() const;
+    // Stops the list that is arriving: it empties at once, and the rows still on their way are read and
+    // thrown away while the event loop runs; then whenDropped is called (its whenWhole never is).
+    void dropFetchEntries(std::function<void()> whenDropped);
+    // Ends the read under way now, waiting for the server: an arriving list is read to its end, a dropped
+    // one thrown away, and its whenWhole or whenDropped called, until the session is free. Every other
+    // operation does this first.
+    void finishFetchEntries();
+
     // Writes throw WriteWarningError when the server stored something else than what was sent (a value
     // cut or replaced): the caller's transaction must then not be committed.
     void insertFetchEntry(const FetchEntry& entry);
@@ -214,7 +233,6 @@ public:
 private:
     enum class Query {
         ReadVersionLimit,
-        ListFetchEntries,
         InsertFetchEntry,
         UpdateVersionLimit,
         LockVersionLimit,
@@ -237,7 +255,7 @@ private:
         ChangeLogPresence,
         AccountProbe
     };
-    static constexpr std::size_t queryCount = 23;
+    static constexpr std::size_t queryCount = 22;
 
     // What a server says of itself: whether it takes writes.
     struct ServerState {
@@ -261,6 +279,16 @@ private:
     template <typename Operation> decltype(auto) guarded(Operation&& operation);
 
     std::optional<ChangeRow> oneChange(Query query, const QString& changeId = {});
+    // The list's own read: started, its rows read as far as they come, ended.
+    struct ListRead;
+    std::unique_ptr<mariadb::StreamedResult> startListResult();
+    bool readListBlocking(int rows); // true: the last row was read
+    enum class Wake { Slice, Socket, Timeout };
+    void pumpList(Wake wake);
+    void showArrivedRows();
+    void waitForListRows();
+    void endListRead(std::exception_ptr failure);
+    void failedListRead(std::exception_ptr failure);
     std::vector<ChangeRow> readChanges(mariadb::PreparedStatement& statement);
 
     ConnectionSettings settings_;
@@ -287,4 +315,5 @@ private:
     // Declared after the session they belong to, so they go before it.
     std::array<std::unique_ptr<mariadb::PreparedStatement>, queryCount> statements_;
     FetchList fetchList_;
+    std::unique_ptr<ListRead> listRead_; // declared last: its result goes before the session
 };

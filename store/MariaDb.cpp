@@ -170,6 +170,11 @@ Session::Session(const ConnectionSettings& settings, const QString& passwordText
     // The server named is the one used: "localhost" would otherwise mean the library's default socket.
     const unsigned protocol = protocolFor(server);
     setOption(handle, MYSQL_OPT_PROTOCOL, &protocol);
+    // A read on a socket can wait without blocking the thread that asked for it (the window's): the library
+    // then keeps a small stack of its own for the read it suspends. A named pipe cannot.
+    nonBlocking_ = protocol != MYSQL_PROTOCOL_PIPE;
+    if (nonBlocking_)
+        setOption(handle, MYSQL_OPT_NONBLOCK, nullptr);
     // A local socket never leaves the machine: TLS is for the network.
     if (!local)
         configureTls(handle, settings, server, deadline);
@@ -442,6 +447,170 @@ void PreparedStatement::fetchTruncated()
         startFetching();
         std::copy(rowLengths.begin(), rowLengths.end(), lengths_.begin());
     }
+}
+
+namespace {
+
+// A number as the text protocol writes it, when it fits 32 bits: decimal digits after an optional sign
+// (leading zeros too, as a ZEROFILL column has them).
+bool readInteger(const char* text, unsigned long length, std::int32_t& value)
+{
+    const char* at = text;
+    const char* const end = text + length;
+    const bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+'))
+        ++at;
+    if (at == end)
+        return false;
+    constexpr std::int64_t beyondLowest = std::int64_t{2147483648};
+    std::int64_t magnitude = 0;
+    // Nine digits cannot leave 32 bits: only a longer number is checked digit by digit.
+    if (end - at <= 9) {
+        for (; at != end; ++at) {
+            const auto digit = static_cast<unsigned>(*at - '0');
+            if (digit > 9)
+                return false;
+            magnitude = magnitude * 10 + digit;
+        }
+        value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+        return true;
+    }
+    for (; at != end; ++at) {
+        const auto digit = static_cast<unsigned>(*at - '0');
+        if (digit > 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+        if (magnitude > beyondLowest)
+            return false;
+    }
+    if (!negative && magnitude == beyondLowest)
+        return false;
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+} // namespace
+
+StreamedResult::StreamedResult(Session& session, const QByteArray& statement,
+                               const std::vector<bool>& integerColumns)
+    : session_(session)
+    , integerColumns_(integerColumns.begin(), integerColumns.end())
+{
+    MYSQL* handle = session.handle();
+    if (mysql_real_query(handle, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+        session.fail();
+    result_.reset(mysql_use_result(handle));
+    if (!result_) {
+        if (mysql_errno(handle) != 0)
+            session.fail();
+        throw std::logic_error("a statement without rows was read as rows");
+    }
+    const unsigned columns = mysql_num_fields(result_.get());
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
+    for (unsigned column = 0; column < columns; ++column)
+        columnNames_ << QString::fromUtf8(fields[column].name, fields[column].name_length);
+    integerColumns_.resize(columns, 0);
+    cells_.resize(columns);
+}
+
+StreamedResult::~StreamedResult()
+{
+    // A suspended read is carried to its end before the result goes, which then drops the rows still coming.
+    try {
+        while (waiting_ != 0 && next() != Step::End) {
+        }
+    } catch (const std::exception&) {
+        // The session failed: nothing is left to read.
+    }
+}
+
+StreamedResult::Step StreamedResult::next()
+{
+    if (done_)
+        return Step::End;
+    while (waiting_ != 0) {
+        const int waitFor = waitMs();
+        const platform::SocketReady ready =
+            platform::waitForSocket(socket(), waitsForRead(), waitsForWrite(), waitFor);
+        const Step step = resume(ready.readable, ready.writable, !ready.readable && !ready.writable);
+        if (step != Step::Wait)
+            return step;
+    }
+    return finished(mysql_fetch_row(result_.get()));
+}
+
+StreamedResult::Step StreamedResult::tryNext()
+{
+    if (done_)
+        return Step::End;
+    if (waiting_ != 0)
+        return Step::Wait;
+    if (!session_.nonBlocking())
+        return finished(mysql_fetch_row(result_.get()));
+    MYSQL_ROW row = nullptr;
+    waiting_ = mysql_fetch_row_start(&row, result_.get());
+    return waiting_ != 0 ? Step::Wait : finished(row);
+}
+
+StreamedResult::Step StreamedResult::resume(bool readable, bool writable, bool timedOut)
+{
+    if (waiting_ == 0)
+        return tryNext();
+    const int events = (readable ? MYSQL_WAIT_READ : 0) | (writable ? MYSQL_WAIT_WRITE : 0) |
+                       (timedOut ? MYSQL_WAIT_TIMEOUT : 0);
+    MYSQL_ROW row = nullptr;
+    waiting_ = mysql_fetch_row_cont(&row, result_.get(), events);
+    return waiting_ != 0 ? Step::Wait : finished(row);
+}
+
+bool StreamedResult::waitsForRead() const
+{
+    return (waiting_ & MYSQL_WAIT_READ) != 0;
+}
+
+bool StreamedResult::waitsForWrite() const
+{
+    return (waiting_ & MYSQL_WAIT_WRITE) != 0;
+}
+
+int StreamedResult::waitMs() const
+{
+    if ((waiting_ & MYSQL_WAIT_TIMEOUT) == 0)
+        return -1;
+    return static_cast<int>(mysql_get_timeout_value_ms(session_.handle()));
+}
+
+std::intptr_t StreamedResult::socket() const
+{
+    return static_cast<std::intptr_t>(mysql_get_socket(session_.handle()));
+}
+
+StreamedResult::Step StreamedResult::finished(MYSQL_ROW row)
+{
+    if (!row) {
+        done_ = true;
+        // The end of the rows, or a read that failed on the way (a lost connection, a timeout).
+        if (mysql_errno(session_.handle()) != 0)
+            session_.fail();
+        return Step::End;
+    }
+    const unsigned long* lengths = mysql_fetch_lengths(result_.get());
+    const std::size_t columns = cells_.size();
+    for (std::size_t column = 0; column < columns; ++column) {
+        Cell& cell = cells_[column];
+        const char* value = row[column];
+        cell.isNull = value == nullptr;
+        if (cell.isNull) {
+            cell.number = 0;
+            cell.text = {};
+        } else if (integerColumns_[column]) {
+            if (!readInteger(value, lengths[column], cell.number))
+                throw ValueOutOfRangeError(columnNames_[static_cast<qsizetype>(column)]);
+        } else {
+            cell.text = std::string_view(value, lengths[column]);
+        }
+    }
+    return Step::Row;
 }
 
 } // namespace mariadb

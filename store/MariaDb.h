@@ -36,6 +36,8 @@ public:
             const QStringList& initCommands = {});
 
     MYSQL* handle() const { return handle_.get(); }
+    // Whether its reads can be suspended and resumed (a TCP or Unix socket; not a Windows named pipe).
+    bool nonBlocking() const { return nonBlocking_; }
 
     // Asks the server whether the session is still there; false when it is not.
     bool alive() const;
@@ -58,6 +60,7 @@ private:
         void operator()(MYSQL* handle) const;
     };
     std::unique_ptr<MYSQL, Close> handle_;
+    bool nonBlocking_ = false;
 };
 
 // A value bound to a marker.
@@ -126,6 +129,56 @@ private:
     std::unique_ptr<my_bool[]> nulls_;
     std::unique_ptr<my_bool[]> errors_;
     std::vector<Cell> cells_;
+};
+
+// The rows of a statement without parameters in the text protocol, one by one as the server sends them, none
+// kept by the library (mysql_use_result): what reading a large result costs least. Nothing else can run on
+// the session until the last row is read or the result goes, which reads and drops what is left.
+class StreamedResult {
+public:
+    // Sends the statement and reads its column titles. integerColumns: which columns are read as 32-bit
+    // integers; the others are text.
+    StreamedResult(Session& session, const QByteArray& statement, const std::vector<bool>& integerColumns);
+    ~StreamedResult();
+    StreamedResult(const StreamedResult&) = delete;
+    StreamedResult& operator=(const StreamedResult&) = delete;
+
+    const QStringList& columnNames() const { return columnNames_; }
+
+    enum class Step {
+        Row,  // cells() holds it
+        End,  // every row was read, and the session is free again
+        Wait, // the server has not sent it yet: resume() once the socket is ready (socket(), waitsFor...)
+    };
+    // The next row, waiting for it as long as the session's read timeout allows.
+    Step next();
+    // The next row if it can be had without waiting (always, on a session that cannot suspend a read).
+    Step tryNext();
+    // After a Wait: goes on now that the socket is ready, or the time waitMs() named has passed.
+    Step resume(bool readable, bool writable, bool timedOut);
+    bool waitsForRead() const;
+    bool waitsForWrite() const;
+    // How long the library waits at most before the read counts as failed; -1: no limit.
+    int waitMs() const;
+    std::intptr_t socket() const;
+
+    // The last row read, a cell per column; valid until the next step. A number that does not fit 32 bits
+    // throws ValueOutOfRangeError.
+    std::span<const Cell> cells() const { return cells_; }
+
+private:
+    struct Free {
+        void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
+    };
+    Step finished(MYSQL_ROW row);
+
+    Session& session_;
+    std::unique_ptr<MYSQL_RES, Free> result_;
+    std::vector<char> integerColumns_;
+    QStringList columnNames_;
+    std::vector<Cell> cells_;
+    int waiting_ = 0; // what the suspended read waits for (MYSQL_WAIT_*); 0: none is suspended
+    bool done_ = false;
 };
 
 } // namespace mariadb

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -86,6 +87,35 @@ private slots:
         const QImage picture = form.window().grab().toImage();
         QCOMPARE(picture.size(), QSize(498, 351));
         QVERIFY(picture.save(QStringLiteral(FETCH_PUBLISHER_SCREENSHOT)));
+    }
+
+    // The list ordered by a title, a text being found and a row selected (docs/window-find.png is a copy).
+    void windowFindingAnEntry()
+    {
+        TestServer server;
+        server.resetTables(1206);
+        server.exec(QStringLiteral(
+            "INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'launcher.xfs', 1201, 482304), "
+            "(701, 'M', '.\\\\Graphics.xfs', 'Graphics_1205.xfs', 1205, 73531392), "
+            "(701, 'R', '.\\\\Avatar.xfs', 'avatar_1205.xfs', 1205, 10485760), "
+            "(701, 'M', '.\\\\Graphics.xfs', 'Graphics_1204.xfs', 1204, 73400320), "
+            "(701, 'R', '.\\\\sound.xfs', 'sound_1205.xfs', 1205, 25165824), "
+            "(701, 'M', '.\\\\Graphics.xfs', 'Graphics_1206.xfs', 1206, 73662464)"));
+        RecordingMessenger messenger;
+        ScriptedFileChooser chooser;
+        TestWindow form(server.operatorSettings(), messenger, chooser);
+        form.window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window()));
+        form.readButton()->click();
+        form.grid()->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+        form.findShortcut()->activated();
+        QTest::keyClicks(form.findEdit(), QStringLiteral("1205"));
+        QCOMPARE(form.grid()->model()->rowCount(), 3);
+        form.grid()->selectRow(1);
+        QCOMPARE(form.foundStatus()->text(), QStringLiteral("3 de 6 entradas"));
+        QCOMPARE(messenger.messages, QStringList());
+        QCoreApplication::processEvents();
+        QVERIFY(form.window().grab().toImage().save(QStringLiteral(FETCH_PUBLISHER_FIND_SCREENSHOT)));
     }
 
     // The team's change log as the window shows it: the newest change in the status bar after a read, and

@@ -1,5 +1,6 @@
 #include "core/Grants.h"
 #include "core/Journal.h"
+#include "platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
 #include "store/FetchStore.h"
@@ -48,6 +49,7 @@ private slots:
     void listHoldsWhatTheServerHolds_data();
     void listHoldsWhatTheServerHolds();
     void streamedRowsAreTheListedRows();
+    void failureWhileRowsStreamKeepsTheServersWords_data();
     void failureWhileRowsStreamKeepsTheServersWords();
     void statementsArePreparedOncePerSession();
     void localFilesAreNeverSent();
@@ -374,23 +376,52 @@ void StoreTest::streamedRowsAreTheListedRows()
     QCOMPARE(store->fetchList().rowCount(), 0); // streaming holds nothing
 }
 
+void StoreTest::failureWhileRowsStreamKeepsTheServersWords_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::newRow("prepared") << "prepared";
+    QTest::newRow("text, waiting for each row") << "text";
+    QTest::newRow("text, without blocking (the window's)") << "text without waiting";
+}
+
 void StoreTest::failureWhileRowsStreamKeepsTheServersWords()
 {
+    QFETCH(QString, read);
     // The server fails on the second row, after the first has gone out: its error arrives while the rows are
     // read, as a cluster's abort of the transaction does.
     server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10), "
                                "(702, 'R', '.\\\\', 'b.xfs', 1, 10), (702, 'R', '.\\\\', 'c.xfs', 1, 10)"));
     mariadb::Session session(server.operatorSettings(),
                              ServerAddress{QStringLiteral("127.0.0.1"), server.port()});
-    mariadb::PreparedStatement statement(
-        session,
-        u"SELECT (SELECT i.FileSize FROM velkarisfile i WHERE i.ApplicationId = o.ApplicationId) FROM "
-        u"velkarisfile o",
-        {true});
-    statement.execute();
+    const QString failing = QStringLiteral(
+        "SELECT (SELECT i.FileSize FROM velkarisfile i WHERE i.ApplicationId = o.ApplicationId) FROM "
+        "velkarisfile o");
     int rows = 0;
     try {
-        statement.forEachRow([&](std::span<const mariadb::Cell>) { ++rows; });
+        if (read == QLatin1String("prepared")) {
+            mariadb::PreparedStatement statement(session, failing, {true});
+            statement.execute();
+            statement.forEachRow([&](std::span<const mariadb::Cell>) { ++rows; });
+        } else {
+            using Step = mariadb::StreamedResult::Step;
+            mariadb::StreamedResult result(session, failing.toUtf8(), {true});
+            if (read == QLatin1String("text")) {
+                while (result.next() == Step::Row)
+                    ++rows;
+            } else {
+                QVERIFY(session.nonBlocking());
+                for (Step step = result.tryNext(); step != Step::End;) {
+                    if (step == Step::Row) {
+                        ++rows;
+                        step = result.tryNext();
+                        continue;
+                    }
+                    const platform::SocketReady ready = platform::waitForSocket(
+                        result.socket(), result.waitsForRead(), result.waitsForWrite(), result.waitMs());
+                    step = result.resume(ready.readable, ready.writable, !ready.readable && !ready.writable);
+                }
+            }
+        }
         QFAIL("the server's failure went unseen");
     } catch (const DatabaseError& error) {
         QCOMPARE(rows, 1);
@@ -412,8 +443,10 @@ void StoreTest::statementsArePreparedOncePerSession()
         store->listFetchEntries();
     }
 
-    QCOMPARE(counter("Com_stmt_prepare") - prepares, 1); // the list's, once
-    QCOMPARE(counter("Com_stmt_execute") - executes, 6);
+    // The limit's statement was prepared by the first read; the list's has no parameters and goes as text,
+    // read in the text protocol, so it is neither prepared nor executed as a prepared statement.
+    QCOMPARE(counter("Com_stmt_prepare") - prepares, 0);
+    QCOMPARE(counter("Com_stmt_execute") - executes, 3);
     QCOMPARE(counter("Com_stmt_reset") - resets, 0);
 }
 

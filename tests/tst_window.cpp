@@ -140,6 +140,8 @@ private slots:
     void skinColours();
     void statusBarNamesTheServerButNotThePassword();
     void messageBoxIsModalAndCloses();
+    void boxesWearTheWindowsSkin_data();
+    void boxesWearTheWindowsSkin();
     void fileDialogReturnsTheChosenName();
     void fileDialogCancelled();
     void fileDialogSpeaksSpanish();
@@ -369,8 +371,10 @@ void WindowTest::gridScrollsButNeverEdits()
     QTableView* grid = testWindow->grid();
     QVERIFY(grid->isEnabled());
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QCOMPARE(grid->selectionMode(), QAbstractItemView::NoSelection);
-    QCOMPARE(grid->focusPolicy(), Qt::NoFocus);
+    // Rows can be selected (to copy them), by the mouse: the list takes the keys when clicked, never by Tab.
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid->focusPolicy(), Qt::ClickFocus);
 
     QScrollBar* scrollBar = grid->verticalScrollBar();
     QVERIFY(scrollBar->isVisible());
@@ -387,15 +391,17 @@ void WindowTest::gridScrollsButNeverEdits()
     QCOMPARE(grid->horizontalHeader()->font(), form->font()); // titles in the skin's font
     QVERIFY(grid->viewport()->rect().contains(lastRow));
 
-    // A double click and typing on a cell open no editor and select nothing.
+    // A double click and typing on a cell open no editor: the click selects the cell's whole row.
     const QModelIndex cell = grid->model()->index(39, 3);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::keyClicks(grid, QStringLiteral("x"));
     QTest::keyClick(grid, Qt::Key_F2);
     QVERIFY(grid->viewport()->findChildren<QLineEdit*>().isEmpty());
-    QVERIFY(!grid->selectionModel()->hasSelection());
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 39);
     QCOMPARE(list->item(39, 3)->text(), QStringLiteral("patch.xfs"));
-    QCOMPARE(QApplication::focusWidget(), testWindow->chooseFileButton()); // the click took no focus
+    QCOMPARE(QApplication::focusWidget(), grid); // the click gave the list the keys (Ctrl+C copies)
 }
 
 void WindowTest::numberColumnsShowInt32InFull_data()
@@ -687,6 +693,50 @@ void WindowTest::messageBoxIsModalAndCloses()
     QCOMPARE(shownTitle, Expected::applicationTitle);
     QVERIFY(wasModal);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void WindowTest::boxesWearTheWindowsSkin_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::newRow("message") << false;
+    QTest::newRow("question") << true;
+}
+
+void WindowTest::boxesWearTheWindowsSkin()
+{
+    QFETCH(bool, question);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QColor face = form->grab().toImage().pixelColor(2, 2);
+    QImage box;
+    QColor textColour;
+    QFont textFont;
+    QFont buttonFont;
+    QTimer::singleShot(0, this, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        box = shown->grab().toImage();
+        const auto labels = shown->findChildren<QLabel*>();
+        for (const QLabel* label : labels) {
+            if (!label->text().isEmpty()) {
+                textColour = label->palette().color(QPalette::WindowText);
+                textFont = label->font();
+            }
+        }
+        buttonFont = shown->buttons().constFirst()->font();
+        shown->buttons().constFirst()->click();
+    });
+    MessageBoxMessenger real;
+    if (question)
+        real.confirm(QStringLiteral("¿Seguro?"));
+    else
+        real.show(Expected::connected);
+    QVERIFY(!box.isNull());
+    // The window's face, its silver text and its buttons' font, on a box that stands on its own.
+    QCOMPARE(box.pixelColor(2, 2), face);
+    QCOMPARE(textColour, QColor(0xc0, 0xc0, 0xc0));
+    QCOMPARE(textFont.families().constFirst(), form->font().families().constFirst());
+    QCOMPARE(buttonFont.families().constFirst(), testWindow->connectButton()->font().families().constFirst());
 }
 
 // Drives the real dialog: the operator types a name that need not exist, and accepts or cancels.

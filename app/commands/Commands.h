@@ -3,6 +3,8 @@
 #include "app/WindowCommands.h"
 #include "core/DownloadSettings.h"
 
+#include <exception>
+
 class Confirmation;
 class FileChooser;
 class Messenger;
@@ -30,6 +32,8 @@ public:
 private:
     // checkSession: whether the session is pinged first; the reload after a publish runs in the same command.
     void readAndShow(WindowView& view, bool checkSession);
+    // The end of a read, once the last row of the list is in (or its read failed).
+    void listRead(WindowView& view, std::exception_ptr failure);
 
     Publisher& publisher_;
     Messenger& messenger_;

@@ -11,6 +11,12 @@
 
 void Commands::read(WindowView& view)
 {
+    // Pressed again while the list is still coming in: it starts over. What is left of the rows on their way
+    // is read and thrown away first, while the window goes on; a third press only waits with the second.
+    if (publisher_.listBusy()) {
+        publisher_.dropFetchList([this, &view] { readAndShow(view, true); });
+        return;
+    }
     readAndShow(view, true);
 }
 
@@ -30,10 +36,19 @@ void Commands::readAndShow(WindowView& view, bool checkSession)
         else
             messenger_.show(Texts::noVersionLimit);
         {
+            // The first rows are shown at once; a long list's others come in while the window goes on.
             const BusyCursor busy;
-            publisher_.readFetchList();
+            publisher_.readFetchList([this, &view](std::exception_ptr failure) { listRead(view, failure); });
         }
         view.showFetchList(publisher_.fetchList());
+    });
+}
+
+void Commands::listRead(WindowView& view, std::exception_ptr failure)
+{
+    runGuarded(messenger_, Texts::readFailed, publisher_, [&] {
+        if (failure)
+            std::rethrow_exception(failure);
         // Who changed the list last, where the team's change log says.
         const std::optional<JournalRecord> newest = publisher_.newestChange();
         view.showNewestChange(newest ? newestChangeText(*newest) : QString());

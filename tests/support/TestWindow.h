@@ -93,6 +93,12 @@ public:
     QTimer* targetTimer() { return window_.targetTimer(); }
     QShortcut* undoShortcut() { return window_.undoShortcut(); }
     QShortcut* historyShortcut() { return window_.historyShortcut(); }
+    QShortcut* findShortcut() { return window_.findShortcut(); }
+    QShortcut* serverOrderShortcut() { return window_.serverOrderShortcut(); }
+    QWidget* findBar() { return window_.findBar(); }
+    QLineEdit* findEdit() { return window_.findEdit(); }
+    QPushButton* findCloseButton() { return window_.findCloseButton(); }
+    QLabel* foundStatus() { return window_.foundLabel(); }
     // The label that names control, as a screen reader pairs them: by the control's accessible name.
     QLabel* labelOf(const QWidget* control);
     // One tick of the target timer.
