@@ -12,6 +12,7 @@
 #include "cli/ConnectionNotices.h"
 #include "cli/TerminalPrompt.h"
 #include "core/Journal.h"
+#include "core/StateFolder.h"
 #include "core/LazyDesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Messenger.h"

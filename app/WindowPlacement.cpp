@@ -1,6 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include "core/Journal.h"
+#include "core/StateFolder.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -13,6 +13,7 @@
 #include "bench/Offscreen.h"
 #include "bench/StartupProbe.h"
 #include "core/Journal.h"
+#include "core/StateFolder.h"
 #include "core/LazyDesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/PendingPublish.h"

@@ -1,5 +1,6 @@
 #include "core/PendingPublish.h"
 
+#include "core/StateFolder.h"
 #include "core/Texts.h"
 
 #include <QCoreApplication>

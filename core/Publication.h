@@ -28,20 +28,6 @@ struct Publication {
     std::int32_t versionLimit = 0;
 };
 
-// What can be done by a slip and is asked before it is: an entry the server already holds (or that a release
-// names twice), and a limit lower than the current one.
-struct Hazards {
-    bool duplicateEntry = false;
-    bool lowerLimit = false;
-
-    bool any() const { return duplicateEntry || lowerLimit; }
-    // Whether every hazard here is one of those allowed.
-    bool allowedBy(const Hazards& allowed) const
-    {
-        return (!duplicateEntry || allowed.duplicateEntry) && (!lowerLimit || allowed.lowerLimit);
-    }
-};
-
 // A number field whose text is not a 32-bit integer: the conversion's message, and which field it was.
 class FieldValueError : public Error {
 public:

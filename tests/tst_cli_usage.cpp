@@ -1,6 +1,7 @@
 #include "core/Journal.h"
 #include "core/PendingPublish.h"
 #include "core/SettingsFile.h"
+#include "core/StateFolder.h"
 #include "tests/support/CommandLineSuite.h"
 
 #include <QDateTime>

@@ -1,5 +1,7 @@
 #include "core/change/Change.h"
 
+#include "core/Publication.h"
+#include "core/ReleaseManifest.h"
 #include "core/Texts.h"
 
 QString describeUndo(const Change& undo)
@@ -31,4 +33,41 @@ Change Change::of(const Release& release)
     change.entries = entries;
     change.versionLimit = release.versionLimit;
     return change;
+}
+
+QString outcomeName(Outcome outcome, Action action)
+{
+    switch (outcome) {
+    case Outcome::Published:
+        return action == Action::Undo ? QStringLiteral("undone") : QStringLiteral("published");
+    case Outcome::Failed:
+        return QStringLiteral("failed");
+    case Outcome::Unknown:
+        return QStringLiteral("unknown");
+    case Outcome::PartlyWritten:
+        return QStringLiteral("partly written");
+    }
+    return {};
+}
+
+QString actionName(Action action)
+{
+    switch (action) {
+    case Action::Publish:
+        return QStringLiteral("publish");
+    case Action::Release:
+        return QStringLiteral("release");
+    case Action::Undo:
+        return QStringLiteral("undo");
+    }
+    return {};
+}
+
+std::optional<Action> actionNamed(const QString& name)
+{
+    for (const Action action : {Action::Publish, Action::Release, Action::Undo}) {
+        if (name == actionName(action))
+            return action;
+    }
+    return std::nullopt;
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/Journal.h"
-#include "core/Publication.h"
-#include "core/ReleaseManifest.h"
 #include "store/FetchEntry.h"
 #include "store/ListState.h"
 
@@ -13,8 +10,50 @@
 #include <cstdint>
 #include <optional>
 
-// What the tool says and knows of changes to the server: a change to send, and the rules that judge one.
-// The rules here are functions over a change's facts, which a test can call without a server.
+// What the tool says and knows of changes to the server: what a change does, how it ends, what is asked
+// before it is sent, and a change to send with its limit before and after. The rules over these facts are in
+// this folder's other files, as functions a test can call without a server.
+
+struct Publication;
+struct Release;
+
+// What a change does to the server: one entry and the limit, several entries and the limit at once, or an
+// earlier one of those taken back.
+enum class Action { Publish, Release, Undo };
+
+// How a change ended, as the journal and the command line's exit code tell it.
+enum class Outcome {
+    Published,     // the whole change is on the server (for an undo: it was taken back)
+    Failed,        // nothing was written
+    Unknown,       // the connection was lost at COMMIT: it may or may not be there
+    PartlyWritten, // tables without transactions kept part of it, named in the message
+};
+
+// As the journal writes it: "published", "failed", "unknown", "partly written"; an undo that went through
+// is "undone".
+QString outcomeName(Outcome outcome, Action action = Action::Publish);
+
+// Whether the files were asked on the download server before the change: "download_check" in the journal,
+// absent when no download_url is set.
+enum class DownloadCheckState { NotRun, Passed, Skipped };
+
+// The action as the journal and the team's change log name it: "publish", "release", "undo"; and back.
+QString actionName(Action action);
+std::optional<Action> actionNamed(const QString& name);
+
+// What can be done by a slip and is asked before it is: an entry the server already holds (or that a release
+// names twice), and a limit lower than the current one.
+struct Hazards {
+    bool duplicateEntry = false;
+    bool lowerLimit = false;
+
+    bool any() const { return duplicateEntry || lowerLimit; }
+    // Whether every hazard here is one of those allowed.
+    bool allowedBy(const Hazards& allowed) const
+    {
+        return (!duplicateEntry || allowed.duplicateEntry) && (!lowerLimit || allowed.lowerLimit);
+    }
+};
 
 // A change to the server: entries added (a publish, a release) or taken back (an undo), and the limit it
 // sets, all of it or nothing.
