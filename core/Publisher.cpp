@@ -6,6 +6,7 @@
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
+#include "core/change/HazardRules.h"
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -31,47 +31,12 @@ QString limitText(const std::optional<std::int32_t>& limit)
     return limit ? QString::number(*limit) : Texts::noValue;
 }
 
-// Each distinct entry of a change once, in the order first named, with how many times the change names it.
-std::vector<std::pair<FetchEntry, std::int64_t>> distinct(const QList<FetchEntry>& entries)
-{
-    std::vector<std::pair<FetchEntry, std::int64_t>> counted;
-    for (const FetchEntry& entry : entries) {
-        const auto known = std::find_if(counted.begin(), counted.end(),
-                                        [&](const auto& each) { return each.first == entry; });
-        if (known == counted.end())
-            counted.emplace_back(entry, 1);
-        else
-            ++known->second;
-    }
-    return counted;
-}
-
 QStringList remoteFiles(const QList<FetchEntry>& entries)
 {
     QStringList names;
     for (const FetchEntry& entry : entries)
         names << entry.remoteFile;
     return names;
-}
-
-// The hazards of adding these entries (each with how many times the change names it and how many equal
-// ones the server holds) and moving the limit from limitBefore, each named in named.
-Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>>& entries,
-                  std::int32_t limitBefore, std::int32_t versionLimit, QStringList& named)
-{
-    Hazards found;
-    for (const auto& [entry, times, identical] : entries) {
-        if (identical > 0)
-            named << Texts::hazardDuplicateEntry.arg(entry.remoteFile, Texts::countOfIdentical.of(identical));
-        if (times > 1)
-            named << Texts::hazardRepeatedEntry.arg(entry.remoteFile, number(times));
-        found.duplicateEntry = found.duplicateEntry || identical > 0 || times > 1;
-    }
-    if (versionLimit < limitBefore) {
-        found.lowerLimit = true;
-        named << Texts::hazardLowerLimit.arg(number(limitBefore), number(versionLimit));
-    }
-    return found;
 }
 
 // Another value than limit, for a row that must be written even when its value stays.
@@ -373,15 +338,14 @@ Preview Publisher::preview(const Change& change)
     const ListReading list = readList(counted);
     preview.list = list.state();
     if (change.action != Action::Undo) {
-        std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> found;
+        std::vector<EntryOnServer> found;
         for (std::size_t index = 0; index < counted.size(); ++index)
-            found.emplace_back(counted[index], times[index], list.identical()[index]);
-        QStringList named;
-        preview.hazards = hazardsOf(found, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()),
-                                    change.versionLimit, named);
+            found.push_back({counted[index], times[index], list.identical()[index]});
+        const HazardsFound hazards = hazardsOf(
+            found, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()), change.versionLimit);
+        preview.hazards = hazards.hazards;
         if (preview.hazards.any())
-            preview.hazardsMessage =
-                Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; ")));
+            preview.hazardsMessage = hazards.message(store_.serverDescription());
         if (preview.limit) {
             store_.checkEntryInsert();
             store_.checkLimitUpdate();
@@ -613,14 +577,12 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
             !blocker.isEmpty())
             throw Refusal(blocker);
     } else {
-        std::vector<std::tuple<FetchEntry, std::int64_t, std::int64_t>> counted;
+        std::vector<EntryOnServer> counted;
         for (const Attempt::Counted& each : attempt.counted)
-            counted.emplace_back(each.entry, each.times, each.before);
-        QStringList named;
-        const Hazards found = hazardsOf(counted, *attempt.limitBefore, change.versionLimit, named);
-        if (!found.allowedBy(allowed))
-            throw Refusal(
-                Texts::hazardsFound.arg(store_.serverDescription(), named.join(QStringLiteral("; "))), found);
+            counted.push_back({each.entry, each.times, each.before});
+        const HazardsFound found = hazardsOf(counted, *attempt.limitBefore, change.versionLimit);
+        if (!found.hazards.allowedBy(allowed))
+            throw Refusal(found.message(store_.serverDescription()), found.hazards);
     }
     // Tables that may not roll back get every foreseeable failure (no row, no right to update it) tried
     // before anything is written.
