@@ -12,16 +12,16 @@
 #include "cli/ConnectionNotices.h"
 #include "cli/TerminalPrompt.h"
 #include "core/Journal.h"
-#include "core/StateFolder.h"
 #include "core/LazyDesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Messenger.h"
-#include "core/PendingPublish.h"
 #include "core/Process.h"
 #include "core/Publisher.h"
 #include "core/ServerStatus.h"
 #include "core/SettingsFile.h"
+#include "core/StateFolder.h"
 #include "core/Texts.h"
+#include "core/change/PendingChange.h"
 #include "store/Error.h"
 #include "store/FetchStore.h"
 
@@ -122,7 +122,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
                              waiting && fromSettings ? std::optional<QString>(loaded.settings.password)
                                                      : std::nullopt);
     });
-    const PendingPublishes pending(state);
+    const PendingChanges pending(state);
     made.password = &password;
     made.pending = &pending;
     if (invocation.needs == Needs::Password)
@@ -152,7 +152,7 @@ int runWindow(int argc, char* argv[], const QString& configFile)
 
     const QString state = stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
-    const PendingPublishes pending(state);
+    const PendingChanges pending(state);
     LazyDesktopKeyring keyring(keyringPatience(loaded.settings));
     DialogPasswordPrompt prompt;
     LoginPassword password(loaded, keyring, prompt, messenger);

@@ -13,14 +13,14 @@
 #include "bench/Offscreen.h"
 #include "bench/StartupProbe.h"
 #include "core/Journal.h"
-#include "core/StateFolder.h"
 #include "core/LazyDesktopKeyring.h"
 #include "core/LoginPassword.h"
-#include "core/PendingPublish.h"
 #include "core/Process.h"
 #include "core/Publisher.h"
 #include "core/ServerStatus.h"
 #include "core/SettingsFile.h"
+#include "core/StateFolder.h"
+#include "core/change/PendingChange.h"
 #include "store/Error.h"
 #include "store/FetchStore.h"
 
@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
 
     const QString state = stateFolder(environment);
     const Journal journal = Journal::inStateFolder(state);
-    const PendingPublishes pending(state);
+    const PendingChanges pending(state);
     LazyDesktopKeyring keyring(std::chrono::seconds(loaded.settings.connectTimeoutSeconds));
     DialogPasswordPrompt prompt;
     LoginPassword password(loaded, keyring, prompt, messenger);

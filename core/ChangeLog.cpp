@@ -50,7 +50,7 @@ JournalRecord journalRecordOf(const ChangeRow& row, const QString& server)
     record.limitBefore = row.limitBefore;
     record.limitAfter = row.limitAfter;
     record.outcome =
-        row.outcome == outcomeName(Outcome::PartlyWritten) ? Outcome::PartlyWritten : Outcome::Published;
+        row.outcome == outcomeName(Outcome::PartlyWritten) ? Outcome::PartlyWritten : Outcome::Applied;
     record.listAfter = row.listAfter;
     record.changeId = row.changeId;
     record.undoesId = row.undoes;
@@ -130,7 +130,7 @@ QString historyAction(Action action)
 QString historyOutcome(const JournalRecord& record)
 {
     switch (record.outcome) {
-    case Outcome::Published:
+    case Outcome::Applied:
         return record.action == Action::Undo ? Texts::historyUndone : Texts::historyPublished;
     case Outcome::Failed:
         return Texts::historyOutcomeFailed;

@@ -158,7 +158,7 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
     record.limitAfter = object.value(QStringLiteral("limit_after")).toInt();
     const QString outcome = object.value(QStringLiteral("outcome")).toString();
     for (const Outcome known :
-         {Outcome::Published, Outcome::Failed, Outcome::Unknown, Outcome::PartlyWritten}) {
+         {Outcome::Applied, Outcome::Failed, Outcome::Unknown, Outcome::PartlyWritten}) {
         if (outcome == outcomeName(known, record.action))
             record.outcome = known;
     }

@@ -59,12 +59,12 @@ private:
 };
 
 // A change whose outcome was lost, as its record kept it: settled, it is journaled as any other.
-Change changeOf(const PendingPublish& pending)
+Change changeOf(const PendingChange& pending)
 {
     Change change;
     change.action = pending.action;
     change.entries = pending.journalEntries();
-    change.versionLimit = pending.limitAfter;
+    change.limitAfter = pending.limitAfter;
     change.undoes = pending.undoes;
     change.undoesId = pending.undoesId;
     change.changeId = pending.changeId;
@@ -99,7 +99,7 @@ struct Publisher::Attempt {
     // Each table on its own: until the server says it can roll back, nothing in it counts as undone.
     FetchStore::Rollback entriesTable = FetchStore::Rollback::Unknown;
     FetchStore::Rollback limitTable = FetchStore::Rollback::Unknown;
-    std::optional<PendingPublishes::Held> record;
+    std::optional<PendingChanges::Held> record;
     bool writeSent = false; // from the first write on, the server may hold part of the change
     bool commitSent = false;
     bool limitAltered = false; // the limit was stored, but not as sent
@@ -125,9 +125,9 @@ struct Publisher::Attempt {
     {
         return undo() ? entry.before - entry.times : entry.before + entry.times;
     }
-    std::vector<PendingPublish::Counted> expected() const
+    std::vector<PendingChange::Counted> expected() const
     {
-        std::vector<PendingPublish::Counted> all;
+        std::vector<PendingChange::Counted> all;
         for (const Counted& entry : counted)
             all.push_back({entry.entry, entry.before, after(entry)});
         return all;
@@ -141,7 +141,7 @@ struct Publisher::Attempt {
     }
 };
 
-Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPublishes& pending,
+Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingChanges& pending,
                      Messenger& notices, QString frontEnd)
     : store_(store)
     , journal_(journal)
@@ -160,12 +160,12 @@ QString Publisher::hint(const std::exception& error) const
     return hintFor(error, store_.lastServer().display(), store_.database(), store_.passwordPlace());
 }
 
-EarlierPublishes Publisher::connect()
+EarlierChanges Publisher::connectAndSettle()
 {
     store_.connect();
-    EarlierPublishes earlier;
+    EarlierChanges earlier;
     QStringList problems;
-    for (PendingPublishes::Held& record :
+    for (PendingChanges::Held& record :
          pending_.claimUnsettled(store_.serverDescription(), store_.serverIdentity(), problems))
         settle(record, earlier);
     for (const QString& problem : std::as_const(problems))
@@ -217,21 +217,21 @@ ListReading Publisher::readList(const std::vector<FetchEntry>& counted)
     return reading;
 }
 
-PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
+ChangeResult Publisher::apply(const Change& given, const Hazards& allowed)
 {
     Change change = given;
     if (change.changeId.isEmpty())
         change.changeId = newChangeId();
     // One time for the journal's line and the record of a change in flight, which the settled line names.
     const QDateTime time = QDateTime::currentDateTimeUtc();
-    PublishResult result;
+    ChangeResult result;
     bool loggedInTransaction = false;
     std::optional<FetchStore::Rollback> changeLog;
     // One change at a time: held from the first check to the last write, the log's row written afterwards
     // included.
     std::optional<FetchStore::ChangeLock> lock;
     try {
-        if (result.earlier = connect(); result.earlier.any())
+        if (result.earlier = connectAndSettle(); result.earlier.any())
             return result;
         lock.emplace(store_);
         result = write(change, allowed, time, loggedInTransaction, changeLog);
@@ -266,7 +266,7 @@ PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
         }
     }
     const bool changedSomething =
-        *result.outcome == Outcome::Published || *result.outcome == Outcome::PartlyWritten;
+        *result.outcome == Outcome::Applied || *result.outcome == Outcome::PartlyWritten;
     if (changeLog && !loggedInTransaction && changedSomething && !logAfterwards(record, result.problems))
         oweLogRow(record, result.problems);
     lock.reset();
@@ -290,7 +290,7 @@ bool Publisher::logAfterwards(JournalRecord record, QStringList& problems)
 
 void Publisher::oweLogRow(const JournalRecord& record, QStringList& problems)
 {
-    PendingPublish owed;
+    PendingChange owed;
     owed.time = record.time;
     owed.frontEnd = record.frontEnd;
     owed.server = record.server;
@@ -316,7 +316,7 @@ void Publisher::oweLogRow(const JournalRecord& record, QStringList& problems)
 Preview Publisher::preview(const Change& change)
 {
     Preview preview;
-    preview.earlier = connect();
+    preview.earlier = connectAndSettle();
     // As the change would: after any change under way, with the same checks before the first write. Each
     // check writes nothing; a refused one throws as the change would fail.
     std::optional<FetchStore::ChangeLock> lock;
@@ -342,7 +342,7 @@ Preview Publisher::preview(const Change& change)
         for (std::size_t index = 0; index < counted.size(); ++index)
             found.push_back({counted[index], times[index], list.identical()[index]});
         const HazardsFound hazards = hazardsOf(
-            found, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()), change.versionLimit);
+            found, preview.limit.value_or(std::numeric_limits<std::int32_t>::min()), change.limitAfter);
         preview.hazards = hazards.hazards;
         if (preview.hazards.any())
             preview.hazardsMessage = hazards.message(store_.serverDescription());
@@ -422,8 +422,8 @@ UndoFacts Publisher::withTeamLog(UndoFacts facts)
     return facts;
 }
 
-PublishResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time,
-                               bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog)
+ChangeResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time,
+                              bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog)
 {
     Attempt attempt{change, time};
     const auto tell = qScopeGuard([&] {
@@ -435,8 +435,8 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     } catch (const std::exception& error) {
         return failed(attempt, error);
     }
-    PublishResult result;
-    result.outcome = Outcome::Published;
+    ChangeResult result;
+    result.outcome = Outcome::Applied;
     result.reachedServer = true;
     result.limitBefore = attempt.limitBefore;
     result.listAfter = attempt.listAfter;
@@ -455,23 +455,23 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     // Written down before anything is written: whatever ends the session from here on, the next connection
     // settles it. Without the record nothing is sent.
     QString problem;
-    PendingPublish record{attempt.time,
-                          frontEnd_,
-                          store_.serverDescription(),
-                          store_.database(),
-                          change.action,
-                          change.undoes,
-                          attempt.expected(),
-                          *attempt.limitBefore,
-                          change.versionLimit,
-                          std::nullopt,
-                          change.changeId,
-                          attempt.logInTransaction(),
-                          change.undoesId,
-                          store_.serverIdentity(),
-                          attempt.logWitness,
-                          false,
-                          std::nullopt};
+    PendingChange record{attempt.time,
+                         frontEnd_,
+                         store_.serverDescription(),
+                         store_.database(),
+                         change.action,
+                         change.undoes,
+                         attempt.expected(),
+                         *attempt.limitBefore,
+                         change.limitAfter,
+                         std::nullopt,
+                         change.changeId,
+                         attempt.logInTransaction(),
+                         change.undoesId,
+                         store_.serverIdentity(),
+                         attempt.logWitness,
+                         false,
+                         std::nullopt};
     attempt.record = pending_.save(record, problem);
     if (!attempt.record)
         throw Error(Texts::recordNotSaved.arg(pending_.folder(), problem));
@@ -500,9 +500,9 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
         // through two nodes the cluster lets one through and undoes the other (a row only read, or rewritten
         // unchanged, is in no node's writes).
         if (store_.serialisation() == FetchStore::Serialisation::Cluster &&
-            attempt.limitTable == FetchStore::Rollback::Yes && change.versionLimit == *attempt.limitBefore)
-            store_.updateVersionLimit(applicationId, aside(change.versionLimit));
-        matched = store_.updateVersionLimit(applicationId, change.versionLimit);
+            attempt.limitTable == FetchStore::Rollback::Yes && change.limitAfter == *attempt.limitBefore)
+            store_.updateVersionLimit(applicationId, aside(change.limitAfter));
+        matched = store_.updateVersionLimit(applicationId, change.limitAfter);
     } catch (const WriteWarningError&) {
         attempt.limitAltered = true;
         throw;
@@ -512,7 +512,7 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
 
     // The list as this change leaves it, before anyone else can change it: what an undo of it will require.
     attempt.listAfter = attempt.listBefore->with(added, removed);
-    PendingPublish withList = attempt.record->publish();
+    PendingChange withList = attempt.record->record();
     withList.listAfter = attempt.listAfter;
     // Without it the record still settles the outcome; only an undo of a lost change is then refused.
     static_cast<void>(pending_.update(*attempt.record, withList));
@@ -521,7 +521,7 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
         JournalRecord done = recordOf(change);
         done.limitBefore = attempt.limitBefore;
         done.listAfter = attempt.listAfter;
-        done.outcome = Outcome::Published;
+        done.outcome = Outcome::Applied;
         store_.insertChange(changeRowOf(done));
         attempt.loggedInTransaction = true;
     }
@@ -580,7 +580,7 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
         std::vector<EntryOnServer> counted;
         for (const Attempt::Counted& each : attempt.counted)
             counted.push_back({each.entry, each.times, each.before});
-        const HazardsFound found = hazardsOf(counted, *attempt.limitBefore, change.versionLimit);
+        const HazardsFound found = hazardsOf(counted, *attempt.limitBefore, change.limitAfter);
         if (!found.hazards.allowedBy(allowed))
             throw Refusal(found.message(store_.serverDescription()), found.hazards);
     }
@@ -592,9 +592,9 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
         throw Error(Texts::noApplicationRow.arg(number(applicationId)));
 }
 
-PublishResult Publisher::failed(Attempt& attempt, const std::exception& error)
+ChangeResult Publisher::failed(Attempt& attempt, const std::exception& error)
 {
-    PublishResult result;
+    ChangeResult result;
     result.limitBefore = attempt.limitBefore;
     result.reachedServer = attempt.writeSent;
     const QString reason = describe(error);
@@ -700,7 +700,7 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
         left = std::max<std::int64_t>(0, left - 1);
     }
     attempt.limitLeft = now.limit;
-    const bool limitSet = now.limit == change.versionLimit;
+    const bool limitSet = now.limit == change.limitAfter;
     const bool limitChanged = now.limit != attempt.limitBefore ||
                               (attempt.limitAltered && attempt.limitTable != Rollback::Yes && !nothingKept);
     const QString limitNow = limitText(now.limit);
@@ -712,7 +712,7 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     if (whole && limitSet) {
         message = Texts::bothStayed.arg(reason);
     } else if (attempt.undo()) {
-        const QString restored = number(change.versionLimit);
+        const QString restored = number(change.limitAfter);
         message = !stayed.isEmpty() && !limitChanged ? Texts::undoEntriesGoneLimitKept.arg(limitNow, reason)
                   : !stayed.isEmpty() ? Texts::undoEntriesGoneLimitOther.arg(restored, limitNow, reason)
                                       : Texts::undoLimitBackEntriesKept.arg(limitNow, reason);
@@ -742,7 +742,7 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     return Outcome::PartlyWritten;
 }
 
-LostChangeView Publisher::lookAtServer(const std::vector<PendingPublish::Counted>& entries,
+LostChangeView Publisher::lookAtServer(const std::vector<PendingChange::Counted>& entries,
                                        const QString& loggedChange, const QString& logWitness)
 {
     LostChangeView view;
@@ -757,7 +757,7 @@ LostChangeView Publisher::lookAtServer(const std::vector<PendingPublish::Counted
         view.limit = store_.readVersionLimit(applicationId);
     }
     std::vector<FetchEntry> counted;
-    for (const PendingPublish::Counted& each : entries)
+    for (const PendingChange::Counted& each : entries)
         counted.push_back(each.entry);
     view.identical = readList(counted).identical();
     if (!loggedChange.isEmpty()) {
@@ -775,9 +775,9 @@ LostChangeView Publisher::lookAtServer(const std::vector<PendingPublish::Counted
     return view;
 }
 
-void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier)
+void Publisher::settle(PendingChanges::Held& record, EarlierChanges& earlier)
 {
-    const PendingPublish& pending = record.publish();
+    const PendingChange& pending = record.record();
     if (pending.owedLogRow) {
         writeOwedLogRow(record, earlier);
         return;
@@ -810,7 +810,7 @@ void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier
     line.outcome = verdict.outcome;
     line.message = verdict.message;
     line.serverIdentity = pending.serverIdentity;
-    if (verdict.outcome == Outcome::Published)
+    if (verdict.outcome == Outcome::Applied)
         line.listAfter = verdict.listAfter ? verdict.listAfter : pending.listAfter;
     ++earlier.settled;
     QStringList problems;
@@ -828,9 +828,9 @@ void Publisher::settle(PendingPublishes::Held& record, EarlierPublishes& earlier
         notices_.show(problem);
 }
 
-void Publisher::writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes& earlier)
+void Publisher::writeOwedLogRow(PendingChanges::Held& record, EarlierChanges& earlier)
 {
-    const PendingPublish& pending = record.publish();
+    const PendingChange& pending = record.record();
     const QString change = describeLostChange(pending);
     bool already = false;
     try {
@@ -862,7 +862,7 @@ void Publisher::writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes
 Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
 {
     UndoChoice choice;
-    choice.earlier = connect();
+    choice.earlier = connectAndSettle();
     if (choice.earlier.any())
         return choice;
     const QString server = store_.serverDescription();
@@ -916,7 +916,7 @@ bool Publisher::undoAllowed()
 
 std::optional<QList<JournalRecord>> Publisher::teamHistory()
 {
-    connect();
+    connectAndSettle();
     if (!store_.changeLogPresence())
         return std::nullopt;
     QList<JournalRecord> records;
@@ -928,7 +928,7 @@ std::optional<QList<JournalRecord>> Publisher::teamHistory()
 Publisher::RecentHistory Publisher::recentHistory(int count)
 {
     RecentHistory recent;
-    connect();
+    connectAndSettle();
     if (store_.changeLogPresence()) {
         recent.team = true;
         recent.source = Texts::historyTeamSource.arg(store_.changeLogName(), store_.serverDescription());
@@ -965,7 +965,7 @@ JournalRecord Publisher::recordOf(const Change& change) const
     record.account = store_.user(); // the team's log has the login and the host the server saw
     record.action = change.action;
     record.entries = change.entries;
-    record.limitAfter = change.versionLimit;
+    record.limitAfter = change.limitAfter;
     record.undoes = change.undoes;
     record.undoesId = change.undoesId;
     record.changeId = change.changeId;

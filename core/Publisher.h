@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Journal.h"
-#include "core/PendingPublish.h"
 #include "core/Publication.h"
 #include "core/ReleaseManifest.h"
 #include "core/change/Change.h"
 #include "core/change/ListDigest.h"
 #include "core/change/LostChange.h"
+#include "core/change/PendingChange.h"
 #include "core/change/UndoRules.h"
 #include "store/FetchStore.h"
 #include "store/MariaDb.h"
@@ -25,18 +25,18 @@ class FetchStore;
 class Messenger;
 
 // What a connection found of earlier changes whose outcome was lost.
-struct EarlierPublishes {
+struct EarlierChanges {
     int settled = 0;   // checked on the server, and the operator told which way it went
     int unchecked = 0; // the check could not run: it runs again at the next connection
     bool any() const { return settled > 0 || unchecked > 0; }
 };
 
 // What the operator learns of a change.
-struct PublishResult {
+struct ChangeResult {
     // Nothing: earlier changes whose outcome had been lost were looked at first (the operator was told),
     // and this one was not sent, so it never doubles one that did go through.
     std::optional<Outcome> outcome;
-    EarlierPublishes earlier;
+    EarlierChanges earlier;
     // Refused before anything was written: hazards not allowed, shown in message. Ask, and send again with
     // them allowed.
     Hazards refusedHazards;
@@ -60,7 +60,7 @@ struct PublishResult {
 
 // What a change would meet on the server now, read without writing: for dry runs and questions.
 struct Preview {
-    EarlierPublishes earlier;
+    EarlierChanges earlier;
     std::optional<std::int32_t> limit;
     ListState list;
     Hazards hazards;
@@ -74,13 +74,13 @@ struct Preview {
 // anything is sent, and one whose outcome is lost is settled on the server at the next connection.
 class Publisher {
 public:
-    Publisher(FetchStore& store, const Journal& journal, const PendingPublishes& pending, Messenger& notices,
+    Publisher(FetchStore& store, const Journal& journal, const PendingChanges& pending, Messenger& notices,
               QString frontEnd);
 
     // Makes sure a live session is open (a dropped one is replaced before anything is sent), then settles
     // the earlier changes of this server whose outcome was lost, telling the operator. Throws on failure to
     // connect.
-    EarlierPublishes connect();
+    EarlierChanges connectAndSettle();
     // The limit of the application every publish is for; nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit();
     // The whole fetch list into fetchList(), or row by row without holding it.
@@ -99,11 +99,7 @@ public:
     QString hint(const std::exception& error) const;
 
     // Writes the change unless a hazard that is not allowed stands in its way.
-    PublishResult apply(const Change& change, const Hazards& allowed = {});
-    PublishResult publish(const Publication& publication, const Hazards& allowed = {})
-    {
-        return apply(Change::of(publication), allowed);
-    }
+    ChangeResult apply(const Change& change, const Hazards& allowed = {});
     Preview preview(const Change& change);
 
     // This account's last change on the server of the session that went through and is not taken back yet,
@@ -111,8 +107,8 @@ public:
     // are settled (and named to the operator) before one is chosen.
     struct UndoChoice {
         std::optional<Change> change;
-        QString why;              // when there is none
-        EarlierPublishes earlier; // settled on the way: nothing is to be sent now
+        QString why;            // when there is none
+        EarlierChanges earlier; // settled on the way: nothing is to be sent now
         // The change it takes back as the team's change log holds it (who, when, from where), when it does.
         std::optional<JournalRecord> original;
     };
@@ -144,8 +140,8 @@ private:
     std::optional<UndoFacts> undoFacts(const QString& changeId, const QDateTime& time);
     // The same for a change of this machine's journal, with what the team's change log adds.
     UndoFacts withTeamLog(UndoFacts facts);
-    PublishResult write(const Change& change, const Hazards& allowed, const QDateTime& time,
-                        bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog);
+    ChangeResult write(const Change& change, const Hazards& allowed, const QDateTime& time,
+                       bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog);
     // Writes the change's row in the team's change log on its own, after the change: where the game's tables
     // cannot roll back, with the outcome read back; and for a lost change once it is settled.
     // Returns whether the row is written.
@@ -154,19 +150,19 @@ private:
     void oweLogRow(const JournalRecord& record, QStringList& problems);
     void send(Attempt& attempt, const Hazards& allowed);
     void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);
-    PublishResult failed(Attempt& attempt, const std::exception& error);
+    ChangeResult failed(Attempt& attempt, const std::exception& error);
     Outcome readBack(Attempt& attempt, const QString& reason, QString& message);
-    LostChangeView lookAtServer(const std::vector<PendingPublish::Counted>& entries,
+    LostChangeView lookAtServer(const std::vector<PendingChange::Counted>& entries,
                                 const QString& loggedChange = {}, const QString& logWitness = {});
-    void settle(PendingPublishes::Held& record, EarlierPublishes& earlier);
-    void writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes& earlier);
+    void settle(PendingChanges::Held& record, EarlierChanges& earlier);
+    void writeOwedLogRow(PendingChanges::Held& record, EarlierChanges& earlier);
     JournalRecord recordOf(const Change& change) const;
     void journal(const JournalRecord& record, QStringList& problems) const;
     void forget(Attempt& attempt, QStringList& problems) const;
 
     FetchStore& store_;
     const Journal& journal_;
-    const PendingPublishes& pending_;
+    const PendingChanges& pending_;
     Messenger& notices_;
     QString frontEnd_;
 };

@@ -53,7 +53,7 @@ void Commands::publish(WindowView& view)
     if (!send)
         return;
 
-    const PublishResult result = applyAsking(publisher_, change, {}, questions);
+    const ChangeResult result = applyAsking(publisher_, change, {}, questions);
     // Hazards the operator did not allow: nothing was sent.
     if (result.refusedHazards.any())
         return;
@@ -62,7 +62,7 @@ void Commands::publish(WindowView& view)
     // An earlier publish was settled first and the operator told: pressing again is their decision.
     if (!result.outcome)
         return;
-    if (*result.outcome != Outcome::Published) {
+    if (*result.outcome != Outcome::Applied) {
         messenger_.show(withHint(Texts::publishFailed + result.message, result.hint));
         return;
     }

@@ -12,14 +12,14 @@ QString describeUndo(const Change& undo)
                                         QString::number(entry.fileSize));
     return Texts::undoWhat.arg(entries.join(QStringLiteral(", ")),
                                undo.requiredLimit ? QString::number(*undo.requiredLimit) : Texts::noValue,
-                               QString::number(undo.versionLimit));
+                               QString::number(undo.limitAfter));
 }
 
 Change Change::of(const Publication& publication)
 {
     Change change;
     change.entries = {publication.entry};
-    change.versionLimit = publication.versionLimit;
+    change.limitAfter = publication.versionLimit;
     return change;
 }
 
@@ -31,14 +31,14 @@ Change Change::of(const Release& release)
     Change change;
     change.action = Action::Release;
     change.entries = entries;
-    change.versionLimit = release.versionLimit;
+    change.limitAfter = release.versionLimit;
     return change;
 }
 
 QString outcomeName(Outcome outcome, Action action)
 {
     switch (outcome) {
-    case Outcome::Published:
+    case Outcome::Applied:
         return action == Action::Undo ? QStringLiteral("undone") : QStringLiteral("published");
     case Outcome::Failed:
         return QStringLiteral("failed");

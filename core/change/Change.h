@@ -23,7 +23,7 @@ enum class Action { Publish, Release, Undo };
 
 // How a change ended, as the journal and the command line's exit code tell it.
 enum class Outcome {
-    Published,     // the whole change is on the server (for an undo: it was taken back)
+    Applied,       // the whole change is on the server (for an undo: it was taken back)
     Failed,        // nothing was written
     Unknown,       // the connection was lost at COMMIT: it may or may not be there
     PartlyWritten, // tables without transactions kept part of it, named in the message
@@ -60,7 +60,7 @@ struct Hazards {
 struct Change {
     Action action = Action::Publish;
     QList<FetchEntry> entries;
-    std::int32_t versionLimit = 0;
+    std::int32_t limitAfter = 0; // the limit it sets
     // An undo goes only while the limit and the list are still what the change it takes back left (the list
     // unknown: it does not go).
     std::optional<std::int32_t> requiredLimit;

@@ -1,4 +1,4 @@
-#include "core/PendingPublish.h"
+#include "core/change/PendingChange.h"
 
 #include "core/StateFolder.h"
 #include "core/Texts.h"
@@ -41,11 +41,11 @@ QString prefixOf(const QString& server)
     return QStringLiteral("pending-%1-").arg(QString::fromLatin1(key));
 }
 
-QByteArray toJson(const PendingPublish& publish);
+QByteArray toJson(const PendingChange& publish);
 
 // Written aside and renamed into place, flushed to the disk: a crash leaves the whole record or the one
 // before. Returns why it could not be, empty on success.
-QString writeWhole(const QString& path, const PendingPublish& publish)
+QString writeWhole(const QString& path, const PendingChange& publish)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -57,7 +57,7 @@ QString writeWhole(const QString& path, const PendingPublish& publish)
     return {};
 }
 
-QByteArray toJson(const PendingPublish& publish)
+QByteArray toJson(const PendingChange& publish)
 {
     // The journal's record shape, plus the database and, beside each distinct entry, the counts before and
     // after.
@@ -68,7 +68,7 @@ QByteArray toJson(const PendingPublish& publish)
     record.action = publish.action;
     record.undoes = publish.undoes;
     QJsonArray counts;
-    for (const PendingPublish::Counted& counted : publish.entries) {
+    for (const PendingChange::Counted& counted : publish.entries) {
         record.entries << counted.entry;
         counts.append(QJsonArray{static_cast<qint64>(counted.before), static_cast<qint64>(counted.after)});
     }
@@ -93,14 +93,14 @@ QByteArray toJson(const PendingPublish& publish)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<PendingPublish> fromJson(const QByteArray& json)
+std::optional<PendingChange> fromJson(const QByteArray& json)
 {
     const QJsonDocument document = QJsonDocument::fromJson(json);
     const auto record = document.isObject() ? JournalRecord::fromJson(document.object()) : std::nullopt;
     if (!record || !record->limitBefore)
         return std::nullopt;
     const QJsonObject object = document.object();
-    PendingPublish publish;
+    PendingChange publish;
     publish.time = record->time;
     publish.frontEnd = record->frontEnd;
     publish.server = record->server;
@@ -120,7 +120,7 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
         publish.owedLogRow = JournalRecord::fromJson(object.value(QStringLiteral("owed_log_row")).toObject());
     const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
     for (qsizetype index = 0; index < record->entries.size(); ++index) {
-        PendingPublish::Counted counted{record->entries[index], 0, 0};
+        PendingChange::Counted counted{record->entries[index], 0, 0};
         if (index < counts.size()) {
             counted.before = counts[index].toArray().at(0).toInteger();
             counted.after = counts[index].toArray().at(1).toInteger();
@@ -140,7 +140,7 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
 
 } // namespace
 
-QList<FetchEntry> PendingPublish::journalEntries() const
+QList<FetchEntry> PendingChange::journalEntries() const
 {
     QList<FetchEntry> all;
     for (const Counted& counted : entries) {
@@ -151,24 +151,23 @@ QList<FetchEntry> PendingPublish::journalEntries() const
     return all;
 }
 
-PendingPublishes::Held::Held(QString path, PendingPublish publish, std::unique_ptr<QLockFile> lock)
+PendingChanges::Held::Held(QString path, PendingChange publish, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path))
-    , publish_(std::move(publish))
+    , record_(std::move(publish))
     , lock_(std::move(lock))
 {}
 
-PendingPublishes::Held::Held(Held&&) noexcept = default;
-PendingPublishes::Held& PendingPublishes::Held::operator=(Held&&) noexcept = default;
-PendingPublishes::Held::~Held() = default; // QLockFile unlocks as it goes
+PendingChanges::Held::Held(Held&&) noexcept = default;
+PendingChanges::Held& PendingChanges::Held::operator=(Held&&) noexcept = default;
+PendingChanges::Held::~Held() = default; // QLockFile unlocks as it goes
 
-PendingPublishes::PendingPublishes(QString stateFolder)
+PendingChanges::PendingChanges(QString stateFolder)
     : folder_(std::move(stateFolder))
 {}
 
-PendingPublishes::~PendingPublishes() = default;
+PendingChanges::~PendingChanges() = default;
 
-std::optional<PendingPublishes::Held> PendingPublishes::save(const PendingPublish& publish,
-                                                             QString& problem) const
+std::optional<PendingChanges::Held> PendingChanges::save(const PendingChange& publish, QString& problem) const
 {
     if (problem = readyStateFolder(folder_); !problem.isEmpty())
         return std::nullopt;
@@ -189,15 +188,15 @@ std::optional<PendingPublishes::Held> PendingPublishes::save(const PendingPublis
     return Held(path, publish, std::move(lock));
 }
 
-QString PendingPublishes::update(Held& held, const PendingPublish& publish) const
+QString PendingChanges::update(Held& held, const PendingChange& publish) const
 {
     const QString problem = writeWhole(held.path_, publish);
     if (problem.isEmpty())
-        held.publish_ = publish;
+        held.record_ = publish;
     return problem;
 }
 
-QString PendingPublishes::remove(const Held& held) const
+QString PendingChanges::remove(const Held& held) const
 {
     QFile file(held.path_);
     if (file.exists() && !file.remove())
@@ -208,7 +207,7 @@ QString PendingPublishes::remove(const Held& held) const
 namespace {
 
 // Whether a record names this server: by its identity, or, for an earlier version's record, by description.
-bool ofServer(const PendingPublish& publish, const QString& server, const QString& identity)
+bool ofServer(const PendingChange& publish, const QString& server, const QString& identity)
 {
     if (!publish.serverIdentity.isEmpty())
         return publish.serverIdentity == identity;
@@ -217,8 +216,8 @@ bool ofServer(const PendingPublish& publish, const QString& server, const QStrin
 
 } // namespace
 
-std::vector<PendingPublishes::Held>
-PendingPublishes::claimUnsettled(const QString& server, const QString& identity, QStringList& problems) const
+std::vector<PendingChanges::Held>
+PendingChanges::claimUnsettled(const QString& server, const QString& identity, QStringList& problems) const
 {
     std::vector<Held> claimed;
     const QDir folder(folder_);
@@ -244,7 +243,7 @@ PendingPublishes::claimUnsettled(const QString& server, const QString& identity,
             continue;
         }
         const QByteArray json = file.readAll();
-        const std::optional<PendingPublish> publish = fromJson(json);
+        const std::optional<PendingChange> publish = fromJson(json);
         if (!publish) {
             // Whose it is cannot be told when it cannot be read: only a record that names this server, or one
             // of this server's file names, is reported.
@@ -259,14 +258,14 @@ PendingPublishes::claimUnsettled(const QString& server, const QString& identity,
     return claimed;
 }
 
-QString PendingPublishes::keepUndecided(Held& held) const
+QString PendingChanges::keepUndecided(Held& held) const
 {
-    PendingPublish publish = held.publish();
+    PendingChange publish = held.record();
     publish.undecided = true;
     return update(held, publish);
 }
 
-QStringList PendingPublishes::undecided(const QString& server, const QString& identity) const
+QStringList PendingChanges::undecided(const QString& server, const QString& identity) const
 {
     QStringList paths;
     const QDir folder(folder_);
@@ -275,7 +274,7 @@ QStringList PendingPublishes::undecided(const QString& server, const QString& id
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const std::optional<PendingPublish> publish = fromJson(file.readAll());
+        const std::optional<PendingChange> publish = fromJson(file.readAll());
         if (publish && publish->undecided && ofServer(*publish, server, identity))
             paths << file.fileName();
     }

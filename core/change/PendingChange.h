@@ -19,7 +19,7 @@ class QLockFile;
 // anything is written and removed once the outcome is known, so whatever ends the session (a lost
 // connection, a killed process), the next connection from either front end finds it and settles it on the
 // server, by comparing what the server holds with the states before and after.
-struct PendingPublish {
+struct PendingChange {
     QDateTime time;
     QString frontEnd;
     QString server;
@@ -67,10 +67,10 @@ struct PendingPublish {
 // the settings say now, a record of another server is left alone and kept. A publish holds its record's lock
 // from before the record is written until the COMMIT's answer, so no other process settles a publish that
 // is still waiting for it; a record whose process died or whose answer was lost is free to be settled.
-class PendingPublishes {
+class PendingChanges {
 public:
-    explicit PendingPublishes(QString stateFolder);
-    ~PendingPublishes();
+    explicit PendingChanges(QString stateFolder);
+    ~PendingChanges();
 
     // One record, locked by whoever holds it; unlocked (and kept) when it goes out of scope.
     class Held {
@@ -79,23 +79,23 @@ public:
         Held& operator=(Held&&) noexcept;
         ~Held();
         const QString& path() const { return path_; }
-        const PendingPublish& publish() const { return publish_; }
+        const PendingChange& record() const { return record_; }
 
     private:
-        friend class PendingPublishes;
-        Held(QString path, PendingPublish publish, std::unique_ptr<QLockFile> lock);
+        friend class PendingChanges;
+        Held(QString path, PendingChange publish, std::unique_ptr<QLockFile> lock);
         QString path_;
-        PendingPublish publish_;
+        PendingChange record_;
         std::unique_ptr<QLockFile> lock_;
     };
 
     const QString& folder() const { return folder_; }
     // Writes a new record, whole or not at all, and holds it. Nothing, with the reason, when it could not be
     // saved: the COMMIT must then not be sent.
-    std::optional<Held> save(const PendingPublish& publish, QString& problem) const;
+    std::optional<Held> save(const PendingChange& publish, QString& problem) const;
     // Writes the held record again with what the publish has learned since; the reason it could not be,
     // empty on success. The earlier record stays whole if it fails.
-    QString update(Held& held, const PendingPublish& publish) const;
+    QString update(Held& held, const PendingChange& publish) const;
     // Removes a record whose outcome is known. Returns the reason it could not be, empty on success.
     QString remove(const Held& held) const;
     // Every record of this server that no running publish holds and that is still to be judged, oldest
