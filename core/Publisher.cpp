@@ -6,6 +6,7 @@
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
+#include "core/change/ChangeShapes.h"
 #include "core/change/HazardRules.h"
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
@@ -57,19 +58,6 @@ public:
 private:
     Hazards hazards_;
 };
-
-// A change whose outcome was lost, as its record kept it: settled, it is journaled as any other.
-Change changeOf(const PendingChange& pending)
-{
-    Change change;
-    change.action = pending.action;
-    change.entries = pending.journalEntries();
-    change.limitAfter = pending.limitAfter;
-    change.undoes = pending.undoes;
-    change.undoesId = pending.undoesId;
-    change.changeId = pending.changeId;
-    return change;
-}
 
 } // namespace
 
@@ -248,16 +236,8 @@ ChangeResult Publisher::apply(const Change& given, const Hazards& allowed)
     if (result.refusedHazards.any())
         return result;
     result.changeId = change.changeId;
-    JournalRecord record = recordOf(change);
-    record.time = time;
-    record.limitBefore = result.limitBefore;
-    record.listAfter = result.listAfter;
-    record.outcome = *result.outcome;
-    record.message = result.message;
+    JournalRecord record = journalRecordOf(change, origin(), time, result);
     if (record.outcome == Outcome::PartlyWritten) {
-        record.entryStayed = result.entryStayed;
-        if (result.limitLeft)
-            record.limitAfter = *result.limitLeft;
         // What an undo of what stayed will require: the list as the server holds it now, under the lock.
         try {
             record.listAfter = readList().state();
@@ -290,22 +270,7 @@ bool Publisher::logAfterwards(JournalRecord record, QStringList& problems)
 
 void Publisher::oweLogRow(const JournalRecord& record, QStringList& problems)
 {
-    PendingChange owed;
-    owed.time = record.time;
-    owed.frontEnd = record.frontEnd;
-    owed.server = record.server;
-    owed.database = store_.database();
-    owed.action = record.action;
-    owed.undoes = record.undoes;
-    for (const auto& [entry, times] : distinct(record.entries))
-        owed.entries.push_back({entry, 0, times});
-    owed.limitBefore = record.limitBefore.value_or(0);
-    owed.limitAfter = record.limitAfter;
-    owed.listAfter = record.listAfter;
-    owed.changeId = record.changeId;
-    owed.undoesId = record.undoesId;
-    owed.serverIdentity = record.serverIdentity;
-    owed.owedLogRow = record;
+    const PendingChange owed = owedLogRowOf(record, store_.database());
     QString problem;
     if (pending_.save(owed, problem))
         problems << Texts::changeLogOwed;
@@ -518,7 +483,7 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     static_cast<void>(pending_.update(*attempt.record, withList));
     if (attempt.logInTransaction()) {
         // In the change's own transaction: the row is there exactly when the change is.
-        JournalRecord done = recordOf(change);
+        JournalRecord done = journalRecordOf(change, origin(), attempt.time);
         done.limitBefore = attempt.limitBefore;
         done.listAfter = attempt.listAfter;
         done.outcome = Outcome::Applied;
@@ -804,14 +769,7 @@ void Publisher::settle(PendingChanges::Held& record, EarlierChanges& earlier)
     }
 
     const LostChangeVerdict verdict = judgeLostChange(pending, now, record.path());
-    JournalRecord line = recordOf(changeOf(pending));
-    line.limitBefore = pending.limitBefore;
-    line.settles = pending.time;
-    line.outcome = verdict.outcome;
-    line.message = verdict.message;
-    line.serverIdentity = pending.serverIdentity;
-    if (verdict.outcome == Outcome::Applied)
-        line.listAfter = verdict.listAfter ? verdict.listAfter : pending.listAfter;
+    const JournalRecord line = settledRecordOf(pending, origin(), verdict);
     ++earlier.settled;
     QStringList problems;
     lock.reset();
@@ -953,24 +911,10 @@ std::optional<JournalRecord> Publisher::newestChange()
     return journalRecordOf(newest.front(), store_.serverDescription());
 }
 
-JournalRecord Publisher::recordOf(const Change& change) const
+ChangeOrigin Publisher::origin() const
 {
-    JournalRecord record;
-    record.time = QDateTime::currentDateTimeUtc();
-    record.user = platform::currentLogin();
-    record.machine = machineName();
-    record.frontEnd = frontEnd_;
-    record.server = store_.serverDescription();
-    record.serverIdentity = store_.serverIdentity();
-    record.account = store_.user(); // the team's log has the login and the host the server saw
-    record.action = change.action;
-    record.entries = change.entries;
-    record.limitAfter = change.limitAfter;
-    record.undoes = change.undoes;
-    record.undoesId = change.undoesId;
-    record.changeId = change.changeId;
-    record.downloadCheck = change.downloadCheck;
-    return record;
+    return {platform::currentLogin(),   machineName(),           frontEnd_,
+            store_.serverDescription(), store_.serverIdentity(), store_.user()};
 }
 
 void Publisher::journal(const JournalRecord& record, QStringList& problems) const

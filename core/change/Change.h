@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,40 @@ struct Change {
 
     static Change of(const Publication& publication);
     static Change of(const Release& release);
+};
+
+// What a connection found of earlier changes whose outcome was lost.
+struct EarlierChanges {
+    int settled = 0;   // checked on the server, and the operator told which way it went
+    int unchecked = 0; // the check could not run: it runs again at the next connection
+    bool any() const { return settled > 0 || unchecked > 0; }
+};
+
+// What the operator learns of a change.
+struct ChangeResult {
+    // Nothing: earlier changes whose outcome had been lost were looked at first (the operator was told),
+    // and this one was not sent, so it never doubles one that did go through.
+    std::optional<Outcome> outcome;
+    EarlierChanges earlier;
+    // Refused before anything was written: hazards not allowed, shown in message. Ask, and send again with
+    // them allowed.
+    Hazards refusedHazards;
+    // On failure: the reason, and exactly what stayed on the server when anything did.
+    QString message;
+    // What the operator can do about it, naming the server; empty when nothing is known (hintFor).
+    QString hint;
+    std::optional<std::int32_t> limitBefore;
+    std::optional<ListState> listAfter; // when it went through: the list as it left it
+    // Written in part: for each of the change's entries whether what it did to it stayed, and the limit as
+    // the server held it afterwards.
+    QList<bool> entryStayed;
+    std::optional<std::int32_t> limitLeft;
+    QString changeId; // once it was sent
+    // Its writes reached the server (which took them, refused them or may hold some): the change the id
+    // names is the server's business, not only this machine's.
+    bool reachedServer = false;
+    // Things that went wrong beside the change (the journal could not be written...): the outcome stands.
+    QStringList problems;
 };
 
 // An undo as the operator reads it: what it takes back, and the limit's move.

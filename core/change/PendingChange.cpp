@@ -1,5 +1,7 @@
 #include "core/change/PendingChange.h"
 
+#include "core/change/ChangeShapes.h"
+
 #include "core/StateFolder.h"
 #include "core/Texts.h"
 
@@ -61,27 +63,12 @@ QByteArray toJson(const PendingChange& publish)
 {
     // The journal's record shape, plus the database and, beside each distinct entry, the counts before and
     // after.
-    JournalRecord record;
-    record.time = publish.time;
-    record.frontEnd = publish.frontEnd;
-    record.server = publish.server;
-    record.action = publish.action;
-    record.undoes = publish.undoes;
     QJsonArray counts;
-    for (const PendingChange::Counted& counted : publish.entries) {
-        record.entries << counted.entry;
+    for (const PendingChange::Counted& counted : publish.entries)
         counts.append(QJsonArray{static_cast<qint64>(counted.before), static_cast<qint64>(counted.after)});
-    }
-    record.limitBefore = publish.limitBefore;
-    record.limitAfter = publish.limitAfter;
-    record.listAfter = publish.listAfter;
-    record.changeId = publish.changeId;
-    record.undoesId = publish.undoesId;
-    QJsonObject object = record.toJson();
+    QJsonObject object = journalRecordOf(publish).toJson();
     if (publish.loggedInTransaction)
         object.insert(QStringLiteral("logged_in_transaction"), true);
-    if (!publish.serverIdentity.isEmpty())
-        object.insert(QStringLiteral("server_identity"), publish.serverIdentity);
     if (!publish.logWitness.isEmpty())
         object.insert(QStringLiteral("log_witness"), publish.logWitness);
     if (publish.undecided)
@@ -100,20 +87,8 @@ std::optional<PendingChange> fromJson(const QByteArray& json)
     if (!record || !record->limitBefore)
         return std::nullopt;
     const QJsonObject object = document.object();
-    PendingChange publish;
-    publish.time = record->time;
-    publish.frontEnd = record->frontEnd;
-    publish.server = record->server;
-    publish.database = object.value(QStringLiteral("database")).toString();
-    publish.action = record->action;
-    publish.undoes = record->undoes;
-    publish.limitBefore = *record->limitBefore;
-    publish.limitAfter = record->limitAfter;
-    publish.listAfter = record->listAfter;
-    publish.changeId = record->changeId;
-    publish.undoesId = record->undoesId;
+    PendingChange publish = pendingChangeOf(*record, object.value(QStringLiteral("database")).toString(), {});
     publish.loggedInTransaction = object.value(QStringLiteral("logged_in_transaction")).toBool();
-    publish.serverIdentity = object.value(QStringLiteral("server_identity")).toString();
     publish.logWitness = object.value(QStringLiteral("log_witness")).toString();
     publish.undecided = object.value(QStringLiteral("undecided")).toBool();
     if (object.value(QStringLiteral("owed_log_row")).isObject())
@@ -139,17 +114,6 @@ std::optional<PendingChange> fromJson(const QByteArray& json)
 }
 
 } // namespace
-
-QList<FetchEntry> PendingChange::journalEntries() const
-{
-    QList<FetchEntry> all;
-    for (const Counted& counted : entries) {
-        for (std::int64_t times = std::max(counted.after - counted.before, counted.before - counted.after);
-             times > 0; --times)
-            all << counted.entry;
-    }
-    return all;
-}
 
 PendingChanges::Held::Held(QString path, PendingChange publish, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path))

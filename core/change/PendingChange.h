@@ -57,9 +57,6 @@ struct PendingChange {
     // Its outcome is known, but its row in the team's change log could not be written (the server refused
     // writes just then): the row, written by the next connection before any other change.
     std::optional<JournalRecord> owedLogRow;
-
-    // Every entry as the journal lists it, each as many times as the change adds or removes it.
-    QList<FetchEntry> journalEntries() const;
 };
 
 // The records of publishes in flight, one file per publish in the state folder. Each names the server it was
