@@ -2,9 +2,9 @@
 
 #include <QTest>
 
-// SHOW GRANTS as MySQL words it where MariaDB, which tst_cli_check runs against, words it otherwise: roles named
-// with a host, global privileges listed one by one, partial revokes, old-style account quotes, ANSI quotes.
-// Each case holds the lines an account's SHOW GRANTS gives and what they allow on vkrs.
+// SHOW GRANTS as MySQL words it where MariaDB, which tst_cli_check runs against, words it otherwise: roles
+// named with a host, global privileges listed one by one, partial revokes, old-style account quotes, ANSI
+// quotes. Each case holds the lines an account's SHOW GRANTS gives and what they allow on vkrs.
 class GrantsTest : public QObject {
     Q_OBJECT
 
