@@ -155,11 +155,7 @@ QProcessEnvironment CheckTest::environment() const
 
 Run CheckTest::run(const QStringList& arguments, const QProcessEnvironment& environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
-    return Run{finishCommandLine(process, 60000), {}};
+    return Run{runCommandLine(arguments, environment), {}};
 }
 
 std::pair<Run, Run> CheckTest::check(const QProcessEnvironment& environment)

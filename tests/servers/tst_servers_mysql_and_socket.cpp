@@ -93,11 +93,7 @@ Run ServersTest::run(const QStringList& arguments, const QString& settingsLines,
                                     work->filePath(QStringLiteral("config")), settingsFile);
     environment.insert(extra);
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
-    return finishCommandLine(process, 60000);
+    return runCommandLine(arguments, environment);
 }
 
 void ServersTest::proxyAnswersAsMySql_data()
