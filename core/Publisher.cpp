@@ -8,6 +8,8 @@
 #include "core/Texts.h"
 #include "core/change/ChangeShapes.h"
 #include "core/change/HazardRules.h"
+#include "core/change/Settling.h"
+#include "core/change/UndoLookup.h"
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
@@ -136,6 +138,7 @@ Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingCha
     , pending_(pending)
     , notices_(notices)
     , frontEnd_(std::move(frontEnd))
+    , context_{store, journal, pending, notices, frontEnd_}
 {}
 
 QString Publisher::serverDescription() const
@@ -151,14 +154,7 @@ QString Publisher::hint(const std::exception& error) const
 EarlierChanges Publisher::connectAndSettle()
 {
     store_.connect();
-    EarlierChanges earlier;
-    QStringList problems;
-    for (PendingChanges::Held& record :
-         pending_.claimUnsettled(store_.serverDescription(), store_.serverIdentity(), problems))
-        settle(record, earlier);
-    for (const QString& problem : std::as_const(problems))
-        notices_.show(problem);
-    return earlier;
+    return settleLostChanges(context_);
 }
 
 std::optional<std::int32_t> Publisher::readVersionLimit()
@@ -199,10 +195,7 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
 
 ListReading Publisher::readList(const std::vector<FetchEntry>& counted)
 {
-    ListReading reading(applicationId, counted);
-    store_.streamFetchEntries([](const QStringList&) {},
-                              [&](std::span<const mariadb::Cell> row) { reading.add(row); });
-    return reading;
+    return context_.readList(counted);
 }
 
 ChangeResult Publisher::apply(const Change& given, const Hazards& allowed)
@@ -236,7 +229,7 @@ ChangeResult Publisher::apply(const Change& given, const Hazards& allowed)
     if (result.refusedHazards.any())
         return result;
     result.changeId = change.changeId;
-    JournalRecord record = journalRecordOf(change, origin(), time, result);
+    JournalRecord record = journalRecordOf(change, context_.origin(), time, result);
     if (record.outcome == Outcome::PartlyWritten) {
         // What an undo of what stayed will require: the list as the server holds it now, under the lock.
         try {
@@ -247,35 +240,12 @@ ChangeResult Publisher::apply(const Change& given, const Hazards& allowed)
     }
     const bool changedSomething =
         *result.outcome == Outcome::Applied || *result.outcome == Outcome::PartlyWritten;
-    if (changeLog && !loggedInTransaction && changedSomething && !logAfterwards(record, result.problems))
-        oweLogRow(record, result.problems);
+    if (changeLog && !loggedInTransaction && changedSomething &&
+        !logAfterwards(context_, record, result.problems))
+        oweLogRow(context_, record, result.problems);
     lock.reset();
-    journal(record, result.problems);
+    context_.writeJournal(record, result.problems);
     return result;
-}
-
-bool Publisher::logAfterwards(JournalRecord record, QStringList& problems)
-{
-    try {
-        // What the change left, as the server holds it now.
-        if (!record.listAfter)
-            record.listAfter = readList().state();
-        store_.insertChange(changeRowOf(record));
-        return true;
-    } catch (const std::exception& error) {
-        problems << Texts::changeLogNotWritten.arg(store_.changeLogName(), describe(error));
-        return false;
-    }
-}
-
-void Publisher::oweLogRow(const JournalRecord& record, QStringList& problems)
-{
-    const PendingChange owed = owedLogRowOf(record, store_.database());
-    QString problem;
-    if (pending_.save(owed, problem))
-        problems << Texts::changeLogOwed;
-    else
-        problems << Texts::recordNotSaved.arg(pending_.folder(), problem);
 }
 
 Preview Publisher::preview(const Change& change)
@@ -285,11 +255,7 @@ Preview Publisher::preview(const Change& change)
     // As the change would: after any change under way, with the same checks before the first write. Each
     // check writes nothing; a refused one throws as the change would fail.
     std::optional<FetchStore::ChangeLock> lock;
-    try {
-        lock.emplace(store_);
-    } catch (const ChangeLockBusyError& busy) {
-        throw Error(Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
-    }
+    context_.lockChanges(lock);
     preview.limit = readVersionLimit();
     const FetchStore::TableRollbacks rollbacks = store_.tableRollbacks();
     if (rollbacks.changeLog)
@@ -321,7 +287,7 @@ Preview Publisher::preview(const Change& change)
     if (preview.limit)
         store_.checkLimitUpdate();
     const QString server = store_.serverDescription();
-    if (const std::optional<UndoFacts> facts = undoFacts(change.undoesId, change.undoes))
+    if (const std::optional<UndoFacts> facts = undoFacts(context_, change.undoesId, change.undoes))
         preview.blocker = planUndo(*facts, server).refusal;
     if (preview.blocker.isEmpty()) {
         bool entryMissing = false;
@@ -330,61 +296,6 @@ Preview Publisher::preview(const Change& change)
         preview.blocker = undoGuard(change, {preview.limit, preview.list, entryMissing}, server);
     }
     return preview;
-}
-
-std::optional<UndoFacts> Publisher::undoFacts(const QString& changeId, const QDateTime& time)
-{
-    const QString server = store_.serverDescription();
-    const bool teamLog = store_.changeLogPresence().has_value();
-    if (teamLog && !changeId.isEmpty()) {
-        if (const std::optional<ChangeRow> row = store_.change(changeId)) {
-            UndoFacts facts;
-            facts.change = journalRecordOf(*row, server);
-            for (const ChangeRow& undo : store_.undosOf(changeId))
-                facts.undos << journalRecordOf(undo, server);
-            if (const std::optional<ChangeRow> later = store_.standingChangeAfter(changeId))
-                facts.laterStanding = journalRecordOf(*later, server);
-            // An undo the journal holds and the log does not (the log came later) counts too.
-            for (const UndoFacts& mine :
-                 journalChanges(journal_.read().records, server, store_.serverIdentity())) {
-                if (mine.change.changeId == changeId)
-                    facts.undos << mine.undos;
-            }
-            return facts;
-        }
-    }
-    for (const UndoFacts& mine : journalChanges(journal_.read().records, server, store_.serverIdentity())) {
-        const bool named = !changeId.isEmpty()
-                               ? mine.change.changeId == changeId
-                               : mine.change.changeId.isEmpty() && mine.change.changeTime() == time;
-        if (named)
-            return withTeamLog(mine);
-    }
-    return std::nullopt;
-}
-
-UndoFacts Publisher::withTeamLog(UndoFacts facts)
-{
-    if (!store_.changeLogPresence())
-        return facts;
-    const QString server = store_.serverDescription();
-    if (!facts.change.changeId.isEmpty()) {
-        if (store_.change(facts.change.changeId)) {
-            // What the log holds is what everyone else sees.
-            std::optional<UndoFacts> logged = undoFacts(facts.change.changeId, facts.change.changeTime());
-            if (logged) {
-                logged->change.undoes = facts.change.undoes;
-                return *logged;
-            }
-        }
-    }
-    // A change the log does not hold (made before it existed) is followed only by rows younger than it.
-    if (!facts.laterStanding) {
-        if (const std::optional<ChangeRow> newest = store_.newestStandingChange();
-            newest && newest->time > facts.change.changeTime())
-            facts.laterStanding = journalRecordOf(*newest, server);
-    }
-    return facts;
 }
 
 ChangeResult Publisher::write(const Change& change, const Hazards& allowed, const QDateTime& time,
@@ -483,7 +394,7 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     static_cast<void>(pending_.update(*attempt.record, withList));
     if (attempt.logInTransaction()) {
         // In the change's own transaction: the row is there exactly when the change is.
-        JournalRecord done = journalRecordOf(change, origin(), attempt.time);
+        JournalRecord done = journalRecordOf(change, context_.origin(), attempt.time);
         done.limitBefore = attempt.limitBefore;
         done.listAfter = attempt.listAfter;
         done.outcome = Outcome::Applied;
@@ -532,7 +443,7 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
         // Only while nothing at all came after it: no change of anyone's in the log, the limit it set, and
         // the list as it left it; and never twice.
         const QString server = store_.serverDescription();
-        const std::optional<UndoFacts> facts = undoFacts(change.undoesId, change.undoes);
+        const std::optional<UndoFacts> facts = undoFacts(context_, change.undoesId, change.undoes);
         if (facts) {
             if (const QString refusal = planUndo(*facts, server).refusal; !refusal.isEmpty())
                 throw Refusal(refusal);
@@ -624,7 +535,7 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
             store_.startOver();
             store_.lockChanges();
         }
-        now = lookAtServer(attempt.expected());
+        now = lookAtServer(context_, attempt.expected());
     } catch (const std::exception& error) {
         message = Texts::cannotVerify.arg(reason, describe(error));
         return Outcome::Unknown;
@@ -707,116 +618,6 @@ Outcome Publisher::readBack(Attempt& attempt, const QString& reason, QString& me
     return Outcome::PartlyWritten;
 }
 
-LostChangeView Publisher::lookAtServer(const std::vector<PendingChange::Counted>& entries,
-                                       const QString& loggedChange, const QString& logWitness)
-{
-    LostChangeView view;
-    FetchStore::Transaction look(store_);
-    // Waits for a transaction the server may still be finishing: its lock is on this row. A server that
-    // refuses locking reads (read_only) is read as it is.
-    try {
-        view.limit = store_.lockVersionLimit(applicationId);
-    } catch (const DatabaseError& error) {
-        if (error.code() != ER_OPTION_PREVENTS_STATEMENT)
-            throw;
-        view.limit = store_.readVersionLimit(applicationId);
-    }
-    std::vector<FetchEntry> counted;
-    for (const PendingChange::Counted& each : entries)
-        counted.push_back(each.entry);
-    view.identical = readList(counted).identical();
-    if (!loggedChange.isEmpty()) {
-        try {
-            LostChangeView::Log log;
-            log.row = store_.change(loggedChange);
-            log.witnessFound = !logWitness.isEmpty() && store_.change(logWitness).has_value();
-            view.log = log;
-        } catch (const DatabaseError& error) {
-            if (error.code() != ER_NO_SUCH_TABLE)
-                throw; // a log that went away leaves the counts to tell
-        }
-    }
-    look.rollback();
-    return view;
-}
-
-void Publisher::settle(PendingChanges::Held& record, EarlierChanges& earlier)
-{
-    const PendingChange& pending = record.record();
-    if (pending.owedLogRow) {
-        writeOwedLogRow(record, earlier);
-        return;
-    }
-    const bool undo = pending.action == Action::Undo;
-    const QString change = describeLostChange(pending);
-    LostChangeView now;
-    // Under the change lock: no change of another's is half made while the server is read.
-    std::optional<FetchStore::ChangeLock> lock;
-    try {
-        try {
-            lock.emplace(store_);
-        } catch (const ChangeLockBusyError& busy) {
-            throw Error(
-                Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
-        }
-        now = lookAtServer(pending.entries, pending.loggedInTransaction ? pending.changeId : QString(),
-                           pending.logWitness);
-    } catch (const std::exception& error) {
-        ++earlier.unchecked;
-        notices_.show(
-            (undo ? Texts::pendingUndoCheckFailed : Texts::pendingCheckFailed).arg(change, describe(error)));
-        return;
-    }
-
-    const LostChangeVerdict verdict = judgeLostChange(pending, now, record.path());
-    const JournalRecord line = settledRecordOf(pending, origin(), verdict);
-    ++earlier.settled;
-    QStringList problems;
-    lock.reset();
-    if (verdict.outcome == Outcome::Unknown) {
-        // Nothing decided: kept for the operator, and never judged again.
-        if (const QString problem = pending_.keepUndecided(record); !problem.isEmpty())
-            problems << Texts::pendingNotRemoved.arg(record.path(), problem);
-    } else if (const QString problem = pending_.remove(record); !problem.isEmpty()) {
-        problems << Texts::pendingNotRemoved.arg(record.path(), problem);
-    }
-    journal(line, problems);
-    notices_.show(line.message);
-    for (const QString& problem : std::as_const(problems))
-        notices_.show(problem);
-}
-
-void Publisher::writeOwedLogRow(PendingChanges::Held& record, EarlierChanges& earlier)
-{
-    const PendingChange& pending = record.record();
-    const QString change = describeLostChange(pending);
-    bool already = false;
-    try {
-        std::optional<FetchStore::ChangeLock> lock;
-        try {
-            lock.emplace(store_);
-        } catch (const ChangeLockBusyError& busy) {
-            throw Error(
-                Texts::changeLockBusy.arg(store_.serverDescription(), QString::number(busy.seconds())));
-        }
-        // A log that is gone is owed nothing, nor one that has the row: a run that wrote it may have ended
-        // before it could remove the record.
-        if (store_.changeLogPresence()) {
-            already = store_.change(pending.owedLogRow->changeId).has_value();
-            if (!already)
-                store_.insertChange(changeRowOf(*pending.owedLogRow));
-        }
-    } catch (const std::exception& error) {
-        // Until it is written, no other change goes: the log would hold them out of order.
-        ++earlier.unchecked;
-        notices_.show(Texts::owedRowNotWritten.arg(change, describe(error)));
-        return;
-    }
-    notices_.show((already ? Texts::owedRowFound : Texts::owedRowWritten).arg(change));
-    if (const QString problem = pending_.remove(record); !problem.isEmpty())
-        notices_.show(Texts::pendingNotRemoved.arg(record.path(), problem));
-}
-
 Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
 {
     UndoChoice choice;
@@ -835,7 +636,7 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
             choice.why = Texts::undoNoSuchChange.arg(changeId, server);
             return choice;
         }
-        const std::optional<UndoFacts> facts = undoFacts(changeId, {});
+        const std::optional<UndoFacts> facts = undoFacts(context_, changeId, {});
         const UndoPlan plan = planUndo(*facts, server);
         choice.original = facts->change;
         choice.change = plan.undo;
@@ -846,7 +647,7 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
     // This account's newest change on this server that still stands: one an undo took back (whoever took
     // it back, and however its rows came back since) is passed over, and stands in no one's way.
     for (const UndoFacts& mine : journalChanges(journal_.read().records, server, store_.serverIdentity())) {
-        const UndoFacts facts = withTeamLog(mine);
+        const UndoFacts facts = withTeamLog(context_, mine);
         if (!facts.undos.isEmpty())
             continue;
         const UndoPlan plan = planUndo(facts, server);
@@ -909,21 +710,6 @@ std::optional<JournalRecord> Publisher::newestChange()
     if (newest.empty())
         return std::nullopt;
     return journalRecordOf(newest.front(), store_.serverDescription());
-}
-
-ChangeOrigin Publisher::origin() const
-{
-    return {platform::currentLogin(),   machineName(),           frontEnd_,
-            store_.serverDescription(), store_.serverIdentity(), store_.user()};
-}
-
-void Publisher::journal(const JournalRecord& record, QStringList& problems) const
-{
-    const Journal::Appended appended = journal_.append(record);
-    if (!appended.failure.isEmpty())
-        problems << Texts::journalNotWritten.arg(journal_.path(), appended.failure);
-    if (appended.repairedTail)
-        problems << Texts::journalTailRepaired.arg(journal_.path());
 }
 
 void Publisher::forget(Attempt& attempt, QStringList& problems) const

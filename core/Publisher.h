@@ -4,6 +4,7 @@
 #include "core/Publication.h"
 #include "core/ReleaseManifest.h"
 #include "core/change/Change.h"
+#include "core/change/ChangeContext.h"
 #include "core/change/ChangeShapes.h"
 #include "core/change/ListDigest.h"
 #include "core/change/LostChange.h"
@@ -102,30 +103,12 @@ private:
     struct Attempt;
     // One pass over the whole list: the application's count and digest, and the rows equal to each entry.
     ListReading readList(const std::vector<FetchEntry>& counted = {});
-    // What is known of the change an undo takes back, by its id (the team's change log, else the journal)
-    // or, for a journal line of an earlier version, its time; nothing when neither knows it.
-    std::optional<UndoFacts> undoFacts(const QString& changeId, const QDateTime& time);
-    // The same for a change of this machine's journal, with what the team's change log adds.
-    UndoFacts withTeamLog(UndoFacts facts);
     ChangeResult write(const Change& change, const Hazards& allowed, const QDateTime& time,
                        bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog);
-    // Writes the change's row in the team's change log on its own, after the change: where the game's tables
-    // cannot roll back, with the outcome read back; and for a lost change once it is settled.
-    // Returns whether the row is written.
-    bool logAfterwards(JournalRecord record, QStringList& problems);
-    // A change whose row the log refused: kept, to be written by the next connection before anything else.
-    void oweLogRow(const JournalRecord& record, QStringList& problems);
     void send(Attempt& attempt, const Hazards& allowed);
     void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);
     ChangeResult failed(Attempt& attempt, const std::exception& error);
     Outcome readBack(Attempt& attempt, const QString& reason, QString& message);
-    LostChangeView lookAtServer(const std::vector<PendingChange::Counted>& entries,
-                                const QString& loggedChange = {}, const QString& logWitness = {});
-    void settle(PendingChanges::Held& record, EarlierChanges& earlier);
-    void writeOwedLogRow(PendingChanges::Held& record, EarlierChanges& earlier);
-    // Who makes the changes of this publisher, and the server of its session.
-    ChangeOrigin origin() const;
-    void journal(const JournalRecord& record, QStringList& problems) const;
     void forget(Attempt& attempt, QStringList& problems) const;
 
     FetchStore& store_;
@@ -133,4 +116,5 @@ private:
     const PendingChanges& pending_;
     Messenger& notices_;
     QString frontEnd_;
+    ChangeContext context_;
 };
