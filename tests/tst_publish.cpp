@@ -367,8 +367,9 @@ void PublishTest::roundTripsOfAPublish()
     // The first publish of a session also prepares its statements. It takes and lets go the change lock
     // (two statements), reads the list once inside its transaction (the equal entries, and the list an undo
     // will require), and asks once per session whether the account may delete (the status bar offers
-    // Ctrl+Z only then); the reload asks whether the team's change log is there (it is not, here).
-    QCOMPARE(publishes, (QList<qint64>{21, 13}));
+    // Ctrl+Z only then). The list, limit and log shown after it are what its own transaction read and
+    // wrote: nothing is asked again after the change lock is let go.
+    QCOMPARE(publishes, (QList<qint64>{18, 10}));
 }
 
 void PublishTest::undoIsOfferedOnlyWhereItCanGo_data()
