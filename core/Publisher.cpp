@@ -277,7 +277,16 @@ ListReading Publisher::readList(const std::vector<FetchEntry>& counted, KeptList
     store_.streamFetchEntries([&](const QStringList& names) { kept->columnNames = names; },
                               [&](std::span<const mariadb::Cell> row) {
                                   reading.add(row);
-                                  kept->rows.append(row);
+                                  if (!kept->whole)
+                                      return;
+                                  try {
+                                      kept->rows.append(row);
+                                  } catch (const ListTooLargeError&) {
+                                      // The change goes on; only the window's list is read again, and fails
+                                      // there as any read of it would.
+                                      kept->whole = false;
+                                      kept->rows = FetchRows();
+                                  }
                               });
     return reading;
 }
@@ -518,7 +527,7 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     result.reachedServer = true;
     result.limitBefore = attempt.limitBefore;
     result.listAfter = attempt.listAfter;
-    if (attempt.kept)
+    if (attempt.kept && attempt.kept->whole)
         listLeft_ = std::move(attempt.kept);
     forget(attempt, result.problems);
     return result;
@@ -611,9 +620,14 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     attempt.transaction.reset();
     // The COMMIT was answered: the server holds the rows read in the transaction and the ones added, the
     // limit as written, and the log as the transaction found it.
-    if (attempt.kept) {
-        for (const FetchEntry& entry : added)
-            appendEntry(attempt.kept->rows, entry);
+    if (attempt.kept && attempt.kept->whole) {
+        try {
+            for (const FetchEntry& entry : added)
+                appendEntry(attempt.kept->rows, entry);
+        } catch (const ListTooLargeError&) {
+            attempt.kept->whole = false; // the change is made: only the window's list is read again
+            attempt.kept->rows = FetchRows();
+        }
         attempt.kept->left = {change.versionLimit, attempt.changeLog.has_value()};
     }
 }

@@ -197,6 +197,7 @@ private:
         FetchRows rows;
         QStringList columnNames;
         ListLeft left;
+        bool whole = true; // false: the list outgrew what the window can hold, and is read again
     };
     std::optional<KeptList> listLeft_;
 };
