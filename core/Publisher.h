@@ -6,6 +6,7 @@
 #include "core/change/Change.h"
 #include "core/change/ChangeContext.h"
 #include "core/change/ChangeShapes.h"
+#include "core/change/ChangeTransaction.h"
 #include "core/change/ListDigest.h"
 #include "core/change/LostChange.h"
 #include "core/change/PendingChange.h"
@@ -98,12 +99,7 @@ public:
     // What the last publish left, known without asking the server again: its read of the list was whole, it
     // ran on tables that roll back (the read is then the list the transaction wrote to) and its COMMIT was
     // answered. Nothing otherwise: the list must then be read again.
-    struct ListLeft {
-        std::int32_t versionLimit = 0;
-        // The team's change log as the transaction found it: there (its newest row is read after the
-        // change) or not.
-        bool changeLog = false;
-    };
+    using ListLeft = ::ListLeft;
     // Shows that list in fetchList() (the rows read, then those the change added, as a reload would list
     // them) and returns what else it left; nothing, and fetchList() untouched, when it is not known.
     std::optional<ListLeft> showListLeft();
@@ -120,19 +116,6 @@ public:
     RecentHistory recentHistory(int count);
 
 private:
-    struct Attempt;
-    struct KeptList;
-    // One pass over the whole list: the application's count and digest, and the rows equal to each entry.
-    // Also keeps every row and the columns' titles in kept, when given.
-    ListReading readList(const std::vector<FetchEntry>& counted = {}, KeptList* kept = nullptr);
-    ChangeResult write(const Change& change, const Hazards& allowed, const QDateTime& time,
-                       bool& loggedInTransaction, std::optional<FetchStore::Rollback>& changeLog);
-    void send(Attempt& attempt, const Hazards& allowed);
-    void checkBeforeWriting(Attempt& attempt, const Hazards& allowed);
-    ChangeResult failed(Attempt& attempt, const std::exception& error);
-    Outcome readBack(Attempt& attempt, const QString& reason, QString& message);
-    void forget(Attempt& attempt, QStringList& problems) const;
-
     FetchStore& store_;
     const Journal& journal_;
     const PendingChanges& pending_;
@@ -140,12 +123,6 @@ private:
     QString frontEnd_;
     ChangeContext context_;
     bool keepListRead_ = false;
-    // The list the last publish left: its rows, with the columns' titles, and what showListLeft() returns.
-    struct KeptList {
-        FetchRows rows;
-        QStringList columnNames;
-        ListLeft left;
-        bool whole = true; // false: the list outgrew what the window can hold, and is read again
-    };
+    // The list the last publish left, and what showListLeft() returns.
     std::optional<KeptList> listLeft_;
 };

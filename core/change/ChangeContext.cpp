@@ -1,5 +1,6 @@
 #include "core/change/ChangeContext.h"
 
+#include "core/ErrorText.h"
 #include "core/Publication.h"
 #include "core/Texts.h"
 #include "platform/Platform.h"
@@ -26,6 +27,11 @@ ListReading ChangeContext::readList(const std::vector<FetchEntry>& counted) cons
     store.streamFetchEntries([](const QStringList&) {},
                              [&](std::span<const mariadb::Cell> row) { reading.add(row); });
     return reading;
+}
+
+QString ChangeContext::hint(const std::exception& error) const
+{
+    return hintFor(error, store.lastServer().display(), store.database(), store.passwordPlace());
 }
 
 void ChangeContext::lockChanges(std::optional<FetchStore::ChangeLock>& lock) const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct ChangeContext {
     void writeJournal(const JournalRecord& record, QStringList& problems) const;
     // One pass over the whole list: the application's count and digest, and the rows equal to each entry.
     ListReading readList(const std::vector<FetchEntry>& counted = {}) const;
+    // What the operator can do about a failure of the store, naming the server (hintFor).
+    QString hint(const std::exception& error) const;
     // Takes the change lock into lock, after any change under way. Throws Error when another change kept it
     // longer than the lock wait, in the operator's words; nothing was written.
     void lockChanges(std::optional<FetchStore::ChangeLock>& lock) const;
