@@ -1,6 +1,7 @@
 #include "core/Publication.h"
 #include "core/change/ChangeShapes.h"
 #include "core/change/HazardRules.h"
+#include "core/change/ReadBack.h"
 
 #include <QTest>
 
@@ -17,6 +18,7 @@ FetchEntry entry(const QString& remoteFile, std::int32_t version = 1205)
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<EntryOnServer>)
+Q_DECLARE_METATYPE(ReadBackFacts)
 
 // What a change meets before it is sent: functions over the facts a change reads, called here without a
 // server.
@@ -32,6 +34,9 @@ private slots:
     void logRowAndJournalLineCarryTheSameChange();
     void recordInFlightCountsEachDistinctEntry();
     void settledLineIsTheLostChangesOwn();
+
+    void readBackNamesWhatStayed_data();
+    void readBackNamesWhatStayed();
 };
 
 void ChangeRulesTest::distinctEntriesKeepTheirFirstOrder()
@@ -300,6 +305,208 @@ void ChangeRulesTest::settledLineIsTheLostChangesOwn()
         verdict.outcome = outcome;
         QVERIFY(!settledRecordOf(lost, now, verdict).listAfter);
     }
+}
+
+namespace {
+
+// A change that failed after its first write: its entries (each as often as named), its limits, and what the
+// server held of each before it; the read-back's figures are set by each case.
+ReadBackFacts sent(Action action, const QList<FetchEntry>& entries, std::int32_t limitBefore,
+                   std::int32_t limitAfter, std::int64_t before = 0)
+{
+    ReadBackFacts facts;
+    facts.action = action;
+    facts.entries = entries;
+    for (const auto& [entry, times] : distinct(entries))
+        facts.counted.push_back({entry, times, before, before, false});
+    facts.limitBefore = limitBefore;
+    facts.limitNow = limitBefore;
+    facts.limitAfter = limitAfter;
+    return facts;
+}
+
+ReadBackFacts now(ReadBackFacts facts, const std::vector<std::int64_t>& identical,
+                  std::optional<std::int32_t> limit)
+{
+    for (std::size_t index = 0; index < identical.size(); ++index)
+        facts.counted[index].now = identical[index];
+    facts.limitNow = limit;
+    return facts;
+}
+
+} // namespace
+
+void ChangeRulesTest::readBackNamesWhatStayed_data()
+{
+    QTest::addColumn<ReadBackFacts>("facts");
+    QTest::addColumn<int>("outcome"); // Outcome
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<bool>>("entryStayed");
+
+    const QString reason = QStringLiteral("se perdió la conexión");
+    const FetchEntry a = entry(QStringLiteral("A.xfs"));
+    const FetchEntry b = entry(QStringLiteral("B.xfs"));
+    const int failed = static_cast<int>(Outcome::Failed);
+    const int partly = static_cast<int>(Outcome::PartlyWritten);
+    const ReadBackFacts publish = sent(Action::Publish, {a}, 1204, 1205);
+    const ReadBackFacts release = sent(Action::Release, {a, b}, 1205, 1206);
+    const ReadBackFacts undo = sent(Action::Undo, {a}, 1205, 1204, 1);
+
+    QTest::newRow("publish: nothing stayed")
+        << now(publish, {0}, 1204) << failed
+        << QStringLiteral("se perdió la conexión; se comprobó en el servidor que no quedó nada escrito.")
+        << QList<bool>{false};
+    QTest::newRow("publish: both stayed")
+        << now(publish, {1}, 1205) << partly
+        << QStringLiteral(
+               "la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: ") +
+               reason
+        << QList<bool>{true};
+    QTest::newRow("publish: the entry, the limit as it was")
+        << now(publish, {1}, 1204) << partly
+        << QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: ") + reason
+        << QList<bool>{true};
+    QTest::newRow("publish: the entry, the limit another's")
+        << now(publish, {1}, 1300) << partly
+        << QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no tomó el valor "
+                          "publicado (ahora vale 1300): ") +
+               reason
+        << QList<bool>{true};
+    QTest::newRow("publish: the limit only")
+        << now(publish, {0}, 1205) << partly
+        << QStringLiteral("VersionLimit cambió (ahora vale 1205), pero la entrada no quedó escrita en "
+                          "velkarisfile: ") +
+               reason
+        << QList<bool>{false};
+    QTest::newRow("publish: the limit's row gone")
+        << now(publish, {0}, std::nullopt) << partly
+        << QStringLiteral("VersionLimit cambió (ahora vale (sin fila)), pero la entrada no quedó escrita en "
+                          "velkarisfile: ") +
+               reason
+        << QList<bool>{false};
+
+    const ReadBackFacts amongTwo = sent(Action::Publish, {a}, 1204, 1205, 2);
+    QTest::newRow("among equal ones: one more, the limit as it was")
+        << now(amongTwo, {3}, 1204) << partly
+        << QStringLiteral(
+               "quedó escrita en velkarisfile una entrada más como esta (hay 3 iguales; antes había "
+               "2), pero VersionLimit no cambió: ") +
+               reason
+        << QList<bool>{true};
+    QTest::newRow("among equal ones: one more, the limit another's")
+        << now(amongTwo, {3}, 1300) << partly
+        << QStringLiteral(
+               "quedó escrita en velkarisfile una entrada más como esta (hay 3 iguales; antes había "
+               "2), pero VersionLimit no tomó el valor publicado (ahora vale 1300): ") +
+               reason
+        << QList<bool>{true};
+    const ReadBackFacts amongOne = sent(Action::Publish, {a}, 1204, 1205, 1);
+    QTest::newRow("among equal ones: the limit only")
+        << now(amongOne, {1}, 1205) << partly
+        << QStringLiteral(
+               "VersionLimit cambió (ahora vale 1205), pero no quedó escrita ninguna entrada más en "
+               "velkarisfile (hay 1 igual, como antes): ") +
+               reason
+        << QList<bool>{false};
+    QTest::newRow("among equal ones: nothing stayed")
+        << now(amongOne, {1}, 1204) << failed
+        << QStringLiteral("se perdió la conexión; se comprobó en el servidor que no quedó nada escrito.")
+        << QList<bool>{false};
+
+    // A value the server stored altered compares equal to nothing: where it may have stayed, it counts as
+    // kept.
+    ReadBackFacts altered = now(publish, {0}, 1204);
+    altered.counted[0].alteredMayStay = true;
+    QTest::newRow("an entry stored altered that may have stayed")
+        << altered << partly
+        << QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: ") + reason
+        << QList<bool>{true};
+    ReadBackFacts alteredLimit = now(publish, {0}, 1204);
+    alteredLimit.limitAlteredMayStay = true;
+    QTest::newRow("a limit stored altered that may have stayed")
+        << alteredLimit << partly
+        << QStringLiteral("VersionLimit cambió (ahora vale 1204), pero la entrada no quedó escrita en "
+                          "velkarisfile: ") +
+               reason
+        << QList<bool>{false};
+
+    QTest::newRow("release: both stayed")
+        << now(release, {1, 1}, 1206) << partly
+        << QStringLiteral(
+               "la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: ") +
+               reason
+        << QList<bool>{true, true};
+    QTest::newRow("release: one entry of two, the limit as it was")
+        << now(release, {1, 0}, 1205) << partly
+        << QStringLiteral(
+               "quedaron escritas en velkarisfile 1 de sus 2 entradas (A.xfs), pero VersionLimit no "
+               "cambió: ") +
+               reason
+        << QList<bool>{true, false};
+    QTest::newRow("release: every entry, the limit another's")
+        << now(release, {1, 1}, 1300) << partly
+        << QStringLiteral("quedaron escritas en velkarisfile 2 de sus 2 entradas (A.xfs, B.xfs), pero "
+                          "VersionLimit no tomó el valor publicado (ahora vale 1300): ") +
+               reason
+        << QList<bool>{true, true};
+    QTest::newRow("release: the limit only")
+        << now(release, {0, 0}, 1206) << partly
+        << QStringLiteral("VersionLimit cambió (ahora vale 1206), pero no quedó escrita ninguna de las 2 "
+                          "entradas en velkarisfile: ") +
+               reason
+        << QList<bool>{false, false};
+    // A release naming A twice, of which one stayed: the first naming is the one that stayed.
+    QTest::newRow("release: an entry named twice, once stayed")
+        << now(sent(Action::Release, {a, b, a}, 1205, 1206), {1, 0}, 1205) << partly
+        << QStringLiteral(
+               "quedaron escritas en velkarisfile 1 de sus 2 entradas (A.xfs), pero VersionLimit no "
+               "cambió: ") +
+               reason
+        << QList<bool>{true, false, false};
+
+    QTest::newRow("undo: the entry gone, the limit as it was")
+        << now(undo, {0}, 1205) << partly
+        << QStringLiteral("se borró de velkarisfile lo publicado, pero VersionLimit no volvió atrás (vale "
+                          "1205): ") +
+               reason
+        << QList<bool>{true};
+    QTest::newRow("undo: the entry gone, the limit another's")
+        << now(undo, {0}, 1300) << partly
+        << QStringLiteral(
+               "se borró de velkarisfile lo publicado, pero VersionLimit no volvió a 1204 (ahora vale "
+               "1300): ") +
+               reason
+        << QList<bool>{true};
+    QTest::newRow("undo: the limit back, the entry kept")
+        << now(undo, {1}, 1204) << partly
+        << QStringLiteral(
+               "VersionLimit cambió (ahora vale 1204), pero lo publicado sigue en velkarisfile: ") +
+               reason
+        << QList<bool>{false};
+    QTest::newRow("undo: both taken back")
+        << now(undo, {0}, 1204) << partly
+        << QStringLiteral(
+               "la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: ") +
+               reason
+        << QList<bool>{true};
+    QTest::newRow("undo: nothing taken back")
+        << now(undo, {1}, 1205) << failed
+        << QStringLiteral("se perdió la conexión; se comprobó en el servidor que no quedó nada escrito.")
+        << QList<bool>{false};
+}
+
+void ChangeRulesTest::readBackNamesWhatStayed()
+{
+    QFETCH(ReadBackFacts, facts);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    QFETCH(QList<bool>, entryStayed);
+
+    const ReadBackVerdict verdict = judgeReadBack(facts, QStringLiteral("se perdió la conexión"));
+    QCOMPARE(static_cast<int>(verdict.outcome), outcome);
+    QCOMPARE(verdict.message, message);
+    QCOMPARE(verdict.entryStayed, entryStayed);
+    QCOMPARE(verdict.limitLeft, facts.limitNow);
 }
 
 QTEST_APPLESS_MAIN(ChangeRulesTest)
