@@ -18,11 +18,7 @@
 Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingChanges& pending,
                      Messenger& notices, QString frontEnd)
     : store_(store)
-    , journal_(journal)
-    , pending_(pending)
-    , notices_(notices)
-    , frontEnd_(std::move(frontEnd))
-    , context_{store, journal, pending, notices, frontEnd_}
+    , context_{store, journal, pending, notices, std::move(frontEnd)}
 {}
 
 QString Publisher::serverDescription() const
@@ -217,7 +213,8 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
 
     // This account's newest change on this server that still stands: one an undo took back (whoever took
     // it back, and however its rows came back since) is passed over, and stands in no one's way.
-    for (const UndoFacts& mine : journalChanges(journal_.read().records, server, store_.serverIdentity())) {
+    for (const UndoFacts& mine :
+         journalChanges(context_.journal.read().records, server, store_.serverIdentity())) {
         const UndoFacts facts = withTeamLog(context_, mine);
         if (!facts.undos.isEmpty())
             continue;
@@ -230,7 +227,7 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
             choice.original = facts.change;
         return choice;
     }
-    choice.why = Texts::undoNothing.arg(server, journal_.path());
+    choice.why = Texts::undoNothing.arg(server, context_.journal.path());
     return choice;
 }
 
@@ -266,8 +263,8 @@ Publisher::RecentHistory Publisher::recentHistory(int count)
             recent.records.prepend(journalRecordOf(row, store_.serverDescription()));
         return recent;
     }
-    recent.source = journal_.path();
-    recent.records = journal_.read().records;
+    recent.source = context_.journal.path();
+    recent.records = context_.journal.read().records;
     if (recent.records.size() > count)
         recent.records = recent.records.sliced(recent.records.size() - count);
     return recent;

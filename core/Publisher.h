@@ -38,10 +38,11 @@ struct Preview {
     QString blocker;        // why an undo cannot go now; empty when it can
 };
 
-// Reading and changing the server, with every rule a truthful change needs, for both front ends. A change
-// is whole or nothing on tables that can roll back; on tables that cannot, what can be checked is checked
-// before writing and what stayed after a failure is read back and named. A change is written down before
-// anything is sent, and one whose outcome is lost is settled on the server at the next connection.
+// Reading and changing the server, with every rule a truthful change needs, for both front ends: their one
+// door to the change's folder (core/change/), where the work is. A change is whole or nothing on tables that
+// can roll back; on tables that cannot, what can be checked is checked before writing and what stayed after a
+// failure is read back and named (ChangeTransaction, ReadBack). A change is written down before anything is
+// sent, and one whose outcome is lost is settled on the server at the next connection (Settling).
 class Publisher {
 public:
     Publisher(FetchStore& store, const Journal& journal, const PendingChanges& pending, Messenger& notices,
@@ -117,11 +118,8 @@ public:
 
 private:
     FetchStore& store_;
-    const Journal& journal_;
-    const PendingChanges& pending_;
-    Messenger& notices_;
-    QString frontEnd_;
-    ChangeContext context_;
+    ChangeContext context_; // the store, the journal, the records of changes in flight, notices
+
     bool keepListRead_ = false;
     // The list the last publish left, and what showListLeft() returns.
     std::optional<KeptList> listLeft_;
