@@ -1,5 +1,6 @@
 #include "cli/CommandTable.h"
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "core/NearestName.h"
 #include "core/Publication.h"
