@@ -214,8 +214,8 @@ inline const QString renamedOption =
 // A list as a sentence says it: "a, b y c" (one of several, listOr, is the core's).
 inline const QString listAnd = QStringLiteral(" y ");
 
-// The command line's help, made from the table of commands (cli/CommandTable.cpp): its start, a paragraph
-// for each command, a line for each option, and its end. The manual page is made from it.
+// The command line's help, made from the table of commands (cli/CommandTable.cpp, where each command's and
+// option's help sits beside its row): its start, its headings and its end. The manual page is made from it.
 inline const QString helpSynopsis = QStringLiteral("[--config ARCHIVO] [COMANDO [OPCIONES]]");
 // Its first sentence is the manual page's name line.
 inline const QString helpDescription = QStringLiteral(
@@ -223,148 +223,7 @@ inline const QString helpDescription = QStringLiteral(
     "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.");
 inline const QString helpCommands = QStringLiteral("Comandos:");
 inline const QString helpOptions = QStringLiteral("Opciones:");
-// What an option takes, as the help names it.
-inline const QString valueTarget = QStringLiteral("DESTINO");
-inline const QString valuePath = QStringLiteral("RUTA");
-inline const QString valueText = QStringLiteral("TEXTO");
-inline const QString valueCount = QStringLiteral("N");
-inline const QString valueDate = QStringLiteral("FECHA");
-inline const QString valueId = QStringLiteral("ID");
-inline const QString valueFile = QStringLiteral("ARCHIVO");
-inline const QString valueManifest = QStringLiteral("MANIFIESTO");
 inline const QString defaultValue = QStringLiteral("%1 (por omisión)");
-inline const QString helpShow = QStringLiteral(
-    "Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.");
-inline const QString helpShowFormats =
-    QStringLiteral("con table y tsv, el VersionLimit va a stderr; json lo incluye");
-inline const QString helpPublish = QStringLiteral(
-    "Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten decimal "
-    "y hexadecimal ($FF, 0xFF). No publica (código 2) una entrada igual a otra que ya esté en la lista, ni "
-    "un VersionLimit menor que el actual, salvo con la opción que lo permite. Con download_url en la "
-    "configuración, antes de escribir nada pide al servidor de descargas <download_url>/<RemoteFile> (HEAD) "
-    "y no publica (código 1) si no responde 200 con el tamaño del archivo; --dry-run también lo pide.");
-inline const QString helpChangeFormats = QStringLiteral(
-    "json escribe en stdout un objeto con el resultado, el ID del cambio, las entradas y el VersionLimit "
-    "antes y después, y lo demás va a stderr");
-inline const QString helpTarget =
-    QStringLiteral("dónde va la entrada en la carpeta del juego; fija su Verb y su LocalFileOrDir");
-inline const QString helpFile =
-    QStringLiteral("el archivo que se publica: su nombre es el RemoteFile y su tamaño el FileSize");
-inline const QString helpFileVersion = QStringLiteral("el FileVersion de la entrada");
-inline const QString helpVersionLimit = QStringLiteral("el nuevo VersionLimit de la aplicación 701");
-inline const QString helpDryRun = QStringLiteral(
-    "lo comprueba todo, lee el límite actual y muestra la entrada y \"VersionLimit: antes -> después\" sin "
-    "escribir nada");
-inline const QString helpAllowDuplicate =
-    QStringLiteral("publica aunque ya haya en la lista una entrada igual");
-inline const QString helpAllowLowerLimit =
-    QStringLiteral("publica aunque el nuevo VersionLimit sea menor que el actual");
-inline const QString helpSkipDownloadCheck =
-    QStringLiteral("publica sin pedir el archivo al servidor de descargas, y el historial lo anota");
-inline const QString helpRelease = QStringLiteral(
-    "Publica todas las entradas de un manifiesto JSON y su VersionLimit en una sola vez, todo o nada, con "
-    "las mismas comprobaciones que publish para cada entrada.");
-inline const QString helpUndo = QStringLiteral(
-    "Deshace la última publicación (o release) de esta cuenta en este servidor, según el historial: borra "
-    "una entrada igual a cada una de las publicadas y devuelve VersionLimit a su valor anterior, solo si "
-    "nada cambió después (ni otro cambio, ni la lista, ni el límite). Necesita el permiso DELETE en "
-    "velkarisfile. publish, release y undo dicen en stderr el ID de cada cambio (\"Cambio: ID\").");
-inline const QString helpUndoDryRun = QStringLiteral("dice qué desharía, sin escribir nada");
-inline const QString helpChange = QStringLiteral(
-    "el cambio ID del historial del equipo, sea de quien sea, en lugar del último de esta cuenta");
-inline const QString helpVerify = QStringLiteral(
-    "Pide al servidor de descargas (download_url) el archivo de cada entrada de la lista de fetch, 6 a la "
-    "vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas están bien "
-    "y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance en stderr.");
-inline const QString helpHistory = QStringLiteral(
-    "Muestra el historial de cambios del servidor configurado: el del equipo, de todos los operadores, si el "
-    "servidor lo tiene (log_table), o si no el de esta máquina, de la ventana y de la línea de comandos. La "
-    "tabla cabe en 120 columnas (lo largo se corta con \"…\"); json lo da todo entero.");
-inline const QString helpLast = QStringLiteral("los N últimos registros");
-inline const QString helpSince = QStringLiteral("los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en UTC)");
-inline const QString helpServer = QStringLiteral(
-    "en lugar del servidor configurado, los de los servidores cuyo nombre contiene TEXTO, del historial de "
-    "esta máquina (--server= todos)");
-inline const QString helpOperator = QStringLiteral("los de los operadores cuyo nombre contiene TEXTO");
-inline const QString helpHistoryFile = QStringLiteral("los de los archivos cuyo nombre contiene TEXTO");
-inline const QString helpLocal =
-    QStringLiteral("el historial de esta máquina, aunque el servidor tenga el del equipo");
-inline const QString helpCheck = QStringLiteral(
-    "Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la configuración "
-    "y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la contraseña nunca se "
-    "muestra), el servidor alcanzado (MySQL o MariaDB, versión, clúster), TLS y cómo se verificó el "
-    "servidor, la cuenta y sus permisos frente a los que necesitan publish y undo, el motor de cada tabla, "
-    "el VersionLimit, el número de entradas y, con download_url, si el servidor de descargas responde. "
-    "Termina con 0 si se puede publicar y con 1 si no, nombrando lo que lo impide; a undo le puede faltar "
-    "DELETE sin que eso impida publicar.");
-inline const QString helpPasswordSet = QStringLiteral(
-    "Guarda en el llavero de la sesión la contraseña de la cuenta para el servidor configurado "
-    "(user@host:port/database), después de iniciar sesión con ella: una contraseña que el servidor rechaza "
-    "no se guarda. La pide sin mostrarla.");
-inline const QString helpStdin = QStringLiteral("la lee de la entrada estándar en lugar de pedirla");
-inline const QString helpPasswordForget =
-    QStringLiteral("Borra del llavero la contraseña de la cuenta para el servidor configurado.");
-inline const QString helpLogTable = QStringLiteral(
-    "Para el administrador de la base de datos: el historial del equipo (log_table), que la herramienta "
-    "nunca crea.");
-inline const QString helpSql =
-    QStringLiteral("escribe el CREATE TABLE de la tabla y el GRANT que necesita cada cuenta");
-inline const QString helpHelpCommand = QStringLiteral(
-    "Muestra la ayuda de COMANDO (lo mismo que fetch-publisher COMANDO --help), o sin COMANDO esta ayuda.");
-inline const QString valueCommand = QStringLiteral("COMANDO");
-// Each command's examples, as an operator types them: in its help and the manual page.
-inline const QStringList examplesShow{
-    QStringLiteral("fetch-publisher show"),
-    QStringLiteral("fetch-publisher show --format tsv > lista.tsv"),
-    QStringLiteral("fetch-publisher show --format json | jq '.entries | length'"),
-};
-inline const QStringList examplesPublish{
-    QStringLiteral("fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 "
-                   "--limit 1205 --dry-run"),
-    QStringLiteral(
-        "fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 --limit 1205"),
-    QStringLiteral("fetch-publisher publish --target root --file launcher.xfs --version 0x4B5 --limit 1205 "
-                   "--format json"),
-};
-inline const QStringList examplesRelease{
-    QStringLiteral("fetch-publisher release release-1205.json --dry-run"),
-    QStringLiteral("fetch-publisher release release-1205.json"),
-};
-inline const QStringList examplesUndo{
-    QStringLiteral("fetch-publisher undo --dry-run"),
-    QStringLiteral("fetch-publisher undo"),
-    QStringLiteral("fetch-publisher undo --change 3f2a9c1b4e5d6f708192a3b4c5d6e7f8"),
-};
-inline const QStringList examplesVerify{
-    QStringLiteral("fetch-publisher verify"),
-    QStringLiteral("fetch-publisher verify --format json > mal.json"),
-};
-inline const QStringList examplesHistory{
-    QStringLiteral("fetch-publisher history --last 10"),
-    QStringLiteral("fetch-publisher history --since 2026-12-01 --file Graphics"),
-    QStringLiteral("fetch-publisher history --server= --local --format json"),
-};
-inline const QStringList examplesCheck{
-    QStringLiteral("fetch-publisher check"),
-    QStringLiteral("fetch-publisher check --format json"),
-};
-inline const QStringList examplesPassword{
-    QStringLiteral("fetch-publisher password set"),
-    QStringLiteral("printf '%s\\n' \"$PW\" | fetch-publisher password set --stdin"),
-    QStringLiteral("fetch-publisher password forget"),
-};
-inline const QStringList examplesLogTable{
-    QStringLiteral("fetch-publisher log-table --sql > fetch-publisher-log.sql"),
-};
-inline const QStringList examplesHelp{
-    QStringLiteral("fetch-publisher help publish"),
-    QStringLiteral("fetch-publisher publish --help"),
-};
-inline const QString helpConfig = QStringLiteral(
-    "el archivo de configuración a leer en lugar de los demás (como FETCH_PUBLISHER_CONFIG); antes o "
-    "después del comando");
-inline const QString helpHelp = QStringLiteral("muestra esta ayuda");
-inline const QString helpVersion = QStringLiteral("muestra la versión");
 inline const QString helpJoinedValue = QStringLiteral("--opción=VALOR");
 inline const QString helpJoinedValueText =
     QStringLiteral("así se escribe un valor que empieza por \"--\"; cada opción se da una sola vez");
