@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Texts.h"
+#include "store/TableNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,9 +65,10 @@ inline const QString hazardsQuestion = QStringLiteral("Atención: %1.\n\n¿Publi
 
 inline const QString undoHint = QStringLiteral("Ctrl+Z deshace esta publicación.");
 
-inline const QString undoQuestion = QStringLiteral(
-    "¿Deshacer la última publicación en %2?\n%1\nSe borrará de velkarisfile una entrada igual a cada una de "
-    "las nombradas y VersionLimit volverá al valor que tenía antes.");
+inline const QString undoQuestion =
+    QStringLiteral("¿Deshacer la última publicación en %2?\n%1\nSe borrará de ") + TableNames::entries +
+    QStringLiteral(
+        " una entrada igual a cada una de las nombradas y VersionLimit volverá al valor que tenía antes.");
 
 inline const QString historyWindowTitle = QStringLiteral("Historial de cambios");
 

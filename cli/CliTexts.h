@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Texts.h"
+#include "store/TableNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -100,9 +101,11 @@ inline const QString checkAccountTitle = QStringLiteral("Cuenta");
 inline const QString checkAccount = QStringLiteral("Cuenta en el servidor: %1");
 inline const QString checkGrants = QStringLiteral("Permisos (SHOW GRANTS):");
 
-inline const QString checkPublishNeeds =
-    QStringLiteral("publish necesita SELECT y UPDATE en velkarisver, SELECT e INSERT en velkarisfile: %1");
-inline const QString checkUndoNeeds = QStringLiteral("undo necesita además DELETE en velkarisfile: %1");
+inline const QString checkPublishNeeds = QStringLiteral("publish necesita SELECT y UPDATE en ") +
+                                         TableNames::limit + QStringLiteral(", SELECT e INSERT en ") +
+                                         TableNames::entries + QStringLiteral(": %1");
+inline const QString checkUndoNeeds =
+    QStringLiteral("undo necesita además DELETE en ") + TableNames::entries + QStringLiteral(": %1");
 inline const QString checkHasAll = QStringLiteral("los tiene");
 inline const QString checkHasIt = QStringLiteral("lo tiene");
 inline const QString checkLacks = QStringLiteral("le falta %1");
@@ -161,7 +164,8 @@ inline const QString checkLogAccountOther =
 
 inline const QString checkDataTitle = QStringLiteral("Datos");
 inline const QString checkLimit = QStringLiteral("VersionLimit de la aplicación %1: %2");
-inline const QString checkEntries = QStringLiteral("Entradas en velkarisfile: %1");
+inline const QString checkEntries =
+    QStringLiteral("Entradas en ") + TableNames::entries + QStringLiteral(": %1");
 inline const QString checkDownloadTitle = QStringLiteral("Servidor de descargas");
 inline const QString checkNoDownloadUrl =
     QStringLiteral("download_url está vacío: publish no comprueba los archivos");

@@ -7,6 +7,7 @@
 #include "core/SettingsFile.h"
 #include "core/Targets.h"
 #include "core/Texts.h"
+#include "store/TableNames.h"
 
 #include <QTimeZone>
 
@@ -243,12 +244,13 @@ std::vector<Command> makeCommands()
              },
          .run = release},
         {.name = u"undo"_s,
-         .help =
-             QStringLiteral("Deshace la última publicación (o release) de esta cuenta en este servidor, "
-                            "según el historial: borra una entrada igual a cada una de las publicadas y "
-                            "devuelve VersionLimit a su valor anterior, solo si nada cambió después (ni otro "
-                            "cambio, ni la lista, ni el límite). Necesita el permiso DELETE en velkarisfile. "
-                            "publish, release y undo dicen en stderr el ID de cada cambio (\"Cambio: ID\")."),
+         .help = QStringLiteral("Deshace la última publicación (o release) de esta cuenta en este servidor, "
+                                "según el historial: borra una entrada igual a cada una de las publicadas y "
+                                "devuelve VersionLimit a su valor anterior, solo si nada cambió después (ni "
+                                "otro cambio, ni la lista, ni el límite). Necesita el permiso DELETE en ") +
+                 TableNames::entries +
+                 QStringLiteral(
+                     ". publish, release y undo dicen en stderr el ID de cada cambio (\"Cambio: ID\")."),
          .formats = changeFormats,
          .formatsHelp = changeFormatsHelp,
          .options = {{.name = u"dry-run"_s,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/TableNames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,12 +49,14 @@ inline const QString fileTooLarge = QStringLiteral(
     "(menos de 2 GiB). No se modificó ningún campo.");
 
 // Publishing
-inline const QString inserted = QStringLiteral("Registro insertado correctamente en velkarisfile.");
-inline const QString limitUpdated = QStringLiteral("VersionLimit actualizado correctamente en velkarisver.");
+inline const QString inserted =
+    QStringLiteral("Registro insertado correctamente en ") + TableNames::entries + QStringLiteral(".");
+inline const QString limitUpdated =
+    QStringLiteral("VersionLimit actualizado correctamente en ") + TableNames::limit + QStringLiteral(".");
 inline const QString publishFailed = QStringLiteral("Error al realizar la operación: ");
 inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integer value");
-inline const QString noApplicationRow =
-    QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
+inline const QString noApplicationRow = QStringLiteral("la aplicación %1 no tiene fila en ") +
+                                        TableNames::limit + QStringLiteral("; no se publicó nada.");
 // A statement has waited a second for another session's lock on the limit's row. %1 the server, %2 the
 // seconds it waits at most; lockWaitingFor: %1 whose session, %2 the server, %3 the seconds.
 inline const QString lockWaiting = QStringLiteral(
@@ -88,7 +92,8 @@ inline const QString interruptedAgain = QStringLiteral(
 inline const QString interruptedReason = QStringLiteral("se interrumpió la orden (%1)");
 inline const QString interruptedNotPublished =
     QStringLiteral("%1 antes de confirmar el cambio: no se publicó nada.");
-inline const QString interruptedNotUndone = QStringLiteral("%1 antes de confirmar el cambio: no se deshizo nada.");
+inline const QString interruptedNotUndone =
+    QStringLiteral("%1 antes de confirmar el cambio: no se deshizo nada.");
 inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. La próxima "
     "conexión lo comprobará en el servidor y se lo dirá (\"Obtener datos\" o fetch-publisher show) antes de "
@@ -97,26 +102,29 @@ inline const QString commitOutcomeUnknown = QStringLiteral(
 
 // A publish that failed after something was written on tables that cannot roll back: what stayed, as
 // read back from the server. The last %1 is the server's reason.
-inline const QString applicationRowGone = QStringLiteral("la aplicación %1 ya no tiene fila en velkarisver");
+inline const QString applicationRowGone =
+    QStringLiteral("la aplicación %1 ya no tiene fila en ") + TableNames::limit;
 inline const QString nothingStayed =
     QStringLiteral("%1; se comprobó en el servidor que no quedó nada escrito.");
-inline const QString entryStayed =
-    QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: %1");
-inline const QString entryStayedLimitOther = QStringLiteral(
-    "la entrada quedó escrita en velkarisfile, pero VersionLimit no tomó el valor publicado (ahora vale %1): "
-    "%2");
-inline const QString limitStayed = QStringLiteral(
-    "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
+inline const QString entryStayed = QStringLiteral("la entrada quedó escrita en ") + TableNames::entries +
+                                   QStringLiteral(", pero VersionLimit no cambió: %1");
+inline const QString entryStayedLimitOther =
+    QStringLiteral("la entrada quedó escrita en ") + TableNames::entries +
+    QStringLiteral(", pero VersionLimit no tomó el valor publicado (ahora vale %1): %2");
+inline const QString limitStayed =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en ") +
+    TableNames::entries + QStringLiteral(": %2");
 // The same where identical entries were there before: counts, never "the entry", which could be an older one.
 inline const QString entryStayedAmong =
-    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
-                   "VersionLimit no cambió: %3");
+    QStringLiteral("quedó escrita en ") + TableNames::entries +
+    QStringLiteral(" una entrada más como esta (hay %1; antes había %2), pero VersionLimit no cambió: %3");
 inline const QString entryStayedAmongLimitOther =
-    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
-                   "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
-inline const QString limitStayedAmong = QStringLiteral(
-    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2, "
-    "como antes): %3");
+    QStringLiteral("quedó escrita en ") + TableNames::entries +
+    QStringLiteral(" una entrada más como esta (hay %1; antes había %2), pero VersionLimit no tomó el valor "
+                   "publicado (ahora vale %3): %4");
+inline const QString limitStayedAmong =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en ") +
+    TableNames::entries + QStringLiteral(" (hay %2, como antes): %3");
 inline const QString bothStayed =
     QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
 inline const QString cannotVerify =
@@ -136,17 +144,19 @@ inline const QString publishConflict = QStringLiteral(
 
 // What a release kept on tables without transactions, when only some of its entries stayed.
 inline const QString entriesOf = QStringLiteral("%1 de sus %2 entradas (%3)");
-inline const QString someEntriesStayed =
-    QStringLiteral("quedaron escritas en velkarisfile %1, pero VersionLimit no cambió: %2");
-inline const QString someEntriesStayedLimitOther = QStringLiteral(
-    "quedaron escritas en velkarisfile %1, pero VersionLimit no tomó el valor publicado (ahora vale %2): %3");
+inline const QString someEntriesStayed = QStringLiteral("quedaron escritas en ") + TableNames::entries +
+                                         QStringLiteral(" %1, pero VersionLimit no cambió: %2");
+inline const QString someEntriesStayedLimitOther =
+    QStringLiteral("quedaron escritas en ") + TableNames::entries +
+    QStringLiteral(" %1, pero VersionLimit no tomó el valor publicado (ahora vale %2): %3");
 inline const QString limitStayedNoEntries =
-    QStringLiteral("VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna de las %2 entradas en "
-                   "velkarisfile: %3");
+    QStringLiteral(
+        "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna de las %2 entradas en ") +
+    TableNames::entries + QStringLiteral(": %3");
 
 // Hazards: what a slip does, asked before it is done. %1 of hazardsFound is the server.
 inline const QString hazardDuplicateEntry =
-    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2)");
+    QStringLiteral("la entrada \"%1\" ya está en ") + TableNames::entries + QStringLiteral(" (hay %2)");
 inline const QString hazardRepeatedEntry =
     QStringLiteral("la entrada \"%1\" aparece %2 veces en la publicación");
 inline const QString hazardLowerLimit =
@@ -182,23 +192,25 @@ inline const QString undoLimitNow = QStringLiteral("VersionLimit ya no es %1 sin
 inline const QString undoLaterChange = QStringLiteral(
     "no se deshizo nada: en %1 vino después otro cambio que sigue en pie: %2. Deshacer este ahora quitaría "
     "también lo que aquel dejó; deshaga antes aquel, o hágalo a mano.");
-inline const QString undoCountNow =
-    QStringLiteral("la aplicación %1 tiene ahora %2 en velkarisfile, y el cambio las dejó en %3");
-inline const QString undoEntryNow = QStringLiteral("la única entrada de la aplicación %1 en velkarisfile ya "
-                                                   "no es la que dejó el cambio: se quitó y se añadió "
-                                                   "otra, o se modificó");
-inline const QString undoEntriesNow = QStringLiteral(
-    "las %1 entradas de la aplicación %2 en velkarisfile ya no son las que dejó el cambio: alguna se añadió, "
-    "se quitó o se modificó");
-inline const QString undoEntryMissing = QStringLiteral("alguna de sus entradas ya no está en velkarisfile");
+inline const QString undoCountNow = QStringLiteral("la aplicación %1 tiene ahora %2 en ") +
+                                    TableNames::entries + QStringLiteral(", y el cambio las dejó en %3");
+inline const QString undoEntryNow =
+    QStringLiteral("la única entrada de la aplicación %1 en ") + TableNames::entries +
+    QStringLiteral(" ya no es la que dejó el cambio: se quitó y se añadió otra, o se modificó");
+inline const QString undoEntriesNow =
+    QStringLiteral("las %1 entradas de la aplicación %2 en ") + TableNames::entries +
+    QStringLiteral(" ya no son las que dejó el cambio: alguna se añadió, se quitó o se modificó");
+inline const QString undoEntryMissing =
+    QStringLiteral("alguna de sus entradas ya no está en ") + TableNames::entries;
 inline const QString undoListUnknown = QStringLiteral(
     "no se deshizo nada: el historial no guarda cómo dejó ese cambio la lista de fetch (se hizo con una "
     "versión anterior, o su confirmación se perdió y se comprobó después), así que no se puede saber si algo "
     "cambió después. Si aún hace falta, deshágalo a mano.");
 // %1: the undo that took it back (who, when, from where, what).
-inline const QString undoAlreadyUndone = QStringLiteral(
-    "no se deshizo nada: ese cambio ya se deshizo (%1), y un cambio se deshace una sola vez. Si lo que "
-    "dejó volvió a velkarisfile, quítelo a mano.");
+inline const QString undoAlreadyUndone =
+    QStringLiteral("no se deshizo nada: ese cambio ya se deshizo (%1), y un cambio se deshace una sola vez. "
+                   "Si lo que dejó volvió a ") +
+    TableNames::entries + QStringLiteral(", quítelo a mano.");
 inline const QString undoListOlderGuard = QStringLiteral(
     "no se deshizo nada: ese cambio se hizo con una versión anterior, cuyo resumen de la lista de fetch no "
     "ve todo cambio (un valor NULL, dos valores que leídos juntos dan el mismo texto), así que no se puede "
@@ -208,14 +220,18 @@ inline const QString undoPartUnknown = QStringLiteral(
     "con una versión anterior). Si aún hace falta, deshágalo a mano.");
 inline const QString undoLeftNothing =
     QStringLiteral("no se deshizo nada: ese cambio no dejó nada en el servidor que deshacer.");
-inline const QString undoEntryGone = QStringLiteral(
-    "no se deshizo nada: alguna de sus entradas ya no está en velkarisfile, así que algo cambió después.");
+inline const QString undoEntryGone =
+    QStringLiteral("no se deshizo nada: alguna de sus entradas ya no está en ") + TableNames::entries +
+    QStringLiteral(", así que algo cambió después.");
 inline const QString undoEntriesGoneLimitKept =
-    QStringLiteral("se borró de velkarisfile lo publicado, pero VersionLimit no volvió atrás (vale %1): %2");
-inline const QString undoEntriesGoneLimitOther = QStringLiteral(
-    "se borró de velkarisfile lo publicado, pero VersionLimit no volvió a %1 (ahora vale %2): %3");
+    QStringLiteral("se borró de ") + TableNames::entries +
+    QStringLiteral(" lo publicado, pero VersionLimit no volvió atrás (vale %1): %2");
+inline const QString undoEntriesGoneLimitOther =
+    QStringLiteral("se borró de ") + TableNames::entries +
+    QStringLiteral(" lo publicado, pero VersionLimit no volvió a %1 (ahora vale %2): %3");
 inline const QString undoLimitBackEntriesKept =
-    QStringLiteral("VersionLimit cambió (ahora vale %1), pero lo publicado sigue en velkarisfile: %2");
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero lo publicado sigue en ") + TableNames::entries +
+    QStringLiteral(": %2");
 
 // A publish whose COMMIT went unanswered, settled at the next connection. %1 names it.
 inline const QString pendingDescription = QStringLiteral("%1 con VersionLimit %2, del %3");
@@ -332,12 +348,13 @@ inline const QString logTableSqlGrantNote = QStringLiteral(
 
 inline const QString changeLogNotWritten =
     QStringLiteral("El cambio quedó hecho, pero no se pudo anotar en el historial del equipo (%1): %2");
-inline const QString changeLogOwed = QStringLiteral(
-    "Se anotará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+inline const QString changeLogOwed =
+    QStringLiteral("Se anotará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
 // A change whose row the log could not take then: %1 the change, %2 why.
-inline const QString owedRowNotWritten = QStringLiteral(
-    "El cambio anterior (%1) quedó hecho, pero su fila del historial del equipo aún no se pudo escribir (%2): "
-    "se intentará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+inline const QString owedRowNotWritten =
+    QStringLiteral("El cambio anterior (%1) quedó hecho, pero su fila del historial del equipo aún no se "
+                   "pudo escribir (%2): "
+                   "se intentará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
 inline const QString owedRowWritten =
     QStringLiteral("El cambio anterior (%1) se anotó ahora en el historial del equipo.");
 // The row was there already: a run wrote it and ended before it could forget it.
@@ -361,8 +378,7 @@ inline const QString journalLocked =
     QStringLiteral("otro proceso lo tiene bloqueado desde hace más de 5 segundos");
 // The state folder, %1.
 inline const QString diskFull = QStringLiteral("no queda espacio en el disco de %1");
-inline const QString lockNotAllowed =
-    QStringLiteral("su cuenta no puede crear el archivo de bloqueo en %1");
+inline const QString lockNotAllowed = QStringLiteral("su cuenta no puede crear el archivo de bloqueo en %1");
 inline const QString lockNotMade = QStringLiteral("no se pudo crear el archivo de bloqueo en %1");
 inline const QString journalTailRepaired = QStringLiteral(
     "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
@@ -640,11 +656,13 @@ inline const QString checkRolesNotShown =
     QStringLiteral("la cuenta tiene roles (%1): en MySQL, SHOW GRANTS no muestra sus permisos, así que "
                    "pueden venir de ellos; "
                    "compruébelo con SHOW GRANTS FOR CURRENT_USER() USING …");
-inline const QString checkUndoLacks =
-    QStringLiteral("undo necesitaría además DELETE en velkarisfile (opcional: sin él, undo se rechaza)");
+inline const QString checkUndoLacks = QStringLiteral("undo necesitaría además DELETE en ") +
+                                      TableNames::entries +
+                                      QStringLiteral(" (opcional: sin él, undo se rechaza)");
 inline const QString checkTableUnreadable = QStringLiteral("no se puede leer %1: %2");
-inline const QString checkNoApplicationRow =
-    QStringLiteral("la aplicación %1 no tiene fila en velkarisver, así que publish no escribiría nada");
+inline const QString checkNoApplicationRow = QStringLiteral("la aplicación %1 no tiene fila en ") +
+                                             TableNames::limit +
+                                             QStringLiteral(", así que publish no escribiría nada");
 inline const QString checkServerReadOnly =
     QStringLiteral("%1 solo admite lecturas (read_only ON), y la cuenta no tiene SUPER, READ_ONLY ADMIN ni "
                    "CONNECTION_ADMIN");
@@ -682,12 +700,15 @@ inline const QString keyringLocked = QStringLiteral(
 inline const QString passwordOtherWays = QStringLiteral(
     "en la variable FETCH_PUBLISHER_PASSWORD, o en password de su archivo de configuración "
     "(~/.config/fetch-publisher/fetch-publisher.conf, que solo usted pueda leer) o del que indique --config");
-inline const QString keyringMissing = QStringLiteral(
-    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service), "
-    "o dé la contraseña de otro modo: ") + passwordOtherWays;
-inline const QString keyringNoLibsecret = QStringLiteral(
-    "falta la biblioteca libsecret, con la que se llega al llavero: instale el paquete libsecret-1-0 (sudo "
-    "apt install libsecret-1-0), y mientras tanto dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringMissing = QStringLiteral("%1. Inicie sesión en un escritorio con llavero (GNOME "
+                                                     "Keyring, KWallet, o KeePassXC con Secret Service), "
+                                                     "o dé la contraseña de otro modo: ") +
+                                      passwordOtherWays;
+inline const QString keyringNoLibsecret =
+    QStringLiteral("falta la biblioteca libsecret, con la que se llega al llavero: instale el paquete "
+                   "libsecret-1-0 (sudo "
+                   "apt install libsecret-1-0), y mientras tanto dé la contraseña de otro modo: ") +
+    passwordOtherWays;
 inline const QString keyringBusClosed =
     QStringLiteral("la sesión de D-Bus se cerró mientras se preguntaba al llavero");
 inline const QString keyringNoSessionBus =
@@ -739,12 +760,15 @@ inline const QString hintHostBlocked = QStringLiteral(
     "(FLUSH HOSTS, o mariadb-admin flush-hosts).");
 inline const QString hintNoDatabase =
     QStringLiteral("%1 no tiene la base de datos %2: revise database en la configuración.");
-inline const QString hintDatabaseDenied = QStringLiteral(
-    "La cuenta no tiene permisos en la base de datos %2 de %1: pida al administrador GRANT SELECT, INSERT "
-    "ON %2.velkarisfile y GRANT SELECT, UPDATE ON %2.velkarisver.");
-inline const QString hintUndoNeedsDelete = QStringLiteral(
-    "Deshacer necesita el permiso DELETE en velkarisfile: pida al administrador GRANT DELETE ON "
-    "%2.velkarisfile para esta cuenta en %1.");
+inline const QString hintDatabaseDenied =
+    QStringLiteral("La cuenta no tiene permisos en la base de datos %2 de %1: pida al administrador GRANT "
+                   "SELECT, INSERT ON %2.") +
+    TableNames::entries + QStringLiteral(" y GRANT SELECT, UPDATE ON %2.") + TableNames::limit +
+    QStringLiteral(".");
+inline const QString hintUndoNeedsDelete = QStringLiteral("Deshacer necesita el permiso DELETE en ") +
+                                           TableNames::entries +
+                                           QStringLiteral(": pida al administrador GRANT DELETE ON %2.") +
+                                           TableNames::entries + QStringLiteral(" para esta cuenta en %1.");
 // %3 the statement (INSERT, UPDATE...), %4 the table.
 inline const QString hintCommandDenied = QStringLiteral(
     "La cuenta no tiene en %1 el permiso %3 sobre %4: pida al administrador GRANT %3 ON %2.%4 para esta "
