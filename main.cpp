@@ -8,6 +8,7 @@
 #include "app/PasswordDialog.h"
 #include "app/TForm1.h"
 #include "app/commands/Commands.h"
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/ConnectionNotices.h"
 #include "cli/TerminalPrompt.h"

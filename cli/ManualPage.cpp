@@ -2,8 +2,8 @@
 // command, a section for each, the options, the password, the exit codes and examples. The files and the
 // environment are written by hand (packaging/manual-files.roff) and follow.
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
-#include "core/Texts.h"
 
 namespace {
 

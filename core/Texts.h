@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/TableNames.h"
+
 #include <QString>
 #include <QStringList>
 
-// Every text the operator sees, in one place.
+// The texts the core says, and those both front ends say: each text the operator sees is in one place,
+// here, in cli/CliTexts.h (the command line's own) or in app/WindowTexts.h (the window's own).
 namespace Texts {
 
 // A count and its noun, as Spanish says them: singular for one ("1 entrada"), plural otherwise ("0
@@ -23,16 +26,9 @@ inline const Counted countOfIdentical{QStringLiteral("%1 igual"), QStringLiteral
 inline const Counted countOfIdenticalEntries{QStringLiteral("%1 entrada igual"),
                                              QStringLiteral("%1 entradas iguales")};
 inline const Counted countOfEntries{QStringLiteral("%1 entrada"), QStringLiteral("%1 entradas")};
-inline const Counted countOfCheckedEntries{QStringLiteral("%1 entrada comprobada"),
-                                           QStringLiteral("%1 entradas comprobadas")};
-inline const Counted countOfBytes{QStringLiteral("%1 byte"), QStringLiteral("%1 bytes")};
-inline const Counted countOfLastChanges{QStringLiteral("el último cambio"),
-                                        QStringLiteral("los %1 últimos cambios"),
-                                        QStringLiteral("ningún cambio")};
 
-inline const QString applicationTitle = QStringLiteral("Fetch Publisher");
-inline const QString windowCaption = QStringLiteral("Fetch Publisher - velkarisfile");
-inline const QString statusPanel = QStringLiteral("vkrs");
+inline const Counted countOfBytes{QStringLiteral("%1 byte"), QStringLiteral("%1 bytes")};
+
 // host:port/database, or socket/database; never the password
 inline const QString statusServer = QStringLiteral("Servidor: %1");
 
@@ -41,63 +37,26 @@ inline const QString targetRoot = QStringLiteral("Carperta Raiz");
 inline const QString targetAvatar = QStringLiteral("Avatar.xfs");
 inline const QString targetGraphics = QStringLiteral("graphics.xfs");
 inline const QString targetSound = QStringLiteral("Sound.xfs");
-inline const QString labelAppId = QStringLiteral("AppId");
-inline const QString labelVerb = QStringLiteral("Verb");
-inline const QString labelLocalFile = QStringLiteral("LocalFile");
+
 inline const QString labelRemoteFile = QStringLiteral("RemoteFile");
-inline const QString labelFileVersion = QStringLiteral("FileVersion");
-inline const QString labelFileSize = QStringLiteral("FileSize");
-inline const QString labelVersionLimit = QStringLiteral("Version Actual");
-inline const QString buttonConnect = QStringLiteral("ConectarDB");
-inline const QString buttonRead = QStringLiteral("Obtener datos");
-inline const QString buttonPublish = QStringLiteral("Actualizar Nuevo fetch");
-inline const QString buttonChooseFile = QStringLiteral("Seleccionar xfs");
-inline const QString gridName = QStringLiteral("Lista de fetch");
 
-// The fetch list in the window: what its titles, keys and find bar say. %1, %2: keys as the system writes
-// them.
-inline const QString hintConnect = QStringLiteral("Abre la conexión con la base de datos.");
-inline const QString hintRead = QStringLiteral("Lee VersionLimit y la lista de fetch del servidor (%1).");
-inline const QString hintPublish =
-    QStringLiteral("Publica la entrada y el VersionLimit. %1 deshace la última publicación; %2 muestra los "
-                   "últimos cambios.");
-inline const QString hintChooseFile = QStringLiteral("Elige el archivo .xfs que se publica (%1).");
-inline const QString hintSort = QStringLiteral(
-    "Un clic en un título ordena por esa columna; otro, al revés; el tercero, o %1, vuelve al orden del "
-    "servidor. %2 copia las filas elegidas; %3 busca.");
-inline const QString menuCopy = QStringLiteral("Copiar");
-inline const QString menuSelectAll = QStringLiteral("Seleccionar todo");
-inline const QString menuFind = QStringLiteral("Buscar…");
-inline const QString menuServerOrder = QStringLiteral("Orden del servidor");
-inline const QString findLabel = QStringLiteral("Buscar:");
-inline const QString findPlaceholder = QStringLiteral("en cualquier columna, sin distinguir mayúsculas");
-inline const QString findClose = QStringLiteral("Cierra la búsqueda y muestra todas las entradas (%1).");
-// The rows a find shows of those the list holds: "3 de 1204 entradas", "1 de 1 entrada".
-inline QString foundEntries(int shown, int held)
-{
-    return QStringLiteral("%1 de %2").arg(QString::number(shown), countOfEntries.of(held));
-}
-
-// Connect and read
-inline const QString connected = QStringLiteral("Conexión exitosa a la base de datos");
-inline const QString connectFailed = QStringLiteral("Error al conectar a la base de datos: ");
 inline const QString noVersionLimit = QStringLiteral("No se encontró el valor de VersionLimit.");
 inline const QString readFailed = QStringLiteral("Error al realizar la consulta: ");
 
-// Choosing the file
-inline const QString fileFilter = QStringLiteral("Archivos XFS (*.xfs)");
 inline const QString fileLookupFailed = QStringLiteral("No se pudo obtener información del archivo.");
 inline const QString fileTooLarge = QStringLiteral(
     "El archivo ocupa %1 bytes: el tamaño máximo que admite la lista de fetch es 2147483647 bytes "
     "(menos de 2 GiB). No se modificó ningún campo.");
 
 // Publishing
-inline const QString inserted = QStringLiteral("Registro insertado correctamente en velkarisfile.");
-inline const QString limitUpdated = QStringLiteral("VersionLimit actualizado correctamente en velkarisver.");
+inline const QString inserted =
+    QStringLiteral("Registro insertado correctamente en ") + TableNames::entries + QStringLiteral(".");
+inline const QString limitUpdated =
+    QStringLiteral("VersionLimit actualizado correctamente en ") + TableNames::limit + QStringLiteral(".");
 inline const QString publishFailed = QStringLiteral("Error al realizar la operación: ");
 inline const QString notValidInteger = QStringLiteral("'%1' is not a valid integer value");
-inline const QString noApplicationRow =
-    QStringLiteral("la aplicación %1 no tiene fila en velkarisver; no se publicó nada.");
+inline const QString noApplicationRow = QStringLiteral("la aplicación %1 no tiene fila en ") +
+                                        TableNames::limit + QStringLiteral("; no se publicó nada.");
 // A statement has waited a second for another session's lock on the limit's row. %1 the server, %2 the
 // seconds it waits at most; lockWaitingFor: %1 whose session, %2 the server, %3 the seconds.
 inline const QString lockWaiting = QStringLiteral(
@@ -133,7 +92,8 @@ inline const QString interruptedAgain = QStringLiteral(
 inline const QString interruptedReason = QStringLiteral("se interrumpió la orden (%1)");
 inline const QString interruptedNotPublished =
     QStringLiteral("%1 antes de confirmar el cambio: no se publicó nada.");
-inline const QString interruptedNotUndone = QStringLiteral("%1 antes de confirmar el cambio: no se deshizo nada.");
+inline const QString interruptedNotUndone =
+    QStringLiteral("%1 antes de confirmar el cambio: no se deshizo nada.");
 inline const QString commitOutcomeUnknown = QStringLiteral(
     "se perdió la conexión al confirmar la publicación (%1); no se sabe si quedó guardada. La próxima "
     "conexión lo comprobará en el servidor y se lo dirá (\"Obtener datos\" o fetch-publisher show) antes de "
@@ -142,26 +102,29 @@ inline const QString commitOutcomeUnknown = QStringLiteral(
 
 // A publish that failed after something was written on tables that cannot roll back: what stayed, as
 // read back from the server. The last %1 is the server's reason.
-inline const QString applicationRowGone = QStringLiteral("la aplicación %1 ya no tiene fila en velkarisver");
+inline const QString applicationRowGone =
+    QStringLiteral("la aplicación %1 ya no tiene fila en ") + TableNames::limit;
 inline const QString nothingStayed =
     QStringLiteral("%1; se comprobó en el servidor que no quedó nada escrito.");
-inline const QString entryStayed =
-    QStringLiteral("la entrada quedó escrita en velkarisfile, pero VersionLimit no cambió: %1");
-inline const QString entryStayedLimitOther = QStringLiteral(
-    "la entrada quedó escrita en velkarisfile, pero VersionLimit no tomó el valor publicado (ahora vale %1): "
-    "%2");
-inline const QString limitStayed = QStringLiteral(
-    "VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en velkarisfile: %2");
+inline const QString entryStayed = QStringLiteral("la entrada quedó escrita en ") + TableNames::entries +
+                                   QStringLiteral(", pero VersionLimit no cambió: %1");
+inline const QString entryStayedLimitOther =
+    QStringLiteral("la entrada quedó escrita en ") + TableNames::entries +
+    QStringLiteral(", pero VersionLimit no tomó el valor publicado (ahora vale %1): %2");
+inline const QString limitStayed =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero la entrada no quedó escrita en ") +
+    TableNames::entries + QStringLiteral(": %2");
 // The same where identical entries were there before: counts, never "the entry", which could be an older one.
 inline const QString entryStayedAmong =
-    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
-                   "VersionLimit no cambió: %3");
+    QStringLiteral("quedó escrita en ") + TableNames::entries +
+    QStringLiteral(" una entrada más como esta (hay %1; antes había %2), pero VersionLimit no cambió: %3");
 inline const QString entryStayedAmongLimitOther =
-    QStringLiteral("quedó escrita en velkarisfile una entrada más como esta (hay %1; antes había %2), pero "
-                   "VersionLimit no tomó el valor publicado (ahora vale %3): %4");
-inline const QString limitStayedAmong = QStringLiteral(
-    "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en velkarisfile (hay %2, "
-    "como antes): %3");
+    QStringLiteral("quedó escrita en ") + TableNames::entries +
+    QStringLiteral(" una entrada más como esta (hay %1; antes había %2), pero VersionLimit no tomó el valor "
+                   "publicado (ahora vale %3): %4");
+inline const QString limitStayedAmong =
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna entrada más en ") +
+    TableNames::entries + QStringLiteral(" (hay %2, como antes): %3");
 inline const QString bothStayed =
     QStringLiteral("la entrada y el nuevo VersionLimit quedaron escritos, aunque el servidor informó: %1");
 inline const QString cannotVerify =
@@ -181,38 +144,33 @@ inline const QString publishConflict = QStringLiteral(
 
 // What a release kept on tables without transactions, when only some of its entries stayed.
 inline const QString entriesOf = QStringLiteral("%1 de sus %2 entradas (%3)");
-inline const QString someEntriesStayed =
-    QStringLiteral("quedaron escritas en velkarisfile %1, pero VersionLimit no cambió: %2");
-inline const QString someEntriesStayedLimitOther = QStringLiteral(
-    "quedaron escritas en velkarisfile %1, pero VersionLimit no tomó el valor publicado (ahora vale %2): %3");
+inline const QString someEntriesStayed = QStringLiteral("quedaron escritas en ") + TableNames::entries +
+                                         QStringLiteral(" %1, pero VersionLimit no cambió: %2");
+inline const QString someEntriesStayedLimitOther =
+    QStringLiteral("quedaron escritas en ") + TableNames::entries +
+    QStringLiteral(" %1, pero VersionLimit no tomó el valor publicado (ahora vale %2): %3");
 inline const QString limitStayedNoEntries =
-    QStringLiteral("VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna de las %2 entradas en "
-                   "velkarisfile: %3");
+    QStringLiteral(
+        "VersionLimit cambió (ahora vale %1), pero no quedó escrita ninguna de las %2 entradas en ") +
+    TableNames::entries + QStringLiteral(": %3");
 
 // Hazards: what a slip does, asked before it is done. %1 of hazardsFound is the server.
 inline const QString hazardDuplicateEntry =
-    QStringLiteral("la entrada \"%1\" ya está en velkarisfile (hay %2)");
+    QStringLiteral("la entrada \"%1\" ya está en ") + TableNames::entries + QStringLiteral(" (hay %2)");
 inline const QString hazardRepeatedEntry =
     QStringLiteral("la entrada \"%1\" aparece %2 veces en la publicación");
 inline const QString hazardLowerLimit =
     QStringLiteral("el nuevo VersionLimit es menor que el actual (%1 → %2)");
 inline const QString hazardsFound = QStringLiteral("en %1, %2");
-inline const QString hazardsQuestion = QStringLiteral("Atención: %1.\n\n¿Publicar de todos modos?");
-inline const QString hazardsRefused =
-    QStringLiteral("no se publicó nada: %1. Si es lo que quiere, repita la orden con %2.");
-inline const QString hazardsAllowed = QStringLiteral("Atención: %1 (permitido).");
 
 // Undo: the last change of this account taken back, while nothing came after it.
 inline const QString undoFailed = QStringLiteral("Error al deshacer: ");
-inline const QString undoHint = QStringLiteral("Ctrl+Z deshace esta publicación.");
+
 inline const QString undoEntry = QStringLiteral("\"%1\" (FileVersion %2, FileSize %3)");
 inline const QString undoWhat = QStringLiteral("%1; VersionLimit %2 → %3");
-inline const QString undoQuestion = QStringLiteral(
-    "¿Deshacer la última publicación en %2?\n%1\nSe borrará de velkarisfile una entrada igual a cada una de "
-    "las nombradas y VersionLimit volverá al valor que tenía antes.");
+
 inline const QString undone = QStringLiteral("Publicación deshecha: %1.");
-inline const QString undoWouldTakeBack = QStringLiteral("Se desharía: %1.");
-inline const QString undoChangeOf = QStringLiteral("El cambio es de %1.");
+
 inline const QString undoNothing = QStringLiteral("no hay nada que deshacer en %1: el historial %2 no tiene "
                                                   "ninguna publicación suya que quedara guardada y no "
                                                   "se haya deshecho ya.");
@@ -234,23 +192,25 @@ inline const QString undoLimitNow = QStringLiteral("VersionLimit ya no es %1 sin
 inline const QString undoLaterChange = QStringLiteral(
     "no se deshizo nada: en %1 vino después otro cambio que sigue en pie: %2. Deshacer este ahora quitaría "
     "también lo que aquel dejó; deshaga antes aquel, o hágalo a mano.");
-inline const QString undoCountNow =
-    QStringLiteral("la aplicación %1 tiene ahora %2 en velkarisfile, y el cambio las dejó en %3");
-inline const QString undoEntryNow = QStringLiteral("la única entrada de la aplicación %1 en velkarisfile ya "
-                                                   "no es la que dejó el cambio: se quitó y se añadió "
-                                                   "otra, o se modificó");
-inline const QString undoEntriesNow = QStringLiteral(
-    "las %1 entradas de la aplicación %2 en velkarisfile ya no son las que dejó el cambio: alguna se añadió, "
-    "se quitó o se modificó");
-inline const QString undoEntryMissing = QStringLiteral("alguna de sus entradas ya no está en velkarisfile");
+inline const QString undoCountNow = QStringLiteral("la aplicación %1 tiene ahora %2 en ") +
+                                    TableNames::entries + QStringLiteral(", y el cambio las dejó en %3");
+inline const QString undoEntryNow =
+    QStringLiteral("la única entrada de la aplicación %1 en ") + TableNames::entries +
+    QStringLiteral(" ya no es la que dejó el cambio: se quitó y se añadió otra, o se modificó");
+inline const QString undoEntriesNow =
+    QStringLiteral("las %1 entradas de la aplicación %2 en ") + TableNames::entries +
+    QStringLiteral(" ya no son las que dejó el cambio: alguna se añadió, se quitó o se modificó");
+inline const QString undoEntryMissing =
+    QStringLiteral("alguna de sus entradas ya no está en ") + TableNames::entries;
 inline const QString undoListUnknown = QStringLiteral(
     "no se deshizo nada: el historial no guarda cómo dejó ese cambio la lista de fetch (se hizo con una "
     "versión anterior, o su confirmación se perdió y se comprobó después), así que no se puede saber si algo "
     "cambió después. Si aún hace falta, deshágalo a mano.");
 // %1: the undo that took it back (who, when, from where, what).
-inline const QString undoAlreadyUndone = QStringLiteral(
-    "no se deshizo nada: ese cambio ya se deshizo (%1), y un cambio se deshace una sola vez. Si lo que "
-    "dejó volvió a velkarisfile, quítelo a mano.");
+inline const QString undoAlreadyUndone =
+    QStringLiteral("no se deshizo nada: ese cambio ya se deshizo (%1), y un cambio se deshace una sola vez. "
+                   "Si lo que dejó volvió a ") +
+    TableNames::entries + QStringLiteral(", quítelo a mano.");
 inline const QString undoListOlderGuard = QStringLiteral(
     "no se deshizo nada: ese cambio se hizo con una versión anterior, cuyo resumen de la lista de fetch no "
     "ve todo cambio (un valor NULL, dos valores que leídos juntos dan el mismo texto), así que no se puede "
@@ -260,14 +220,18 @@ inline const QString undoPartUnknown = QStringLiteral(
     "con una versión anterior). Si aún hace falta, deshágalo a mano.");
 inline const QString undoLeftNothing =
     QStringLiteral("no se deshizo nada: ese cambio no dejó nada en el servidor que deshacer.");
-inline const QString undoEntryGone = QStringLiteral(
-    "no se deshizo nada: alguna de sus entradas ya no está en velkarisfile, así que algo cambió después.");
+inline const QString undoEntryGone =
+    QStringLiteral("no se deshizo nada: alguna de sus entradas ya no está en ") + TableNames::entries +
+    QStringLiteral(", así que algo cambió después.");
 inline const QString undoEntriesGoneLimitKept =
-    QStringLiteral("se borró de velkarisfile lo publicado, pero VersionLimit no volvió atrás (vale %1): %2");
-inline const QString undoEntriesGoneLimitOther = QStringLiteral(
-    "se borró de velkarisfile lo publicado, pero VersionLimit no volvió a %1 (ahora vale %2): %3");
+    QStringLiteral("se borró de ") + TableNames::entries +
+    QStringLiteral(" lo publicado, pero VersionLimit no volvió atrás (vale %1): %2");
+inline const QString undoEntriesGoneLimitOther =
+    QStringLiteral("se borró de ") + TableNames::entries +
+    QStringLiteral(" lo publicado, pero VersionLimit no volvió a %1 (ahora vale %2): %3");
 inline const QString undoLimitBackEntriesKept =
-    QStringLiteral("VersionLimit cambió (ahora vale %1), pero lo publicado sigue en velkarisfile: %2");
+    QStringLiteral("VersionLimit cambió (ahora vale %1), pero lo publicado sigue en ") + TableNames::entries +
+    QStringLiteral(": %2");
 
 // A publish whose COMMIT went unanswered, settled at the next connection. %1 names it.
 inline const QString pendingDescription = QStringLiteral("%1 con VersionLimit %2, del %3");
@@ -324,10 +288,10 @@ inline const QString changeDescription =
 inline const QString changeWhatUndo = QStringLiteral("deshizo %1");
 inline const QString frontEndWindow = QStringLiteral("ventana");
 inline const QString frontEndCommandLine = QStringLiteral("línea de comandos");
-inline const QString changeIdLine = QStringLiteral("Cambio: %1");
+
 // The window: its status bar after each read, and Ctrl+H.
 inline const QString statusNewestChange = QStringLiteral("Último cambio: %1 en %2, %3: %4, %5 → %6");
-inline const QString historyWindowTitle = QStringLiteral("Historial de cambios");
+
 // The history's table, in the window (Ctrl+H) and on the command line; its JSON keeps the journal's keys.
 inline const QString historyColumnTime = QStringLiteral("Fecha (UTC)");
 inline const QString historyColumnOperator = QStringLiteral("Operador");
@@ -352,12 +316,9 @@ inline const QString historyLimits = QStringLiteral("%1 → %2");
 inline const QString historyNotKnown = QStringLiteral("-");
 // A record made before the journal wrote down the database account.
 inline const QString historyAccountNotRecorded = QStringLiteral("(sin anotar)");
-inline const QString historyFailed = QStringLiteral("Error al leer el historial: ");
+
 inline const QString historyTeamSource = QStringLiteral("%1 en %2");
-inline const QString historyTeamTitle =
-    QStringLiteral("Historial del equipo (%1): %2, de todos los operadores.");
-inline const QString historyLocalTitle =
-    QStringLiteral("Historial de esta máquina (%1): %2. El servidor no tiene el historial del equipo.");
+
 // fetch-publisher log-table --sql: SQL comments, for the administrator.
 inline const QString logTableSqlHeader = QStringLiteral(
     "-- El historial del equipo de Fetch Publisher en la base de datos %1 (tabla %2). Ejecútelo como "
@@ -378,31 +339,22 @@ inline const QString logTableNameEmpty =
 inline const QString logTableNameUnsafe = QStringLiteral(
     "no se puede escribir el SQL del historial del equipo: %1, \"%2\", contiene %3, que un cliente de "
     "MySQL o MariaDB leería de otro modo; use un nombre sin caracteres de control ni barras invertidas");
-// %1 the server, %2 why the tool could not log in; then %3 the account as the GRANT names it.
-inline const QString logTableAccountGuessed = QStringLiteral(
-    "No se pudo iniciar sesión en %1 para saber cómo nombra el servidor la cuenta (%2): el GRANT la nombra "
-    "%3; póngala como la nombra SHOW GRANTS si es otra.");
-inline const QString logTableNoPassword =
-    QStringLiteral("no se encontró su contraseña en ninguna parte, y no se puede preguntar");
+
 inline const QString logTableSqlGrantNote = QStringLiteral(
     "-- Solo leer y añadir filas: ninguna cuenta de la herramienta puede reescribir el historial. Ponga el "
     "host de la\n-- cuenta como lo nombra SHOW GRANTS ('%' vale para cualquiera), y repítalo para cada "
     "cuenta "
     "que publique.");
-inline const QString historyNoTeamLog =
-    QStringLiteral("%1 no tiene el historial del equipo: se muestra el de esta máquina (%2).");
-inline const QString historyOtherServers = QStringLiteral(
-    "Los cambios de los servidores que no son el configurado vienen del historial de esta máquina (%1).");
-inline const QString historyTeamLogUnread = QStringLiteral(
-    "No se pudo leer el historial del equipo en el servidor (%1): se muestra el de esta máquina (%2).");
+
 inline const QString changeLogNotWritten =
     QStringLiteral("El cambio quedó hecho, pero no se pudo anotar en el historial del equipo (%1): %2");
-inline const QString changeLogOwed = QStringLiteral(
-    "Se anotará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+inline const QString changeLogOwed =
+    QStringLiteral("Se anotará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
 // A change whose row the log could not take then: %1 the change, %2 why.
-inline const QString owedRowNotWritten = QStringLiteral(
-    "El cambio anterior (%1) quedó hecho, pero su fila del historial del equipo aún no se pudo escribir (%2): "
-    "se intentará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
+inline const QString owedRowNotWritten =
+    QStringLiteral("El cambio anterior (%1) quedó hecho, pero su fila del historial del equipo aún no se "
+                   "pudo escribir (%2): "
+                   "se intentará en la próxima conexión, y hasta entonces no se envía ningún otro cambio.");
 inline const QString owedRowWritten =
     QStringLiteral("El cambio anterior (%1) se anotó ahora en el historial del equipo.");
 // The row was there already: a run wrote it and ended before it could forget it.
@@ -426,17 +378,11 @@ inline const QString journalLocked =
     QStringLiteral("otro proceso lo tiene bloqueado desde hace más de 5 segundos");
 // The state folder, %1.
 inline const QString diskFull = QStringLiteral("no queda espacio en el disco de %1");
-inline const QString lockNotAllowed =
-    QStringLiteral("su cuenta no puede crear el archivo de bloqueo en %1");
+inline const QString lockNotAllowed = QStringLiteral("su cuenta no puede crear el archivo de bloqueo en %1");
 inline const QString lockNotMade = QStringLiteral("no se pudo crear el archivo de bloqueo en %1");
 inline const QString journalTailRepaired = QStringLiteral(
     "La última línea del historial de publicaciones (%1) estaba cortada por una escritura anterior que "
     "falló; se dejó como estaba y este registro se escribió en una línea nueva.");
-inline const QString journalLineSkipped = QStringLiteral(
-    "El historial de publicaciones %1 tiene %2 línea que no es un registro y no se muestra (línea %3).");
-inline const QString journalLinesSkipped =
-    QStringLiteral("El historial de publicaciones %1 tiene %2 líneas que no son registros y no se muestran "
-                   "(líneas %3).");
 
 // The server wants the whole password (a SHA-2 login) and this session can neither carry it inside verified
 // TLS nor encrypt it with a pinned key: none of it was sent.
@@ -640,29 +586,10 @@ inline const QString downloadCaUnreadable =
 inline const QString badDownloadUrl = QStringLiteral(
     "se espera una URL http:// o https:// con nombre de servidor, sin usuario ni contraseña y sin \"?\" ni "
     "\"#\"");
-inline const QString downloadRefused = QStringLiteral(
-    "el servidor de descargas no tiene el archivo como lo dice la entrada: %1. No se publicó nada: suba el "
-    "archivo, o publique de todos modos con --skip-download-check.");
-inline const QString downloadChecked = QStringLiteral("Servidor de descargas: %1");
-inline const QString downloadQuestion = QStringLiteral(
-    "El servidor de descargas no tiene el archivo como lo dice la entrada:\n%1\n\nLos jugadores no podrán "
-    "descargarlo. ¿Publicar de todos modos?");
-inline const QString downloadSkipped =
-    QStringLiteral("No se comprobó el archivo en el servidor de descargas (--skip-download-check).");
+
 inline const QString downloadReachable = QStringLiteral("el servidor de descargas %1 responde (%2)");
 inline const QString downloadUnreachable =
     QStringLiteral("no se puede llegar al servidor de descargas %1: %2");
-inline const QString verifyNeedsUrl = QStringLiteral(
-    "verify necesita download_url en la configuración: la URL de la que los clientes del juego descargan "
-    "los archivos");
-inline const QString verifyNullCell =
-    QStringLiteral("no se preguntó: la entrada no tiene RemoteFile o FileSize (NULL)");
-inline const QString verifyProgress = QStringLiteral("Comprobadas %1 de %2…");
-inline const QString verifyAllRight =
-    QStringLiteral("%1 en %2 (%3 s): todas tienen su archivo con su tamaño.");
-inline const QString verifyOneRight = QStringLiteral("%1 en %2 (%3 s): tiene su archivo con su tamaño.");
-inline const QString verifySomeWrong =
-    QStringLiteral("%1 en %2 (%3 s): %4 sin su archivo o con otro tamaño.");
 
 // A release manifest. Every error names the manifest, the entry (its number from 1, and its file when
 // known) and the field.
@@ -688,87 +615,13 @@ inline const QString manifestNoSuchFile = QStringLiteral("no existe el archivo %
 inline const QString manifestFolder = QStringLiteral("%1 es una carpeta, no un archivo");
 inline const QString manifestRepeated = QStringLiteral("es igual que la entrada %1");
 
-// fetch-publisher check: whether a publish could go through, before trying one. A report on standard
-// output, section by section; what stands in the way at its end.
-inline const QString checkSettingsTitle = QStringLiteral("Configuración");
-inline const QString checkFilesRead = QStringLiteral("Archivos leídos: %1");
-inline const QString checkNoFileRead =
-    QStringLiteral("Archivos leídos: ninguno (valores por omisión y variables de entorno)");
-inline const QString checkDefault = QStringLiteral("por omisión");
-inline const QString checkPasswordSet = QStringLiteral("(definida, no se muestra)");
-inline const QString checkPasswordUnset = QStringLiteral("(sin contraseña)");
 // Where the password of check's login came from, in place of a file or variable (%1: the keyring's key).
 inline const QString checkPasswordFromKeyring = QStringLiteral("el llavero (%1)");
 inline const QString checkPasswordAsked = QStringLiteral("escrita al pedirla");
 inline const QString checkPasswordNone = QStringLiteral("ninguna");
-inline const QString checkEmpty = QStringLiteral("(vacío)");
-inline const QString checkServerTitle = QStringLiteral("Servidor");
-inline const QString checkServerReached = QStringLiteral("%1: %2, versión %3");
-inline const QString checkServerNotReached = QStringLiteral("%1: no se pudo conectar");
-inline const QString checkNotGalera = QStringLiteral("Clúster: no es un nodo Galera");
-inline const QString checkGaleraReady = QStringLiteral("Clúster: nodo Galera, estado %1, listo");
-inline const QString checkGaleraNotReady =
-    QStringLiteral("Clúster: nodo Galera, estado %1, no listo para escrituras");
-inline const QString checkWritable = QStringLiteral("Escrituras: admitidas (read_only OFF)");
-inline const QString checkReadOnly = QStringLiteral("Escrituras: solo lecturas (read_only ON)");
-inline const QString checkTlsTitle = QStringLiteral("TLS");
-inline const QString checkTlsEncrypted = QStringLiteral("Sesión cifrada (%1, %2)");
-inline const QString checkTlsNotEncrypted = QStringLiteral("Sesión sin cifrar");
-inline const QString checkTlsByAuthority =
-    QStringLiteral("Servidor verificado por la autoridad de tls_ca_file, con su nombre");
-inline const QString checkTlsByPin =
-    QStringLiteral("Servidor verificado por su certificado, el fijado en tls_fingerprint");
-inline const QString checkTlsByBoth = QStringLiteral(
-    "Servidor verificado por la autoridad de tls_ca_file, con su nombre, y por su certificado, el fijado en "
-    "tls_fingerprint");
-inline const QString checkTlsUnverified =
-    QStringLiteral("Servidor sin verificar: no se dio tls_ca_file ni tls_fingerprint");
-inline const QString checkTlsSocket =
-    QStringLiteral("Socket local: sin TLS, la sesión no sale de la máquina");
-inline const QString checkTlsRequired =
-    QStringLiteral("La configuración exige TLS (%1): un servidor que no cifre se rechaza");
-inline const QString checkAccountTitle = QStringLiteral("Cuenta");
-inline const QString checkAccount = QStringLiteral("Cuenta en el servidor: %1");
-inline const QString checkGrants = QStringLiteral("Permisos (SHOW GRANTS):");
+
 inline const QString checkGrantOn = QStringLiteral("%1 en %2.%3");
-inline const QString checkPublishNeeds =
-    QStringLiteral("publish necesita SELECT y UPDATE en velkarisver, SELECT e INSERT en velkarisfile: %1");
-inline const QString checkUndoNeeds = QStringLiteral("undo necesita además DELETE en velkarisfile: %1");
-inline const QString checkHasAll = QStringLiteral("los tiene");
-inline const QString checkHasIt = QStringLiteral("lo tiene");
-inline const QString checkLacks = QStringLiteral("le falta %1");
-inline const QString checkTablesTitle = QStringLiteral("Tablas");
-inline const QString checkTableTransactional = QStringLiteral("%1: %2, con transacciones");
-inline const QString checkTableNotTransactional = QStringLiteral(
-    "%1: %2, sin transacciones (un cambio que falle a medias puede dejar parte escrita; la herramienta lo "
-    "comprueba y lo nombra)");
-// A view: %2 the table under it (schema.table), %3 that table's engine.
-inline const QString checkViewTransactional =
-    QStringLiteral("%1: una vista sobre %2 (%3), con transacciones");
-inline const QString checkViewNotTransactional =
-    QStringLiteral("%1: una vista sobre %2 (%3), sin transacciones (un cambio que falle a medias puede dejar "
-                   "parte escrita; la "
-                   "herramienta lo comprueba y lo nombra)");
-inline const QString checkViewHidden = QStringLiteral(
-    "%1: una vista; la cuenta no puede ver sobre qué tabla (le falta SHOW VIEW), así que no se sabe si "
-    "admite "
-    "transacciones: si un cambio falla a medias, la herramienta comprueba en el servidor qué quedó escrito");
-inline const QString checkViewEngineHidden =
-    QStringLiteral("%1: una vista sobre %2, cuyo motor la cuenta no puede ver (no tiene permisos sobre esa "
-                   "tabla), así que no "
-                   "se sabe si admite transacciones: si un cambio falla a medias, la herramienta comprueba "
-                   "en el servidor qué "
-                   "quedó escrito");
-inline const QString checkTableNotListed =
-    QStringLiteral("%1: no aparece en information_schema.TABLES de la base de datos");
-inline const QString checkChangeLogTitle = QStringLiteral("Historial del equipo");
-inline const QString checkChangeLogAbsent = QStringLiteral(
-    "%1: no existe, o la cuenta no tiene permisos sobre ella: cada cambio queda solo en el historial de la "
-    "máquina que lo hizo (fetch-publisher log-table --sql da la tabla y los permisos para el administrador)");
-inline const QString checkChangeLogInTransaction = QStringLiteral(
-    "%1: la cuenta puede leerla y añadir filas; cada cambio se anota en su propia transacción");
-inline const QString checkChangeLogAfter =
-    QStringLiteral("%1: la cuenta puede leerla y añadir filas; cada cambio se anota justo después de hecho");
+
 inline const QString checkChangeLogRefused =
     QStringLiteral("el historial del equipo %1 no admite filas de esta cuenta (%2): publish se rechazaría");
 inline const QString checkChangeLogLags = QStringLiteral(
@@ -776,30 +629,14 @@ inline const QString checkChangeLogLags = QStringLiteral(
     "después de hecho, con lo que quedó en el servidor, y el historial puede quedar atrás si la conexión se "
     "pierde entre los dos");
 inline const QString checkChangeLogUnread = QStringLiteral("no se pudo saber si existe %1: %2");
-inline const QString checkSerialisationTitle = QStringLiteral("Cambios simultáneos");
-// %1 the lock's name.
-inline const QString checkByNamedLock = QStringLiteral(
-    "uno a la vez: cada cambio (publish, release, undo) tiene el bloqueo con nombre '%1' del servidor "
-    "(GET_LOCK) desde su primera comprobación hasta su última escritura, con cualquier motor de tablas");
-inline const QString checkLockFree = QStringLiteral("el bloqueo está libre ahora");
-inline const QString checkLockHeld = QStringLiteral(
-    "el bloqueo lo tiene ahora otra sesión: hay un cambio en curso, y el siguiente lo esperará");
-inline const QString checkByCluster = QStringLiteral(
-    "uno a la vez por el clúster: en Galera los bloqueos con nombre son de cada nodo, así que cada cambio "
-    "escribe la fila de VersionLimit (si no cambia de valor, a otro y de vuelta dentro de su transacción), y "
-    "de dos cambios por dos nodos el clúster deja pasar uno y deshace el otro");
+
 inline const QString checkLockRefused = QStringLiteral(
     "el servidor no concede el bloqueo con nombre '%1' que ordena los cambios (%2): publish y undo se "
     "rechazarían");
 inline const QString checkClusterTableNotReplicated = QStringLiteral(
     "%1 no tiene transacciones, y Galera solo replica tablas InnoDB: cada nodo tiene la suya, y los cambios "
     "hechos por dos nodos no se ordenan entre sí. Conviértala a InnoDB");
-inline const QString checkLogAccountServer = QStringLiteral(
-    "la cuenta de cada fila la pone el servidor (USER(): el usuario y la máquina desde la que entró)");
-inline const QString checkLogAccountClient =
-    QStringLiteral("la cuenta de cada fila es la que dice el cliente que la añade");
-inline const QString checkLogAccountOther =
-    QStringLiteral("la cuenta de cada fila la cambia el servidor, pero no por la de quien la añade");
+
 inline const QString checkLogAccountClaimed = QStringLiteral(
     "en %1 la cuenta de cada fila no la pone el servidor: una cuenta que pueda añadir filas puede "
     "escribirlas "
@@ -807,16 +644,7 @@ inline const QString checkLogAccountClaimed = QStringLiteral(
     "fetch-publisher log-table --sql");
 inline const QString checkLogAccountUnread =
     QStringLiteral("no se pudo probar quién pone la cuenta en %1: %2");
-inline const QString checkDataTitle = QStringLiteral("Datos");
-inline const QString checkLimit = QStringLiteral("VersionLimit de la aplicación %1: %2");
-inline const QString checkEntries = QStringLiteral("Entradas en velkarisfile: %1");
-inline const QString checkDownloadTitle = QStringLiteral("Servidor de descargas");
-inline const QString checkNoDownloadUrl =
-    QStringLiteral("download_url está vacío: publish no comprueba los archivos");
-inline const QString checkCanPublish = QStringLiteral("Se puede publicar.");
-inline const QString checkCannotPublish = QStringLiteral("No se puede publicar:");
-inline const QString checkNotes = QStringLiteral("Notas:");
-inline const QString checkItem = QStringLiteral("  - %1");
+
 // What stands in the way, and notes.
 inline const QString checkConnectFailed = QStringLiteral("no se pudo conectar con %1: %2");
 inline const QString checkQuestionFailed =
@@ -828,11 +656,13 @@ inline const QString checkRolesNotShown =
     QStringLiteral("la cuenta tiene roles (%1): en MySQL, SHOW GRANTS no muestra sus permisos, así que "
                    "pueden venir de ellos; "
                    "compruébelo con SHOW GRANTS FOR CURRENT_USER() USING …");
-inline const QString checkUndoLacks =
-    QStringLiteral("undo necesitaría además DELETE en velkarisfile (opcional: sin él, undo se rechaza)");
+inline const QString checkUndoLacks = QStringLiteral("undo necesitaría además DELETE en ") +
+                                      TableNames::entries +
+                                      QStringLiteral(" (opcional: sin él, undo se rechaza)");
 inline const QString checkTableUnreadable = QStringLiteral("no se puede leer %1: %2");
-inline const QString checkNoApplicationRow =
-    QStringLiteral("la aplicación %1 no tiene fila en velkarisver, así que publish no escribiría nada");
+inline const QString checkNoApplicationRow = QStringLiteral("la aplicación %1 no tiene fila en ") +
+                                             TableNames::limit +
+                                             QStringLiteral(", así que publish no escribiría nada");
 inline const QString checkServerReadOnly =
     QStringLiteral("%1 solo admite lecturas (read_only ON), y la cuenta no tiene SUPER, READ_ONLY ADMIN ni "
                    "CONNECTION_ADMIN");
@@ -859,7 +689,7 @@ inline const QString passwordNowhere = QStringLiteral(
     "FETCH_PUBLISHER_CONFIG, o del archivo de configuración del usuario; en el llavero de la sesión "
     "(guárdela con fetch-publisher password set); y en password del archivo de configuración del sistema.");
 inline const QString passwordNotGiven = QStringLiteral("no se escribió la contraseña de %1.");
-inline const QString passwordPrompt = QStringLiteral("Contraseña de %1: ");
+
 // %2: why the keyring could not be used, with what to do.
 inline const QString keyringSkipped = QStringLiteral("No se pudo leer del llavero la contraseña de %1: %2. "
                                                      "Se sigue con el siguiente lugar donde puede estar.");
@@ -870,12 +700,15 @@ inline const QString keyringLocked = QStringLiteral(
 inline const QString passwordOtherWays = QStringLiteral(
     "en la variable FETCH_PUBLISHER_PASSWORD, o en password de su archivo de configuración "
     "(~/.config/fetch-publisher/fetch-publisher.conf, que solo usted pueda leer) o del que indique --config");
-inline const QString keyringMissing = QStringLiteral(
-    "%1. Inicie sesión en un escritorio con llavero (GNOME Keyring, KWallet, o KeePassXC con Secret Service), "
-    "o dé la contraseña de otro modo: ") + passwordOtherWays;
-inline const QString keyringNoLibsecret = QStringLiteral(
-    "falta la biblioteca libsecret, con la que se llega al llavero: instale el paquete libsecret-1-0 (sudo "
-    "apt install libsecret-1-0), y mientras tanto dé la contraseña de otro modo: ") + passwordOtherWays;
+inline const QString keyringMissing = QStringLiteral("%1. Inicie sesión en un escritorio con llavero (GNOME "
+                                                     "Keyring, KWallet, o KeePassXC con Secret Service), "
+                                                     "o dé la contraseña de otro modo: ") +
+                                      passwordOtherWays;
+inline const QString keyringNoLibsecret =
+    QStringLiteral("falta la biblioteca libsecret, con la que se llega al llavero: instale el paquete "
+                   "libsecret-1-0 (sudo "
+                   "apt install libsecret-1-0), y mientras tanto dé la contraseña de otro modo: ") +
+    passwordOtherWays;
 inline const QString keyringBusClosed =
     QStringLiteral("la sesión de D-Bus se cerró mientras se preguntaba al llavero");
 inline const QString keyringNoSessionBus =
@@ -893,39 +726,6 @@ inline const QString keyringKeyRefused =
                    "fetch-publisher password set.");
 inline const QString keyringNotSaved =
     QStringLiteral("La contraseña de %1 sirvió, pero no se guardó en el llavero: %2.");
-// fetch-publisher password set / forget.
-inline const QString passwordStored =
-    QStringLiteral("El servidor aceptó la contraseña y quedó guardada en el llavero para %1.");
-inline const QString passwordNotStored =
-    QStringLiteral("No se guardó la contraseña en el llavero para %1: %2.");
-inline const QString passwordLoginFailed =
-    QStringLiteral("No se guardó nada en el llavero: no se pudo iniciar sesión en %1 con esa contraseña: %2");
-inline const QString passwordEmpty = QStringLiteral("la contraseña está vacía; no se guardó nada");
-inline const QString passwordNeedsTerminal = QStringLiteral(
-    "password set necesita un terminal en el que escribir la contraseña, o --stdin para leerla de la "
-    "entrada estándar");
-inline const QString passwordForgotten = QStringLiteral("Se borró del llavero la contraseña de %1.");
-inline const QString passwordNotKept =
-    QStringLiteral("El llavero no guardaba contraseña para %1: no se borró nada.");
-inline const QString passwordNotForgotten =
-    QStringLiteral("No se pudo borrar del llavero la contraseña de %1: %2.");
-inline const QString passwordOnCommandLine = QStringLiteral(
-    "la contraseña no se da en la línea de comandos (--password ni como argumento): se vería en la lista de "
-    "procesos (ps). Escríbala cuando se pida, o désela por la entrada estándar con password set --stdin");
-// The command, the words it takes, the word given.
-inline const QString badWord = QStringLiteral("%1 necesita %2, no \"%3\"");
-// The window's password dialog.
-inline const QString passwordDialogTitle = QStringLiteral("Contraseña de la base de datos");
-inline const QString passwordDialogAsk = QStringLiteral("Contraseña de %1:");
-inline const QString passwordDialogKeyringRefused =
-    QStringLiteral("El servidor rechazó la contraseña guardada en el llavero para %1. Escriba la correcta:");
-inline const QString passwordDialogRefused =
-    QStringLiteral("El servidor rechazó la contraseña de %1. Escríbala de nuevo:");
-inline const QString passwordField = QStringLiteral("Contraseña");
-inline const QString rememberInKeyring = QStringLiteral("Recordar en el llavero");
-inline const QString replaceInKeyring = QStringLiteral("Reemplazar la guardada en el llavero");
-inline const QString buttonAccept = QStringLiteral("Aceptar");
-inline const QString buttonCancel = QStringLiteral("Cancelar");
 
 // What to do about a failure: the line after its message, in the window and on the command line. %1 is the
 // server (host:port, or the socket), %2 the database.
@@ -951,7 +751,7 @@ inline const QString passwordPlaceVariable = QStringLiteral("la contraseña de l
 inline const QString passwordPlaceFile = QStringLiteral("la contraseña de %1, línea %2");
 inline const QString passwordPlaceKeyring = QStringLiteral("la contraseña guardada en el llavero para %1");
 inline const QString passwordPlaceAsked = QStringLiteral("la contraseña que escribió");
-inline const QString passwordPlaceGiven = QStringLiteral("la contraseña que dio");
+
 inline const QString hintHostNotAllowed = QStringLiteral(
     "%1 no admite conexiones de esta cuenta desde esta máquina: pida al administrador una cuenta para la "
     "dirección de esta máquina.");
@@ -960,12 +760,15 @@ inline const QString hintHostBlocked = QStringLiteral(
     "(FLUSH HOSTS, o mariadb-admin flush-hosts).");
 inline const QString hintNoDatabase =
     QStringLiteral("%1 no tiene la base de datos %2: revise database en la configuración.");
-inline const QString hintDatabaseDenied = QStringLiteral(
-    "La cuenta no tiene permisos en la base de datos %2 de %1: pida al administrador GRANT SELECT, INSERT "
-    "ON %2.velkarisfile y GRANT SELECT, UPDATE ON %2.velkarisver.");
-inline const QString hintUndoNeedsDelete = QStringLiteral(
-    "Deshacer necesita el permiso DELETE en velkarisfile: pida al administrador GRANT DELETE ON "
-    "%2.velkarisfile para esta cuenta en %1.");
+inline const QString hintDatabaseDenied =
+    QStringLiteral("La cuenta no tiene permisos en la base de datos %2 de %1: pida al administrador GRANT "
+                   "SELECT, INSERT ON %2.") +
+    TableNames::entries + QStringLiteral(" y GRANT SELECT, UPDATE ON %2.") + TableNames::limit +
+    QStringLiteral(".");
+inline const QString hintUndoNeedsDelete = QStringLiteral("Deshacer necesita el permiso DELETE en ") +
+                                           TableNames::entries +
+                                           QStringLiteral(": pida al administrador GRANT DELETE ON %2.") +
+                                           TableNames::entries + QStringLiteral(" para esta cuenta en %1.");
 // %3 the statement (INSERT, UPDATE...), %4 the table.
 inline const QString hintCommandDenied = QStringLiteral(
     "La cuenta no tiene en %1 el permiso %3 sobre %4: pida al administrador GRANT %3 ON %2.%4 para esta "
@@ -995,7 +798,7 @@ inline const QString connectingTo = QStringLiteral("Conectando con %1…");
 // A file that cannot be used: the path and why. In the window, the line after "No se pudo obtener
 // información del archivo."; on the command line, after the option.
 inline const QString fileProblem = QStringLiteral("%1: %2");
-inline const QString optionFileProblem = QStringLiteral("%1 %2: %3");
+
 inline const QString fileNoName = QStringLiteral("no se indicó ningún archivo");
 inline const QString fileAbsent = QStringLiteral("no existe");
 inline const QString fileIsFolder = QStringLiteral("es una carpeta, no un archivo");
@@ -1008,8 +811,7 @@ inline const QString fileSizeBeyondLimit =
 inline const QString remoteFileRefused = QStringLiteral(
     "el nombre de archivo \"%1\" no se puede publicar como RemoteFile: %2. Ningún servidor de descargas "
     "puede servirlo con ese nombre; cámbielo.");
-inline const QString chosenFileRefused =
-    QStringLiteral("No se puede usar este archivo: %1 No se modificó ningún campo.");
+
 inline const QString remoteFileSlash = QStringLiteral("contiene \"/\"");
 inline const QString remoteFileBackslash = QStringLiteral("contiene \"\\\"");
 inline const QString remoteFileDots = QStringLiteral("es \".\" o \"..\"");
@@ -1037,241 +839,12 @@ inline const QString remoteFileNotNfc = QStringLiteral(
     "no está en la forma normalizada de Unicode (NFC), sino escrito con caracteres que se combinan: se ve "
     "igual que \"%1\", que es como debe escribirse, y sería otro archivo");
 
-// A number that is not one: the option, or in the window the field, and the range.
-inline const QString optionNotInteger =
-    QStringLiteral("%1: %2; se espera un entero de -2147483648 a 2147483647");
-inline const QString fieldNotInteger = QStringLiteral(
-    "%1: se espera un entero de -2147483648 a 2147483647, en decimal o en hexadecimal ($FF, 0xFF).");
-
-// The command line's checks of what it is given.
-inline const QString repeatedOption = QStringLiteral("%1 se dio más de una vez");
-inline const QString optionAsValue = QStringLiteral(
-    "%1 no tiene valor: lo que sigue, \"%2\", es una opción. Si es el valor que quiere, escriba %1=%2");
-inline const QString badCount = QStringLiteral("%1 \"%2\" no válido: se espera un número entero mayor que 0");
-inline const QString badMoment = QStringLiteral(
-    "%1 \"%2\" no válido: use una fecha AAAA-MM-DD o una fecha y hora AAAA-MM-DDTHH:MM:SS, en UTC");
-inline const QString renamedOption =
-    QStringLiteral("fetch-publisher: %1 se llama ahora %2; %1 dejará de aceptarse en la próxima versión");
-// A list as a sentence says it: "a, b y c"; one of several: "a, b o c".
-inline const QString listAnd = QStringLiteral(" y ");
 // A name typed that is not one, and the names it is nearest to, as git suggests them.
 inline const QString didYouMean = QStringLiteral(" ¿Quiso decir %1?");
+// One of several, as a sentence says it: "a, b o c".
 inline const QString listOr = QStringLiteral(" o ");
 
-// The command line's help, made from the table of commands (cli/CommandTable.cpp): its start, a paragraph
-// for each command, a line for each option, and its end. The manual page is made from it.
-inline const QString helpSynopsis = QStringLiteral("[--config ARCHIVO] [COMANDO [OPCIONES]]");
-// Its first sentence is the manual page's name line.
-inline const QString helpDescription = QStringLiteral(
-    "Publica entradas en la lista de fetch del servidor de actualizaciones del juego. Sin comando abre la "
-    "ventana; con un comando trabaja sin pantalla y nombra en stderr el servidor que usa.");
-inline const QString helpCommands = QStringLiteral("Comandos:");
-inline const QString helpOptions = QStringLiteral("Opciones:");
-// What an option takes, as the help names it.
-inline const QString valueTarget = QStringLiteral("DESTINO");
-inline const QString valuePath = QStringLiteral("RUTA");
-inline const QString valueText = QStringLiteral("TEXTO");
-inline const QString valueCount = QStringLiteral("N");
-inline const QString valueDate = QStringLiteral("FECHA");
-inline const QString valueId = QStringLiteral("ID");
-inline const QString valueFile = QStringLiteral("ARCHIVO");
-inline const QString valueManifest = QStringLiteral("MANIFIESTO");
-inline const QString defaultValue = QStringLiteral("%1 (por omisión)");
-inline const QString helpShow = QStringLiteral(
-    "Muestra el VersionLimit de la aplicación 701 y toda la lista de fetch, en el orden del servidor.");
-inline const QString helpShowFormats =
-    QStringLiteral("con table y tsv, el VersionLimit va a stderr; json lo incluye");
-inline const QString helpPublish = QStringLiteral(
-    "Añade la entrada y fija el VersionLimit de la aplicación 701, todo o nada. Los números admiten decimal "
-    "y hexadecimal ($FF, 0xFF). No publica (código 2) una entrada igual a otra que ya esté en la lista, ni "
-    "un VersionLimit menor que el actual, salvo con la opción que lo permite. Con download_url en la "
-    "configuración, antes de escribir nada pide al servidor de descargas <download_url>/<RemoteFile> (HEAD) "
-    "y no publica (código 1) si no responde 200 con el tamaño del archivo; --dry-run también lo pide.");
-inline const QString helpChangeFormats = QStringLiteral(
-    "json escribe en stdout un objeto con el resultado, el ID del cambio, las entradas y el VersionLimit "
-    "antes y después, y lo demás va a stderr");
-inline const QString helpTarget =
-    QStringLiteral("dónde va la entrada en la carpeta del juego; fija su Verb y su LocalFileOrDir");
-inline const QString helpFile =
-    QStringLiteral("el archivo que se publica: su nombre es el RemoteFile y su tamaño el FileSize");
-inline const QString helpFileVersion = QStringLiteral("el FileVersion de la entrada");
-inline const QString helpVersionLimit = QStringLiteral("el nuevo VersionLimit de la aplicación 701");
-inline const QString helpDryRun = QStringLiteral(
-    "lo comprueba todo, lee el límite actual y muestra la entrada y \"VersionLimit: antes -> después\" sin "
-    "escribir nada");
-inline const QString helpAllowDuplicate =
-    QStringLiteral("publica aunque ya haya en la lista una entrada igual");
-inline const QString helpAllowLowerLimit =
-    QStringLiteral("publica aunque el nuevo VersionLimit sea menor que el actual");
-inline const QString helpSkipDownloadCheck =
-    QStringLiteral("publica sin pedir el archivo al servidor de descargas, y el historial lo anota");
-inline const QString helpRelease = QStringLiteral(
-    "Publica todas las entradas de un manifiesto JSON y su VersionLimit en una sola vez, todo o nada, con "
-    "las mismas comprobaciones que publish para cada entrada.");
-inline const QString helpUndo = QStringLiteral(
-    "Deshace la última publicación (o release) de esta cuenta en este servidor, según el historial: borra "
-    "una entrada igual a cada una de las publicadas y devuelve VersionLimit a su valor anterior, solo si "
-    "nada cambió después (ni otro cambio, ni la lista, ni el límite). Necesita el permiso DELETE en "
-    "velkarisfile. publish, release y undo dicen en stderr el ID de cada cambio (\"Cambio: ID\").");
-inline const QString helpUndoDryRun = QStringLiteral("dice qué desharía, sin escribir nada");
-inline const QString helpChange = QStringLiteral(
-    "el cambio ID del historial del equipo, sea de quien sea, en lugar del último de esta cuenta");
-inline const QString helpVerify = QStringLiteral(
-    "Pide al servidor de descargas (download_url) el archivo de cada entrada de la lista de fetch, 6 a la "
-    "vez, y muestra las entradas cuyo archivo falta o tiene otro tamaño. Termina con 0 si todas están bien "
-    "y con 1 si alguna no lo está o si no pudo leer la lista. En un terminal muestra el avance en stderr.");
-inline const QString helpHistory = QStringLiteral(
-    "Muestra el historial de cambios del servidor configurado: el del equipo, de todos los operadores, si el "
-    "servidor lo tiene (log_table), o si no el de esta máquina, de la ventana y de la línea de comandos. La "
-    "tabla cabe en 120 columnas (lo largo se corta con \"…\"); json lo da todo entero.");
-inline const QString helpLast = QStringLiteral("los N últimos registros");
-inline const QString helpSince = QStringLiteral("los desde FECHA (AAAA-MM-DD o AAAA-MM-DDTHH:MM:SS, en UTC)");
-inline const QString helpServer = QStringLiteral(
-    "en lugar del servidor configurado, los de los servidores cuyo nombre contiene TEXTO, del historial de "
-    "esta máquina (--server= todos)");
-inline const QString helpOperator = QStringLiteral("los de los operadores cuyo nombre contiene TEXTO");
-inline const QString helpHistoryFile = QStringLiteral("los de los archivos cuyo nombre contiene TEXTO");
-inline const QString helpLocal =
-    QStringLiteral("el historial de esta máquina, aunque el servidor tenga el del equipo");
-inline const QString helpCheck = QStringLiteral(
-    "Comprueba, sin escribir nada, si una publicación podría hacerse ahora: cada valor de la configuración "
-    "y de dónde sale (archivo y línea, variable de entorno o valor por omisión; la contraseña nunca se "
-    "muestra), el servidor alcanzado (MySQL o MariaDB, versión, clúster), TLS y cómo se verificó el "
-    "servidor, la cuenta y sus permisos frente a los que necesitan publish y undo, el motor de cada tabla, "
-    "el VersionLimit, el número de entradas y, con download_url, si el servidor de descargas responde. "
-    "Termina con 0 si se puede publicar y con 1 si no, nombrando lo que lo impide; a undo le puede faltar "
-    "DELETE sin que eso impida publicar.");
-inline const QString helpPasswordSet = QStringLiteral(
-    "Guarda en el llavero de la sesión la contraseña de la cuenta para el servidor configurado "
-    "(user@host:port/database), después de iniciar sesión con ella: una contraseña que el servidor rechaza "
-    "no se guarda. La pide sin mostrarla.");
-inline const QString helpStdin = QStringLiteral("la lee de la entrada estándar en lugar de pedirla");
-inline const QString helpPasswordForget =
-    QStringLiteral("Borra del llavero la contraseña de la cuenta para el servidor configurado.");
-inline const QString helpLogTable = QStringLiteral(
-    "Para el administrador de la base de datos: el historial del equipo (log_table), que la herramienta "
-    "nunca crea.");
-inline const QString helpSql =
-    QStringLiteral("escribe el CREATE TABLE de la tabla y el GRANT que necesita cada cuenta");
-inline const QString helpHelpCommand = QStringLiteral(
-    "Muestra la ayuda de COMANDO (lo mismo que fetch-publisher COMANDO --help), o sin COMANDO esta ayuda.");
-inline const QString valueCommand = QStringLiteral("COMANDO");
-// Each command's examples, as an operator types them: in its help and the manual page.
-inline const QStringList examplesShow{
-    QStringLiteral("fetch-publisher show"),
-    QStringLiteral("fetch-publisher show --format tsv > lista.tsv"),
-    QStringLiteral("fetch-publisher show --format json | jq '.entries | length'"),
-};
-inline const QStringList examplesPublish{
-    QStringLiteral("fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 "
-                   "--limit 1205 --dry-run"),
-    QStringLiteral(
-        "fetch-publisher publish --target graphics --file out/Graphics_1205.xfs --version 1205 --limit 1205"),
-    QStringLiteral("fetch-publisher publish --target root --file launcher.xfs --version 0x4B5 --limit 1205 "
-                   "--format json"),
-};
-inline const QStringList examplesRelease{
-    QStringLiteral("fetch-publisher release release-1205.json --dry-run"),
-    QStringLiteral("fetch-publisher release release-1205.json"),
-};
-inline const QStringList examplesUndo{
-    QStringLiteral("fetch-publisher undo --dry-run"),
-    QStringLiteral("fetch-publisher undo"),
-    QStringLiteral("fetch-publisher undo --change 3f2a9c1b4e5d6f708192a3b4c5d6e7f8"),
-};
-inline const QStringList examplesVerify{
-    QStringLiteral("fetch-publisher verify"),
-    QStringLiteral("fetch-publisher verify --format json > mal.json"),
-};
-inline const QStringList examplesHistory{
-    QStringLiteral("fetch-publisher history --last 10"),
-    QStringLiteral("fetch-publisher history --since 2026-12-01 --file Graphics"),
-    QStringLiteral("fetch-publisher history --server= --local --format json"),
-};
-inline const QStringList examplesCheck{
-    QStringLiteral("fetch-publisher check"),
-    QStringLiteral("fetch-publisher check --format json"),
-};
-inline const QStringList examplesPassword{
-    QStringLiteral("fetch-publisher password set"),
-    QStringLiteral("printf '%s\\n' \"$PW\" | fetch-publisher password set --stdin"),
-    QStringLiteral("fetch-publisher password forget"),
-};
-inline const QStringList examplesLogTable{
-    QStringLiteral("fetch-publisher log-table --sql > fetch-publisher-log.sql"),
-};
-inline const QStringList examplesHelp{
-    QStringLiteral("fetch-publisher help publish"),
-    QStringLiteral("fetch-publisher publish --help"),
-};
-inline const QString helpConfig = QStringLiteral(
-    "el archivo de configuración a leer en lugar de los demás (como FETCH_PUBLISHER_CONFIG); antes o "
-    "después del comando");
-inline const QString helpHelp = QStringLiteral("muestra esta ayuda");
-inline const QString helpVersion = QStringLiteral("muestra la versión");
-inline const QString helpJoinedValue = QStringLiteral("--opción=VALOR");
-inline const QString helpJoinedValueText =
-    QStringLiteral("así se escribe un valor que empieza por \"--\"; cada opción se da una sola vez");
-// The help's last sections: where the password is looked for, and the exit codes (cli/ExitCode).
-inline const QString helpPasswordTitle = QStringLiteral("Contraseña");
-inline const QString helpPasswordWhere = QStringLiteral("dónde se busca");
-inline const QString helpPasswordText = QStringLiteral(
-    "Todo comando que se conecta la busca, por este orden, en FETCH_PUBLISHER_PASSWORD; en password del "
-    "archivo de --config (o FETCH_PUBLISHER_CONFIG) o del archivo del usuario; en el llavero; y en password "
-    "del archivo del sistema. Si no está en ninguno, la pide sin mostrarla cuando la entrada estándar es un "
-    "terminal, y si no, termina con el código 2. Nunca se da en la línea de comandos (--password no se "
-    "admite).");
-inline const QString helpExitCodesTitle = QStringLiteral("Códigos de salida");
-inline const QString exitCodeDone = QStringLiteral("hecho");
-inline const QString exitCodeFailed = QStringLiteral("falló y no se escribió nada");
-inline const QString exitCodeBadUsage =
-    QStringLiteral("uso o valor incorrecto, o un riesgo no permitido; no se escribió nada");
-inline const QString exitCodeUnknown = QStringLiteral(
-    "no se sabe si el cambio quedó guardado (se perdió la conexión al confirmarlo); la próxima "
-    "conexión lo comprueba y lo dice");
-inline const QString exitCodePartlyWritten =
-    QStringLiteral("quedó escrita solo una parte, que el mensaje nombra (tablas sin transacciones)");
-inline const QString exitCodeEarlierSettled = QStringLiteral(
-    "antes se comprobó un cambio anterior cuyo resultado se había perdido (ver stderr); este no se envió: "
-    "vuelva a ejecutarlo si aún hace falta");
-inline const QString exitCodeEarlierUnchecked = QStringLiteral(
-    "no se pudo comprobar un cambio anterior cuyo resultado se había perdido (ver stderr); este no se envió: "
-    "no publique de nuevo hasta que la próxima conexión lo compruebe");
-// A command's own help: its usage, options and examples, then where the rest is.
-inline const QString helpUsage = QStringLiteral("Uso: ");
-inline const QString helpExamples = QStringLiteral("Ejemplos:");
-// The manual page's own headings; the others are the help's.
-inline const QString manualSection = QStringLiteral("Órdenes de usuario");
-inline const QString manualName = QStringLiteral("Nombre");
-inline const QString manualSynopsis = QStringLiteral("Sinopsis");
-inline const QString manualDescription = QStringLiteral("Descripción");
-inline const QString helpSeeWhole = QStringLiteral(
-    "Todos los comandos, dónde se busca la contraseña y los códigos de salida: fetch-publisher --help");
-
-inline const QString commandLineVersion = QStringLiteral("fetch-publisher %1");
-// %1: the commands (cli/CommandTable.cpp).
-inline const QString noDisplay = QStringLiteral(
-    "fetch-publisher: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY), así que la ventana no puede abrirse. "
-    "Sin pantalla funcionan: fetch-publisher %1 (fetch-publisher --help).");
-inline const QString usageError = QStringLiteral("fetch-publisher: %1 (fetch-publisher --help)");
-inline const QString usageErrorOf = QStringLiteral("fetch-publisher: %1 (fetch-publisher %2 --help)");
-inline const QString unknownCommand = QStringLiteral("comando desconocido \"%1\"");
-inline const QString unknownOption = QStringLiteral("opción desconocida \"%1\"");
-inline const QString missingValue = QStringLiteral("falta el valor de %1");
-inline const QString unexpectedArgument = QStringLiteral("argumento de más \"%1\"");
-inline const QString missingOption = QStringLiteral("falta %1");
-inline const QString badFormat = QStringLiteral("formato \"%1\" no válido: use %2");
 inline const QString badTarget =
     QStringLiteral("destino \"%1\" no válido: use root, avatar, graphics o sound");
-inline const QString outputNotWritten = QStringLiteral("fetch-publisher: no se pudo escribir la salida: %1");
-inline const QString versionLimitLine = QStringLiteral("VersionLimit: %1");
-inline const QString dryRunLimit = QStringLiteral("VersionLimit: %1 -> %2");
-inline const QString nothingWritten = QStringLiteral("No se escribió nada.");
-inline const QString earlierUnchecked = QStringLiteral(
-    "Esta publicación no se envió: no se pudo comprobar una anterior cuyo resultado se perdió (arriba). No "
-    "publique de nuevo hasta que se compruebe; la próxima conexión lo intentará otra vez.");
-inline const QString earlierSettled = QStringLiteral(
-    "Esta publicación no se envió: antes se comprobó la anterior (arriba). Vuelva a ejecutarla si aún hace "
-    "falta.");
 
 } // namespace Texts

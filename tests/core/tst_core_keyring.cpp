@@ -1,4 +1,6 @@
 #include "app/PasswordDialog.h"
+#include "app/WindowTexts.h"
+#include "cli/CliTexts.h"
 #include "core/DesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Texts.h"
