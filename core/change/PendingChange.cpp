@@ -43,39 +43,39 @@ QString prefixOf(const QString& server)
     return QStringLiteral("pending-%1-").arg(QString::fromLatin1(key));
 }
 
-QByteArray toJson(const PendingChange& publish);
+QByteArray toJson(const PendingChange& pending);
 
 // Written aside and renamed into place, flushed to the disk: a crash leaves the whole record or the one
 // before. Returns why it could not be, empty on success.
-QString writeWhole(const QString& path, const PendingChange& publish)
+QString writeWhole(const QString& path, const PendingChange& pending)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return stateWriteFailure(QFileInfo(path).path(), file);
-    file.write(toJson(publish));
+    file.write(toJson(pending));
     if (!file.commit())
         return stateWriteFailure(QFileInfo(path).path(), file);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // in an owner-only folder
     return {};
 }
 
-QByteArray toJson(const PendingChange& publish)
+QByteArray toJson(const PendingChange& pending)
 {
     // The journal's record shape, plus the database and, beside each distinct entry, the counts before and
     // after.
     QJsonArray counts;
-    for (const PendingChange::Counted& counted : publish.entries)
+    for (const PendingChange::Counted& counted : pending.entries)
         counts.append(QJsonArray{static_cast<qint64>(counted.before), static_cast<qint64>(counted.after)});
-    QJsonObject object = journalRecordOf(publish).toJson();
-    if (publish.loggedInTransaction)
+    QJsonObject object = journalRecordOf(pending).toJson();
+    if (pending.loggedInTransaction)
         object.insert(QStringLiteral("logged_in_transaction"), true);
-    if (!publish.logWitness.isEmpty())
-        object.insert(QStringLiteral("log_witness"), publish.logWitness);
-    if (publish.undecided)
+    if (!pending.logWitness.isEmpty())
+        object.insert(QStringLiteral("log_witness"), pending.logWitness);
+    if (pending.undecided)
         object.insert(QStringLiteral("undecided"), true);
-    if (publish.owedLogRow)
-        object.insert(QStringLiteral("owed_log_row"), publish.owedLogRow->toJson());
-    object.insert(QStringLiteral("database"), publish.database);
+    if (pending.owedLogRow)
+        object.insert(QStringLiteral("owed_log_row"), pending.owedLogRow->toJson());
+    object.insert(QStringLiteral("database"), pending.database);
     object.insert(QStringLiteral("counts"), counts);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -87,12 +87,12 @@ std::optional<PendingChange> fromJson(const QByteArray& json)
     if (!record || !record->limitBefore)
         return std::nullopt;
     const QJsonObject object = document.object();
-    PendingChange publish = pendingChangeOf(*record, object.value(QStringLiteral("database")).toString(), {});
-    publish.loggedInTransaction = object.value(QStringLiteral("logged_in_transaction")).toBool();
-    publish.logWitness = object.value(QStringLiteral("log_witness")).toString();
-    publish.undecided = object.value(QStringLiteral("undecided")).toBool();
+    PendingChange pending = pendingChangeOf(*record, object.value(QStringLiteral("database")).toString(), {});
+    pending.loggedInTransaction = object.value(QStringLiteral("logged_in_transaction")).toBool();
+    pending.logWitness = object.value(QStringLiteral("log_witness")).toString();
+    pending.undecided = object.value(QStringLiteral("undecided")).toBool();
     if (object.value(QStringLiteral("owed_log_row")).isObject())
-        publish.owedLogRow = JournalRecord::fromJson(object.value(QStringLiteral("owed_log_row")).toObject());
+        pending.owedLogRow = JournalRecord::fromJson(object.value(QStringLiteral("owed_log_row")).toObject());
     const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
     for (qsizetype index = 0; index < record->entries.size(); ++index) {
         PendingChange::Counted counted{record->entries[index], 0, 0};
@@ -106,18 +106,18 @@ std::optional<PendingChange> fromJson(const QByteArray& json)
         } else {
             return std::nullopt;
         }
-        publish.entries.push_back(counted);
+        pending.entries.push_back(counted);
     }
-    if (publish.entries.empty())
+    if (pending.entries.empty())
         return std::nullopt;
-    return publish;
+    return pending;
 }
 
 } // namespace
 
-PendingChanges::Held::Held(QString path, PendingChange publish, std::unique_ptr<QLockFile> lock)
+PendingChanges::Held::Held(QString path, PendingChange pending, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path))
-    , record_(std::move(publish))
+    , record_(std::move(pending))
     , lock_(std::move(lock))
 {}
 
@@ -131,32 +131,32 @@ PendingChanges::PendingChanges(QString stateFolder)
 
 PendingChanges::~PendingChanges() = default;
 
-std::optional<PendingChanges::Held> PendingChanges::save(const PendingChange& publish, QString& problem) const
+std::optional<PendingChanges::Held> PendingChanges::save(const PendingChange& pending, QString& problem) const
 {
     if (problem = readyStateFolder(folder_); !problem.isEmpty())
         return std::nullopt;
     // Named by server, then by time, so a listing by name is oldest first for each server; the process and a
-    // random part keep two publishes of the same millisecond apart.
-    const QString name = prefixOf(publish.server) +
+    // random part keep two changes of the same millisecond apart.
+    const QString name = prefixOf(pending.server) +
                          QStringLiteral("%1-%2-%3.json")
-                             .arg(publish.time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")),
+                             .arg(pending.time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")),
                                   QString::number(QCoreApplication::applicationPid()),
                                   QString::number(QRandomGenerator::system()->generate(), 16));
     const QString path = QDir(folder_).filePath(name);
-    // Locked before it exists: no other process may take it for a lost publish while this one waits.
+    // Locked before it exists: no other process may take it for a lost change while this one waits.
     std::unique_ptr<QLockFile> lock = tryLock(path, &problem);
     if (!lock)
         return std::nullopt;
-    if (problem = writeWhole(path, publish); !problem.isEmpty())
+    if (problem = writeWhole(path, pending); !problem.isEmpty())
         return std::nullopt;
-    return Held(path, publish, std::move(lock));
+    return Held(path, pending, std::move(lock));
 }
 
-QString PendingChanges::update(Held& held, const PendingChange& publish) const
+QString PendingChanges::update(Held& held, const PendingChange& pending) const
 {
-    const QString problem = writeWhole(held.path_, publish);
+    const QString problem = writeWhole(held.path_, pending);
     if (problem.isEmpty())
-        held.record_ = publish;
+        held.record_ = pending;
     return problem;
 }
 
@@ -171,11 +171,11 @@ QString PendingChanges::remove(const Held& held) const
 namespace {
 
 // Whether a record names this server: by its identity, or, for an earlier version's record, by description.
-bool ofServer(const PendingChange& publish, const QString& server, const QString& identity)
+bool ofServer(const PendingChange& pending, const QString& server, const QString& identity)
 {
-    if (!publish.serverIdentity.isEmpty())
-        return publish.serverIdentity == identity;
-    return publish.server == server;
+    if (!pending.serverIdentity.isEmpty())
+        return pending.serverIdentity == identity;
+    return pending.server == server;
 }
 
 } // namespace
@@ -198,7 +198,7 @@ PendingChanges::claimUnsettled(const QString& server, const QString& identity, Q
         const QString path = folder.filePath(name);
         std::unique_ptr<QLockFile> lock = tryLock(path);
         if (!lock)
-            continue; // its publish is still waiting for the COMMIT's answer
+            continue; // its change is still waiting for the COMMIT's answer
         QFile file(path);
         if (!file.exists())
             continue; // answered and removed while this one was listing
@@ -207,26 +207,26 @@ PendingChanges::claimUnsettled(const QString& server, const QString& identity, Q
             continue;
         }
         const QByteArray json = file.readAll();
-        const std::optional<PendingChange> publish = fromJson(json);
-        if (!publish) {
+        const std::optional<PendingChange> pending = fromJson(json);
+        if (!pending) {
             // Whose it is cannot be told when it cannot be read: only a record that names this server, or one
             // of this server's file names, is reported.
             if (name.startsWith(prefixOf(server)) || json.contains(server.toUtf8()))
                 problems << Texts::pendingUnreadable.arg(path, Texts::pendingDamaged);
             continue;
         }
-        if (!ofServer(*publish, server, identity) || publish->undecided)
+        if (!ofServer(*pending, server, identity) || pending->undecided)
             continue; // sent to another server: only a session there can settle it
-        claimed.push_back(Held(path, *publish, std::move(lock)));
+        claimed.push_back(Held(path, *pending, std::move(lock)));
     }
     return claimed;
 }
 
 QString PendingChanges::keepUndecided(Held& held) const
 {
-    PendingChange publish = held.record();
-    publish.undecided = true;
-    return update(held, publish);
+    PendingChange pending = held.record();
+    pending.undecided = true;
+    return update(held, pending);
 }
 
 QStringList PendingChanges::undecided(const QString& server, const QString& identity) const
@@ -238,8 +238,8 @@ QStringList PendingChanges::undecided(const QString& server, const QString& iden
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const std::optional<PendingChange> publish = fromJson(file.readAll());
-        if (publish && publish->undecided && ofServer(*publish, server, identity))
+        const std::optional<PendingChange> pending = fromJson(file.readAll());
+        if (pending && pending->undecided && ofServer(*pending, server, identity))
             paths << file.fileName();
     }
     return paths;
