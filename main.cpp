@@ -48,7 +48,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     const auto run = [&](const Made& made) { return command.run(invocation, made, output); };
     ErrorStreamMessenger notices(output);
     TerminalPrompt prompt;
-    // The journal and the record of a publish in flight, shared by both front ends.
+    // The journal first: a command that reads only the journal needs no settings.
     StartUp startUp;
     const Journal& journal = startUp.journal();
     Made made;
