@@ -4,6 +4,7 @@
 #include "platform/Secret.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
+#include "store/Logging.h"
 #include "store/ServerIdentity.h"
 #include "store/Statements.h"
 
@@ -24,6 +25,29 @@
 #include <tuple>
 
 namespace {
+
+// Why a server is passed over, for the diagnostics: the library's or the server's words where there are some.
+QString refusalWords(const ServerRefusal& refusal)
+{
+    using Reason = ServerRefusal::Reason;
+    switch (refusal.reason) {
+    case Reason::Failed:
+        return QStringLiteral("could not connect or log in: %1 %2").arg(refusal.code).arg(refusal.detail);
+    case Reason::ReadOnly:
+        return QStringLiteral("read_only is ON");
+    case Reason::NotPrimary:
+        return QStringLiteral("outside the primary component: ") + refusal.detail;
+    case Reason::NotReady:
+        return QStringLiteral("a cluster node not ready for writes");
+    case Reason::StateUnreadable:
+        return QStringLiteral("its state could not be read: %1 %2").arg(refusal.code).arg(refusal.detail);
+    case Reason::UnprotectedPassword:
+        return QStringLiteral("the password would leave unprotected");
+    case Reason::PinUnchecked:
+        break;
+    }
+    return QStringLiteral("its pinned certificate could not be checked: ") + refusal.detail;
+}
 
 // Every session is strict, whatever the server's default: a value the table would cut or replace is
 // refused whole instead of stored altered. Lock waits end well before the read timeout, with the
@@ -140,6 +164,9 @@ void FetchStore::connect()
         if (!failure && !galera_)
             failure.emplace(mysql_errno(session_->handle()),
                             QString::fromUtf8(mysql_error(session_->handle())));
+        qCDebug(storeLog).noquote() << "the session on" << server().display()
+                                    << (failure ? "failed its check:" : "is no longer fit to use")
+                                    << (failure ? failure->message() : QString());
         dropSession();
         // A killed session fails its check at once. One that failed slowly met a server that stopped
         // answering, which would keep a new session waiting as long: this command ends here, and the next
@@ -184,6 +211,7 @@ void FetchStore::openSession()
             });
         if (!wrongPassword || !passwordSource_ || !passwordSource_->refused())
             break;
+        qCDebug(storeLog) << "the password was refused; every server is tried again with the next one";
         refusals.clear();
     }
     // With one server there is nothing to compare: its own refusal, as the library words it.
@@ -212,9 +240,14 @@ bool FetchStore::tryEveryServer(const QString& password, std::vector<ServerRefus
         }
         if (opened) {
             serverInUse_ = server;
+            qCDebug(storeLog).noquote()
+                << "uses" << server.display() + (galera_ ? QStringLiteral(", a Galera node") : QString());
             tell(ConnectStep::Opened, server);
             return true;
         }
+        if (!refusals.empty())
+            qCDebug(storeLog).noquote()
+                << "does not use" << server.display() << "-" << refusalWords(refusals.back());
         tell(ConnectStep::Failed, server);
     }
     return false;
@@ -313,6 +346,8 @@ void FetchStore::startOver()
 
 void FetchStore::dropSession()
 {
+    if (session_)
+        qCDebug(storeLog).noquote() << "drops the session on" << server().display();
     for (auto& statement : statements_)
         statement.reset();
     session_.reset();
@@ -756,6 +791,19 @@ std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicatio
 
 void FetchStore::waitingFor(mariadb::PreparedStatement& statement, const QString& changeLock)
 {
+    qCDebug(storeLog).noquote() << "may wait for"
+                                << (changeLock.isEmpty() ? QStringLiteral("the limit's row")
+                                                         : QStringLiteral("the change lock ") + changeLock)
+                                << "on" << server().display() << "session"
+                                << mysql_thread_id(session_->handle());
+    const auto started = std::chrono::steady_clock::now();
+    const auto logged = qScopeGuard([&] {
+        qCDebug(storeLog) << "waited"
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count()
+                          << "ms";
+    });
     if (lockWatcher_) {
         MYSQL* handle = session_->handle();
         const QString version = QString::fromUtf8(mysql_get_server_info(handle));
@@ -868,6 +916,12 @@ void FetchStore::lockChanges()
         waitingFor(statement, changeLockName());
         QString got;
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) { got = textOf(cells[0]); });
+        if (got == QLatin1String("1"))
+            qCDebug(storeLog).noquote() << "the change lock" << changeLockName() << "is taken";
+        else
+            qCDebug(storeLog).noquote()
+                << "the change lock" << changeLockName() << "is not taken, GET_LOCK gave"
+                << (got.isNull() ? QStringLiteral("NULL") : got);
         // 0: another session held it all the while; NULL: the wait ended otherwise (the session was killed).
         if (got != QLatin1String("1"))
             throw ChangeLockBusyError(changeLockName(), seconds);
