@@ -423,8 +423,14 @@ SentChange sendChange(const ChangeContext& context, const Change& change, const 
     Attempt attempt{change, time};
     attempt.keepListRead = keepListRead;
     SentChange sent;
+    bool wentThrough = true;
     try {
         send(context, attempt, allowed);
+    } catch (const std::exception& error) {
+        sent.result = failed(context, attempt, error);
+        wentThrough = false;
+    }
+    if (wentThrough) {
         sent.result.outcome = Outcome::Applied;
         sent.result.reachedServer = true;
         sent.result.limitBefore = attempt.limitBefore;
@@ -432,8 +438,6 @@ SentChange sendChange(const ChangeContext& context, const Change& change, const 
         if (attempt.kept && attempt.kept->whole)
             sent.kept = std::move(attempt.kept);
         forget(context, attempt, sent.result.problems);
-    } catch (const std::exception& error) {
-        sent.result = failed(context, attempt, error);
     }
     sent.changeLog = attempt.changeLog;
     sent.loggedInTransaction = attempt.loggedInTransaction;
