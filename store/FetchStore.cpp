@@ -2,10 +2,12 @@
 
 #include "platform/Platform.h"
 #include "platform/Secret.h"
+#include "store/ChangeLogColumns.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
 #include "store/ServerIdentity.h"
 #include "store/Statements.h"
+#include "store/Tables.h"
 
 #include <mysqld_error.h>
 
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <tuple>
+#include <variant>
 
 namespace {
 
@@ -422,6 +425,43 @@ void bindEntry(mariadb::PreparedStatement& statement, const FetchEntry& entry)
                    entry.value(column));
 }
 
+// What a change's row binds to a column's marker; the server sets the columns that have none.
+mariadb::BoundValue boundValue(const ChangeRow& row, ChangeLogColumns::Column column)
+{
+    using namespace ChangeLogColumns;
+    switch (column) {
+    case ChangeId:
+        return row.changeId;
+    case ChangedAt:
+    case DbAccount:
+        break;
+    case Operator:
+        return row.operatorName;
+    case Machine:
+        return row.machine;
+    case FrontEnd:
+        return row.frontEnd;
+    case Action:
+        return row.action;
+    case Entries:
+        return row.entries;
+    case LimitBefore:
+        return row.limitBefore ? QString::number(*row.limitBefore) : QString();
+    case LimitAfter:
+        return row.limitAfter;
+    case Undoes:
+        return row.undoes;
+    // Beyond 32 bits: as decimal text, which the server takes for its BIGINT columns.
+    case ListCount:
+        return QString::number(row.listAfter.count);
+    case ListDigest:
+        return QString::number(row.listAfter.digest);
+    case Outcome:
+        return row.outcome;
+    }
+    return QString();
+}
+
 } // namespace
 
 std::optional<std::int32_t> FetchStore::readVersionLimit(std::int32_t applicationId)
@@ -785,8 +825,8 @@ FetchStore::TableRollbacks FetchStore::tableRollbacks()
             changeLog = textOf(cells[2]);
         });
         TableRollbacks rollbacks;
-        rollbacks.entriesTable = rollbackOf(entriesTable, QStringLiteral("velkarisfile"));
-        rollbacks.limitTable = rollbackOf(limitTable, QStringLiteral("velkarisver"));
+        rollbacks.entriesTable = rollbackOf(entriesTable, Tables::fetchEntries);
+        rollbacks.limitTable = rollbackOf(limitTable, Tables::versionLimits);
         if (!changeLog.isEmpty())
             rollbacks.changeLog = rollbackOf(changeLog, settings_.logTable);
         return rollbacks;
@@ -958,19 +998,9 @@ void FetchStore::insertChange(const ChangeRow& row)
 {
     guarded([&] {
         mariadb::PreparedStatement& statement = prepared(Query::InsertChange);
-        statement.bind(u"ChangeId", row.changeId);
-        statement.bind(u"Operator", row.operatorName);
-        statement.bind(u"Machine", row.machine);
-        statement.bind(u"FrontEnd", row.frontEnd);
-        statement.bind(u"Action", row.action);
-        statement.bind(u"Entries", row.entries);
-        statement.bind(u"LimitBefore", row.limitBefore ? QString::number(*row.limitBefore) : QString());
-        statement.bind(u"LimitAfter", row.limitAfter);
-        statement.bind(u"Undoes", row.undoes);
-        // Beyond 32 bits: as decimal text, which the server takes for its BIGINT columns.
-        statement.bind(u"ListCount", QString::number(row.listAfter.count));
-        statement.bind(u"ListDigest", QString::number(row.listAfter.digest));
-        statement.bind(u"Outcome", row.outcome);
+        for (const ChangeLogColumns::Description& column : ChangeLogColumns::all)
+            if (column.parameter)
+                statement.bind(QString::fromLatin1(column.parameter), boundValue(row, column.column));
         statement.execute();
         throwOnWarnings();
     });
@@ -1052,24 +1082,25 @@ std::vector<ChangeRow> FetchStore::readChanges(mariadb::PreparedStatement& state
 {
     std::vector<ChangeRow> rows;
     statement.forEachRow([&](std::span<const mariadb::Cell> cells) {
+        using namespace ChangeLogColumns;
         ChangeRow row;
-        row.changeId = textOf(cells[0]);
+        row.changeId = textOf(cells[ChangeId]);
         // Milliseconds are what the column keeps; the server writes microseconds.
-        row.time =
-            QDateTime::fromString(textOf(cells[1]).left(23), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        row.time = QDateTime::fromString(textOf(cells[ChangedAt]).left(23),
+                                         QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
         row.time.setTimeZone(QTimeZone::utc());
-        row.account = textOf(cells[2]);
-        row.operatorName = textOf(cells[3]);
-        row.machine = textOf(cells[4]);
-        row.frontEnd = textOf(cells[5]);
-        row.action = textOf(cells[6]);
-        row.entries = textOf(cells[7]);
-        if (!cells[8].isNull)
-            row.limitBefore = cells[8].number;
-        row.limitAfter = cells[9].number;
-        row.undoes = textOf(cells[10]);
-        row.listAfter = {textOf(cells[11]).toLongLong(), textOf(cells[12]).toLongLong()};
-        row.outcome = textOf(cells[13]);
+        row.account = textOf(cells[DbAccount]);
+        row.operatorName = textOf(cells[Operator]);
+        row.machine = textOf(cells[Machine]);
+        row.frontEnd = textOf(cells[FrontEnd]);
+        row.action = textOf(cells[Action]);
+        row.entries = textOf(cells[Entries]);
+        if (!cells[LimitBefore].isNull)
+            row.limitBefore = cells[LimitBefore].number;
+        row.limitAfter = cells[LimitAfter].number;
+        row.undoes = textOf(cells[Undoes]);
+        row.listAfter = {textOf(cells[ListCount]).toLongLong(), textOf(cells[ListDigest]).toLongLong()};
+        row.outcome = textOf(cells[Outcome]);
         rows.push_back(row);
     });
     return rows;
