@@ -6,39 +6,53 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // The statements the tool sends, with named parameters bound as typed values.
 namespace Statements {
 
+// A statement prepared once per session (StatementCache): its text, and which of its result columns are read
+// as 32-bit integers.
+struct Prepared {
+    Prepared(QString statement, std::vector<bool> integers = {})
+        : text(std::move(statement))
+        , integerColumns(std::move(integers))
+    {}
+    QString text;
+    std::vector<bool> integerColumns;
+};
+
 // Bound to one application: the table may hold rows of other applications.
-inline const QString readVersionLimit = QStringLiteral("SELECT VersionLimit FROM ") + Tables::versionLimits +
-                                        QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1");
+inline const Prepared readVersionLimit{QStringLiteral("SELECT VersionLimit FROM ") + Tables::versionLimits +
+                                           QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1"),
+                                       {true}};
 
 // The columns in FetchColumns' order, under their own names.
 inline const QString listFetchEntries =
     QStringLiteral("SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + Tables::fetchEntries;
 
 // Each value under the marker of its column's name.
-inline const QString insertFetchEntry =
+inline const Prepared insertFetchEntry{
     QStringLiteral("INSERT INTO ") + Tables::fetchEntries + QStringLiteral(" (") + FetchColumns::joined() +
     QStringLiteral(") VALUES (") + FetchColumns::joined(QStringLiteral(", "), QStringLiteral(":")) +
-    QStringLiteral(")");
+    QStringLiteral(")")};
 
-inline const QString updateVersionLimit =
+inline const Prepared updateVersionLimit{
     QStringLiteral("UPDATE ") + Tables::versionLimits +
-    QStringLiteral(" SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId");
+    QStringLiteral(" SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId")};
 
 // Writes nothing: proves, before a publish on tables that cannot roll back, that the application has a row
 // and that the account may update it.
-inline const QString touchVersionLimit =
+inline const Prepared touchVersionLimit{
     QStringLiteral("UPDATE ") + Tables::versionLimits +
-    QStringLiteral(" SET VersionLimit = VersionLimit WHERE ApplicationId = :ApplicationId");
+    QStringLiteral(" SET VersionLimit = VersionLimit WHERE ApplicationId = :ApplicationId")};
 
 // Inside a publish: the limit before it, with the row locked so concurrent publishes queue behind it.
-inline const QString lockVersionLimit =
+inline const Prepared lockVersionLimit{
     QStringLiteral("SELECT VersionLimit FROM ") + Tables::versionLimits +
-    QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE");
+        QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE"),
+    {true}};
 
 // One entry byte for byte, whatever the columns' collation or character set: the hazard check counts these
 // and undo deletes one of them. A text compares as its UTF-8 bytes; CAST(... AS BINARY) rather than the
@@ -77,27 +91,27 @@ inline QString tableRollbacks(const QString& changeLog)
 }
 
 // Takes back one entry equal to one that was published, whichever of its equals it is: never two.
-inline const QString deleteOneEntry = QStringLiteral("DELETE FROM ") + Tables::fetchEntries +
-                                      QStringLiteral(" WHERE ") + sameEntry + QStringLiteral(" LIMIT 1");
+inline const Prepared deleteOneEntry{QStringLiteral("DELETE FROM ") + Tables::fetchEntries +
+                                     QStringLiteral(" WHERE ") + sameEntry + QStringLiteral(" LIMIT 1")};
 // Inserts nothing, and is refused all the same to an account that may not insert: a dry run meets the
 // refusal a publish would meet.
-inline const QString insertAllowed =
+inline const Prepared insertAllowed{
     QStringLiteral("INSERT INTO ") + Tables::fetchEntries + QStringLiteral(" (") + FetchColumns::joined() +
     QStringLiteral(") SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + Tables::fetchEntries +
-    QStringLiteral(" WHERE FALSE");
-inline const QString updateAllowed = QStringLiteral("UPDATE ") + Tables::versionLimits +
-                                     QStringLiteral(" SET VersionLimit = VersionLimit WHERE FALSE");
+    QStringLiteral(" WHERE FALSE")};
+inline const Prepared updateAllowed{QStringLiteral("UPDATE ") + Tables::versionLimits +
+                                    QStringLiteral(" SET VersionLimit = VersionLimit WHERE FALSE")};
 // Deletes nothing, and is refused all the same to an account that may not delete: an undo and its dry run
 // meet the refusal before anything is written.
-inline const QString deleteAllowed =
-    QStringLiteral("DELETE FROM ") + Tables::fetchEntries + QStringLiteral(" WHERE FALSE");
+inline const Prepared deleteAllowed{QStringLiteral("DELETE FROM ") + Tables::fetchEntries +
+                                    QStringLiteral(" WHERE FALSE")};
 
 // One change at a time on the database's fetch list, whatever the tables' engine: a change holds this named
 // lock from its first check to its last write. Named locks are the server's, not the tables', so they hold
 // on tables without transactions too. A session of MySQL before 5.7 holds one named lock at a time, and the
 // tool never asks for a second.
-inline const QString takeChangeLock = QStringLiteral("SELECT GET_LOCK(:Name, :Seconds)");
-inline const QString releaseChangeLock = QStringLiteral("SELECT RELEASE_LOCK(:Name)");
+inline const Prepared takeChangeLock{QStringLiteral("SELECT GET_LOCK(:Name, :Seconds)"), {false}};
+inline const Prepared releaseChangeLock{QStringLiteral("SELECT RELEASE_LOCK(:Name)"), {false}};
 
 // What a view is defined as, when the account may see it (SHOW VIEW): the base table under it, for whether it
 // can roll back.
@@ -143,35 +157,33 @@ inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM ")
 struct ChangeLog {
     explicit ChangeLog(const QString& name)
         : table(QLatin1Char('`') + name + QLatin1Char('`'))
-        , presence(QStringLiteral("SELECT ") + tableRollbackOf(name))
-        , insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        , tableRollbacks{Statements::tableRollbacks(name), {false, false, false}}
+        , presence{QStringLiteral("SELECT ") + tableRollbackOf(name), {false}}
+        , insert{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                      .arg(table, ChangeLogColumns::joined(&ChangeLogColumns::Description::name),
-                          ChangeLogColumns::joined(&ChangeLogColumns::Description::value)))
+                          ChangeLogColumns::joined(&ChangeLogColumns::Description::value))}
         // Inserts nothing, and is refused all the same to an account that may not insert: asked before
         // anything is written.
-        , insertAllowed(QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE FALSE").arg(table))
+        , insertAllowed{QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE FALSE").arg(table)}
         // A row no change wrote, in an account no server would set: check adds it inside a transaction it
         // rolls back, to see whether the server puts its own account in its place.
-        , accountProbe(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        , accountProbe{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(table, ChangeLogColumns::joined(&ChangeLogColumns::Description::name),
                                 ChangeLogColumns::joined(&ChangeLogColumns::Description::probe,
-                                                         u'\'' + accountProbeValue + u'\'')))
-        , byId(columns() + QStringLiteral(" WHERE change_id = :ChangeId"))
+                                                         u'\'' + accountProbeValue + u'\''))}
+        , byId{rows(QStringLiteral(" WHERE change_id = :ChangeId"))}
         // The newest change that is not an undo and that no undo has taken back: what an undo may take back.
-        , newestStanding(columns() +
-                         QStringLiteral(" l WHERE l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u "
-                                        "WHERE u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
-                             .arg(table))
-        // The same, after a given change in the log's order.
-        , standingAfter(
-              columns() +
+        , newestStanding{rows(QStringLiteral(" l WHERE l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u "
+                                             "WHERE u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
+                                  .arg(table))} // The same, after a given change in the log's order.
+        , standingAfter{rows(
               QStringLiteral(" l WHERE l.seq > (SELECT o.seq FROM %1 o WHERE o.change_id = :ChangeId) "
                              "AND l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u WHERE "
                              "u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
-                  .arg(table))
-        , undosOf(columns() + QStringLiteral(" WHERE undoes = :ChangeId ORDER BY seq"))
-        , newest(columns() + QStringLiteral(" ORDER BY seq DESC LIMIT :Count"))
-        , all(columns() + QStringLiteral(" ORDER BY seq"))
+                  .arg(table))}
+        , undosOf{rows(QStringLiteral(" WHERE undoes = :ChangeId ORDER BY seq"))}
+        , newest{rows(QStringLiteral(" ORDER BY seq DESC LIMIT :Count"))}
+        , all{rows(QStringLiteral(" ORDER BY seq"))}
     {}
 
     // The table as the database's administrator creates it (the tool never does): types every server of the
@@ -209,26 +221,27 @@ struct ChangeLog {
     inline static const QString accountTriggerName = QStringLiteral("`fetch_publisher_log_account`");
     inline static const QString accountProbeValue = QStringLiteral("fetch-publisher check");
 
-    // For a prepared read of a row: which result columns are integers.
-    static std::vector<bool> integerColumns() { return ChangeLogColumns::integerColumns(); }
-
     const QString table;
-    const QString presence; // 'YES' or 'NO' (its engine's transactions), nothing when the account sees none
-    const QString insert;
-    const QString insertAllowed;
-    const QString accountProbe;
-    const QString byId;
-    const QString newestStanding;
-    const QString standingAfter;
-    const QString undosOf;
-    const QString newest;
-    const QString all;
+    const Prepared tableRollbacks;
+    const Prepared presence; // 'YES' or 'NO' (its engine's transactions), nothing when the account sees none
+    const Prepared insert;
+    const Prepared insertAllowed;
+    const Prepared accountProbe;
+    // Reads of rows, each column as ChangeLogColumns reads it.
+    const Prepared byId;
+    const Prepared newestStanding;
+    const Prepared standingAfter;
+    const Prepared undosOf;
+    const Prepared newest;
+    const Prepared all;
 
 private:
-    QString columns() const
+    Prepared rows(const QString& rest) const
     {
-        return QStringLiteral("SELECT %1 FROM %2")
-            .arg(ChangeLogColumns::joined(&ChangeLogColumns::Description::read), table);
+        return {QStringLiteral("SELECT %1 FROM %2")
+                        .arg(ChangeLogColumns::joined(&ChangeLogColumns::Description::read), table) +
+                    rest,
+                ChangeLogColumns::integerColumns()};
     }
 };
 

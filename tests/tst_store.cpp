@@ -529,9 +529,9 @@ void StoreTest::everythingNamingTheColumnsFollowsTheirDescription()
         titles << store->fetchList().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(titles, described);
     // The insert's markers, and the same-entry predicate's, in the statements as sent.
-    QCOMPARE(toPositional(Statements::insertFetchEntry).names, described);
+    QCOMPARE(toPositional(Statements::insertFetchEntry.text).names, described);
     QCOMPARE(toPositional(Statements::sameEntry).names, described);
-    QCOMPARE(toPositional(Statements::deleteOneEntry).names, described);
+    QCOMPARE(toPositional(Statements::deleteOneEntry.text).names, described);
     // What the journal writes of an entry, and the grants a publish needs on the list.
     QStringList keys = entryToJson(FetchEntry{}).keys();
     QStringList sorted = described;
