@@ -61,7 +61,7 @@ void ChangeLogRows::checkInsert()
     insertAllowed_ = true;
 }
 
-void ChangeLogRows::insert(const ChangeRow& row)
+void ChangeLogRows::insertLogRow(const ChangeRow& row)
 {
     session_.guarded([&] {
         mariadb::PreparedStatement& statement = session_.prepared(statements_.insert);
@@ -98,7 +98,7 @@ std::vector<ChangeRow> ChangeLogRows::undosOf(const QString& changeId)
     });
 }
 
-std::vector<ChangeRow> ChangeLogRows::changes(std::optional<int> count)
+std::vector<ChangeRow> ChangeLogRows::readLogRows(std::optional<int> count)
 {
     return session_.guarded([&] {
         mariadb::PreparedStatement& statement =

@@ -21,7 +21,7 @@ public:
     void checkInsert();
     // Adds a change's row: in the transaction under way, or on its own. The server sets the time and the
     // account.
-    void insert(const ChangeRow& row);
+    void insertLogRow(const ChangeRow& row);
     // The row of one change, by its id.
     std::optional<ChangeRow> readLogRow(const QString& changeId);
     // The newest change that no undo has taken back (undos themselves are never one); the same among those
@@ -31,7 +31,7 @@ public:
     // The undos that name a change, oldest first.
     std::vector<ChangeRow> undosOf(const QString& changeId);
     // The newest rows first, at most count of them; every row, oldest first, without a count.
-    std::vector<ChangeRow> changes(std::optional<int> count);
+    std::vector<ChangeRow> readLogRows(std::optional<int> count);
 
 private:
     std::optional<ChangeRow> oneRow(const Statements::Prepared& statement,

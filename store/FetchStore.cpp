@@ -281,7 +281,7 @@ std::optional<FetchStore::LogAccount> FetchStore::changeLogAccount()
         statement.bind(u"ChangeId", probe);
         statement.execute();
     });
-    const std::optional<ChangeRow> row = change(probe);
+    const std::optional<ChangeRow> row = readLogRow(probe);
     const QString login = facts_.sessionLogin();
     transaction.rollback();
     if (!row || row->account == Statements::ChangeLog::accountProbeValue)

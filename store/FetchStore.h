@@ -165,17 +165,17 @@ public:
     std::optional<Rollback> changeLogPresence() { return facts_.changeLogPresence(); }
     // The log's rows (ChangeLogRows).
     void checkChangeLogInsert() { changeLog_.checkInsert(); }
-    void insertChange(const ChangeRow& row) { changeLog_.insert(row); }
-    std::optional<ChangeRow> change(const QString& changeId) { return changeLog_.readLogRow(changeId); }
+    void insertLogRow(const ChangeRow& row) { changeLog_.insertLogRow(row); }
+    std::optional<ChangeRow> readLogRow(const QString& changeId) { return changeLog_.readLogRow(changeId); }
     std::optional<ChangeRow> newestStandingChange() { return changeLog_.newestStandingChange(); }
     std::optional<ChangeRow> standingChangeAfter(const QString& changeId)
     {
         return changeLog_.standingChangeAfter(changeId);
     }
     std::vector<ChangeRow> undosOf(const QString& changeId) { return changeLog_.undosOf(changeId); }
-    std::vector<ChangeRow> changes(std::optional<int> count = std::nullopt)
+    std::vector<ChangeRow> readLogRows(std::optional<int> count = std::nullopt)
     {
-        return changeLog_.changes(count);
+        return changeLog_.readLogRows(count);
     }
     // For a report: who the server says added a row to the log, tried with a row in an account no server
     // sets, inside a transaction rolled back at once (nothing stays). Nothing when the log cannot roll back.
