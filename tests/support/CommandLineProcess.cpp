@@ -72,3 +72,15 @@ CommandLineRun finishCommandLine(QProcess& process, int timeoutMs)
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
+
+CommandLineRun runCommandLine(const QStringList& arguments, const QProcessEnvironment& environment,
+                              const QString& stdoutFile)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
+    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
+    return finishCommandLine(process, 60000);
+}

@@ -31,3 +31,7 @@ struct CommandLineRun {
 };
 // Waits for a started run; one that does not end within timeoutMs, or crashes, is killed and says so in err.
 CommandLineRun finishCommandLine(QProcess& process, int timeoutMs);
+// One run of the executable with this environment and nothing on its input, waited for up to a minute; what
+// it writes to stdout goes to stdoutFile when one is given.
+CommandLineRun runCommandLine(const QStringList& arguments, const QProcessEnvironment& environment,
+                              const QString& stdoutFile = {});

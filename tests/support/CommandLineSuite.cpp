@@ -111,13 +111,7 @@ QProcessEnvironment CommandLineSuite::environment() const
 CommandLineSuite::Run CommandLineSuite::run(const QStringList& arguments,
                                             const QProcessEnvironment& environment, const QString& stdoutFile)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!stdoutFile.isEmpty())
-        process.setStandardOutputFile(stdoutFile);
-    process.start(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), arguments);
-    return finishCommandLine(process, 60000);
+    return runCommandLine(arguments, environment, stdoutFile);
 }
 
 CommandLineSuite::Run CommandLineSuite::runAfter(const QString& shell, const QStringList& arguments,
