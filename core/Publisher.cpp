@@ -183,7 +183,9 @@ Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPub
     , pending_(pending)
     , notices_(notices)
     , frontEnd_(std::move(frontEnd))
-{}
+{
+    fetchList_.setObjectName(QStringLiteral("ZQuery2"));
+}
 
 QString Publisher::serverDescription() const
 {
@@ -215,17 +217,12 @@ std::optional<std::int32_t> Publisher::readVersionLimit()
 
 void Publisher::readFetchList()
 {
-    store_.listFetchEntries();
-}
-
-FetchList& Publisher::fetchList()
-{
-    return store_.fetchList();
+    store_.listFetchEntries(fetchList_);
 }
 
 void Publisher::readFetchList(FetchStore::WhenWhole whenWhole)
 {
-    store_.readFetchEntries(std::move(whenWhole));
+    store_.readFetchEntries(fetchList_, std::move(whenWhole));
 }
 
 bool Publisher::listBusy() const

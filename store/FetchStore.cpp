@@ -43,7 +43,6 @@ FetchStore::FetchStore(const ConnectionSettings& settings)
     , facts_(session_, servers_, changeLog_.statements())
     , listReader_(session_)
 {
-    fetchList_.setObjectName(QStringLiteral("ZQuery2"));
     session_.doFirst([this] { listReader_.finish(); });
     session_.whenClosed([this] {
         entryDeleteAllowed_ = false;
@@ -84,9 +83,10 @@ std::optional<std::int32_t> FetchStore::readVersionLimit(std::int32_t applicatio
     });
 }
 
-void FetchStore::listFetchEntries()
+void FetchStore::listFetchEntries(FetchList& list)
 {
-    listReader_.readWhole(fetchList_);
+    lastList_ = &list;
+    listReader_.readWhole(list);
 }
 
 void FetchStore::streamFetchEntries(const std::function<void(const QStringList&)>& onColumns,
@@ -95,9 +95,10 @@ void FetchStore::streamFetchEntries(const std::function<void(const QStringList&)
     listReader_.stream(onColumns, onRow);
 }
 
-void FetchStore::readFetchEntries(WhenWhole whenWhole)
+void FetchStore::readFetchEntries(FetchList& list, WhenWhole whenWhole)
 {
-    listReader_.readArriving(fetchList_, firstListRows, std::move(whenWhole));
+    lastList_ = &list;
+    listReader_.readArriving(list, firstListRows, std::move(whenWhole));
 }
 
 void FetchStore::insertFetchEntry(const FetchEntry& entry)
@@ -124,7 +125,8 @@ int FetchStore::deleteOneEntry(const FetchEntry& entry)
 
 int FetchStore::updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit)
 {
-    fetchList_.clear();
+    if (lastList_)
+        lastList_->clear();
     return session_.guarded([&] {
         mariadb::PreparedStatement& statement = session_.prepared(Statements::updateVersionLimit);
         statement.bind(u"VersionLimit", versionLimit);

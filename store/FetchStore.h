@@ -16,6 +16,8 @@
 #include "store/ServerList.h"
 #include "store/StoreSession.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,20 +82,22 @@ public:
 
     // The limit of the given application, or nothing when it has no row.
     std::optional<std::int32_t> readVersionLimit(std::int32_t applicationId);
-    // Reads the whole list into fetchList(); the list empties first, and stays empty on failure.
-    void listFetchEntries();
+    // Reads the whole list into list, the caller's (a front end's view of it); the list empties first, and
+    // stays empty on failure.
+    void listFetchEntries(FetchList& list);
     // Streams the list row by row without holding it: onColumns gets the titles, then onRow each row.
     void streamFetchEntries(const std::function<void(const QStringList&)>& onColumns,
                             const std::function<void(std::span<const mariadb::Cell>)>& onRow);
 
-    // Reads the list into fetchList() as listFetchEntries() does, but only its first part before returning
+    // Reads the list into list as listFetchEntries() does, but only its first part before returning
     // (a list of up to firstListRows is whole then): views show those rows at once, and the rest come in
     // while the event loop runs, which goes on handling everything else meanwhile. whenWhole is called once
     // the last row is in (with nothing) or the read failed (with the failure; the list is then empty). A
     // failure to start throws, as listFetchEntries() does, and whenWhole is not called.
     static constexpr int firstListRows = 10000;
     using WhenWhole = ListReader::WhenWhole;
-    void readFetchEntries(WhenWhole whenWhole);
+    // list must outlive the read.
+    void readFetchEntries(FetchList& list, WhenWhole whenWhole);
     // A read of the list is still under way (or being dropped): the session serves nothing else meanwhile.
     bool listBusy() const { return listReader_.busy(); }
     bool listArriving() const { return listReader_.arriving(); }
@@ -110,7 +114,8 @@ public:
     void insertFetchEntry(const FetchEntry& entry);
     // Deletes one entry equal to this one byte for byte; returns the rows deleted, 0 when there was none.
     int deleteOneEntry(const FetchEntry& entry);
-    // Returns the rows matched: 0 when the application has no row. Empties fetchList() first.
+    // Returns the rows matched: 0 when the application has no row. Empties the list last read into first (as
+    // the list's one query of old did), when it is still there.
     int updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit);
     // Rewrites the application's limit with itself: the rows matched, 0 when it has none; throws when the
     // account may not update it.
@@ -211,9 +216,6 @@ public:
         bool finished_ = false;
     };
 
-    // What the list query holds: the fetch list after listFetchEntries(), nothing otherwise.
-    FetchList& fetchList() { return fetchList_; }
-
 private:
     // Runs statement, telling the lock watcher before and after it: changeLock names the named lock it waits
     // for, empty for the limit's row.
@@ -229,6 +231,6 @@ private:
     bool entryInsertAllowed_ = false;                 // proven on this session
     bool limitUpdateAllowed_ = false;                 // proven on this session
     bool changesLocked_ = false;                      // this session holds the named lock
-    FetchList fetchList_;
-    ListReader listReader_; // declared last: its result goes before the session
+    QPointer<FetchList> lastList_;                    // the list last read into: not owned
+    ListReader listReader_;                           // declared last: its result goes before the session
 };

@@ -26,9 +26,16 @@ constexpr std::chrono::milliseconds listShowAtLeast{1000};
 // loop runs (a timer for the next slice, the socket's readiness, the library's own time limit on a wait).
 struct ListReader::Read {
     explicit Read(FetchList& into)
-        : list(into)
-    {}
-    FetchList& list;
+        : list(&into)
+    {
+        // A list that goes while its rows arrive is dropped, as if asked: the rest are read and thrown away.
+        QObject::connect(&into, &QObject::destroyed, &slice, [this] {
+            list = nullptr;
+            dropping = true;
+            whenWhole = nullptr;
+        });
+    }
+    FetchList* list; // not owned; nothing once it has gone
     std::unique_ptr<mariadb::StreamedResult> result;
     WhenWhole whenWhole;
     std::function<void()> whenDropped;
@@ -125,7 +132,7 @@ bool ListReader::readBlocking(int rows)
         if (read.result->next() == mariadb::StreamedResult::Step::End)
             return true;
         if (!read.dropping)
-            read.list.append(read.result->cells());
+            read.list->append(read.result->cells());
     }
     return false;
 }
@@ -145,7 +152,8 @@ void ListReader::drop(std::function<void()> whenDropped)
     read_->dropping = true;
     read_->whenWhole = nullptr;
     read_->whenDropped = std::move(whenDropped);
-    read_->list.clear();
+    if (read_->list)
+        read_->list->clear();
 }
 
 void ListReader::finish()
@@ -194,7 +202,7 @@ void ListReader::pump(Wake wake)
         for (int row = 0;; ++row) {
             if (step == Step::Row) {
                 if (!read.dropping)
-                    read.list.append(result.cells());
+                    read.list->append(result.cells());
                 // The clock is read now and then: a row costs far less than reading it.
                 if (row % 64 == 63 && std::chrono::steady_clock::now() >= deadline) {
                     showArrivedRows();
@@ -228,7 +236,8 @@ void ListReader::pump(Wake wake)
         }
         if (!ended) {
             // The server is slower than the slice: what came is shown before waiting for more.
-            read.list.showArrived();
+            if (read.list)
+                read.list->showArrived();
             read_->shown = std::chrono::steady_clock::now();
             waitForRows();
         }
@@ -247,10 +256,10 @@ void ListReader::showArrivedRows()
     // row positions), so a million rows are told in a few steps, and a slow server's still show each second.
     Read& read = *read_;
     const auto since = std::chrono::steady_clock::now() - read.shown;
-    if (since < listShowEvery ||
-        (4 * read.list.pendingRows() < read.list.heldRows() && since < listShowAtLeast))
+    if (!read.list || since < listShowEvery ||
+        (4 * read.list->pendingRows() < read.list->heldRows() && since < listShowAtLeast))
         return;
-    read.list.showArrived();
+    read.list->showArrived();
     read.shown = std::chrono::steady_clock::now();
 }
 
@@ -284,9 +293,9 @@ void ListReader::end(std::exception_ptr failure)
         return;
     }
     if (failure)
-        read->list.clear();
+        read->list->clear();
     else
-        read->list.end();
+        read->list->end();
     if (read->whenWhole)
         read->whenWhole(failure);
 }
