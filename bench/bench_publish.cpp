@@ -3,8 +3,14 @@
 // operator's would be, so the figures are the publishes' alone. Two publishes in the same session: the
 // first also prepares the statements a publish needs, the second finds them prepared.
 //
-//   bench_publish PORT SOCKET
+//   bench_publish PORT SOCKET [PAIRS]
 //   prints one line per publish: publish=first|second rows_before=N round_trips=... <status deltas>
+//
+// Then PAIRS times a publish and "Obtener datos" in the same window, interleaved (each goes first in turn):
+// the publish until its list is whole in the grid, the reload until its list is, and how long the publish
+// held the limit's row locked, from its locking read to its COMMIT as the server's general log timed them
+// (switched on for these alone):
+//   pair=N rows_before=N publish_ms=... reload_ms=... row_locked_ms=...
 
 #include "bench/BenchSupport.h"
 #include "bench/Offscreen.h"
@@ -21,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <stdexcept>
@@ -77,8 +84,9 @@ int main(int argc, char* argv[])
     preferOffscreen();
     QApplication application(argc, argv);
     try {
-        if (argc != 3)
-            throw std::runtime_error("usage: bench_publish PORT SOCKET");
+        if (argc != 3 && argc != 4)
+            throw std::runtime_error("usage: bench_publish PORT SOCKET [PAIRS]");
+        const int pairCount = argc == 4 ? std::atoi(argv[3]) : 0;
         const ConnectionSettings settings = Bench::operatorSettings(Bench::portArgument(argv[1]));
         BenchConnection administrator(QString::fromLocal8Bit(argv[2]));
         administrator.open();
@@ -143,6 +151,53 @@ int main(int argc, char* argv[])
             for (const auto& [name, value] : delta)
                 std::printf(" %s=%lld", QString::fromStdString(name).toLower().toStdString().c_str(), value);
             std::printf("\n");
+        }
+        for (int pair = 0; pair < pairCount; ++pair) {
+            const long long rowsBefore = count();
+            double publishMs = 0;
+            double reloadMs = 0;
+            const auto publishOnce = [&] {
+                fillEntry(form, QStringLiteral("bench-pair-%1.xfs").arg(pair), versionLimit);
+                messenger.messages.clear();
+                administrator.pairs(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+                administrator.pairs(QStringLiteral("SET GLOBAL general_log = 1"));
+                QElapsedTimer clock;
+                clock.start();
+                form.publishButton()->click();
+                untilWhole();
+                publishMs = Bench::elapsedMs(clock);
+                administrator.pairs(QStringLiteral("SET GLOBAL general_log = 0"));
+                if (messenger.messages != QStringList{Texts::inserted, Texts::limitUpdated})
+                    throw std::runtime_error("the publish showed: " +
+                                             messenger.messages.join(QStringLiteral(" | ")).toStdString());
+            };
+            const auto reloadOnce = [&] {
+                messenger.messages.clear();
+                QElapsedTimer clock;
+                clock.start();
+                form.readButton()->click();
+                untilWhole();
+                reloadMs = Bench::elapsedMs(clock);
+                Bench::expectNoMessages(messenger, "\"Obtener datos\"");
+            };
+            if (pair % 2 == 0) {
+                publishOnce();
+                reloadOnce();
+            } else {
+                reloadOnce();
+                publishOnce();
+            }
+            if (form.grid()->model()->rowCount() != rowsBefore + 1)
+                throw std::runtime_error("the grid does not show the published row");
+            const double lockedMs =
+                administrator
+                    .scalar(QStringLiteral(
+                        "SELECT TIMESTAMPDIFF(MICROSECOND, MIN(IF(argument LIKE '%FOR UPDATE', event_time, "
+                        "NULL)), "
+                        "MAX(IF(argument = 'COMMIT', event_time, NULL))) / 1000 FROM mysql.general_log"))
+                    .toDouble();
+            std::printf("pair=%d rows_before=%lld publish_ms=%.1f reload_ms=%.1f row_locked_ms=%.1f\n", pair,
+                        rowsBefore, publishMs, reloadMs, lockedMs);
         }
         // The change lock every publish takes and lets go (GET_LOCK, RELEASE_LOCK), alone, in a session of
         // its own: its share of a publish.

@@ -12,13 +12,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "$here/.." && pwd)
-build="$root/build-bench"
-server_script="$root/scripts/mariadb-server.sh"
-settings_file="$root/config/fetch-publisher.conf"
-
-die() { echo "bench/show-json.sh: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 read -r -a sizes <<<"${*:-${BENCH_SIZES:-1000 100000 1000000}}"
 reps=${BENCH_REPS:-7}
@@ -26,49 +20,8 @@ for number in "${sizes[@]}" "$reps"; do
     [[ $number =~ ^[1-9][0-9]{0,7}$ ]] || die "not a positive count: $number"
 done
 
-"$root/scripts/install-deps.sh" python3 time >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFETCH_PUBLISHER_TESTS=OFF \
-    -DFETCH_PUBLISHER_BENCH=ON >/dev/null
-cmake --build "$build" -j "${BENCH_JOBS:-2}" --target fetch-publisher >&2
-
-work=$(mktemp -d)
-server="$work/server"
-cleanup() {
-    "$server_script" stop "$server" || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
-port=$("$server_script" start "$server")
-socket="$server/mysqld.sock"
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
-mkdir -m 700 "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
-password=$(sed -n 's/^password[[:space:]]*=[[:space:]]*//p' "$settings_file" | head -n 1)
-[ -n "$password" ] || die "no password in $settings_file"
-root_sql() { mariadb --no-defaults --protocol=socket --socket="$socket" -uroot vkrs "$@"; }
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
-
-root_sql -e "INSERT INTO velkarisver VALUES (701, 1204)"
-fill() { # the same plausible rows as run.sh, made by the server (sequence engine)
-    root_sql <<SQL
-TRUNCATE TABLE velkarisfile;
-INSERT INTO velkarisfile (ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize)
-SELECT 701, IF(seq % 5 = 0, 'M', 'R'),
-       ELT(1 + seq % 4, '.\\\\', '.\\\\Avatar.xfs', '.\\\\Graphics.xfs', '.\\\\sound.xfs'),
-       CONCAT('file_', seq, '.xfs'), 1000 + seq DIV 1000, 1024 + (seq * 7919) % 104857600
-FROM seq_1_to_$1;
-SQL
-    # InnoDB writes the fill's pages back in the background; done now, not during the timed runs.
-    root_sql -e "SET GLOBAL innodb_max_dirty_pages_pct = 0, GLOBAL innodb_max_dirty_pages_pct_lwm = 0"
-    for _ in $(seq 1 600); do
-        [ "$(root_sql -N -e "SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_pages_dirty'" | cut -f 2)" -eq 0 ] && break
-        sleep 0.1
-    done
-    root_sql -e "SET GLOBAL innodb_max_dirty_pages_pct = DEFAULT, GLOBAL innodb_max_dirty_pages_pct_lwm = DEFAULT"
-}
+bench_build python3 time -- fetch-publisher
+bench_start 1204
 
 select_sql="SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize FROM velkarisfile"
 client=(env MYSQL_PWD="$password" mariadb --no-defaults --protocol=tcp -h127.0.0.1 -P"$port" -uvkop vkrs -B --quick
@@ -100,6 +53,7 @@ modes=(json client)
 for n in "${sizes[@]}"; do
     echo "== $n rows" >&2
     fill "$n"
+    settle
     # Untimed: the JSON holds exactly the client's rows, in its order.
     "${tool[@]}" >"$work/show.json" 2>/dev/null || die "show --format json failed at $n rows"
     "${client[@]}" >"$work/client.tsv" || die "the client failed at $n rows"

@@ -16,8 +16,11 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
 #include <tuple>
+#include <variant>
 
 namespace {
 
@@ -72,6 +75,23 @@ Hazards hazardsOf(const std::vector<std::tuple<FetchEntry, std::int64_t, std::in
         named << Texts::hazardLowerLimit.arg(number(limitBefore), number(versionLimit));
     }
     return found;
+}
+
+// The entry as the list's statement delivers a row: what the server holds once it stored it unaltered.
+void appendEntry(FetchRows& rows, const FetchEntry& entry)
+{
+    std::array<QByteArray, FetchColumns::count> texts;
+    std::array<mariadb::Cell, FetchColumns::count> cells;
+    for (std::size_t column = 0; column < FetchColumns::count; ++column) {
+        const FetchEntry::Value value = entry.value(column);
+        if (FetchColumns::integer(column)) {
+            cells[column].number = std::get<std::int32_t>(value);
+        } else {
+            texts[column] = std::get<QString>(value).toUtf8();
+            cells[column].text = std::string_view(texts[column].constData(), texts[column].size());
+        }
+    }
+    rows.append(cells);
 }
 
 // Another value than limit, for a row that must be written even when its value stays.
@@ -141,6 +161,8 @@ struct Publisher::Attempt {
     // The ROLLBACK's answer: clean (nothing was kept), some tables kept changes, or none heard.
     std::optional<bool> rolledBackCleanly;
     std::optional<ListState> listAfter;
+    // For the window: the rows read in the transaction, then the ones added once the COMMIT is answered.
+    std::optional<KeptList> kept;
     // Written in part: what stayed of each entry, and the limit read back.
     QList<bool> entryStayed;
     std::optional<std::int32_t> limitLeft;
@@ -185,6 +207,7 @@ Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPub
     , frontEnd_(std::move(frontEnd))
 {
     fetchList_.setObjectName(QStringLiteral("ZQuery2"));
+    store_.showListIn(fetchList_);
 }
 
 QString Publisher::serverDescription() const
@@ -241,16 +264,45 @@ void Publisher::streamFetchList(const std::function<void(const QStringList&)>& o
     store_.streamFetchEntries(onColumns, onRow);
 }
 
-ListReading Publisher::readList(const std::vector<FetchEntry>& counted)
+ListReading Publisher::readList(const std::vector<FetchEntry>& counted, KeptList* kept)
 {
     ListReading reading(applicationId, counted);
-    store_.streamFetchEntries([](const QStringList&) {},
-                              [&](std::span<const mariadb::Cell> row) { reading.add(row); });
+    if (!kept) {
+        store_.streamFetchEntries([](const QStringList&) {},
+                                  [&](std::span<const mariadb::Cell> row) { reading.add(row); });
+        return reading;
+    }
+    store_.streamFetchEntries([&](const QStringList& names) { kept->columnNames = names; },
+                              [&](std::span<const mariadb::Cell> row) {
+                                  reading.add(row);
+                                  if (!kept->whole)
+                                      return;
+                                  try {
+                                      kept->rows.append(row);
+                                  } catch (const ListTooLargeError&) {
+                                      // The change goes on; only the window's list is read again, and fails
+                                      // there as any read of it would.
+                                      kept->whole = false;
+                                      kept->rows = FetchRows();
+                                  }
+                              });
     return reading;
+}
+
+std::optional<Publisher::ListLeft> Publisher::showListLeft()
+{
+    if (!listLeft_)
+        return std::nullopt;
+    KeptList kept = std::move(*listLeft_);
+    listLeft_.reset();
+    // The list shown before goes with kept: one list's memory stays.
+    fetchList_.take(kept.rows, std::move(kept.columnNames));
+    return kept.left;
 }
 
 PublishResult Publisher::apply(const Change& given, const Hazards& allowed)
 {
+    listLeft_.reset();
     Change change = given;
     if (change.changeId.isEmpty())
         change.changeId = newChangeId();
@@ -473,6 +525,8 @@ PublishResult Publisher::write(const Change& change, const Hazards& allowed, con
     result.reachedServer = true;
     result.limitBefore = attempt.limitBefore;
     result.listAfter = attempt.listAfter;
+    if (attempt.kept && attempt.kept->whole)
+        listLeft_ = std::move(attempt.kept);
     forget(attempt, result.problems);
     return result;
 }
@@ -562,6 +616,18 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
     attempt.commitSent = true;
     attempt.transaction->commit();
     attempt.transaction.reset();
+    // The COMMIT was answered: the server holds the rows read in the transaction and the ones added, the
+    // limit as written, and the log as the transaction found it.
+    if (attempt.kept && attempt.kept->whole) {
+        try {
+            for (const FetchEntry& entry : added)
+                appendEntry(attempt.kept->rows, entry);
+        } catch (const ListTooLargeError&) {
+            attempt.kept->whole = false; // the change is made: only the window's list is read again
+            attempt.kept->rows = FetchRows();
+        }
+        attempt.kept->left = {change.versionLimit, attempt.changeLog.has_value()};
+    }
 }
 
 void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
@@ -581,8 +647,14 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
         store_.checkChangeLogInsert();
     if (attempt.undo())
         store_.checkEntryDelete();
-    // One pass over the list: the equal entries of each, and the list the change starts from.
-    attempt.listBefore = readList(attempt.countedEntries());
+    // One pass over the list: the equal entries of each, and the list the change starts from. For the
+    // window, its rows too: on tables that roll back they are the list this transaction sees and adds to,
+    // listed as a reload lists them, the added rows last.
+    using Rollback = FetchStore::Rollback;
+    if (keepListRead_ && !attempt.undo() && attempt.entriesTable == Rollback::Yes &&
+        attempt.limitTable == Rollback::Yes)
+        attempt.kept.emplace();
+    attempt.listBefore = readList(attempt.countedEntries(), attempt.kept ? &*attempt.kept : nullptr);
     bool entryMissing = false;
     for (std::size_t index = 0; index < attempt.counted.size(); ++index) {
         Attempt::Counted& counted = attempt.counted[index];
@@ -621,7 +693,6 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
     }
     // Tables that may not roll back get every foreseeable failure (no row, no right to update it) tried
     // before anything is written.
-    using Rollback = FetchStore::Rollback;
     if ((attempt.entriesTable != Rollback::Yes || attempt.limitTable != Rollback::Yes) &&
         store_.touchVersionLimit(applicationId) == 0)
         throw Error(Texts::noApplicationRow.arg(number(applicationId)));
@@ -976,6 +1047,20 @@ Publisher::RecentHistory Publisher::recentHistory(int count)
     if (recent.records.size() > count)
         recent.records = recent.records.sliced(recent.records.size() - count);
     return recent;
+}
+
+std::optional<JournalRecord> Publisher::newestChangeOfLog()
+{
+    try {
+        const std::vector<ChangeRow> newest = store_.readLogRows(1);
+        if (newest.empty())
+            return std::nullopt;
+        return journalRecordOf(newest.front(), store_.serverDescription());
+    } catch (const DatabaseError& error) {
+        if (error.code() != ER_NO_SUCH_TABLE)
+            throw;
+        return std::nullopt; // gone since the change found it
+    }
 }
 
 std::optional<JournalRecord> Publisher::newestChange()

@@ -9,6 +9,7 @@
 #include "core/change/LostChange.h"
 #include "core/change/UndoRules.h"
 #include "store/FetchList.h"
+#include "store/FetchRows.h"
 #include "store/FetchStore.h"
 #include "store/MariaDb.h"
 
@@ -128,6 +129,25 @@ public:
     std::optional<QList<JournalRecord>> teamHistory();
     // Its newest row, for the window; nothing when there is no log or no row.
     std::optional<JournalRecord> newestChange();
+
+    // For the window: a publish keeps the rows its one read of the list inside its transaction found, so
+    // that the list it leaves can be shown without reading it again.
+    void keepListRead(bool keep) { keepListRead_ = keep; }
+    // What the last publish left, known without asking the server again: its read of the list was whole, it
+    // ran on tables that roll back (the read is then the list the transaction wrote to) and its COMMIT was
+    // answered. Nothing otherwise: the list must then be read again.
+    struct ListLeft {
+        std::int32_t versionLimit = 0;
+        // The team's change log as the transaction found it: there (its newest row is read after the
+        // change) or not.
+        bool changeLog = false;
+    };
+    // Shows that list in fetchList() (the rows read, then those the change added, as a reload would list
+    // them) and returns what else it left; nothing, and fetchList() untouched, when it is not known.
+    std::optional<ListLeft> showListLeft();
+    // The log's newest row when the caller knows the log is there: nothing when there is no row, or when
+    // the log is gone after all.
+    std::optional<JournalRecord> newestChangeOfLog();
     // The last count changes, oldest first: the team's from the server's log where there is one, this
     // machine's journal otherwise. source names where they come from.
     struct RecentHistory {
@@ -139,8 +159,10 @@ public:
 
 private:
     struct Attempt;
+    struct KeptList;
     // One pass over the whole list: the application's count and digest, and the rows equal to each entry.
-    ListReading readList(const std::vector<FetchEntry>& counted = {});
+    // Also keeps every row and the columns' titles in kept, when given.
+    ListReading readList(const std::vector<FetchEntry>& counted = {}, KeptList* kept = nullptr);
     // What is known of the change an undo takes back, by its id (the team's change log, else the journal)
     // or, for a journal line of an earlier version, its time; nothing when neither knows it.
     std::optional<UndoFacts> undoFacts(const QString& changeId, const QDateTime& time);
@@ -171,5 +193,14 @@ private:
     const PendingPublishes& pending_;
     Messenger& notices_;
     QString frontEnd_;
+    bool keepListRead_ = false;
+    // The list the last publish left: its rows, with the columns' titles, and what showListLeft() returns.
+    struct KeptList {
+        FetchRows rows;
+        QStringList columnNames;
+        ListLeft left;
+        bool whole = true; // false: the list outgrew what the window can hold, and is read again
+    };
+    std::optional<KeptList> listLeft_;
     FetchList fetchList_;
 };

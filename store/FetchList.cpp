@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,13 @@ void FetchList::end()
     if (sortColumn_ >= 0 && sortedUpTo_ < shownUpTo_)
         relayout([this] { reorder(); }, VerticalSortHint);
     emit shownChanged();
+}
+
+void FetchList::take(FetchRows& rows, QStringList columnNames)
+{
+    begin(std::move(columnNames));
+    std::swap(rows_, rows);
+    end();
 }
 
 int FetchList::rowCount(const QModelIndex& parent) const

@@ -35,6 +35,9 @@ public:
     void showArrived();
     // The last row is in: the order asked for while rows were coming is now kept by all of them.
     void end();
+    // A whole read made elsewhere, shown as if it had arrived here (order and find kept as across reads):
+    // rows and the rows held before trade places.
+    void take(FetchRows& rows, QStringList columnNames);
     // Rows are still being read.
     bool arriving() const { return arriving_; }
     bool holdsResult() const { return holdsResult_; }

@@ -98,6 +98,9 @@ public:
     using WhenWhole = ListReader::WhenWhole;
     // list must outlive the read.
     void readFetchEntries(FetchList& list, WhenWhole whenWhole);
+    // The list a front end shows the list's reads in, which a write of the limit empties (below) even
+    // before any read filled it; each read names it anew.
+    void showListIn(FetchList& list) { lastList_ = &list; }
     // A read of the list is still under way (or being dropped): the session serves nothing else meanwhile.
     bool listBusy() const { return listReader_.busy(); }
     bool listArriving() const { return listReader_.arriving(); }
@@ -231,6 +234,6 @@ private:
     bool entryInsertAllowed_ = false;                 // proven on this session
     bool limitUpdateAllowed_ = false;                 // proven on this session
     bool changesLocked_ = false;                      // this session holds the named lock
-    QPointer<FetchList> lastList_;                    // the list last read into: not owned
+    QPointer<FetchList> lastList_;                    // the list the reads are shown in: not owned
     ListReader listReader_;                           // declared last: its result goes before the session
 };

@@ -32,6 +32,8 @@ public:
 private:
     // checkSession: whether the session is pinged first; the reload after a publish runs in the same command.
     void readAndShow(WindowView& view, bool checkSession);
+    // After a publish: the list, limit and newest change it left, read again only where it cannot tell.
+    void showPublished(WindowView& view);
     // The end of a read, once the last row of the list is in (or its read failed).
     void listRead(WindowView& view, std::exception_ptr failure);
 

@@ -4,8 +4,11 @@
 #include "app/commands/CommandGuard.h"
 #include "app/commands/Commands.h"
 #include "core/ChangeFlow.h"
+#include "core/ChangeLog.h"
 #include "core/Publisher.h"
 #include "core/Texts.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -38,6 +41,24 @@ private:
 
 } // namespace
 
+void Commands::showPublished(WindowView& view)
+{
+    const std::optional<Publisher::ListLeft> left = publisher_.showListLeft();
+    if (!left) {
+        readAndShow(view, false);
+        return;
+    }
+    // As a reload after the change would show it, from what the change itself read and wrote.
+    view.showServer(publisher_.serverDescription());
+    view.showVersionLimit(QString::number(left->versionLimit));
+    view.showFetchList(publisher_.fetchList());
+    runGuarded(messenger_, Texts::readFailed, publisher_, [&] {
+        const std::optional<JournalRecord> newest =
+            left->changeLog ? publisher_.newestChangeOfLog() : std::nullopt;
+        view.showNewestChange(newest ? newestChangeText(*newest) : QString());
+    });
+}
+
 void Commands::publish(WindowView& view)
 {
     std::optional<Publication> publication;
@@ -53,7 +74,12 @@ void Commands::publish(WindowView& view)
     if (!send)
         return;
 
-    const PublishResult result = applyAsking(publisher_, change, {}, questions);
+    // The list the publish leaves is shown from its own read of it, when that read tells it.
+    publisher_.keepListRead(true);
+    const PublishResult result = [&] {
+        const auto stopKeeping = qScopeGuard([&] { publisher_.keepListRead(false); });
+        return applyAsking(publisher_, change, {}, questions);
+    }();
     // Hazards the operator did not allow: nothing was sent.
     if (result.refusedHazards.any())
         return;
@@ -68,7 +94,7 @@ void Commands::publish(WindowView& view)
     }
     messenger_.show(Texts::inserted);
     messenger_.show(Texts::limitUpdated);
-    readAndShow(view, false);
+    showPublished(view);
     view.showNewestEntry();
     // Offered only where it could go: an account without DELETE on the list cannot take it back.
     if (publisher_.undoAllowed())

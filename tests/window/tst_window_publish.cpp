@@ -1,3 +1,4 @@
+#include "store/Statements.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // Publishing through the real window against the private server. Whatever happens, the server holds the
@@ -46,6 +48,8 @@ private slots:
     void newestEntryInSight_data();
     void newestEntryInSight();
     void roundTripsOfAPublish();
+    void listShownAfterAPublishIsTheServers_data();
+    void listShownAfterAPublishIsTheServers();
     void undoIsOfferedOnlyWhereItCanGo_data();
     void undoIsOfferedOnlyWhereItCanGo();
 
@@ -367,8 +371,73 @@ void PublishTest::roundTripsOfAPublish()
     // The first publish of a session also prepares its statements. It takes and lets go the change lock
     // (two statements), reads the list once inside its transaction (the equal entries, and the list an undo
     // will require), and asks once per session whether the account may delete (the status bar offers
-    // Ctrl+Z only then); the reload asks whether the team's change log is there (it is not, here).
-    QCOMPARE(publishes, (QList<qint64>{21, 13}));
+    // Ctrl+Z only then). The list, limit and log shown after it are what its own transaction read and
+    // wrote: nothing is asked again after the change lock is let go.
+    QCOMPARE(publishes, (QList<qint64>{18, 10}));
+}
+
+void PublishTest::listShownAfterAPublishIsTheServers_data()
+{
+    QTest::addColumn<QString>("before");
+    // Others changed the list after the window read it: the grid must not be that read plus the entry.
+    QTest::newRow("others' changes since the last read") << "others";
+    QTest::newRow("ordered by RemoteFile, descending") << "ordered";
+    QTest::newRow("the team's change log names the change") << "log";
+    // The list's table cannot roll back: the change's read is not the list it leaves, so it is read again.
+    QTest::newRow("a list table without transactions") << "no transactions";
+}
+
+void PublishTest::listShownAfterAPublishIsTheServers()
+{
+    QFETCH(QString, before);
+    const QString all = QStringLiteral(
+        "SELECT ApplicationId, Verb, LocalFileOrDir, RemoteFile, FileVersion, FileSize FROM velkarisfile");
+    QTableView* grid = form->grid();
+    form->readButton()->click();
+    server.exec(
+        QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'M', '.\\Graphics.xfs', 'zz.xfs', 2, 20)"));
+    if (before == QStringLiteral("others"))
+        server.exec(QStringLiteral("DELETE FROM velkarisfile WHERE RemoteFile = 'old.xfs'"));
+    if (before == QStringLiteral("ordered"))
+        grid->sortByColumn(3, Qt::DescendingOrder);
+    const auto restore = qScopeGuard([&] {
+        server.exec(QStringLiteral("DROP TABLE IF EXISTS fetch_publisher_log"));
+        if (before == QStringLiteral("no transactions"))
+            server.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=InnoDB"));
+    });
+    if (before == QStringLiteral("log")) {
+        server.exec(Statements::ChangeLog(QStringLiteral("fetch_publisher_log")).createTable());
+        server.exec(QStringLiteral("GRANT SELECT, INSERT ON vkrs.fetch_publisher_log TO 'vkop'@'127.0.0.1'"));
+    }
+    if (before == QStringLiteral("no transactions"))
+        server.exec(QStringLiteral("ALTER TABLE velkarisfile ENGINE=MyISAM"));
+    prepare(form->avatarTarget(), QStringLiteral("1205"), QStringLiteral("4096"), QStringLiteral("1205"));
+
+    form->publishButton()->click();
+
+    QCOMPARE(messenger.take(), (QStringList{Expected::inserted, Expected::limitUpdated}));
+    std::vector<QStringList> shown;
+    const QAbstractItemModel* list = grid->model();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells << list->index(row, column).data().toString();
+        shown.push_back(cells);
+    }
+    std::vector<QStringList> held = server.rows(all);
+    QCOMPARE(held.size(), before == QStringLiteral("others") ? 2u : 3u);
+    if (before == QStringLiteral("ordered"))
+        std::stable_sort(held.begin(), held.end(),
+                         [](const QStringList& a, const QStringList& b) { return a[3] > b[3]; });
+    QCOMPARE(shown, held);
+    QCOMPARE(form->versionLimitEdit()->text(), QStringLiteral("1205"));
+    const QString newest = form->newestChangeStatus()->text();
+    if (before == QStringLiteral("log"))
+        QVERIFY2(newest.startsWith(QStringLiteral("Último cambio: ")) &&
+                     newest.endsWith(QStringLiteral(": patch.xfs, 100 → 1205")),
+                 qPrintable(newest));
+    else
+        QCOMPARE(newest, QString());
 }
 
 void PublishTest::undoIsOfferedOnlyWhereItCanGo_data()
