@@ -66,23 +66,23 @@ void ServerList::takePasswordsFrom(PasswordSource& source)
     secret::wipe(settings_.password);
 }
 
-ServerList::Opened ServerList::open()
+void ServerList::open(const Take& take)
 {
     std::vector<ServerRefusal> refusals;
     for (;;) {
         QString password = passwordSource_ ? passwordSource_->password() : settings_.password;
-        Opened opened;
+        bool opened = false;
         try {
-            tryEveryServer(password, refusals, opened);
+            opened = tryEveryServer(password, refusals, take);
         } catch (...) {
             secret::wipe(password);
             throw;
         }
         secret::wipe(password);
-        if (opened.session) {
+        if (opened) {
             if (passwordSource_)
                 passwordSource_->accepted();
-            return opened;
+            return;
         }
         const bool wrongPassword =
             std::any_of(refusals.cbegin(), refusals.cend(), [](const ServerRefusal& refusal) {
@@ -102,7 +102,8 @@ ServerList::Opened ServerList::open()
     throw NoServerError(std::move(refusals));
 }
 
-void ServerList::tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals, Opened& opened)
+bool ServerList::tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals,
+                                const Take& take)
 {
     const auto tell = [this](ConnectStep step, const ServerAddress& server) {
         if (watcher_)
@@ -113,7 +114,7 @@ void ServerList::tryEveryServer(const QString& password, std::vector<ServerRefus
         tell(ConnectStep::Trying, server);
         bool open = false;
         try {
-            open = openOn(server, password, refusals, opened);
+            open = openOn(server, password, refusals, take);
         } catch (...) {
             tell(ConnectStep::Failed, server);
             throw;
@@ -121,10 +122,11 @@ void ServerList::tryEveryServer(const QString& password, std::vector<ServerRefus
         if (open) {
             inUse_ = server;
             tell(ConnectStep::Opened, server);
-            return;
+            return true;
         }
         tell(ConnectStep::Failed, server);
     }
+    return false;
 }
 
 ServerState ServerList::stateOf(mariadb::Session& session) const
@@ -169,7 +171,7 @@ std::optional<ServerRefusal> ServerList::refusalOf(const ServerAddress& server,
 }
 
 bool ServerList::openOn(const ServerAddress& server, const QString& password,
-                        std::vector<ServerRefusal>& refusals, Opened& opened)
+                        std::vector<ServerRefusal>& refusals, const Take& take)
 {
     using Reason = ServerRefusal::Reason;
     try {
@@ -193,7 +195,7 @@ bool ServerList::openOn(const ServerAddress& server, const QString& password,
         // is seen whole on whichever node the next session lands.
         if (state.galera)
             session->execute(QByteArrayLiteral("SET SESSION wsrep_sync_wait = 1"));
-        opened = {std::move(session), state};
+        take(std::move(session), state);
         return true;
     } catch (const DatabaseError& error) {
         refusals.push_back({server, Reason::Failed, error.message(), error.code()});

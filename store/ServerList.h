@@ -44,14 +44,12 @@ public:
     void takePasswordsFrom(PasswordSource& source);
     QString passwordPlace() const { return passwordSource_ ? passwordSource_->place() : QString(); }
 
-    // A session on the first server of the list that takes writes, and what that server said of itself;
-    // throws DatabaseError with the one server's refusal, UnprotectedPasswordError, or NoServerError with
-    // every server's.
-    struct Opened {
-        std::unique_ptr<mariadb::Session> session;
-        ServerState state;
-    };
-    Opened open();
+    // Opens a session on the first server of the list that takes writes, and hands it to take with what that
+    // server said of itself, before the watcher hears of it and the password source learns that it was
+    // taken. Throws DatabaseError with the one server's refusal, UnprotectedPasswordError, or NoServerError
+    // with every server's.
+    using Take = std::function<void(std::unique_ptr<mariadb::Session> session, const ServerState& state)>;
+    void open(const Take& take);
     // The session in use has gone.
     void closed() { inUse_.reset(); }
 
@@ -62,9 +60,9 @@ public:
     int lockWaitSeconds() const;
 
 private:
-    void tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals, Opened& opened);
+    bool tryEveryServer(const QString& password, std::vector<ServerRefusal>& refusals, const Take& take);
     bool openOn(const ServerAddress& server, const QString& password, std::vector<ServerRefusal>& refusals,
-                Opened& opened);
+                const Take& take);
 
     ConnectionSettings settings_;
     std::vector<ServerAddress> servers_;

@@ -36,10 +36,16 @@ void StoreSession::reopen()
     // A transaction ends with its session: its statements never carry on in a new one.
     if (transactionOpen_)
         throw std::logic_error("a statement of a transaction whose session was lost");
-    ServerList::Opened opened = servers_.open();
-    session_ = std::move(opened.session);
-    galera_ = opened.state.galera;
-    identity_ = opened.state.identity;
+    open();
+}
+
+void StoreSession::open()
+{
+    servers_.open([this](std::unique_ptr<mariadb::Session> session, const ServerState& state) {
+        session_ = std::move(session);
+        galera_ = state.galera;
+        identity_ = state.identity;
+    });
 }
 
 void StoreSession::connect()
@@ -69,10 +75,7 @@ void StoreSession::connect()
         if (failure && (transactionOpen_ || waited >= slow))
             throw *failure;
     }
-    ServerList::Opened opened = servers_.open();
-    session_ = std::move(opened.session);
-    galera_ = opened.state.galera;
-    identity_ = opened.state.identity;
+    open();
 }
 
 void StoreSession::close()

@@ -83,6 +83,7 @@ public:
 
 private:
     void reopen();
+    void open();
 
     ServerList& servers_;
     std::function<void()> first_;
