@@ -117,8 +117,8 @@ public:
     void insertFetchEntry(const FetchEntry& entry);
     // Deletes one entry equal to this one byte for byte; returns the rows deleted, 0 when there was none.
     int deleteOneEntry(const FetchEntry& entry);
-    // Returns the rows matched: 0 when the application has no row. Empties the list last read into first (as
-    // the list's one query of old did), when it is still there.
+    // Returns the rows matched: 0 when the application has no row. Empties the list the reads are shown in
+    // first, as the list's one query did of old, when that list is still there.
     int updateVersionLimit(std::int32_t applicationId, std::int32_t versionLimit);
     // Rewrites the application's limit with itself: the rows matched, 0 when it has none; throws when the
     // account may not update it.
