@@ -1,33 +1,24 @@
-// The executable: with a command it runs the command line on QCoreApplication, without one it opens the
-// window (with the settings file --config names, if any). Either way it owns the settings, the store and the
-// seams the front ends report through.
+// The executable: with a command it runs the command line on QCoreApplication, without one it loads the
+// window's module (WindowMain.h) and opens the window (with the settings file --config names, if any). Either
+// way StartUp makes the settings, the store and the publisher, and the front end gives the seams they
+// report through. The executable links Qt Core alone: Qt's graphical libraries come with the window.
 
-#include "app/DesktopSetup.h"
-#include "app/FileChooser.h"
-#include "app/MessageBoxMessenger.h"
-#include "app/PasswordDialog.h"
-#include "app/TForm1.h"
-#include "app/commands/Commands.h"
+#include "StartUp.h"
+#include "WindowMain.h"
 #include "cli/CommandLine.h"
 #include "cli/ConnectionNotices.h"
 #include "cli/TerminalPrompt.h"
-#include "core/Journal.h"
-#include "core/LazyDesktopKeyring.h"
-#include "core/LoginPassword.h"
 #include "core/Messenger.h"
-#include "core/PendingPublish.h"
 #include "core/Process.h"
-#include "core/Publisher.h"
-#include "core/ServerStatus.h"
-#include "core/SettingsFile.h"
+#include "cli/CliTexts.h"
 #include "core/Texts.h"
+#include "platform/Module.h"
 #include "store/Error.h"
-#include "store/FetchStore.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 
-#include <chrono>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -41,12 +32,6 @@ public:
 private:
     const Output& output_;
 };
-
-// The keyring waits as long as a server may take to accept a connection.
-std::chrono::milliseconds keyringPatience(const ConnectionSettings& settings)
-{
-    return std::chrono::seconds(settings.connectTimeoutSeconds);
-}
 
 void nameApplication()
 {
@@ -62,37 +47,34 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
     process::catchInterruptions();
     const Command& command = *commandNamed(invocation.command);
     const auto run = [&](const Made& made) { return command.run(invocation, made, output); };
+    ErrorStreamMessenger notices(output);
+    TerminalPrompt prompt;
+    // The journal first: a command that reads only the journal needs no settings.
+    StartUp startUp;
+    const Journal& journal = startUp.journal();
     Made made;
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The journal and the record of a publish in flight, shared by both front ends.
-    const QString state = stateFolder(environment);
-    const Journal journal = Journal::inStateFolder(state);
     made.journal = &journal;
     if (invocation.needs == Needs::Journal)
         return run(made);
 
-    SettingsFile::Loaded loaded;
     try {
-        loaded = SettingsFile::load(SettingsFile::sourcesFor(QCoreApplication::applicationDirPath(),
-                                                             invocation.configFile, environment));
+        startUp.loadSettings(invocation.configFile);
     } catch (const Error& error) {
         output.error(error.message());
         return ExitCode::badUsage;
     }
+    const SettingsFile::Loaded& loaded = startUp.settings();
     for (const QString& warning : std::as_const(loaded.warnings))
         output.error(warning);
     made.settings = &loaded;
     if (invocation.needs == Needs::Settings)
         return run(made);
 
-    LazyDesktopKeyring keyring(keyringPatience(loaded.settings));
-    ErrorStreamMessenger notices(output);
-    TerminalPrompt prompt;
-    LoginPassword password(loaded, keyring, prompt, notices);
-    FetchStore store(loaded.settings);
+    FetchStore& store = startUp.makeStore(prompt, notices);
+    LoginPassword& password = startUp.password();
     ConnectionNotices connections(output, store);
     store.watchConnections(std::ref(connections));
-    made.keyring = &keyring;
+    made.keyring = &startUp.keyring();
     made.store = &store;
     if (invocation.needs == Needs::Store)
         return run(made);
@@ -109,7 +91,7 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
         output.error(Texts::usageError.arg(Texts::passwordNowhere.arg(password.account())));
         return ExitCode::badUsage;
     }
-    store.takePasswordsFrom(password);
+    made.pending = &startUp.logInWithPassword();
     // Whose lock a publish waits for is asked on a session of its own: with the password of the settings,
     // when the login took it from there (the keyring is asked on this thread only, and nobody twice).
     store.watchLockWaits([&](bool waiting, const LockWait& wait) {
@@ -121,51 +103,24 @@ int runCommandLine(int argc, char* argv[], const Invocation& invocation, const O
                              waiting && fromSettings ? std::optional<QString>(loaded.settings.password)
                                                      : std::nullopt);
     });
-    const PendingPublishes pending(state);
     made.password = &password;
-    made.pending = &pending;
     if (invocation.needs == Needs::Password)
         return run(made);
 
-    Publisher publisher(store, journal, pending, notices, QStringLiteral("command line"));
-    made.publisher = &publisher;
+    made.publisher = &startUp.makePublisher(notices, QStringLiteral("command line"));
     return run(made);
 }
 
-int runWindow(int argc, char* argv[], const QString& configFile)
+// Loads the window's module and runs the window; without the module, the operator is told why.
+int runWindow(int& argc, char* argv[], const QString& configFile, const Output& output)
 {
-    process::identifyDesktopApplication();
-    process::surviveOwnTermination();
-    QApplication application(argc, argv);
-    setUpDesktop(application);
-    MessageBoxMessenger messenger;
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    SettingsFile::Loaded loaded;
-    try {
-        loaded = SettingsFile::load(
-            SettingsFile::sourcesFor(QApplication::applicationDirPath(), configFile, environment));
-    } catch (const Error& error) {
-        messenger.show(error.message());
-        return 1;
+    const auto window = platform::moduleEntry<decltype(fetchPublisherWindow)>(
+        QStringLiteral(FETCH_PUBLISHER_WINDOW_MODULE), "fetchPublisherWindow");
+    if (!window.function) {
+        output.error(Texts::moduleUnavailable.arg(window.file, window.problem));
+        return ExitCode::failed;
     }
-
-    const QString state = stateFolder(environment);
-    const Journal journal = Journal::inStateFolder(state);
-    const PendingPublishes pending(state);
-    LazyDesktopKeyring keyring(keyringPatience(loaded.settings));
-    DialogPasswordPrompt prompt;
-    LoginPassword password(loaded, keyring, prompt, messenger);
-    FetchStore store(loaded.settings);
-    store.takePasswordsFrom(password);
-    Publisher publisher(store, journal, pending, messenger, QStringLiteral("window"));
-    DialogFileChooser fileChooser;
-    Commands commands(publisher, messenger, messenger, fileChooser, loaded.download);
-    TForm1 window(commands, QDir(state).filePath(QStringLiteral("window.ini")));
-    showConnectionsIn(window, store);
-    for (const QString& warning : std::as_const(loaded.warnings))
-        window.showWarning(warning);
-    window.show();
-    return QApplication::exec();
+    return window.function(argc, argv, configFile, nullptr);
 }
 
 } // namespace
@@ -187,5 +142,5 @@ int main(int argc, char* argv[])
         output.error(Texts::noDisplay.arg(commandNamesSentence()));
         return ExitCode::badUsage;
     }
-    return runWindow(argc, argv, invocation.configFile);
+    return runWindow(argc, argv, invocation.configFile, output);
 }

@@ -1,6 +1,6 @@
 #include "app/FileChooser.h"
 
-#include "core/Texts.h"
+#include "app/WindowTexts.h"
 
 std::optional<QString> DialogFileChooser::chooseXfsFile()
 {

@@ -1,7 +1,7 @@
 #include "app/HistoryDialog.h"
 
+#include "app/WindowTexts.h"
 #include "core/ChangeLog.h"
-#include "core/Texts.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/ListControls.h"
 
-#include "core/Texts.h"
+#include "app/WindowTexts.h"
 #include "store/FetchColumns.h"
 #include "store/FetchList.h"
 

@@ -1,7 +1,7 @@
 #include "app/MessageBoxMessenger.h"
 
 #include "app/Skin.h"
-#include "core/Texts.h"
+#include "app/WindowTexts.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "app/PasswordDialog.h"
 
-#include "core/Texts.h"
+#include "app/WindowTexts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -7,6 +7,7 @@
 #include "app/VisibleTextDelegate.h"
 #include "app/WindowCommands.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowTexts.h"
 #include "core/Targets.h"
 #include "core/Texts.h"
 

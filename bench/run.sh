@@ -51,15 +51,20 @@ as_tool() { FETCH_PUBLISHER_HOST=127.0.0.1 FETCH_PUBLISHER_PORT="$port" FETCH_PU
 # timed NAME COMMAND...: whole-process wall time ($EPOCHREALTIME, around /usr/bin/time), CPU time (user +
 # system, 10 ms steps) and peak memory, standard output to /dev/null, as one line of figures; standard error
 # is kept in $work/stderr.
+# The server's CPU time meanwhile (10 ms steps) tells whether the server or the client sets the pace.
 timed() {
-    local name=$1 start end kib user system
+    local name=$1 start end kib user system server_start
     shift
+    server_start=$(server_cpu_ms)
     start=$EPOCHREALTIME
     /usr/bin/time -f '%M %U %S' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
         die "$name failed: $(cat "$work/stderr")"
     end=$EPOCHREALTIME
     read -r kib user system < <(tail -n 1 "$work/time")
-    echo "mode=$name load_ms=$(elapsed_ms "$start" "$end") cpu_ms=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }') peak_rss_kib=$kib"
+    echo "mode=$name load_ms=$(elapsed_ms "$start" "$end") cpu_ms=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", (u + s) * 1000 }') peak_rss_kib=$kib server_cpu_ms=$(($(server_cpu_ms) - server_start))"
+}
+server_cpu_ms() { # the server process's user + system CPU time so far
+    awk -v tick="$(getconf CLK_TCK)" '{ printf "%.0f", ($14 + $15) * 1000 / tick }' "/proc/$(cat "$server/mysqld.pid")/stat"
 }
 
 expect_rows() { # expect_rows N LINE: the line's rows= must be N
@@ -312,16 +317,17 @@ report() {
     echo
     echo "Whole processes, output to /dev/null; \`--format tsv\` beside \`mariadb -B --quick\` (both stream), the"
     echo "table beside \`mariadb -t\` (both store the rows to align them). Their outputs were checked byte for"
-    echo "byte equal (tsv and \`-B\`) at each size, untimed. Ratios min / median, as above."
+    echo "byte equal (tsv and \`-B\`) at each size, untimed. Ratios min / median, as above. Server CPU: what the"
+    echo "server process spent meanwhile; near the wall time, the server sets the pace, and no client is faster."
     echo
-    echo "| rows | tsv ms | --quick ms | tsv/--quick | tsv CPU ms | --quick CPU ms | tsv peak MiB | --quick peak MiB | tsv/--quick memory | table ms | -t ms | table/-t | table peak MiB | -t peak MiB |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| rows | tsv ms | --quick ms | tsv/--quick | tsv CPU ms | --quick CPU ms | server CPU ms (tsv / --quick) | tsv peak MiB | --quick peak MiB | tsv/--quick memory | table ms | -t ms | table/-t | table peak MiB | -t peak MiB |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     for n in "${sizes[@]}"; do
         local f="$work/fetch-$n"
         local shm qm
         shm=$(of "$f" show peak_rss_kib) qm=$(of "$f" client-quick peak_rss_kib)
         echo "| $n | $(of "$f" show load_ms) | $(of "$f" client-quick load_ms) | $(both "$f" show load_ms client-quick load_ms) |" \
-            "$(of "$f" show cpu_ms) | $(of "$f" client-quick cpu_ms) | $(mib "$shm") | $(mib "$qm") | $(both "$f" show peak_rss_kib client-quick peak_rss_kib) |" \
+            "$(of "$f" show cpu_ms) | $(of "$f" client-quick cpu_ms) | $(of "$f" show server_cpu_ms) / $(of "$f" client-quick server_cpu_ms) | $(mib "$shm") | $(mib "$qm") | $(both "$f" show peak_rss_kib client-quick peak_rss_kib) |" \
             "$(of "$f" show-table load_ms) | $(of "$f" client-table load_ms) | $(both "$f" show-table load_ms client-table load_ms) |" \
             "$(mib "$(of "$f" show-table peak_rss_kib)") | $(mib "$(of "$f" client-table peak_rss_kib)") |"
         if [ "$n" = "$largest" ]; then

@@ -1,5 +1,6 @@
 #include "cli/Changes.h"
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonWriter.h"
 #include "cli/Table.h"

@@ -1,3 +1,4 @@
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonWriter.h"
 #include "core/ErrorText.h"

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CliTexts.h"
 #include "core/Texts.h"
 
 #include <QCommandLineParser>

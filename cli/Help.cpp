@@ -1,8 +1,8 @@
 // --help and each command's help, made from the table of commands. The manual page is made from the same
 // table (cli/ManualPage.cpp).
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
-#include "core/Texts.h"
 
 namespace {
 

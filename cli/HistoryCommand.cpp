@@ -1,3 +1,4 @@
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonWriter.h"
 #include "cli/Table.h"
@@ -5,7 +6,6 @@
 #include "core/ErrorText.h"
 #include "core/Journal.h"
 #include "core/Publisher.h"
-#include "core/Texts.h"
 #include "store/Error.h"
 #include "store/FetchColumns.h"
 #include "store/FetchStore.h"

@@ -1,3 +1,4 @@
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "core/ChangeLog.h"
 #include "core/ErrorText.h"

@@ -2,8 +2,8 @@
 // command, a section for each, the options, the password, the exit codes and examples. The files and the
 // environment are written by hand (packaging/manual-files.roff) and follow.
 
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
-#include "core/Texts.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QString item(const QString& tag, const QString& text)
 // The first sentence of the description, for the page's name line (whatis).
 QString summary()
 {
-    QString sentence = Texts::helpDescription.section(QStringLiteral(". "), 0, 0);
+    QString sentence = Texts::helpDescription.toString().section(QStringLiteral(". "), 0, 0);
     if (sentence.endsWith(u'.'))
         sentence.chop(1);
     return sentence.left(1).toLower() + sentence.mid(1);
@@ -77,7 +77,7 @@ QString manualPage(const QString& version, const QString& date, const QString& f
 
     page += heading(Texts::manualSynopsis);
     page += QStringLiteral(".SY ") + roff(program) + u'\n';
-    for (const QString& word : Texts::helpSynopsis.split(u' '))
+    for (const QString& word : Texts::helpSynopsis.toString().split(u' '))
         page += synopsisWord(word) + u'\n';
     page += QStringLiteral(".YS\n");
     for (const Command& command : commands()) {
@@ -92,7 +92,7 @@ QString manualPage(const QString& version, const QString& date, const QString& f
 
     page += heading(Texts::manualDescription) + roff(Texts::helpDescription) + u'\n';
 
-    page += heading(Texts::helpCommands.chopped(1));
+    page += heading(Texts::helpCommands.toString().chopped(1));
     for (const Command& command : commands()) {
         for (const CommandUse& use : usesOf(command)) {
             const Synopsis synopsis = synopsisOf(command, use.word);
@@ -111,7 +111,7 @@ QString manualPage(const QString& version, const QString& date, const QString& f
         }
     }
 
-    page += heading(Texts::helpOptions.chopped(1));
+    page += heading(Texts::helpOptions.toString().chopped(1));
     for (const GlobalOption& global : globalOptions()) {
         const QString written = term(termOf(global.option));
         page +=
@@ -127,7 +127,7 @@ QString manualPage(const QString& version, const QString& date, const QString& f
             page += item(bold(name), text);
     }
 
-    page += heading(Texts::helpExamples.chopped(1));
+    page += heading(Texts::helpExamples.toString().chopped(1));
     for (const Command& command : commands()) {
         if (command.examples.isEmpty())
             continue;

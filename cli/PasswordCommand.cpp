@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CliTexts.h"
 #include "core/ErrorText.h"
 #include "core/Keyring.h"
 #include "core/LoginPassword.h"

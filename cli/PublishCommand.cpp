@@ -1,4 +1,5 @@
 #include "cli/Changes.h"
+#include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "core/ErrorText.h"
 #include "core/Publisher.h"

@@ -1,5 +1,6 @@
 #include "cli/TerminalPrompt.h"
 
+#include "cli/CliTexts.h"
 #include "core/Process.h"
 #include "core/Texts.h"
 

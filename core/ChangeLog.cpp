@@ -166,7 +166,7 @@ const std::vector<HistoryColumn>& historyColumns()
          true},
         {Texts::historyColumnServer, [](const JournalRecord& r) { return r.server; }, true, true},
         {Texts::historyColumnFrontEnd,
-         [](const JournalRecord& r) {
+         [](const JournalRecord& r) -> QString {
              return r.frontEnd == QLatin1String("window") ? Texts::historyFromWindow
                                                           : Texts::historyFromCommandLine;
          }},

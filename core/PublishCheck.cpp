@@ -6,7 +6,7 @@
 #include "core/Texts.h"
 #include "store/DatabaseError.h"
 #include "store/Error.h"
-#include "store/Tables.h"
+#include "store/TableNames.h"
 
 #include <algorithm>
 
@@ -113,7 +113,7 @@ void checkTables(Check& check, FetchStore& store)
     } catch (const std::exception& error) {
         check.problems << Texts::checkEnginesUnread.arg(describe(error));
     }
-    for (const QLatin1String name : {Tables::fetchEntries, Tables::versionLimits}) {
+    for (const QString& name : {TableNames::entries, TableNames::limit}) {
         Check::Table table;
         table.name = name;
         const auto found =

@@ -1,5 +1,7 @@
 #include "platform/Module.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +18,8 @@ namespace {
 // The folders a module is looked for in, in order.
 QStringList moduleFolders()
 {
-    const QString beside = QCoreApplication::applicationDirPath();
+    const QString beside =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : executableFolder();
     QStringList folders{beside};
 #ifdef FETCH_PUBLISHER_MODULE_FOLDER
     // Installed: the tool's library folder, relative to the executable's (bin/../lib/<arch>/fetch-publisher).

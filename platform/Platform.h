@@ -22,6 +22,10 @@ QString currentLogin();
 // application object exists: whether there is a command decides which one to make.
 QStringList commandLineArguments(int argc, char* argv[]);
 
+// The folder of the running executable, known before any application object exists (Qt's
+// applicationDirPath needs one): the window's module is loaded before the window's application is made.
+QString executableFolder();
+
 // Makes standard output and error reach the console the program was started from, writing UTF-8 there.
 // On Windows the program is a windowed one, which gets no console of its own: it attaches to its parent's,
 // unless its output was redirected. Called first thing, before anything is written.

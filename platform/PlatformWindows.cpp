@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -361,6 +362,20 @@ QStringList commandLineArguments(int, char*[])
     for (int index = 0; arguments != nullptr && index < count; ++index)
         list << QString::fromWCharArray(arguments[index]);
     return list;
+}
+
+QString executableFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size())
+            return QFileInfo(QString::fromWCharArray(path.data(), static_cast<qsizetype>(length)))
+                .absolutePath();
+        path.resize(path.size() * 2);
+    }
 }
 
 void connectConsole()

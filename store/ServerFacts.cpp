@@ -1,6 +1,6 @@
 #include "store/ServerFacts.h"
 
-#include "store/Tables.h"
+#include "store/TableNames.h"
 
 #include <QRegularExpression>
 
@@ -45,8 +45,8 @@ ServerFacts::TableRollbacks ServerFacts::tableRollbacks()
             changeLog = textOf(cells[2]);
         });
         TableRollbacks rollbacks;
-        rollbacks.entriesTable = rollbackOf(entriesTable, Tables::fetchEntries);
-        rollbacks.limitTable = rollbackOf(limitTable, Tables::versionLimits);
+        rollbacks.entriesTable = rollbackOf(entriesTable, TableNames::entries);
+        rollbacks.limitTable = rollbackOf(limitTable, TableNames::limit);
         if (!changeLog.isEmpty())
             rollbacks.changeLog = rollbackOf(changeLog, servers_.settings().logTable);
         return rollbacks;

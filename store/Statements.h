@@ -2,7 +2,7 @@
 
 #include "store/ChangeLogColumns.h"
 #include "store/FetchColumns.h"
-#include "store/Tables.h"
+#include "store/TableNames.h"
 
 #include <QString>
 
@@ -24,33 +24,33 @@ struct Prepared {
 };
 
 // Bound to one application: the table may hold rows of other applications.
-inline const Prepared readVersionLimit{QStringLiteral("SELECT VersionLimit FROM ") + Tables::versionLimits +
+inline const Prepared readVersionLimit{QStringLiteral("SELECT VersionLimit FROM ") + TableNames::limit +
                                            QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1"),
                                        {true}};
 
 // The columns in FetchColumns' order, under their own names.
 inline const QString listFetchEntries =
-    QStringLiteral("SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + Tables::fetchEntries;
+    QStringLiteral("SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + TableNames::entries;
 
 // Each value under the marker of its column's name.
 inline const Prepared insertFetchEntry{
-    QStringLiteral("INSERT INTO ") + Tables::fetchEntries + QStringLiteral(" (") + FetchColumns::joined() +
+    QStringLiteral("INSERT INTO ") + TableNames::entries + QStringLiteral(" (") + FetchColumns::joined() +
     QStringLiteral(") VALUES (") + FetchColumns::joined(QStringLiteral(", "), QStringLiteral(":")) +
     QStringLiteral(")")};
 
 inline const Prepared updateVersionLimit{
-    QStringLiteral("UPDATE ") + Tables::versionLimits +
+    QStringLiteral("UPDATE ") + TableNames::limit +
     QStringLiteral(" SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId")};
 
 // Writes nothing: proves, before a publish on tables that cannot roll back, that the application has a row
 // and that the account may update it.
 inline const Prepared touchVersionLimit{
-    QStringLiteral("UPDATE ") + Tables::versionLimits +
+    QStringLiteral("UPDATE ") + TableNames::limit +
     QStringLiteral(" SET VersionLimit = VersionLimit WHERE ApplicationId = :ApplicationId")};
 
 // Inside a publish: the limit before it, with the row locked so concurrent publishes queue behind it.
 inline const Prepared lockVersionLimit{
-    QStringLiteral("SELECT VersionLimit FROM ") + Tables::versionLimits +
+    QStringLiteral("SELECT VersionLimit FROM ") + TableNames::limit +
         QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE"),
     {true}};
 
@@ -86,24 +86,24 @@ inline QString tableRollbackOf(const QString& table)
 // team's change log is there: asked inside each change's transaction.
 inline QString tableRollbacks(const QString& changeLog)
 {
-    return QStringLiteral("SELECT ") + tableRollbackOf(Tables::fetchEntries) + QStringLiteral(", ") +
-           tableRollbackOf(Tables::versionLimits) + QStringLiteral(", ") + tableRollbackOf(changeLog);
+    return QStringLiteral("SELECT ") + tableRollbackOf(TableNames::entries) + QStringLiteral(", ") +
+           tableRollbackOf(TableNames::limit) + QStringLiteral(", ") + tableRollbackOf(changeLog);
 }
 
 // Takes back one entry equal to one that was published, whichever of its equals it is: never two.
-inline const Prepared deleteOneEntry{QStringLiteral("DELETE FROM ") + Tables::fetchEntries +
+inline const Prepared deleteOneEntry{QStringLiteral("DELETE FROM ") + TableNames::entries +
                                      QStringLiteral(" WHERE ") + sameEntry + QStringLiteral(" LIMIT 1")};
 // Inserts nothing, and is refused all the same to an account that may not insert: a dry run meets the
 // refusal a publish would meet.
 inline const Prepared insertAllowed{
-    QStringLiteral("INSERT INTO ") + Tables::fetchEntries + QStringLiteral(" (") + FetchColumns::joined() +
-    QStringLiteral(") SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + Tables::fetchEntries +
+    QStringLiteral("INSERT INTO ") + TableNames::entries + QStringLiteral(" (") + FetchColumns::joined() +
+    QStringLiteral(") SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + TableNames::entries +
     QStringLiteral(" WHERE FALSE")};
-inline const Prepared updateAllowed{QStringLiteral("UPDATE ") + Tables::versionLimits +
+inline const Prepared updateAllowed{QStringLiteral("UPDATE ") + TableNames::limit +
                                     QStringLiteral(" SET VersionLimit = VersionLimit WHERE FALSE")};
 // Deletes nothing, and is refused all the same to an account that may not delete: an undo and its dry run
 // meet the refusal before anything is written.
-inline const Prepared deleteAllowed{QStringLiteral("DELETE FROM ") + Tables::fetchEntries +
+inline const Prepared deleteAllowed{QStringLiteral("DELETE FROM ") + TableNames::entries +
                                     QStringLiteral(" WHERE FALSE")};
 
 // One change at a time on the database's fetch list, whatever the tables' engine: a change holds this named
@@ -142,7 +142,7 @@ inline const QString tableEngines =
         "information_schema.TABLES t "
         "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
         "AND t.TABLE_NAME IN ('%1', '%2')")
-        .arg(Tables::fetchEntries, Tables::versionLimits);
+        .arg(TableNames::entries, TableNames::limit);
 
 // For a report: the account the server matched the login to, its grants as the server words them, and the
 // size of the fetch list. None needs a privilege beyond the login (SHOW GRANTS without FOR is the current
@@ -150,7 +150,7 @@ inline const QString tableEngines =
 inline const QString currentAccount = QStringLiteral("SELECT CURRENT_USER()");
 inline const QString sessionLogin = QStringLiteral("SELECT USER()");
 inline const QString accountGrants = QStringLiteral("SHOW GRANTS");
-inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM ") + Tables::fetchEntries;
+inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM ") + TableNames::entries;
 
 // The team's change log. Its name is a setting of letters, digits and underscores only (checked when the
 // settings are read), quoted here all the same.

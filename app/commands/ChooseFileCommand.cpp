@@ -1,9 +1,9 @@
 #include "app/FileChooser.h"
+#include "app/WindowTexts.h"
 #include "app/WindowView.h"
 #include "app/commands/Commands.h"
 #include "core/Messenger.h"
 #include "core/RemoteFileName.h"
-#include "core/Texts.h"
 #include "core/XfsFile.h"
 #include "store/Error.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/WindowTexts.h"
 #include "core/ErrorText.h"
 #include "core/Messenger.h"
 #include "core/Publication.h"
 #include "core/Publisher.h"
-#include "core/Texts.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "app/BusyCursor.h"
+#include "app/WindowTexts.h"
 #include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
 #include "app/commands/Commands.h"
 #include "core/Publisher.h"
-#include "core/Texts.h"
 
 #include <utility>
 

@@ -1,5 +1,6 @@
 #include "app/BusyCursor.h"
 #include "app/Confirmation.h"
+#include "app/WindowTexts.h"
 #include "app/WindowView.h"
 #include "app/commands/CommandGuard.h"
 #include "app/commands/Commands.h"

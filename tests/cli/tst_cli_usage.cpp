@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@ private slots:
     void readerGoneEndsAListingQuietly();
     void noDisplayNamesTheCommands_data();
     void noDisplayNamesTheCommands();
+    void withoutTheWindowModuleTheWindowSaysWhy();
     void helpAndVersion_data();
     void helpAndVersion();
     void commandHelp_data();
@@ -399,6 +402,48 @@ void CliUsageTest::noDisplayNamesTheCommands()
     QCOMPARE(refused.out, QString());
     QCOMPARE(refused.exitCode, 2);
     QCOMPARE(operatorStatements(), std::vector<QStringList>());
+}
+
+// A copy of the tool with no window module beside it or in its library folder (an installation missing a
+// file): asked for the window, with a display, it says why none opens, and sends nothing. Its commands still
+// run: the command line never needs the window's module.
+void CliUsageTest::withoutTheWindowModuleTheWindowSaysWhy()
+{
+    const QString lone = work->filePath(QStringLiteral("lone/fetch-publisher"));
+    QVERIFY(QDir().mkpath(QFileInfo(lone).path()));
+    QVERIFY(QFile::copy(QStringLiteral(FETCH_PUBLISHER_EXECUTABLE), lone));
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto runLone = [&](const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(lone, arguments);
+        tool.closeWriteChannel();
+        const bool finished = tool.waitForFinished(30000);
+        if (!finished)
+            tool.kill();
+        return std::tuple{finished, tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+                          QString::fromUtf8(tool.readAllStandardError())};
+    };
+
+    const auto [finished, exitCode, out, err] = runLone({QStringLiteral("--config"), settingsFile});
+    QVERIFY2(finished, "the window opened without its module");
+    const QString said = QStringLiteral("no se pudo cargar fetch-publisher-window.so, que fetch-publisher "
+                                        "necesita para esto (");
+    QVERIFY2(err.startsWith(said) && err.endsWith(QStringLiteral("); vuelva a instalar fetch-publisher\n")),
+             qPrintable(err));
+    QCOMPARE(err.count(u'\n'), 1);
+    QCOMPARE(out, QString());
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(operatorStatements(), std::vector<QStringList>());
+
+    const auto [shown, showExitCode, listed, notices] =
+        runLone({QStringLiteral("show"), QStringLiteral("--config"), settingsFile, QStringLiteral("--format"),
+                 QStringLiteral("tsv")});
+    QVERIFY(shown);
+    QCOMPARE(showExitCode, 0);
+    QVERIFY2(listed.startsWith(QStringLiteral("ApplicationId\t")), qPrintable(listed));
+    QVERIFY2(!notices.contains(QStringLiteral("no se pudo cargar")), qPrintable(notices));
 }
 
 void CliUsageTest::helpAndVersion_data()

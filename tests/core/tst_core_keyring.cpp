@@ -1,4 +1,6 @@
 #include "app/PasswordDialog.h"
+#include "app/WindowTexts.h"
+#include "cli/CliTexts.h"
 #include "core/DesktopKeyring.h"
 #include "core/LoginPassword.h"
 #include "core/Texts.h"
@@ -360,7 +362,7 @@ void KeyringTest::keyringThatCannotBeRead_data()
     // Whether it is said when a setting gives the password next: a session without any keyring is not
     // worth a word then, a keyring that fails is.
     QTest::addColumn<bool>("saidBeforeASetting");
-    QTest::newRow("locked") << QStringLiteral("locked") << Texts::keyringLocked << true;
+    QTest::newRow("locked") << QStringLiteral("locked") << QString(Texts::keyringLocked) << true;
     QTest::newRow("not answering") << QStringLiteral("stopped") << Texts::keyringNoAnswer.arg(2) << true;
     QTest::newRow("no Secret Service on the bus")
         << QStringLiteral("bare-bus") << Texts::keyringMissing.arg(Texts::keyringNoService) << false;
@@ -465,7 +467,8 @@ void KeyringTest::keyringThatFailsEndsInTime_data()
     const QString closed = Texts::keyringMissing.arg(Texts::keyringBusClosed);
     QTest::newRow("the bus cut in the middle of a question") << QStringLiteral("cut") << closed;
     QTest::newRow("the bus daemon killed while the keyring is frozen") << QStringLiteral("killed") << closed;
-    QTest::newRow("without libsecret") << QStringLiteral("no-libsecret") << Texts::keyringNoLibsecret;
+    QTest::newRow("without libsecret")
+        << QStringLiteral("no-libsecret") << QString(Texts::keyringNoLibsecret);
 }
 
 // A keyring that fails under the tool, in the ways a desk's can: the session bus going away in the middle of
@@ -575,18 +578,18 @@ void KeyringTest::passwordNeverAnArgument_data()
     const QString secretArgument = QStringLiteral("Arg-visible;pw");
     QTest::newRow("--password=") << QStringList{QStringLiteral("password"), QStringLiteral("set"),
                                                 QStringLiteral("--password=") + secretArgument}
-                                 << Texts::passwordOnCommandLine;
+                                 << QString(Texts::passwordOnCommandLine);
     QTest::newRow("--password VALUE") << QStringList{QStringLiteral("password"), QStringLiteral("set"),
                                                      QStringLiteral("--password"), secretArgument}
-                                      << Texts::passwordOnCommandLine;
+                                      << QString(Texts::passwordOnCommandLine);
     QTest::newRow("as an argument") << QStringList{QStringLiteral("password"), QStringLiteral("set"),
                                                    secretArgument}
-                                    << Texts::passwordOnCommandLine;
+                                    << QString(Texts::passwordOnCommandLine);
     QTest::newRow("to another command")
         << QStringList{QStringLiteral("show"), QStringLiteral("--password"), secretArgument}
-        << Texts::passwordOnCommandLine;
-    QTest::newRow("no terminal, no --stdin")
-        << QStringList{QStringLiteral("password"), QStringLiteral("set")} << Texts::passwordNeedsTerminal;
+        << QString(Texts::passwordOnCommandLine);
+    QTest::newRow("no terminal, no --stdin") << QStringList{QStringLiteral("password"), QStringLiteral("set")}
+                                             << QString(Texts::passwordNeedsTerminal);
 }
 
 void KeyringTest::passwordNeverAnArgument()

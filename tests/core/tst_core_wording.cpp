@@ -1,3 +1,4 @@
+#include "app/WindowTexts.h"
 #include "core/NearestName.h"
 #include "core/Texts.h"
 

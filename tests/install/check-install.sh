@@ -179,6 +179,18 @@ check_prefix() {
     check_docs "$prefix/share/doc/fetch-publisher" "$prefix/share/man/man1"
     check_completion "$prefix/share/bash-completion/completions/fetch-publisher"
     check_no_runpath "$installed" "the installed tool"
+    # The command line maps Qt Core, not Qt's graphical libraries nor Qt D-Bus: those come with the window's
+    # and the keyring's modules.
+    local needed
+    needed=$(readelf -d "$installed" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    case " $needed" in
+        *" libQt6Core.so"*) ;;
+        *) fail "the installed tool does not link Qt Core: $needed" ;;
+    esac
+    case " $needed" in
+        *" libQt6Gui.so"* | *" libQt6Widgets.so"* | *" libQt6DBus.so"* | *" libQt6Network.so"*)
+            fail "the installed tool links more than Qt Core: $needed" ;;
+    esac
     check_no_runpath "$executable" "the tool in the build folder"
     # The modules, where the installed executable looks for them (relative to its own folder), and the
     # executable carrying that very path.
@@ -187,7 +199,7 @@ check_prefix() {
     if [ -z "$modules" ]; then
         fail "no module folder installed"
     else
-        for module in keyring tls download; do
+        for module in keyring tls download window; do
             [ -f "$modules/fetch-publisher-$module.so" ] || fail "the module fetch-publisher-$module.so is not installed"
             [ ! -f "$modules/fetch-publisher-$module.so" ] ||
                 check_no_runpath "$modules/fetch-publisher-$module.so" "the installed module fetch-publisher-$module.so"
@@ -241,7 +253,7 @@ check_deb() {
     done
     # The modules, in the tool's own library folder, where the executable looks for them.
     local module
-    for module in keyring tls download; do
+    for module in keyring tls download window; do
         grep -q -E "^-rw-r--r-- root/root \./usr/lib/(x86_64-linux-gnu/)?fetch-publisher/fetch-publisher-$module\.so\$" \
             "$work/listing" || fail "the package lacks the module fetch-publisher-$module.so"
     done

@@ -1,5 +1,5 @@
 #include "app/PasswordDialog.h"
-#include "core/Texts.h"
+#include "app/WindowTexts.h"
 #include "store/Statements.h"
 #include "tests/support/Fakes.h"
 #include "tests/support/TestServer.h"
