@@ -29,6 +29,24 @@ namespace {
 
 constexpr auto remoteFile = static_cast<int>(FetchColumns::RemoteFile);
 
+// The widest value a column may hold, by its name: the number columns show any 32-bit value in full.
+QString widestValueOf(FetchColumns::Column column)
+{
+    switch (column) {
+    case FetchColumns::Verb:
+        return QStringLiteral("MM");
+    case FetchColumns::LocalFileOrDir:
+        return QStringLiteral(".\\Graphics.xfs");
+    case FetchColumns::RemoteFile:
+        return QStringLiteral("graphics_0000.xfs");
+    case FetchColumns::ApplicationId:
+    case FetchColumns::FileVersion:
+    case FetchColumns::FileSize:
+        break;
+    }
+    return QStringLiteral("-2147483648");
+}
+
 // What a text needs in the grid: the printable ASCII advances in its font as the text is laid out
 // (fractional, in 1/64 pixel), and for anything else the font's own measure of the text its delegate draws,
 // which may show a character as more than itself (an invisible one as its code point).
@@ -322,17 +340,10 @@ void ListControls::fitColumns()
         fitToContents(*list_);
     } else {
         // Another list, or none yet: the widest value each column may hold, never the rows themselves, which
-        // may be many. The number columns show any 32-bit value in full.
-        const QString widestNumber = QStringLiteral("-2147483648");
-        const std::array<QString, 6> widestValues{widestNumber,
-                                                  QStringLiteral("MM"),
-                                                  QStringLiteral(".\\Graphics.xfs"),
-                                                  QStringLiteral("graphics_0000.xfs"),
-                                                  widestNumber,
-                                                  widestNumber};
+        // may be many.
         for (int column = 0; column < columns; ++column) {
             int& width = fitted_[static_cast<std::size_t>(column)];
-            width = std::max(width, cellWidth(widestValues[static_cast<std::size_t>(column)]));
+            width = std::max(width, cellWidth(widestValueOf(static_cast<FetchColumns::Column>(column))));
         }
     }
     for (int column = 0; column < columns; ++column)

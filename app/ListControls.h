@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/FetchColumns.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -62,5 +64,5 @@ private:
     bool fittedWhole_ = false;
     bool newestPending_ = false;
     // What each column's contents need, the titles included; RemoteFile is given at least this much.
-    std::array<int, 6> fitted_{};
+    std::array<int, FetchColumns::count> fitted_{};
 };

@@ -3,6 +3,7 @@
 #include "app/ElidingLabel.h"
 #include "app/HistoryDialog.h"
 #include "app/ListControls.h"
+#include "app/Logging.h"
 #include "app/Skin.h"
 #include "app/VisibleTextDelegate.h"
 #include "app/WindowCommands.h"
@@ -39,6 +40,16 @@ constexpr int screenTop = 307;
 constexpr int statusPanelWidth = 50;
 constexpr int timerIntervalMs = 1000;
 constexpr int findBarHeight = 24; // taken from the list's bottom while the find bar shows
+
+// A command of the window's as the operator gives it, told to the diagnostics first.
+auto given(WindowCommands& commands, WindowView& view, const char* name,
+           void (WindowCommands::*command)(WindowView&))
+{
+    return [&commands, &view, name, command] {
+        qCDebug(appLog) << "command:" << name;
+        (commands.*command)(view);
+    };
+}
 
 template <typename Control>
 Control* place(QWidget* parent, const char* name, const QString& text, QRect geometry)
@@ -88,10 +99,13 @@ TForm1::TForm1(WindowCommands& commands, QString placementFile, QWidget* parent)
     setTabOrder();
     restorePlacement(*this, placementFile_);
 
-    connect(chooseFileButton_, &QPushButton::clicked, this, [this] { commands_.chooseFile(*this); });
-    connect(connectButton_, &QPushButton::clicked, this, [this] { commands_.connectDatabase(*this); });
-    connect(readButton_, &QPushButton::clicked, this, [this] { commands_.read(*this); });
-    connect(publishButton_, &QPushButton::clicked, this, [this] { commands_.publish(*this); });
+    connect(chooseFileButton_, &QPushButton::clicked, this,
+            given(commands_, *this, "choose a file", &WindowCommands::chooseFile));
+    connect(connectButton_, &QPushButton::clicked, this,
+            given(commands_, *this, "connect", &WindowCommands::connectDatabase));
+    connect(readButton_, &QPushButton::clicked, this, given(commands_, *this, "read", &WindowCommands::read));
+    connect(publishButton_, &QPushButton::clicked, this,
+            given(commands_, *this, "publish", &WindowCommands::publish));
     connect(targetTimer_, &QTimer::timeout, this, [this] { commands_.applyTarget(*this); });
     createShortcuts();
     // The timer would catch up within a second; applying the choice at once just feels better.
@@ -173,10 +187,12 @@ void TForm1::createShortcuts()
         pressOnKey(QKeySequence(Qt::CTRL | Qt::Key_O), chooseFileButton_, "chooseFileShortcut");
     undoShortcut_ = new QShortcut(QKeySequence::Undo, this);
     undoShortcut_->setObjectName(QStringLiteral("undoShortcut"));
-    connect(undoShortcut_, &QShortcut::activated, this, [this] { commands_.undo(*this); });
+    connect(undoShortcut_, &QShortcut::activated, this,
+            given(commands_, *this, "undo", &WindowCommands::undo));
     historyShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     historyShortcut_->setObjectName(QStringLiteral("historyShortcut"));
-    connect(historyShortcut_, &QShortcut::activated, this, [this] { commands_.history(*this); });
+    connect(historyShortcut_, &QShortcut::activated, this,
+            given(commands_, *this, "history", &WindowCommands::history));
     findShortcut_ = new QShortcut(QKeySequence::Find, this);
     findShortcut_->setObjectName(QStringLiteral("findShortcut"));
     connect(findShortcut_, &QShortcut::activated, listControls_, &ListControls::openFind);

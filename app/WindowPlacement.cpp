@@ -1,42 +1,22 @@
 #include "app/WindowPlacement.h"
 
+#include "app/Logging.h"
 #include "core/Journal.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
-#include <optional>
-
 namespace {
 
-const QString sizeKey = QStringLiteral("window/size");
-const QString positionKey = QStringLiteral("window/position");
-const QString maximizedKey = QStringLiteral("window/maximized");
-
-// A size or a point as QSettings wrote it; a hand-edited or damaged file gives text, taken as nothing.
-template <typename Value> std::optional<Value> valueOf(const QSettings& state, const QString& key)
-{
-    const QVariant value = state.value(key);
-    if (value.metaType() != QMetaType::fromType<Value>())
-        return std::nullopt;
-    return value.value<Value>();
-}
-
-bool fitsTheScreens(QSize size, const QWidget& window)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return size.expandedTo(window.minimumSize()) == size &&
-           (!screen || size.boundedTo(screen->virtualSize()) == size);
-}
-
-// The middle of the frame's top edge, where the title bar is: on a screen, the operator can move the window.
-bool titleBarOnAScreen(QPoint position, QSize size)
-{
-    return QGuiApplication::screenAt(position + QPoint(size.width() / 2, 0)) != nullptr;
-}
+// Qt's own record of the window's frame, normal size and state, which brings a window that would be off every
+// screen back onto one, and keeps it no smaller than its minimum (a narrower width is widened to it). A file
+// of an earlier release, which held the size and the place under keys of their own, gives nothing and is
+// written over as the window closes.
+const QString geometryKey = QStringLiteral("window/geometry");
 
 } // namespace
 
@@ -45,14 +25,26 @@ void restorePlacement(QWidget& window, const QString& file)
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     const QSettings state(file, QSettings::IniFormat);
-    if (const std::optional<QSize> size = valueOf<QSize>(state, sizeKey);
-        size && fitsTheScreens(*size, window))
-        window.resize(*size);
-    if (const std::optional<QPoint> position = valueOf<QPoint>(state, positionKey);
-        position && titleBarOnAScreen(*position, window.size()))
-        window.move(*position);
-    if (state.value(maximizedKey).toBool())
-        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    // A hand-edited or damaged file gives text, or bytes Qt does not take: either keeps the default.
+    const QVariant geometry = state.value(geometryKey);
+    if (geometry.metaType() != QMetaType::fromType<QByteArray>()) {
+        qCDebug(appLog).noquote() << "no placement Qt can read in" << file;
+        return;
+    }
+    const QSize first = window.size();
+    if (!window.restoreGeometry(geometry.toByteArray())) {
+        qCDebug(appLog).noquote() << "the placement in" << file << "is damaged";
+        return;
+    }
+    // Qt moves the window onto a screen but keeps its size: one larger than the screens, which the operator
+    // could not take hold of to make smaller, gives way to the first size.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !window.isMaximized() && window.size().boundedTo(screen->virtualSize()) != window.size()) {
+        qCDebug(appLog) << "the remembered size" << window.size() << "is larger than the screens";
+        window.resize(first);
+    }
+    qCDebug(appLog).noquote() << "placement from" << file << ":" << window.geometry()
+                              << (window.windowState() & Qt::WindowMaximized ? "maximized" : "");
 }
 
 void savePlacement(const QWidget& window, const QString& file)
@@ -60,17 +52,13 @@ void savePlacement(const QWidget& window, const QString& file)
     if (file.isEmpty())
         return;
     // The same folder as the journal, checked as the journal checks it.
-    if (!readyStateFolder(QFileInfo(file).path()).isEmpty())
+    if (const QString problem = readyStateFolder(QFileInfo(file).path()); !problem.isEmpty()) {
+        qCDebug(appLog).noquote() << "placement not saved:" << problem;
         return;
-    QSettings state(file, QSettings::IniFormat);
-    if (window.isMaximized()) {
-        // The size it goes back to; its place on the screen is the one it had before.
-        state.setValue(sizeKey, window.normalGeometry().size());
-        state.setValue(maximizedKey, true);
-    } else {
-        state.setValue(sizeKey, window.size());
-        state.setValue(positionKey, window.pos());
-        state.setValue(maximizedKey, false);
     }
+    QSettings state(file, QSettings::IniFormat);
+    // The file holds the placement only: whatever an earlier release kept in it goes.
+    state.clear();
+    state.setValue(geometryKey, window.saveGeometry());
     state.sync();
 }

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliTexts.h"
+#include "cli/Logging.h"
 #include "core/Texts.h"
 
 #include <QCommandLineParser>
@@ -296,7 +297,11 @@ std::variant<Invocation, int> parseCommandLine(const QStringList& arguments, con
         if (rest.isEmpty())
             return invocation; // the window's
         invocation.command = rest.constFirst();
-        return parseCommand(invocation, rest, global.isSet(QStringLiteral("config")), output);
+        std::variant<Invocation, int> parsed =
+            parseCommand(invocation, rest, global.isSet(QStringLiteral("config")), output);
+        if (std::holds_alternative<Invocation>(parsed))
+            qCDebug(cliLog).noquote() << "command:" << invocation.command;
+        return parsed;
     } catch (const HelpAsked& asked) {
         output.data((asked.command ? commandHelp(*asked.command) : commandLineHelp()).toUtf8());
         return output.finish(ExitCode::done);

@@ -2,6 +2,7 @@
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "core/ErrorText.h"
+#include "core/Publication.h"
 #include "core/Publisher.h"
 #include "core/RemoteFileName.h"
 #include "core/Targets.h"
@@ -42,15 +43,11 @@ int runPublish(const Invocation& invocation, Publisher& publisher, const Downloa
         // The window's file dialog offers files only; a path typed here may name a folder.
         if (QFileInfo(invocation.file).isDir())
             throw XfsFileError(XfsFileError::Reason::Folder, invocation.file);
+        // The file's name is checked as it is looked up; the version, then the limit, as typed.
         const XfsFile file = lookUpXfsFile(invocation.file);
-        PublicationText text;
-        text.verb = target->verb;
-        text.localFileOrDir = target->localFileOrDir;
-        text.remoteFile = file.remoteFile;
-        text.fileVersion = invocation.fileVersion;
-        text.fileSize = QString::number(file.fileSize);
-        text.versionLimit = invocation.versionLimit;
-        publication = toPublication(text);
+        using Field = FieldValueError::Field;
+        publication.entry = entryFor(*target, file, fieldNumber(Field::FileVersion, invocation.fileVersion));
+        publication.versionLimit = fieldNumber(Field::VersionLimit, invocation.versionLimit);
     } catch (const XfsFileError& error) {
         const QString option = QStringLiteral("--file");
         output.error(error.path().isEmpty()

@@ -1,5 +1,6 @@
 #include "core/LoginPassword.h"
 
+#include "core/Logging.h"
 #include "core/Messenger.h"
 #include "core/Texts.h"
 #include "platform/Secret.h"
@@ -23,6 +24,33 @@ QString describe(const Keyring::Answer& answer)
     }
     return Texts::keyringRefused.arg(answer.detail);
 }
+
+namespace {
+
+// For the diagnostics: what the keyring answered, never what it holds.
+const char* statusWords(Keyring::Status status)
+{
+    using Status = Keyring::Status;
+    switch (status) {
+    case Status::Done:
+        return "done";
+    case Status::Absent:
+        return "no entry";
+    case Status::Locked:
+        return "locked";
+    case Status::NoService:
+        return "no keyring";
+    case Status::Refused:
+        return "refused";
+    case Status::NoAnswer:
+        return "no answer";
+    case Status::NoLibrary:
+        break;
+    }
+    return "no library";
+}
+
+} // namespace
 
 QString describe(const PasswordOrigin& origin, const QString& account)
 {
@@ -62,6 +90,8 @@ LoginPassword::~LoginPassword()
 std::optional<QString> LoginPassword::fromKeyring(bool settingFollows)
 {
     Keyring::Answer answer = keyring_.read(account_);
+    qCDebug(coreLog).noquote() << "the keyring, asked for" << account_ << "answers"
+                               << statusWords(answer.status) << answer.detail;
     if (answer.status == Keyring::Status::Done)
         return std::move(answer.password);
     // A session without any keyring (no bus, no Secret Service) is not worth a word when a setting gives the
@@ -117,17 +147,25 @@ QString LoginPassword::password()
         QString password = std::move(*next_);
         next_.reset();
         origin_ = nextOrigin_;
+        qCDebug(coreLog).noquote() << "the password for" << account_ << "comes from"
+                                   << describe(origin_, account_);
         return password;
     }
     secret::wipe(toKeep_);
-    if (std::optional<QString> found = withoutAsking(origin_))
+    if (std::optional<QString> found = withoutAsking(origin_)) {
+        qCDebug(coreLog).noquote() << "the password for" << account_ << "comes from"
+                                   << describe(origin_, account_);
         return std::move(*found);
+    }
     if (!prompt_.canAsk())
         throw Error(Texts::passwordNowhere.arg(account_));
     std::optional<PasswordPrompt::Answer> typed = prompt_.ask(account_, PasswordPrompt::Reason::Missing);
     if (!typed)
         throw Error(Texts::passwordNotGiven.arg(account_));
     origin_ = {PasswordOrigin::Place::Asked, {}};
+    qCDebug(coreLog).noquote() << "the password for" << account_ << "comes from"
+                               << describe(origin_, account_)
+                               << (typed->keep ? "(to be kept in the keyring)" : "");
     if (typed->keep)
         toKeep_ = typed->password;
     return std::move(typed->password);
@@ -139,6 +177,8 @@ void LoginPassword::accepted()
         return;
     const Keyring::Answer answer = keyring_.write(account_, toKeep_);
     secret::wipe(toKeep_);
+    qCDebug(coreLog).noquote() << "the keyring, given the password for" << account_ << "to keep, answers"
+                               << statusWords(answer.status) << answer.detail;
     if (answer.status != Keyring::Status::Done)
         notices_.show(Texts::keyringNotSaved.arg(account_, describe(answer)));
 }

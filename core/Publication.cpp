@@ -2,10 +2,15 @@
 
 #include "core/IntegerText.h"
 #include "core/RemoteFileName.h"
+#include "core/Targets.h"
+#include "core/XfsFile.h"
 
-namespace {
+FetchEntry entryFor(const Target& target, const XfsFile& file, std::int32_t fileVersion)
+{
+    return {applicationId, target.verb, target.localFileOrDir, file.remoteFile, fileVersion, file.fileSize};
+}
 
-std::int32_t numberIn(FieldValueError::Field field, const QString& text)
+std::int32_t fieldNumber(FieldValueError::Field field, const QString& text)
 {
     try {
         return textToInt32(text);
@@ -14,20 +19,18 @@ std::int32_t numberIn(FieldValueError::Field field, const QString& text)
     }
 }
 
-} // namespace
-
 Publication toPublication(const PublicationText& text)
 {
     using Field = FieldValueError::Field;
     // The order of conversion is the order of the fields, so the message names the first bad one.
     Publication publication;
-    publication.entry.applicationId = numberIn(Field::ApplicationId, text.applicationId);
+    publication.entry.applicationId = fieldNumber(Field::ApplicationId, text.applicationId);
     publication.entry.verb = text.verb;
     publication.entry.localFileOrDir = text.localFileOrDir;
     publication.entry.remoteFile = text.remoteFile;
     checkRemoteFile(text.remoteFile);
-    publication.entry.fileVersion = numberIn(Field::FileVersion, text.fileVersion);
-    publication.entry.fileSize = numberIn(Field::FileSize, text.fileSize);
-    publication.versionLimit = numberIn(Field::VersionLimit, text.versionLimit);
+    publication.entry.fileVersion = fieldNumber(Field::FileVersion, text.fileVersion);
+    publication.entry.fileSize = fieldNumber(Field::FileSize, text.fileSize);
+    publication.versionLimit = fieldNumber(Field::VersionLimit, text.versionLimit);
     return publication;
 }

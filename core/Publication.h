@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+struct Target;
+struct XfsFile;
+
 // Every publish is for this application.
 inline constexpr std::int32_t applicationId = 701;
 
@@ -42,6 +45,10 @@ struct Hazards {
     }
 };
 
+// The entry that puts a file at a target with a version: the target gives its Verb and LocalFileOrDir, the
+// file its RemoteFile and FileSize. What the command line's publish and a release's manifest both publish.
+FetchEntry entryFor(const Target& target, const XfsFile& file, std::int32_t fileVersion);
+
 // A number field whose text is not a 32-bit integer: the conversion's message, and which field it was.
 class FieldValueError : public Error {
 public:
@@ -55,6 +62,10 @@ public:
 private:
     Field field_;
 };
+
+// A number field's text as a 32-bit integer. Throws FieldValueError naming the field, with the conversion's
+// message.
+std::int32_t fieldNumber(FieldValueError::Field field, const QString& text);
 
 // Converts every field first, so a bad one stops the publish before anything is sent. Throws, for the first
 // bad field in their order, FieldValueError with the conversion message of a field that is not a 32-bit

@@ -131,8 +131,7 @@ ReleaseEntry entryOf(const QJsonValue& value, Place place, const QDir& folder)
     place.field = versionField;
     ReleaseEntry entry;
     entry.path = path;
-    entry.entry = {applicationId,   target->verb,          target->localFileOrDir,
-                   file.remoteFile, number(object, place), file.fileSize};
+    entry.entry = entryFor(*target, file, number(object, place));
     return entry;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Module.h"
 
+#include "platform/Logging.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -42,8 +43,12 @@ Loaded load(const QString& file)
         if (!QFileInfo(path).isFile())
             continue;
         auto library = std::make_unique<QLibrary>(path);
-        if (library->load())
+        if (library->load()) {
+            qCDebug(platformLog).noquote() << "loaded the module" << path;
             return {std::move(library), path, {}};
+        }
+        qCDebug(platformLog).noquote()
+            << "could not load the module" << path << ":" << library->errorString();
         // Found, but what it links is missing: the first such reason is the one to give.
         if (problem.isEmpty())
             problem = library->errorString();

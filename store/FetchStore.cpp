@@ -2,6 +2,7 @@
 
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
+#include "store/Logging.h"
 #include "store/Statements.h"
 
 #include <mysqld_error.h>
@@ -10,6 +11,7 @@
 #include <QScopeGuard>
 #include <QUuid>
 
+#include <chrono>
 #include <stdexcept>
 
 using mariadb::textOf;
@@ -160,6 +162,19 @@ std::optional<std::int32_t> FetchStore::lockVersionLimit(std::int32_t applicatio
 
 void FetchStore::waitingFor(mariadb::PreparedStatement& statement, const QString& changeLock)
 {
+    qCDebug(storeLog).noquote() << "may wait for"
+                                << (changeLock.isEmpty() ? QStringLiteral("the limit's row")
+                                                         : QStringLiteral("the change lock ") + changeLock)
+                                << "on" << server().display() << "session"
+                                << mysql_thread_id(session_.session().handle());
+    const auto started = std::chrono::steady_clock::now();
+    const auto logged = qScopeGuard([&] {
+        qCDebug(storeLog) << "waited"
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count()
+                          << "ms";
+    });
     if (lockWatcher_) {
         MYSQL* handle = session_.session().handle();
         const QString version = QString::fromUtf8(mysql_get_server_info(handle));
@@ -249,6 +264,12 @@ void FetchStore::lockChanges()
         waitingFor(statement, changeLockName());
         QString got;
         statement.forEachRow([&](std::span<const mariadb::Cell> cells) { got = textOf(cells[0]); });
+        if (got == QLatin1String("1"))
+            qCDebug(storeLog).noquote() << "the change lock" << changeLockName() << "is taken";
+        else
+            qCDebug(storeLog).noquote()
+                << "the change lock" << changeLockName() << "is not taken, GET_LOCK gave"
+                << (got.isNull() ? QStringLiteral("NULL") : got);
         // 0: another session held it all the while; NULL: the wait ended otherwise (the session was killed).
         if (got != QLatin1String("1"))
             throw ChangeLockBusyError(changeLockName(), seconds);

@@ -4,6 +4,7 @@
 #include "platform/Secret.h"
 #include "store/ConnectionSettings.h"
 #include "store/DatabaseError.h"
+#include "store/Logging.h"
 #include "store/ServerAddress.h"
 #include "store/ServerPublicKey.h"
 #include "store/TlsPin.h"
@@ -164,8 +165,10 @@ Session::Session(const ConnectionSettings& settings, const QString& passwordText
     // The list needs far less; a hostile server cannot make the library take in a 1 GiB packet.
     const std::size_t maxPacket = maximumPacketBytes; // the library reads a size_t
     setOption(handle, MYSQL_OPT_MAX_ALLOWED_PACKET, &maxPacket);
-    for (const QString& command : initCommands)
+    for (const QString& command : initCommands) {
+        qCDebug(storeLog).noquote() << "on connecting, sends:" << command;
         setText(handle, MYSQL_INIT_COMMAND, command);
+    }
     const bool local = !server.socket.isEmpty();
     // The server named is the one used: "localhost" would otherwise mean the library's default socket.
     const unsigned protocol = protocolFor(server);
@@ -205,6 +208,12 @@ Session::Session(const ConnectionSettings& settings, const QString& passwordText
                                      QDir::toNativeSeparators(QDir::tempPath()));
         setOption(handle, MYSQL_SERVER_PUBLIC_KEY, name.constData());
     }
+    // The login's name and where, never its password.
+    qCDebug(storeLog).noquote() << "connecting to" << server.display() << "as" << settings.user
+                                << (local       ? "over the local socket"
+                                    : insideTls ? "inside TLS"
+                                    : pinnedKey ? "with the pinned server key"
+                                                : "without TLS");
     // Found rows: an UPDATE reports the rows it matched, so rewriting the same limit still counts. Options
     // are remembered: a failed connect would otherwise drop them, and leak the key file's name (below).
     const bool connected =
@@ -222,6 +231,12 @@ Session::Session(const ConnectionSettings& settings, const QString& passwordText
         // An interruption of a change under way cuts it, so that no wait on the server outlasts the operator.
         platform::watchSocket(static_cast<std::intptr_t>(mysql_get_socket(handle)));
     }
+    if (connected)
+        qCDebug(storeLog).noquote() << "connected to" << server.display() << "session"
+                                    << mysql_thread_id(handle) << "server" << mysql_get_server_info(handle);
+    else
+        qCDebug(storeLog).noquote() << "connecting to" << server.display() << "failed:" << mysql_errno(handle)
+                                    << mysql_error(handle);
     if (!connected) {
         // What a SHA-2 login reports when the key file holds no key.
         if (mysql_errno(handle) == CR_UNKNOWN_ERROR && !pinnedKey && !insideTls)
@@ -246,11 +261,13 @@ void Session::fail() const
 
 bool Session::alive() const
 {
+    qCDebug(storeLog) << "pings the server";
     return mysql_ping(handle()) == 0;
 }
 
 void Session::execute(const QByteArray& statement)
 {
+    qCDebug(storeLog).noquote() << "sends:" << statement;
     if (mysql_real_query(handle(), statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
         fail();
     // A statement that unexpectedly returns rows still leaves the session ready for the next one.
@@ -260,6 +277,7 @@ void Session::execute(const QByteArray& statement)
 
 std::vector<QStringList> Session::rows(const QByteArray& statement)
 {
+    qCDebug(storeLog).noquote() << "sends:" << statement;
     if (mysql_real_query(handle(), statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
         fail();
     const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(mysql_store_result(handle()),
@@ -309,6 +327,7 @@ PreparedStatement::PreparedStatement(Session& session, QStringView namedText,
 {
     if (!handle_)
         session.fail();
+    qCDebug(storeLog).noquote() << "prepares:" << namedText;
     if (mysql_stmt_prepare(handle_.get(), positional_.text.constData(),
                            static_cast<unsigned long>(positional_.text.size())) != 0)
         fail();
@@ -384,6 +403,8 @@ void PreparedStatement::execute()
     }
     if (!parameters.empty() && mysql_stmt_bind_param(handle_.get(), parameters.data()) != 0)
         fail();
+    // The values bound stay out of it: a statement's text is all that is told.
+    qCDebug(storeLog).noquote() << "executes:" << positional_.text;
     if (mysql_stmt_execute(handle_.get()) != 0)
         fail();
 }
@@ -497,6 +518,7 @@ StreamedResult::StreamedResult(Session& session, const QByteArray& statement,
     , integerColumns_(integerColumns.begin(), integerColumns.end())
 {
     MYSQL* handle = session.handle();
+    qCDebug(storeLog).noquote() << "sends, its rows read as they arrive:" << statement;
     if (mysql_real_query(handle, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
         session.fail();
     result_.reset(mysql_use_result(handle));

@@ -1,6 +1,7 @@
 #include "store/ServerList.h"
 
 #include "platform/Secret.h"
+#include "store/Logging.h"
 #include "store/ServerIdentity.h"
 #include "store/Statements.h"
 
@@ -11,6 +12,29 @@
 #include <algorithm>
 
 namespace {
+
+// Why a server is passed over, for the diagnostics: the library's or the server's words where there are some.
+QString refusalWords(const ServerRefusal& refusal)
+{
+    using Reason = ServerRefusal::Reason;
+    switch (refusal.reason) {
+    case Reason::Failed:
+        return QStringLiteral("could not connect or log in: %1 %2").arg(refusal.code).arg(refusal.detail);
+    case Reason::ReadOnly:
+        return QStringLiteral("read_only is ON");
+    case Reason::NotPrimary:
+        return QStringLiteral("outside the primary component: ") + refusal.detail;
+    case Reason::NotReady:
+        return QStringLiteral("a cluster node not ready for writes");
+    case Reason::StateUnreadable:
+        return QStringLiteral("its state could not be read: %1 %2").arg(refusal.code).arg(refusal.detail);
+    case Reason::UnprotectedPassword:
+        return QStringLiteral("the password would leave unprotected");
+    case Reason::PinUnchecked:
+        break;
+    }
+    return QStringLiteral("its pinned certificate could not be checked: ") + refusal.detail;
+}
 
 // Every session is strict, whatever the server's default: a value the table would cut or replace is
 // refused whole instead of stored altered. Lock waits end well before the read timeout, with the
@@ -92,6 +116,7 @@ void ServerList::open(const Take& take)
             });
         if (!wrongPassword || !passwordSource_ || !passwordSource_->refused())
             break;
+        qCDebug(storeLog) << "the password was refused; every server is tried again with the next one";
         refusals.clear();
     }
     // With one server there is nothing to compare: its own refusal, as the library words it.
@@ -112,18 +137,28 @@ bool ServerList::tryEveryServer(const QString& password, std::vector<ServerRefus
     for (const ServerAddress& server : servers_) {
         last_ = server;
         tell(ConnectStep::Trying, server);
+        bool galera = false;
+        const Take taken = [&](std::unique_ptr<mariadb::Session> session, const ServerState& state) {
+            galera = state.galera;
+            take(std::move(session), state);
+        };
         bool open = false;
         try {
-            open = openOn(server, password, refusals, take);
+            open = openOn(server, password, refusals, taken);
         } catch (...) {
             tell(ConnectStep::Failed, server);
             throw;
         }
         if (open) {
             inUse_ = server;
+            qCDebug(storeLog).noquote()
+                << "uses" << server.display() + (galera ? QStringLiteral(", a Galera node") : QString());
             tell(ConnectStep::Opened, server);
             return true;
         }
+        if (!refusals.empty())
+            qCDebug(storeLog).noquote()
+                << "does not use" << server.display() << "-" << refusalWords(refusals.back());
         tell(ConnectStep::Failed, server);
     }
     return false;

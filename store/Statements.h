@@ -71,15 +71,26 @@ inline QString sameEntryPredicate()
 }
 inline const QString sameEntry = sameEntryPredicate();
 
+// A table's engine beside it (t, e): 'YES' or 'NO' from whether the engine has transactions, 'VIEW' for a
+// view, which has no engine. Every question about whether a table can roll back is asked through these.
+inline const QString rollbackOfTable = QStringLiteral("COALESCE(e.TRANSACTIONS, t.TABLE_TYPE)");
+inline QString tablesWithEngines(const QString& columns, const QString& where)
+{
+    return QStringLiteral("SELECT ") + columns +
+           QStringLiteral(" FROM information_schema.TABLES t LEFT JOIN information_schema.ENGINES e ON "
+                          "e.ENGINE = t.ENGINE WHERE ") +
+           where;
+}
+
 // Whether a table can roll back, as the server says at this moment: 'YES' or 'NO' from its engine, 'VIEW' for
 // a view, nothing when the account cannot see it. A table's engine may change while a session lasts.
 inline QString tableRollbackOf(const QString& table)
 {
-    return QStringLiteral(
-               "(SELECT MAX(COALESCE(e.TRANSACTIONS, t.TABLE_TYPE)) FROM information_schema.TABLES t "
-               "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = "
-               "DATABASE() AND t.TABLE_NAME = '%1')")
-        .arg(table);
+    return QStringLiteral("(") +
+           tablesWithEngines(
+               QStringLiteral("MAX(") + rollbackOfTable + QStringLiteral(")"),
+               QStringLiteral("t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = '%1'").arg(table)) +
+           QStringLiteral(")");
 }
 
 // Whether each of the two tables can roll back, so that a failure is judged table by table, and whether the
@@ -118,10 +129,9 @@ inline const Prepared releaseChangeLock{QStringLiteral("SELECT RELEASE_LOCK(:Nam
 inline const QString viewDefinition =
     QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = :Schema "
                    "AND TABLE_NAME = :TableName");
-inline const QString tableRollback = QStringLiteral(
-    "SELECT COALESCE(e.TRANSACTIONS, t.TABLE_TYPE), t.ENGINE FROM information_schema.TABLES t "
-    "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = :Schema "
-    "AND t.TABLE_NAME = :TableName");
+inline const QString tableRollback =
+    tablesWithEngines(rollbackOfTable + QStringLiteral(", t.ENGINE"),
+                      QStringLiteral("t.TABLE_SCHEMA = :Schema AND t.TABLE_NAME = :TableName"));
 
 // Whether the server takes writes, and whether it is a Galera node. SHOW is what every server answers: MySQL
 // 8 has no information_schema.GLOBAL_VARIABLES, and knows no wsrep_* variable without Galera.
@@ -137,12 +147,9 @@ inline const QString clusterStatus =
 
 // Which of the two tables cannot roll back (MyISAM, Aria...), their engines, and which is a view.
 inline const QString tableEngines =
-    QStringLiteral(
-        "SELECT t.TABLE_NAME, COALESCE(e.TRANSACTIONS, t.TABLE_TYPE), t.ENGINE FROM "
-        "information_schema.TABLES t "
-        "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() "
-        "AND t.TABLE_NAME IN ('%1', '%2')")
-        .arg(TableNames::entries, TableNames::limit);
+    tablesWithEngines(QStringLiteral("t.TABLE_NAME, ") + rollbackOfTable + QStringLiteral(", t.ENGINE"),
+                      QStringLiteral("t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME IN ('%1', '%2')")
+                          .arg(TableNames::entries, TableNames::limit));
 
 // For a report: the account the server matched the login to, its grants as the server words them, and the
 // size of the fetch list. None needs a privilege beyond the login (SHOW GRANTS without FOR is the current

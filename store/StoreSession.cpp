@@ -1,5 +1,7 @@
 #include "store/StoreSession.h"
 
+#include "store/Logging.h"
+
 #include <mysqld_error.h>
 
 #include <algorithm>
@@ -66,6 +68,9 @@ void StoreSession::connect()
         if (!failure && !galera_)
             failure.emplace(mysql_errno(session_->handle()),
                             QString::fromUtf8(mysql_error(session_->handle())));
+        qCDebug(storeLog).noquote() << "the session on" << servers_.server().display()
+                                    << (failure ? "failed its check:" : "is no longer fit to use")
+                                    << (failure ? failure->message() : QString());
         close();
         // A killed session fails its check at once. One that failed slowly met a server that stopped
         // answering, which would keep a new session waiting as long: this command ends here, and the next
@@ -80,6 +85,8 @@ void StoreSession::connect()
 
 void StoreSession::close()
 {
+    if (session_)
+        qCDebug(storeLog).noquote() << "drops the session on" << servers_.server().display();
     statements_.clear();
     session_.reset();
     servers_.closed();

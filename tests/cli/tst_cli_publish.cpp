@@ -45,6 +45,8 @@ private slots:
     void waitForAnotherSessionsLock();
     void interruptedBeforeAnythingIsSent_data();
     void interruptedBeforeAnythingIsSent();
+    void diagnosticsNeverShowThePassword_data();
+    void diagnosticsNeverShowThePassword();
 };
 
 void CliPublishTest::publishesForEachTarget_data()
@@ -859,6 +861,52 @@ void CliPublishTest::interruptedBeforeAnythingIsSent()
                      .arg(name)),
              qPrintable(ran.err));
     QCOMPARE(entries().size(), 1u);
+}
+
+void CliPublishTest::diagnosticsNeverShowThePassword_data()
+{
+    QTest::addColumn<QString>("password"); // empty: the settings file's, which the server takes
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("taken") << QString() << 0;
+    QTest::newRow("refused") << QStringLiteral("Wrong-Qv47-Password") << 1;
+}
+
+// Every layer's diagnostics on: what was sent, the sessions, the lock, where the password came from; never
+// the password itself, taken or refused.
+void CliPublishTest::diagnosticsNeverShowThePassword()
+{
+    QFETCH(QString, password);
+    QFETCH(int, exitCode);
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("fetch.*.debug=true"));
+    if (!password.isEmpty())
+        environment.insert(QStringLiteral("FETCH_PUBLISHER_PASSWORD"), password);
+    const QString secret = password.isEmpty() ? server.operatorSettings().password : password;
+    QVERIFY(!secret.isEmpty());
+
+    const Run published =
+        run({QStringLiteral("publish"), QStringLiteral("--target"), QStringLiteral("graphics"),
+             QStringLiteral("--file"), file(QStringLiteral("patch.xfs")), QStringLiteral("--version"),
+             QStringLiteral("7"), QStringLiteral("--limit"), QStringLiteral("200")},
+            environment);
+
+    QCOMPARE(published.exitCode, exitCode);
+    QVERIFY2(!published.err.contains(secret) && !published.out.contains(secret), qPrintable(published.err));
+    // The diagnostics are there: with them off, the test above would hold by itself.
+    const QStringList told{
+        QStringLiteral("fetch.cli: command: publish"), QStringLiteral("fetch.core: the password for"),
+        QStringLiteral("fetch.store: connecting to 127.0.0.1:%1 as vkop").arg(server.port())};
+    for (const QString& line : told)
+        QVERIFY2(published.err.contains(line), qPrintable(line + QStringLiteral(" in:\n") + published.err));
+    if (exitCode == 0) {
+        for (const QString& sent :
+             {QStringLiteral("fetch.store: sends: START TRANSACTION"),
+              QStringLiteral("fetch.store: executes: SELECT GET_LOCK(?, ?)"),
+              QStringLiteral("fetch.store: prepares: INSERT INTO velkarisfile (ApplicationId"),
+              QStringLiteral("fetch.store: may wait for the change lock")})
+            QVERIFY2(published.err.contains(sent),
+                     qPrintable(sent + QStringLiteral(" in:\n") + published.err));
+    }
 }
 
 QTEST_MAIN(CliPublishTest)

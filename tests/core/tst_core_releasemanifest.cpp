@@ -1,4 +1,7 @@
+#include "core/Publication.h"
 #include "core/ReleaseManifest.h"
+#include "core/Targets.h"
+#include "core/XfsFile.h"
 #include "store/Error.h"
 
 #include <QDir>
@@ -18,6 +21,8 @@ private slots:
     void badManifests_data();
     void badManifests();
     void unreadableManifest();
+    void entryOfTargetFileAndVersion_data();
+    void entryOfTargetFileAndVersion();
 
 private:
     void write(const QString& name, qint64 size);
@@ -214,6 +219,39 @@ void ReleaseManifestTest::unreadableManifest()
                      QStringLiteral("No se puede leer el manifiesto %1: %2").arg(path, reason));
         }
     }
+}
+
+void ReleaseManifestTest::entryOfTargetFileAndVersion_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("entry"); // ApplicationId|Verb|LocalFileOrDir|RemoteFile|FileVersion|FileSize
+
+    // As the game client looks for them: the archives' names differ in case from one another.
+    QTest::newRow("root") << "root" << 1206 << R"(701|R|.\|Graphics_1206.xfs|1206|4096)";
+    QTest::newRow("avatar") << "avatar" << 0 << R"(701|R|.\Avatar.xfs|Graphics_1206.xfs|0|4096)";
+    QTest::newRow("graphics") << "graphics" << -1 << R"(701|M|.\Graphics.xfs|Graphics_1206.xfs|-1|4096)";
+    QTest::newRow("sound") << "sound" << 2147483647
+                           << R"(701|R|.\sound.xfs|Graphics_1206.xfs|2147483647|4096)";
+}
+
+// The one place the command line's publish and a manifest's entries are made: each field where it belongs.
+void ReleaseManifestTest::entryOfTargetFileAndVersion()
+{
+    QFETCH(QString, target);
+    QFETCH(int, version);
+    QFETCH(QString, entry);
+
+    const FetchEntry made =
+        entryFor(*targetNamed(target), XfsFile{QStringLiteral("Graphics_1206.xfs"), 4096}, version);
+
+    QStringList fields;
+    for (std::size_t column = 0; column < FetchColumns::count; ++column) {
+        const FetchEntry::Value value = made.value(column);
+        fields << (std::holds_alternative<QString>(value) ? std::get<QString>(value)
+                                                          : QString::number(std::get<std::int32_t>(value)));
+    }
+    QCOMPARE(fields.join(u'|'), entry);
 }
 
 QTEST_MAIN(ReleaseManifestTest)

@@ -580,27 +580,38 @@ void WindowTest::neverSmallerThanTheFirstSize()
 void WindowTest::sizeSurvivesARestart_data()
 {
     // closed: the size the window had as the operator closed it, or none when a file from elsewhere (another
-    // screen, a hand edit) says remembered.
+    // screen, a hand edit, an earlier release) says remembered under key: a size is written as Qt records a
+    // window of that size.
     QTest::addColumn<QSize>("closed");
     QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("remembered");
     QTest::addColumn<QSize>("restarted");
-    QTest::newRow("as closed") << QSize(700, 500) << false << QVariant() << QSize(700, 500);
-    QTest::newRow("as closed at the first size") << QSize(498, 351) << false << QVariant() << QSize(498, 351);
-    QTest::newRow("maximized, then its own size") << QSize(600, 400) << true << QVariant() << QSize(600, 400);
+    const QString geometry = QStringLiteral("window/geometry");
+    QTest::newRow("as closed") << QSize(700, 500) << false << QString() << QVariant() << QSize(700, 500);
+    QTest::newRow("as closed at the first size")
+        << QSize(498, 351) << false << QString() << QVariant() << QSize(498, 351);
+    QTest::newRow("maximized, then its own size")
+        << QSize(600, 400) << true << QString() << QVariant() << QSize(600, 400);
     QTest::newRow("smaller than the first")
-        << QSize() << false << QVariant(QSize(400, 300)) << QSize(498, 351);
+        << QSize() << false << geometry << QVariant(QSize(400, 300)) << QSize(498, 351);
     QTest::newRow("narrower than the first")
-        << QSize() << false << QVariant(QSize(400, 500)) << QSize(498, 351);
+        << QSize() << false << geometry << QVariant(QSize(400, 500)) << QSize(498, 500);
     QTest::newRow("larger than the screen")
-        << QSize() << false << QVariant(QSize(5000, 4000)) << QSize(498, 351);
-    QTest::newRow("not a size") << QSize() << false << QVariant(QStringLiteral("700x500")) << QSize(498, 351);
+        << QSize() << false << geometry << QVariant(QSize(5000, 4000)) << QSize(498, 351);
+    QTest::newRow("not a placement") << QSize() << false << geometry << QVariant(QStringLiteral("700x500"))
+                                     << QSize(498, 351);
+    QTest::newRow("damaged") << QSize() << false << geometry << QVariant(QByteArray("\x01\xd9\xd0\xcb"))
+                             << QSize(498, 351);
+    QTest::newRow("an earlier release's size")
+        << QSize() << false << QStringLiteral("window/size") << QVariant(QSize(700, 500)) << QSize(498, 351);
 }
 
 void WindowTest::sizeSurvivesARestart()
 {
     QFETCH(QSize, closed);
     QFETCH(bool, maximized);
+    QFETCH(QString, key);
     QFETCH(QVariant, remembered);
     QFETCH(QSize, restarted);
 
@@ -622,8 +633,14 @@ void WindowTest::sizeSurvivesARestart()
         }
         QVERIFY(form->close());
     } else {
+        if (key == QLatin1String("window/geometry") &&
+            remembered.metaType() == QMetaType::fromType<QSize>()) {
+            QWidget elsewhere;
+            elsewhere.resize(remembered.toSize());
+            remembered = elsewhere.saveGeometry();
+        }
         QSettings file(QDir(state.path()).filePath(QStringLiteral("window.ini")), QSettings::IniFormat);
-        file.setValue(QStringLiteral("window/size"), remembered);
+        file.setValue(key, remembered);
     }
 
     QVERIFY(start());
