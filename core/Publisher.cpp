@@ -205,7 +205,10 @@ Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingPub
     , pending_(pending)
     , notices_(notices)
     , frontEnd_(std::move(frontEnd))
-{}
+{
+    fetchList_.setObjectName(QStringLiteral("ZQuery2"));
+    store_.showListIn(fetchList_);
+}
 
 QString Publisher::serverDescription() const
 {
@@ -237,17 +240,12 @@ std::optional<std::int32_t> Publisher::readVersionLimit()
 
 void Publisher::readFetchList()
 {
-    store_.listFetchEntries();
-}
-
-FetchList& Publisher::fetchList()
-{
-    return store_.fetchList();
+    store_.listFetchEntries(fetchList_);
 }
 
 void Publisher::readFetchList(FetchStore::WhenWhole whenWhole)
 {
-    store_.readFetchEntries(std::move(whenWhole));
+    store_.readFetchEntries(fetchList_, std::move(whenWhole));
 }
 
 bool Publisher::listBusy() const
@@ -298,7 +296,7 @@ std::optional<Publisher::ListLeft> Publisher::showListLeft()
     KeptList kept = std::move(*listLeft_);
     listLeft_.reset();
     // The list shown before goes with kept: one list's memory stays.
-    store_.fetchList().take(kept.rows, std::move(kept.columnNames));
+    fetchList_.take(kept.rows, std::move(kept.columnNames));
     return kept.left;
 }
 
@@ -366,7 +364,7 @@ bool Publisher::logAfterwards(JournalRecord record, QStringList& problems)
         // What the change left, as the server holds it now.
         if (!record.listAfter)
             record.listAfter = readList().state();
-        store_.insertChange(changeRowOf(record));
+        store_.insertLogRow(changeRowOf(record));
         return true;
     } catch (const std::exception& error) {
         problems << Texts::changeLogNotWritten.arg(store_.changeLogName(), describe(error));
@@ -459,7 +457,7 @@ std::optional<UndoFacts> Publisher::undoFacts(const QString& changeId, const QDa
     const QString server = store_.serverDescription();
     const bool teamLog = store_.changeLogPresence().has_value();
     if (teamLog && !changeId.isEmpty()) {
-        if (const std::optional<ChangeRow> row = store_.change(changeId)) {
+        if (const std::optional<ChangeRow> row = store_.readLogRow(changeId)) {
             UndoFacts facts;
             facts.change = journalRecordOf(*row, server);
             for (const ChangeRow& undo : store_.undosOf(changeId))
@@ -491,7 +489,7 @@ UndoFacts Publisher::withTeamLog(UndoFacts facts)
         return facts;
     const QString server = store_.serverDescription();
     if (!facts.change.changeId.isEmpty()) {
-        if (store_.change(facts.change.changeId)) {
+        if (store_.readLogRow(facts.change.changeId)) {
             // What the log holds is what everyone else sees.
             std::optional<UndoFacts> logged = undoFacts(facts.change.changeId, facts.change.changeTime());
             if (logged) {
@@ -611,7 +609,7 @@ void Publisher::send(Attempt& attempt, const Hazards& allowed)
         done.limitBefore = attempt.limitBefore;
         done.listAfter = attempt.listAfter;
         done.outcome = Outcome::Published;
-        store_.insertChange(changeRowOf(done));
+        store_.insertLogRow(changeRowOf(done));
         attempt.loggedInTransaction = true;
     }
 
@@ -665,7 +663,7 @@ void Publisher::checkBeforeWriting(Attempt& attempt, const Hazards& allowed)
     }
     // The log's newest row before this change: while it is there, the log is the one this change wrote to.
     if (attempt.logInTransaction()) {
-        const std::vector<ChangeRow> newest = store_.changes(1);
+        const std::vector<ChangeRow> newest = store_.readLogRows(1);
         if (!newest.empty())
             attempt.logWitness = newest.front().changeId;
     }
@@ -871,8 +869,8 @@ LostChangeView Publisher::lookAtServer(const std::vector<PendingPublish::Counted
     if (!loggedChange.isEmpty()) {
         try {
             LostChangeView::Log log;
-            log.row = store_.change(loggedChange);
-            log.witnessFound = !logWitness.isEmpty() && store_.change(logWitness).has_value();
+            log.row = store_.readLogRow(loggedChange);
+            log.witnessFound = !logWitness.isEmpty() && store_.readLogRow(logWitness).has_value();
             view.log = log;
         } catch (const DatabaseError& error) {
             if (error.code() != ER_NO_SUCH_TABLE)
@@ -952,9 +950,9 @@ void Publisher::writeOwedLogRow(PendingPublishes::Held& record, EarlierPublishes
         // A log that is gone is owed nothing, nor one that has the row: a run that wrote it may have ended
         // before it could remove the record.
         if (store_.changeLogPresence()) {
-            already = store_.change(pending.owedLogRow->changeId).has_value();
+            already = store_.readLogRow(pending.owedLogRow->changeId).has_value();
             if (!already)
-                store_.insertChange(changeRowOf(*pending.owedLogRow));
+                store_.insertLogRow(changeRowOf(*pending.owedLogRow));
         }
     } catch (const std::exception& error) {
         // Until it is written, no other change goes: the log would hold them out of order.
@@ -981,7 +979,7 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
             choice.why = Texts::undoNoTeamLog.arg(server, store_.changeLogName());
             return choice;
         }
-        if (!store_.change(changeId)) {
+        if (!store_.readLogRow(changeId)) {
             choice.why = Texts::undoNoSuchChange.arg(changeId, server);
             return choice;
         }
@@ -1004,7 +1002,7 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
         choice.why = plan.refusal;
         if (choice.change)
             choice.change->undoes = mine.change.changeTime();
-        if (teamLog && !facts.change.changeId.isEmpty() && store_.change(facts.change.changeId))
+        if (teamLog && !facts.change.changeId.isEmpty() && store_.readLogRow(facts.change.changeId))
             choice.original = facts.change;
         return choice;
     }
@@ -1028,7 +1026,7 @@ std::optional<QList<JournalRecord>> Publisher::teamHistory()
     if (!store_.changeLogPresence())
         return std::nullopt;
     QList<JournalRecord> records;
-    for (const ChangeRow& row : store_.changes())
+    for (const ChangeRow& row : store_.readLogRows())
         records << journalRecordOf(row, store_.serverDescription());
     return records;
 }
@@ -1040,7 +1038,7 @@ Publisher::RecentHistory Publisher::recentHistory(int count)
     if (store_.changeLogPresence()) {
         recent.team = true;
         recent.source = Texts::historyTeamSource.arg(store_.changeLogName(), store_.serverDescription());
-        for (const ChangeRow& row : store_.changes(count))
+        for (const ChangeRow& row : store_.readLogRows(count))
             recent.records.prepend(journalRecordOf(row, store_.serverDescription()));
         return recent;
     }
@@ -1054,7 +1052,7 @@ Publisher::RecentHistory Publisher::recentHistory(int count)
 std::optional<JournalRecord> Publisher::newestChangeOfLog()
 {
     try {
-        const std::vector<ChangeRow> newest = store_.changes(1);
+        const std::vector<ChangeRow> newest = store_.readLogRows(1);
         if (newest.empty())
             return std::nullopt;
         return journalRecordOf(newest.front(), store_.serverDescription());
@@ -1069,7 +1067,7 @@ std::optional<JournalRecord> Publisher::newestChange()
 {
     if (!store_.changeLogPresence())
         return std::nullopt;
-    const std::vector<ChangeRow> newest = store_.changes(1);
+    const std::vector<ChangeRow> newest = store_.readLogRows(1);
     if (newest.empty())
         return std::nullopt;
     return journalRecordOf(newest.front(), store_.serverDescription());
