@@ -185,7 +185,7 @@ Press pressRead(TestWindow& form, PaintWatch& watch, const RecordingMessenger& m
                 bool watchGaps = false)
 {
     QTableView& view = *form.grid();
-    FetchList& list = form.store().fetchList();
+    FetchList& list = form.publisher().fetchList();
     LoopGaps gaps;
     Press press;
     watch.restart();
@@ -259,7 +259,7 @@ template <typename Change> double timedPaint(QTableView& view, Change&& change)
 Figures runOrder(TestWindow& form, PaintWatch& watch, const RecordingMessenger& messenger)
 {
     QTableView& view = *form.grid();
-    FetchList& list = form.store().fetchList();
+    FetchList& list = form.publisher().fetchList();
     Figures figures;
     figures["load_ms"] = pressRead(form, watch, messenger).loadMs;
     const int rows = list.rowCount();
@@ -307,7 +307,7 @@ Figures runOrder(TestWindow& form, PaintWatch& watch, const RecordingMessenger& 
 Figures runRestart(TestWindow& form, PaintWatch& watch, const RecordingMessenger& messenger)
 {
     QTableView& view = *form.grid();
-    FetchList& list = form.store().fetchList();
+    FetchList& list = form.publisher().fetchList();
     Figures figures;
     watch.restart();
     QTest::mouseClick(form.readButton(), Qt::LeftButton);

@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
         const ConnectionSettings settings = Bench::operatorSettings(Bench::portArgument(argv[1]));
         const int reps = QByteArray(argv[2]).toInt();
         FetchStore store(settings);
+        FetchList list; // one for every read, as the window keeps its own
         store.connect();
         const FetchEntry published{applicationId,
                                    QStringLiteral("R"),
@@ -55,8 +56,8 @@ int main(int argc, char* argv[])
                                                      row[FetchColumns::ApplicationId].number == applicationId;
                                              });
                 } else {
-                    store.listFetchEntries();
-                    rows = store.fetchList().rowCount();
+                    store.listFetchEntries(list);
+                    rows = list.rowCount();
                 }
                 std::printf("mode=%s ms=%.1f rows=%lld\n", mode.c_str(), Bench::elapsedMs(clock),
                             static_cast<long long>(rows));

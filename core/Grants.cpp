@@ -1,6 +1,7 @@
 #include "core/Grants.h"
 
 #include "store/FetchColumns.h"
+#include "store/TableNames.h"
 
 #include <QRegularExpression>
 
@@ -227,8 +228,8 @@ bool grantsCover(const std::vector<GrantLine>& grants, const QString& database, 
 std::vector<NeededPrivilege> privilegesPublishNeeds()
 {
     const QStringList entryColumns = FetchColumns::names();
-    const QString version = QStringLiteral("velkarisver");
-    const QString entries = QStringLiteral("velkarisfile");
+    const QString version = TableNames::limit;
+    const QString entries = TableNames::entries;
     return {
         {QStringLiteral("SELECT"),
          version,
@@ -241,5 +242,5 @@ std::vector<NeededPrivilege> privilegesPublishNeeds()
 
 std::vector<NeededPrivilege> privilegesUndoAdds()
 {
-    return {{QStringLiteral("DELETE"), QStringLiteral("velkarisfile"), {}}};
+    return {{QStringLiteral("DELETE"), TableNames::entries, {}}};
 }

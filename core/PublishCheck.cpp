@@ -6,6 +6,7 @@
 #include "core/change/PendingChange.h"
 #include "store/DatabaseError.h"
 #include "store/Error.h"
+#include "store/TableNames.h"
 
 #include <algorithm>
 
@@ -112,9 +113,9 @@ void checkTables(Check& check, FetchStore& store)
     } catch (const std::exception& error) {
         check.problems << Texts::checkEnginesUnread.arg(describe(error));
     }
-    for (const char* name : {"velkarisfile", "velkarisver"}) {
+    for (const QString& name : {TableNames::entries, TableNames::limit}) {
         Check::Table table;
-        table.name = QString::fromLatin1(name);
+        table.name = name;
         const auto found =
             std::find_if(listed.cbegin(), listed.cend(),
                          [&](const FetchStore::TableFacts& facts) { return facts.name == table.name; });

@@ -19,7 +19,10 @@ Publisher::Publisher(FetchStore& store, const Journal& journal, const PendingCha
                      Messenger& notices, QString frontEnd)
     : store_(store)
     , context_{store, journal, pending, notices, std::move(frontEnd)}
-{}
+{
+    fetchList_.setObjectName(QStringLiteral("ZQuery2"));
+    store_.showListIn(fetchList_);
+}
 
 QString Publisher::serverDescription() const
 {
@@ -44,17 +47,12 @@ std::optional<std::int32_t> Publisher::readVersionLimit()
 
 void Publisher::readFetchList()
 {
-    store_.listFetchEntries();
-}
-
-FetchList& Publisher::fetchList()
-{
-    return store_.fetchList();
+    store_.listFetchEntries(fetchList_);
 }
 
 void Publisher::readFetchList(FetchStore::WhenWhole whenWhole)
 {
-    store_.readFetchEntries(std::move(whenWhole));
+    store_.readFetchEntries(fetchList_, std::move(whenWhole));
 }
 
 bool Publisher::listBusy() const
@@ -80,7 +78,7 @@ std::optional<Publisher::ListLeft> Publisher::showListLeft()
     KeptList kept = std::move(*listLeft_);
     listLeft_.reset();
     // The list shown before goes with kept: one list's memory stays.
-    store_.fetchList().take(kept.rows, std::move(kept.columnNames));
+    fetchList_.take(kept.rows, std::move(kept.columnNames));
     return kept.left;
 }
 
@@ -199,7 +197,7 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
             choice.why = Texts::undoNoTeamLog.arg(server, store_.changeLogName());
             return choice;
         }
-        if (!store_.change(changeId)) {
+        if (!store_.readLogRow(changeId)) {
             choice.why = Texts::undoNoSuchChange.arg(changeId, server);
             return choice;
         }
@@ -223,7 +221,7 @@ Publisher::UndoChoice Publisher::chooseUndo(const QString& changeId)
         choice.why = plan.refusal;
         if (choice.change)
             choice.change->undoes = mine.change.changeTime();
-        if (teamLog && !facts.change.changeId.isEmpty() && store_.change(facts.change.changeId))
+        if (teamLog && !facts.change.changeId.isEmpty() && store_.readLogRow(facts.change.changeId))
             choice.original = facts.change;
         return choice;
     }
@@ -247,7 +245,7 @@ std::optional<QList<JournalRecord>> Publisher::teamHistory()
     if (!store_.changeLogPresence())
         return std::nullopt;
     QList<JournalRecord> records;
-    for (const ChangeRow& row : store_.changes())
+    for (const ChangeRow& row : store_.readLogRows())
         records << journalRecordOf(row, store_.serverDescription());
     return records;
 }
@@ -259,7 +257,7 @@ Publisher::RecentHistory Publisher::recentHistory(int count)
     if (store_.changeLogPresence()) {
         recent.team = true;
         recent.source = Texts::historyTeamSource.arg(store_.changeLogName(), store_.serverDescription());
-        for (const ChangeRow& row : store_.changes(count))
+        for (const ChangeRow& row : store_.readLogRows(count))
             recent.records.prepend(journalRecordOf(row, store_.serverDescription()));
         return recent;
     }
@@ -273,7 +271,7 @@ Publisher::RecentHistory Publisher::recentHistory(int count)
 std::optional<JournalRecord> Publisher::newestChangeOfLog()
 {
     try {
-        const std::vector<ChangeRow> newest = store_.changes(1);
+        const std::vector<ChangeRow> newest = store_.readLogRows(1);
         if (newest.empty())
             return std::nullopt;
         return journalRecordOf(newest.front(), store_.serverDescription());
@@ -288,7 +286,7 @@ std::optional<JournalRecord> Publisher::newestChange()
 {
     if (!store_.changeLogPresence())
         return std::nullopt;
-    const std::vector<ChangeRow> newest = store_.changes(1);
+    const std::vector<ChangeRow> newest = store_.readLogRows(1);
     if (newest.empty())
         return std::nullopt;
     return journalRecordOf(newest.front(), store_.serverDescription());

@@ -11,6 +11,7 @@
 #include "core/change/LostChange.h"
 #include "core/change/PendingChange.h"
 #include "core/change/UndoRules.h"
+#include "store/FetchList.h"
 #include "store/FetchRows.h"
 #include "store/FetchStore.h"
 #include "store/MariaDb.h"
@@ -24,7 +25,6 @@
 #include <span>
 #include <vector>
 
-class FetchList;
 class FetchStore;
 class Messenger;
 
@@ -56,7 +56,9 @@ public:
     std::optional<std::int32_t> readVersionLimit();
     // The whole fetch list into fetchList(), or row by row without holding it.
     void readFetchList();
-    FetchList& fetchList();
+    // The fetch list as the last read left it, for a front end to show: the publisher's own, which the store
+    // only fills.
+    FetchList& fetchList() { return fetchList_; }
     // The fetch list into fetchList(), its first part before returning and the rest while the event loop
     // runs; then whenWhole (FetchStore::readFetchEntries). While it is under way (listBusy), a new read drops
     // it first (dropFetchList), and any other operation waits for it to end.
@@ -123,4 +125,5 @@ private:
     bool keepListRead_ = false;
     // The list the last publish left, and what showListLeft() returns.
     std::optional<KeptList> listLeft_;
+    FetchList fetchList_;
 };

@@ -73,6 +73,13 @@ struct Cell {
     std::string_view text;   // text columns, UTF-8; valid until the next row
 };
 
+// A text column's value; a null QString for NULL.
+inline QString textOf(const Cell& cell)
+{
+    return cell.isNull ? QString()
+                       : QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()));
+}
+
 // A statement prepared once on a session and executed as often as needed; it belongs to that session and
 // must go before it.
 class PreparedStatement {

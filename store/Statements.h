@@ -1,38 +1,58 @@
 #pragma once
 
+#include "store/ChangeLogColumns.h"
 #include "store/FetchColumns.h"
+#include "store/TableNames.h"
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // The statements the tool sends, with named parameters bound as typed values.
 namespace Statements {
 
+// A statement prepared once per session (StatementCache): its text, and which of its result columns are read
+// as 32-bit integers.
+struct Prepared {
+    Prepared(QString statement, std::vector<bool> integers = {})
+        : text(std::move(statement))
+        , integerColumns(std::move(integers))
+    {}
+    QString text;
+    std::vector<bool> integerColumns;
+};
+
 // Bound to one application: the table may hold rows of other applications.
-inline const QString readVersionLimit =
-    QStringLiteral("SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1");
+inline const Prepared readVersionLimit{QStringLiteral("SELECT VersionLimit FROM ") + TableNames::limit +
+                                           QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1"),
+                                       {true}};
 
 // The columns in FetchColumns' order, under their own names.
 inline const QString listFetchEntries =
-    QStringLiteral("SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM velkarisfile");
+    QStringLiteral("SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + TableNames::entries;
 
 // Each value under the marker of its column's name.
-inline const QString insertFetchEntry =
-    QStringLiteral("INSERT INTO velkarisfile (") + FetchColumns::joined() + QStringLiteral(") VALUES (") +
-    FetchColumns::joined(QStringLiteral(", "), QStringLiteral(":")) + QStringLiteral(")");
+inline const Prepared insertFetchEntry{
+    QStringLiteral("INSERT INTO ") + TableNames::entries + QStringLiteral(" (") + FetchColumns::joined() +
+    QStringLiteral(") VALUES (") + FetchColumns::joined(QStringLiteral(", "), QStringLiteral(":")) +
+    QStringLiteral(")")};
 
-inline const QString updateVersionLimit = QStringLiteral(
-    "UPDATE velkarisver SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId");
+inline const Prepared updateVersionLimit{
+    QStringLiteral("UPDATE ") + TableNames::limit +
+    QStringLiteral(" SET VersionLimit = :VersionLimit WHERE ApplicationId = :ApplicationId")};
 
 // Writes nothing: proves, before a publish on tables that cannot roll back, that the application has a row
 // and that the account may update it.
-inline const QString touchVersionLimit =
-    QStringLiteral("UPDATE velkarisver SET VersionLimit = VersionLimit WHERE ApplicationId = :ApplicationId");
+inline const Prepared touchVersionLimit{
+    QStringLiteral("UPDATE ") + TableNames::limit +
+    QStringLiteral(" SET VersionLimit = VersionLimit WHERE ApplicationId = :ApplicationId")};
 
 // Inside a publish: the limit before it, with the row locked so concurrent publishes queue behind it.
-inline const QString lockVersionLimit = QStringLiteral(
-    "SELECT VersionLimit FROM velkarisver WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE");
+inline const Prepared lockVersionLimit{
+    QStringLiteral("SELECT VersionLimit FROM ") + TableNames::limit +
+        QStringLiteral(" WHERE ApplicationId = :ApplicationId LIMIT 1 FOR UPDATE"),
+    {true}};
 
 // One entry byte for byte, whatever the columns' collation or character set: the hazard check counts these
 // and undo deletes one of them. A text compares as its UTF-8 bytes; CAST(... AS BINARY) rather than the
@@ -77,31 +97,32 @@ inline QString tableRollbackOf(const QString& table)
 // team's change log is there: asked inside each change's transaction.
 inline QString tableRollbacks(const QString& changeLog)
 {
-    return QStringLiteral("SELECT ") + tableRollbackOf(QStringLiteral("velkarisfile")) +
-           QStringLiteral(", ") + tableRollbackOf(QStringLiteral("velkarisver")) + QStringLiteral(", ") +
-           tableRollbackOf(changeLog);
+    return QStringLiteral("SELECT ") + tableRollbackOf(TableNames::entries) + QStringLiteral(", ") +
+           tableRollbackOf(TableNames::limit) + QStringLiteral(", ") + tableRollbackOf(changeLog);
 }
 
 // Takes back one entry equal to one that was published, whichever of its equals it is: never two.
-inline const QString deleteOneEntry =
-    QStringLiteral("DELETE FROM velkarisfile WHERE ") + sameEntry + QStringLiteral(" LIMIT 1");
+inline const Prepared deleteOneEntry{QStringLiteral("DELETE FROM ") + TableNames::entries +
+                                     QStringLiteral(" WHERE ") + sameEntry + QStringLiteral(" LIMIT 1")};
 // Inserts nothing, and is refused all the same to an account that may not insert: a dry run meets the
 // refusal a publish would meet.
-inline const QString insertAllowed = QStringLiteral("INSERT INTO velkarisfile (") + FetchColumns::joined() +
-                                     QStringLiteral(") SELECT ") + FetchColumns::joined() +
-                                     QStringLiteral(" FROM velkarisfile WHERE FALSE");
-inline const QString updateAllowed =
-    QStringLiteral("UPDATE velkarisver SET VersionLimit = VersionLimit WHERE FALSE");
+inline const Prepared insertAllowed{
+    QStringLiteral("INSERT INTO ") + TableNames::entries + QStringLiteral(" (") + FetchColumns::joined() +
+    QStringLiteral(") SELECT ") + FetchColumns::joined() + QStringLiteral(" FROM ") + TableNames::entries +
+    QStringLiteral(" WHERE FALSE")};
+inline const Prepared updateAllowed{QStringLiteral("UPDATE ") + TableNames::limit +
+                                    QStringLiteral(" SET VersionLimit = VersionLimit WHERE FALSE")};
 // Deletes nothing, and is refused all the same to an account that may not delete: an undo and its dry run
 // meet the refusal before anything is written.
-inline const QString deleteAllowed = QStringLiteral("DELETE FROM velkarisfile WHERE FALSE");
+inline const Prepared deleteAllowed{QStringLiteral("DELETE FROM ") + TableNames::entries +
+                                    QStringLiteral(" WHERE FALSE")};
 
 // One change at a time on the database's fetch list, whatever the tables' engine: a change holds this named
 // lock from its first check to its last write. Named locks are the server's, not the tables', so they hold
 // on tables without transactions too. A session of MySQL before 5.7 holds one named lock at a time, and the
 // tool never asks for a second.
-inline const QString takeChangeLock = QStringLiteral("SELECT GET_LOCK(:Name, :Seconds)");
-inline const QString releaseChangeLock = QStringLiteral("SELECT RELEASE_LOCK(:Name)");
+inline const Prepared takeChangeLock{QStringLiteral("SELECT GET_LOCK(:Name, :Seconds)"), {false}};
+inline const Prepared releaseChangeLock{QStringLiteral("SELECT RELEASE_LOCK(:Name)"), {false}};
 
 // What a view is defined as, when the account may see it (SHOW VIEW): the base table under it, for whether it
 // can roll back.
@@ -125,9 +146,10 @@ inline const QString clusterStatus =
                    "'wsrep_cluster_status', 'wsrep_cluster_state_uuid')");
 
 // Which of the two tables cannot roll back (MyISAM, Aria...), their engines, and which is a view.
-inline const QString tableEngines = tablesWithEngines(
-    QStringLiteral("t.TABLE_NAME, ") + rollbackOfTable + QStringLiteral(", t.ENGINE"),
-    QStringLiteral("t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME IN ('velkarisfile', 'velkarisver')"));
+inline const QString tableEngines =
+    tablesWithEngines(QStringLiteral("t.TABLE_NAME, ") + rollbackOfTable + QStringLiteral(", t.ENGINE"),
+                      QStringLiteral("t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME IN ('%1', '%2')")
+                          .arg(TableNames::entries, TableNames::limit));
 
 // For a report: the account the server matched the login to, its grants as the server words them, and the
 // size of the fetch list. None needs a privilege beyond the login (SHOW GRANTS without FOR is the current
@@ -135,50 +157,40 @@ inline const QString tableEngines = tablesWithEngines(
 inline const QString currentAccount = QStringLiteral("SELECT CURRENT_USER()");
 inline const QString sessionLogin = QStringLiteral("SELECT USER()");
 inline const QString accountGrants = QStringLiteral("SHOW GRANTS");
-inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM velkarisfile");
+inline const QString countFetchEntries = QStringLiteral("SELECT COUNT(*) FROM ") + TableNames::entries;
 
 // The team's change log. Its name is a setting of letters, digits and underscores only (checked when the
 // settings are read), quoted here all the same.
 struct ChangeLog {
     explicit ChangeLog(const QString& name)
         : table(QLatin1Char('`') + name + QLatin1Char('`'))
-        , presence(QStringLiteral("SELECT ") + tableRollbackOf(name))
-        , insert(
-              QStringLiteral(
-                  "INSERT INTO %1 (change_id, changed_at, db_account, operator, machine, front_end, action, "
-                  "entries, limit_before, limit_after, undoes, list_count, list_digest, outcome) VALUES "
-                  "(:ChangeId, UTC_TIMESTAMP(3), USER(), :Operator, :Machine, :FrontEnd, :Action, "
-                  ":Entries, NULLIF(:LimitBefore, ''), :LimitAfter, NULLIF(:Undoes, ''), :ListCount, "
-                  ":ListDigest, :Outcome)")
-                  .arg(table))
+        , tableRollbacks{Statements::tableRollbacks(name), {false, false, false}}
+        , presence{QStringLiteral("SELECT ") + tableRollbackOf(name), {false}}
+        , insert{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, ChangeLogColumns::joined(&ChangeLogColumns::Description::name),
+                          ChangeLogColumns::joined(&ChangeLogColumns::Description::value))}
         // Inserts nothing, and is refused all the same to an account that may not insert: asked before
         // anything is written.
-        , insertAllowed(QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE FALSE").arg(table))
+        , insertAllowed{QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE FALSE").arg(table)}
         // A row no change wrote, in an account no server would set: check adds it inside a transaction it
         // rolls back, to see whether the server puts its own account in its place.
-        , accountProbe(
-              QStringLiteral(
-                  "INSERT INTO %1 (change_id, changed_at, db_account, operator, machine, front_end, "
-                  "action, entries, limit_before, limit_after, undoes, list_count, list_digest, outcome) "
-                  "VALUES (:ChangeId, UTC_TIMESTAMP(3), '%2', 'check', 'check', 'check', 'check', '[]', "
-                  "NULL, 0, NULL, 0, 0, 'check')")
-                  .arg(table, accountProbeValue))
-        , byId(columns() + QStringLiteral(" WHERE change_id = :ChangeId"))
+        , accountProbe{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(table, ChangeLogColumns::joined(&ChangeLogColumns::Description::name),
+                                ChangeLogColumns::joined(&ChangeLogColumns::Description::probe,
+                                                         u'\'' + accountProbeValue + u'\''))}
+        , byId{rows(QStringLiteral(" WHERE change_id = :ChangeId"))}
         // The newest change that is not an undo and that no undo has taken back: what an undo may take back.
-        , newestStanding(columns() +
-                         QStringLiteral(" l WHERE l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u "
-                                        "WHERE u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
-                             .arg(table))
-        // The same, after a given change in the log's order.
-        , standingAfter(
-              columns() +
+        , newestStanding{rows(QStringLiteral(" l WHERE l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u "
+                                             "WHERE u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
+                                  .arg(table))} // The same, after a given change in the log's order.
+        , standingAfter{rows(
               QStringLiteral(" l WHERE l.seq > (SELECT o.seq FROM %1 o WHERE o.change_id = :ChangeId) "
                              "AND l.action <> 'undo' AND NOT EXISTS (SELECT 1 FROM %1 u WHERE "
                              "u.undoes = l.change_id) ORDER BY l.seq DESC LIMIT 1")
-                  .arg(table))
-        , undosOf(columns() + QStringLiteral(" WHERE undoes = :ChangeId ORDER BY seq"))
-        , newest(columns() + QStringLiteral(" ORDER BY seq DESC LIMIT :Count"))
-        , all(columns() + QStringLiteral(" ORDER BY seq"))
+                  .arg(table))}
+        , undosOf{rows(QStringLiteral(" WHERE undoes = :ChangeId ORDER BY seq"))}
+        , newest{rows(QStringLiteral(" ORDER BY seq DESC LIMIT :Count"))}
+        , all{rows(QStringLiteral(" ORDER BY seq"))}
     {}
 
     // The table as the database's administrator creates it (the tool never does): types every server of the
@@ -186,27 +198,18 @@ struct ChangeLog {
     // row goes with the change's own transaction.
     QString createTable() const
     {
+        QString columns;
+        for (const ChangeLogColumns::Description& column : ChangeLogColumns::all)
+            columns +=
+                QStringLiteral("  %1 %2,\n").arg(QLatin1String(column.name), QLatin1String(column.type));
         return QStringLiteral("CREATE TABLE %1 (\n"
                               "  seq BIGINT UNSIGNED NOT NULL AUTO_INCREMENT,\n"
-                              "  change_id CHAR(32) CHARACTER SET ascii NOT NULL,\n"
-                              "  changed_at DATETIME(3) NOT NULL,\n"
-                              "  db_account VARCHAR(300) NOT NULL,\n"
-                              "  operator VARCHAR(255) NOT NULL,\n"
-                              "  machine VARCHAR(255) NOT NULL,\n"
-                              "  front_end VARCHAR(32) NOT NULL,\n"
-                              "  action VARCHAR(16) NOT NULL,\n"
-                              "  entries TEXT NOT NULL,\n"
-                              "  limit_before INT NULL,\n"
-                              "  limit_after INT NOT NULL,\n"
-                              "  undoes CHAR(32) CHARACTER SET ascii NULL,\n"
-                              "  list_count BIGINT NOT NULL,\n"
-                              "  list_digest BIGINT NOT NULL,\n"
-                              "  outcome VARCHAR(16) NOT NULL,\n"
+                              "%2"
                               "  PRIMARY KEY (seq),\n"
                               "  UNIQUE KEY change_id (change_id),\n"
                               "  KEY undoes (undoes)\n"
                               ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
-            .arg(table);
+            .arg(table, columns);
     }
     // Reading and adding rows only: no account of the tool's may rewrite the history. The database and the
     // account come quoted.
@@ -225,33 +228,27 @@ struct ChangeLog {
     inline static const QString accountTriggerName = QStringLiteral("`fetch_publisher_log_account`");
     inline static const QString accountProbeValue = QStringLiteral("fetch-publisher check");
 
-    // For a prepared read of a row: which result columns are integers (the limits; the counts are BIGINT).
-    static std::vector<bool> integerColumns()
-    {
-        return {false, false, false, false, false, false, false,
-                false, true,  true,  false, false, false, false};
-    }
-
     const QString table;
-    const QString presence; // 'YES' or 'NO' (its engine's transactions), nothing when the account sees none
-    const QString insert;
-    const QString insertAllowed;
-    const QString accountProbe;
-    const QString byId;
-    const QString newestStanding;
-    const QString standingAfter;
-    const QString undosOf;
-    const QString newest;
-    const QString all;
+    const Prepared tableRollbacks;
+    const Prepared presence; // 'YES' or 'NO' (its engine's transactions), nothing when the account sees none
+    const Prepared insert;
+    const Prepared insertAllowed;
+    const Prepared accountProbe;
+    // Reads of rows, each column as ChangeLogColumns reads it.
+    const Prepared byId;
+    const Prepared newestStanding;
+    const Prepared standingAfter;
+    const Prepared undosOf;
+    const Prepared newest;
+    const Prepared all;
 
 private:
-    QString columns() const
+    Prepared rows(const QString& rest) const
     {
-        return QStringLiteral(
-                   "SELECT change_id, DATE_FORMAT(changed_at, '%Y-%m-%dT%H:%i:%s.%f'), db_account, operator, "
-                   "machine, front_end, action, entries, limit_before, limit_after, undoes, list_count, "
-                   "list_digest, outcome FROM %1")
-            .arg(table);
+        return {QStringLiteral("SELECT %1 FROM %2")
+                        .arg(ChangeLogColumns::joined(&ChangeLogColumns::Description::read), table) +
+                    rest,
+                ChangeLogColumns::integerColumns()};
     }
 };
 

@@ -189,7 +189,7 @@ void checkBeforeWriting(const ChangeContext& context, Attempt& attempt, const Ha
     }
     // The log's newest row before this change: while it is there, the log is the one this change wrote to.
     if (attempt.logInTransaction()) {
-        const std::vector<ChangeRow> newest = context.store.changes(1);
+        const std::vector<ChangeRow> newest = context.store.readLogRows(1);
         if (!newest.empty())
             attempt.logWitness = newest.front().changeId;
     }
@@ -289,7 +289,7 @@ void send(const ChangeContext& context, Attempt& attempt, const Hazards& allowed
         done.limitBefore = attempt.limitBefore;
         done.listAfter = attempt.listAfter;
         done.outcome = Outcome::Applied;
-        context.store.insertChange(changeRowOf(done));
+        context.store.insertLogRow(changeRowOf(done));
         attempt.loggedInTransaction = true;
     }
 

@@ -22,9 +22,9 @@ void writeOwedLogRow(const ChangeContext& context, PendingChanges::Held& record,
         // A log that is gone is owed nothing, nor one that has the row: a run that wrote it may have ended
         // before it could remove the record.
         if (context.store.changeLogPresence()) {
-            already = context.store.change(pending.owedLogRow->changeId).has_value();
+            already = context.store.readLogRow(pending.owedLogRow->changeId).has_value();
             if (!already)
-                context.store.insertChange(changeRowOf(*pending.owedLogRow));
+                context.store.insertLogRow(changeRowOf(*pending.owedLogRow));
         }
     } catch (const std::exception& error) {
         // Until it is written, no other change goes: the log would hold them out of order.
@@ -113,8 +113,8 @@ LostChangeView lookAtServer(const ChangeContext& context, const std::vector<Pend
     if (!loggedChange.isEmpty()) {
         try {
             LostChangeView::Log log;
-            log.row = context.store.change(loggedChange);
-            log.witnessFound = !logWitness.isEmpty() && context.store.change(logWitness).has_value();
+            log.row = context.store.readLogRow(loggedChange);
+            log.witnessFound = !logWitness.isEmpty() && context.store.readLogRow(logWitness).has_value();
             view.log = log;
         } catch (const DatabaseError& error) {
             if (error.code() != ER_NO_SUCH_TABLE)
@@ -131,7 +131,7 @@ bool logAfterwards(const ChangeContext& context, JournalRecord record, QStringLi
         // What the change left, as the server holds it now.
         if (!record.listAfter)
             record.listAfter = context.readList().state();
-        context.store.insertChange(changeRowOf(record));
+        context.store.insertLogRow(changeRowOf(record));
         return true;
     } catch (const std::exception& error) {
         problems << Texts::changeLogNotWritten.arg(context.store.changeLogName(), describe(error));

@@ -8,7 +8,7 @@ std::optional<UndoFacts> undoFacts(const ChangeContext& context, const QString& 
     const QString server = context.store.serverDescription();
     const bool teamLog = context.store.changeLogPresence().has_value();
     if (teamLog && !changeId.isEmpty()) {
-        if (const std::optional<ChangeRow> row = context.store.change(changeId)) {
+        if (const std::optional<ChangeRow> row = context.store.readLogRow(changeId)) {
             UndoFacts facts;
             facts.change = journalRecordOf(*row, server);
             for (const ChangeRow& undo : context.store.undosOf(changeId))
@@ -41,7 +41,7 @@ UndoFacts withTeamLog(const ChangeContext& context, UndoFacts facts)
         return facts;
     const QString server = context.store.serverDescription();
     if (!facts.change.changeId.isEmpty()) {
-        if (context.store.change(facts.change.changeId)) {
+        if (context.store.readLogRow(facts.change.changeId)) {
             // What the log holds is what everyone else sees.
             std::optional<UndoFacts> logged =
                 undoFacts(context, facts.change.changeId, facts.change.changeTime());

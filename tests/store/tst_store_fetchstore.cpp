@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "store/DatabaseError.h"
 #include "store/FetchColumns.h"
+#include "store/FetchList.h"
 #include "store/FetchStore.h"
 #include "store/NamedParameters.h"
 #include "store/ServerAddress.h"
@@ -28,8 +29,13 @@ private slots:
     {
         server.resetTables();
         store = std::make_unique<FetchStore>(server.operatorSettings());
+        fetchList = std::make_unique<FetchList>();
     }
-    void cleanup() { store.reset(); }
+    void cleanup()
+    {
+        store.reset();
+        fetchList.reset();
+    }
 
     void readsTheLimitOfTheApplication_data();
     void readsTheLimitOfTheApplication();
@@ -59,6 +65,8 @@ private slots:
 private:
     TestServer server;
     std::unique_ptr<FetchStore> store;
+    // The list the store's reads fill, as a front end holds it.
+    std::unique_ptr<FetchList> fetchList;
 };
 
 void StoreTest::readsTheLimitOfTheApplication_data()
@@ -127,9 +135,9 @@ void StoreTest::listsEveryRowWithItsColumns()
 {
     server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10), "
                                "(702, 'M', '.\\\\Graphics.xfs', 'b.xfs', -2, 0)"));
-    store->listFetchEntries();
+    store->listFetchEntries(*fetchList);
 
-    QAbstractItemModel& list = store->fetchList();
+    QAbstractItemModel& list = *fetchList;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QStringList titles{"ApplicationId", "Verb",        "LocalFileOrDir",
                              "RemoteFile",    "FileVersion", "FileSize"};
@@ -146,10 +154,10 @@ void StoreTest::listsEveryRowWithItsColumns()
 
 void StoreTest::listsAnEmptyTableWithItsTitles()
 {
-    store->listFetchEntries();
-    QCOMPARE(store->fetchList().rowCount(), 0);
-    QCOMPARE(store->fetchList().columnCount(), 6);
-    QCOMPARE(store->fetchList().headerData(3, Qt::Horizontal).toString(), QStringLiteral("RemoteFile"));
+    store->listFetchEntries(*fetchList);
+    QCOMPARE(fetchList->rowCount(), 0);
+    QCOMPARE(fetchList->columnCount(), 6);
+    QCOMPARE(fetchList->headerData(3, Qt::Horizontal).toString(), QStringLiteral("RemoteFile"));
 }
 
 void StoreTest::insertsTextUnchanged_data()
@@ -174,8 +182,8 @@ void StoreTest::insertsTextUnchanged()
     QCOMPARE(rows.size(), 1u);
     QCOMPARE(rows[0], (QStringList{text, text, text, "5", "6"}));
     QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM velkarisfile")).toInt(), 2);
-    store->listFetchEntries();
-    QCOMPARE(store->fetchList().data(store->fetchList().index(1, 3)).toString(), text);
+    store->listFetchEntries(*fetchList);
+    QCOMPARE(fetchList->data(fetchList->index(1, 3)).toString(), text);
 }
 
 void StoreTest::insertsTwiceAsTwoRows()
@@ -201,17 +209,17 @@ void StoreTest::updateCountsRowsMatched()
 void StoreTest::newStatementOnTheListSlotEmptiesTheListFirst()
 {
     server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10)"));
-    store->listFetchEntries();
-    QCOMPARE(store->fetchList().rowCount(), 1);
+    store->listFetchEntries(*fetchList);
+    QCOMPARE(fetchList->rowCount(), 1);
 
     QVariant limitWhenEmptied;
-    connect(&store->fetchList(), &QAbstractItemModel::modelReset, this, [&] {
-        if (store->fetchList().rowCount() == 0)
+    connect(fetchList.get(), &QAbstractItemModel::modelReset, this, [&] {
+        if (fetchList->rowCount() == 0)
             limitWhenEmptied = server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver"));
     });
     store->updateVersionLimit(701, 555);
 
-    QCOMPARE(store->fetchList().rowCount(), 0);
+    QCOMPARE(fetchList->rowCount(), 0);
     QCOMPARE(limitWhenEmptied.toInt(), 100); // the list emptied before the update ran
     QCOMPARE(server.scalar(QStringLiteral("SELECT VersionLimit FROM velkarisver")).toInt(), 555);
 }
@@ -253,16 +261,16 @@ void StoreTest::refusedLoginIsRetriedByTheNextCall()
 void StoreTest::droppedConnectionIsReopenedByTheNextCall()
 {
     server.exec(QStringLiteral("INSERT INTO velkarisfile VALUES (701, 'R', '.\\\\', 'a.xfs', 1, 10)"));
-    store->listFetchEntries();
+    store->listFetchEntries(*fetchList);
     server.killOperatorSessions();
 
     QVERIFY_THROWS_EXCEPTION(DatabaseError, store->readVersionLimit(701));
     QVERIFY(!store->isConnected());
-    QCOMPARE(store->fetchList().rowCount(), 1); // the failing call leaves the list as it was
+    QCOMPARE(fetchList->rowCount(), 1); // the failing call leaves the list as it was
 
     QCOMPARE(store->readVersionLimit(701), std::optional<std::int32_t>(100));
-    store->listFetchEntries();
-    QCOMPARE(store->fetchList().rowCount(), 1);
+    store->listFetchEntries(*fetchList);
+    QCOMPARE(fetchList->rowCount(), 1);
 }
 
 void StoreTest::transactionRollsBackUnlessCommitted()
@@ -337,10 +345,10 @@ void StoreTest::listHoldsWhatTheServerHolds()
                              QString::number(2147483647 - row)));
     }
 
-    store->listFetchEntries();
+    store->listFetchEntries(*fetchList);
     const auto expected = server.rows(QStringLiteral("SELECT * FROM velkarisfile"));
 
-    QAbstractItemModel& list = store->fetchList();
+    QAbstractItemModel& list = *fetchList;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(list.columnCount(), 6);
     QCOMPARE(list.rowCount(), static_cast<int>(expected.size()));
@@ -373,7 +381,7 @@ void StoreTest::streamedRowsAreTheListedRows()
     QCOMPARE(titles, (QStringList{"ApplicationId", "Verb", "LocalFileOrDir", "RemoteFile", "FileVersion",
                                   "FileSize"}));
     QCOMPARE(streamed, server.rows(QStringLiteral("SELECT * FROM velkarisfile")));
-    QCOMPARE(store->fetchList().rowCount(), 0); // streaming holds nothing
+    QCOMPARE(fetchList->rowCount(), 0); // streaming holds nothing
 }
 
 void StoreTest::failureWhileRowsStreamKeepsTheServersWords_data()
@@ -440,7 +448,7 @@ void StoreTest::statementsArePreparedOncePerSession()
 
     for (int press = 0; press < 3; ++press) {
         store->readVersionLimit(701);
-        store->listFetchEntries();
+        store->listFetchEntries(*fetchList);
     }
 
     // The limit's statement was prepared by the first read; the list's has no parameters and goes as text,
@@ -523,15 +531,15 @@ void StoreTest::everythingNamingTheColumnsFollowsTheirDescription()
     QCOMPARE(described, (QStringList{"ApplicationId", "Verb", "LocalFileOrDir", "RemoteFile", "FileVersion",
                                      "FileSize"}));
     // The server's own names for what the list statement reads.
-    store->listFetchEntries();
+    store->listFetchEntries(*fetchList);
     QStringList titles;
-    for (int column = 0; column < store->fetchList().columnCount(); ++column)
-        titles << store->fetchList().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (int column = 0; column < fetchList->columnCount(); ++column)
+        titles << fetchList->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(titles, described);
     // The insert's markers, and the same-entry predicate's, in the statements as sent.
-    QCOMPARE(toPositional(Statements::insertFetchEntry).names, described);
+    QCOMPARE(toPositional(Statements::insertFetchEntry.text).names, described);
     QCOMPARE(toPositional(Statements::sameEntry).names, described);
-    QCOMPARE(toPositional(Statements::deleteOneEntry).names, described);
+    QCOMPARE(toPositional(Statements::deleteOneEntry.text).names, described);
     // What the journal writes of an entry, and the grants a publish needs on the list.
     QStringList keys = entryToJson(FetchEntry{}).keys();
     QStringList sorted = described;

@@ -61,6 +61,7 @@ public:
 
     TForm1& window() { return window_; }
     FetchStore& store() { return store_; }
+    Publisher& publisher() { return publisher_; }
     const Journal& journal() const { return journal_; }
     const PendingChanges& pending() const { return pending_; }
 

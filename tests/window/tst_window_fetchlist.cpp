@@ -61,7 +61,7 @@ private:
     // The list made long, and its last rows slow to come: velkarisfile becomes a view whose last rows the
     // server takes a while over, so a read stays under way for a moment after the press.
     void makeListArriveSlowly();
-    FetchList& list() { return form->store().fetchList(); }
+    FetchList& list() { return form->publisher().fetchList(); }
 
     TestServer server;
     RecordingMessenger messenger;
