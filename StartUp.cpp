@@ -1,5 +1,7 @@
 #include "StartUp.h"
 
+#include "core/StateFolder.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -25,7 +27,7 @@ FetchStore& StartUp::makeStore(PasswordPrompt& prompt, Messenger& notices)
     return store_.emplace(loaded_.settings);
 }
 
-const PendingPublishes& StartUp::logInWithPassword()
+const PendingChanges& StartUp::logInWithPassword()
 {
     store_->takePasswordsFrom(*password_);
     return pending_.emplace(state_);

@@ -3,9 +3,9 @@
 #include "core/Journal.h"
 #include "core/LazyDesktopKeyring.h"
 #include "core/LoginPassword.h"
-#include "core/PendingPublish.h"
 #include "core/Publisher.h"
 #include "core/SettingsFile.h"
+#include "core/change/PendingChange.h"
 #include "store/FetchStore.h"
 
 #include <QProcessEnvironment>
@@ -40,7 +40,7 @@ public:
     FetchStore& store() { return *store_; }
 
     // From here on the store logs in with the password; the record of a publish in flight is at hand.
-    const PendingPublishes& logInWithPassword();
+    const PendingChanges& logInWithPassword();
 
     // The publisher, whose journal names frontEnd ("window", "command line") and which tells through notices.
     Publisher& makePublisher(Messenger& notices, const QString& frontEnd);
@@ -53,6 +53,6 @@ private:
     std::optional<LazyDesktopKeyring> keyring_;
     std::optional<LoginPassword> password_;
     std::optional<FetchStore> store_;
-    std::optional<PendingPublishes> pending_;
+    std::optional<PendingChanges> pending_;
     std::optional<Publisher> publisher_;
 };

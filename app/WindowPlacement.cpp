@@ -1,7 +1,7 @@
 #include "app/WindowPlacement.h"
 
 #include "app/Logging.h"
-#include "core/Journal.h"
+#include "core/StateFolder.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -99,10 +99,10 @@ void ChangeReport::writeJson(const Change& change, bool dryRun, const QString& o
 void ChangeReport::writeJson(const Change& change, bool dryRun, const QString& outcome, bool reached,
                              const std::optional<std::int32_t>& limitBefore, const QString& message) const
 {
-    writeJson(change, dryRun, outcome, reached, limitBefore, change.versionLimit, message);
+    writeJson(change, dryRun, outcome, reached, limitBefore, change.limitAfter, message);
 }
 
-int notSent(const Change& change, const EarlierPublishes& earlier, const ChangeReport& report)
+int notSent(const Change& change, const EarlierChanges& earlier, const ChangeReport& report)
 {
     const bool unchecked = earlier.unchecked > 0;
     const QString& message = unchecked ? Texts::earlierUnchecked : Texts::earlierSettled;
@@ -114,7 +114,7 @@ int notSent(const Change& change, const EarlierPublishes& earlier, const ChangeR
 int exitCodeOf(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::Published:
+    case Outcome::Applied:
         return ExitCode::done;
     case Outcome::Failed:
         return ExitCode::failed;
@@ -185,7 +185,7 @@ int dryRun(const Change& change, const Hazards& allowed, Publisher& publisher, c
     } else {
         printEntries(change.entries, report);
         report.line(Texts::dryRunLimit.arg(preview.limit ? QString::number(*preview.limit) : Texts::noValue,
-                                           QString::number(change.versionLimit)));
+                                           QString::number(change.limitAfter)));
         if (!preview.limit) {
             refusal = Texts::publishFailed + Texts::noApplicationRow.arg(QString::number(applicationId));
             exitCode = ExitCode::failed;
@@ -211,7 +211,7 @@ int sendChange(const Change& change, const Hazards& allowed, const QStringList& 
 {
     const Output& output = report.output;
     CommandLineQuestions questions;
-    const PublishResult result = applyAsking(publisher, change, allowed, questions);
+    const ChangeResult result = applyAsking(publisher, change, allowed, questions);
     for (const QString& problem : result.problems)
         output.error(problem);
     if (!result.outcome)
@@ -227,7 +227,7 @@ int sendChange(const Change& change, const Hazards& allowed, const QStringList& 
         return output.finish(ExitCode::badUsage, Output::Written::Report);
     }
     QString message;
-    if (*result.outcome == Outcome::Published) {
+    if (*result.outcome == Outcome::Applied) {
         for (const QString& line : successLines)
             report.line(line);
     } else {

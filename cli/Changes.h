@@ -10,10 +10,10 @@
 
 struct Change;
 struct DownloadSettings;
-struct EarlierPublishes;
+struct EarlierChanges;
 struct Invocation;
 struct Output;
-struct PublishResult;
+struct ChangeResult;
 class Publisher;
 
 // What publish, release and undo share on the command line: the exit code of an outcome, the dry run, and
@@ -42,7 +42,7 @@ inline const QString notSentOutcome = QStringLiteral("not sent");
 
 // Each earlier change was named above, with what became of it; this one was not sent. The exit code says
 // which way.
-int notSent(const Change& change, const EarlierPublishes& earlier, const ChangeReport& report);
+int notSent(const Change& change, const EarlierChanges& earlier, const ChangeReport& report);
 
 // Reads what the change would meet and prints it (the entries as tsv under their titles, then
 // "VersionLimit: before -> after" or, for an undo, what it takes back); sends nothing that writes.

@@ -533,7 +533,7 @@ void printJson(const Check& check, const Output& output)
 } // namespace
 
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
-             const LoginPassword& password, const PendingPublishes& pending, const Output& output)
+             const LoginPassword& password, const PendingChanges& pending, const Output& output)
 {
     const PublishCheck check = checkPublishing(store, loaded, password, pending);
     if (invocation.format == QLatin1String("json"))

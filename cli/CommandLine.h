@@ -18,7 +18,7 @@ struct ConnectionSettings;
 class Journal;
 class Keyring;
 class LoginPassword;
-class PendingPublishes;
+class PendingChanges;
 class Publisher;
 struct DownloadSettings;
 namespace SettingsFile {
@@ -145,7 +145,7 @@ int runHistory(const Invocation& invocation, const Journal& journal, const Fetch
 int runLogTable(const Invocation& invocation, const ConnectionSettings& settings, FetchStore* store,
                 const Output& output);
 int runCheck(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,
-             const LoginPassword& password, const PendingPublishes& pending, const Output& output);
+             const LoginPassword& password, const PendingChanges& pending, const Output& output);
 // password set / forget: the keyring's entry for the configured server and account. set logs in with the
 // password first (on store, which takes no other password source), so a wrong one is never stored.
 int runPassword(const Invocation& invocation, FetchStore& store, const SettingsFile::Loaded& loaded,

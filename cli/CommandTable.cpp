@@ -3,7 +3,7 @@
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "core/NearestName.h"
-#include "core/Publication.h"
+#include "core/change/Change.h"
 #include "core/SettingsFile.h"
 #include "core/Targets.h"
 #include "core/Texts.h"

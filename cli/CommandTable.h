@@ -10,7 +10,7 @@ class FetchStore;
 class Journal;
 class Keyring;
 class LoginPassword;
-class PendingPublishes;
+class PendingChanges;
 class Publisher;
 struct Hazards;
 struct Invocation;
@@ -39,7 +39,7 @@ struct Made {
     Keyring* keyring = nullptr;
     FetchStore* store = nullptr;
     const LoginPassword* password = nullptr;
-    const PendingPublishes* pending = nullptr;
+    const PendingChanges* pending = nullptr;
     Publisher* publisher = nullptr;
 };
 

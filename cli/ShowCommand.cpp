@@ -152,7 +152,7 @@ void showTable(Publisher& publisher, const Output& output)
 int runShow(const Invocation& invocation, Publisher& publisher, const Output& output)
 {
     try {
-        publisher.connect();
+        publisher.connectAndSettle();
         const std::optional<std::int32_t> limit = publisher.readVersionLimit();
         if (invocation.format == QLatin1String("json")) {
             showJson(publisher, output, limit);

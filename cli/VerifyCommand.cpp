@@ -265,7 +265,7 @@ int runVerify(const Invocation& invocation, Publisher& publisher, const Download
     ListedEntries entries;
     QStringList columns;
     try {
-        publisher.connect();
+        publisher.connectAndSettle();
         publisher.streamFetchList([&](const QStringList& names) { columns = names; },
                                   [&](std::span<const mariadb::Cell> cells) { entries.append(cells); });
     } catch (const std::exception& error) {

@@ -32,11 +32,11 @@ DownloadStep checkDownloadServer(Change& change, const DownloadSettings& setting
     return step;
 }
 
-PublishResult applyAsking(Publisher& publisher, const Change& change, Hazards allowed,
-                          ChangeQuestions& questions)
+ChangeResult applyAsking(Publisher& publisher, const Change& change, Hazards allowed,
+                         ChangeQuestions& questions)
 {
     for (;;) {
-        PublishResult result;
+        ChangeResult result;
         {
             questions.waiting(true);
             const auto done = qScopeGuard([&] { questions.waiting(false); });

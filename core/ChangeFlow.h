@@ -34,5 +34,5 @@ DownloadStep checkDownloadServer(Change& change, const DownloadSettings& setting
 
 // Sends the change with the hazards allowed; one found beyond them is asked about and, when allowed, the
 // change sent again, as often as new ones are found. A result with refusedHazards was not sent.
-PublishResult applyAsking(Publisher& publisher, const Change& change, Hazards allowed,
-                          ChangeQuestions& questions);
+ChangeResult applyAsking(Publisher& publisher, const Change& change, Hazards allowed,
+                         ChangeQuestions& questions);

@@ -18,46 +18,6 @@ QString newChangeId()
     return QString::fromLatin1(bits.toHex());
 }
 
-ChangeRow changeRowOf(const JournalRecord& record)
-{
-    const QJsonArray entries = entriesToJson(record.entries, record.entryStayed);
-    ChangeRow row;
-    row.changeId = record.changeId;
-    row.operatorName = record.user;
-    row.machine = record.machine;
-    row.frontEnd = record.frontEnd;
-    row.action = actionName(record.action);
-    row.entries = QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact));
-    row.limitBefore = record.limitBefore;
-    row.limitAfter = record.limitAfter;
-    row.undoes = record.undoesId;
-    row.listAfter = record.listAfter.value_or(ListState{});
-    row.outcome = outcomeName(record.outcome);
-    return row;
-}
-
-JournalRecord journalRecordOf(const ChangeRow& row, const QString& server)
-{
-    JournalRecord record;
-    record.time = row.time;
-    record.user = row.operatorName;
-    record.machine = row.machine;
-    record.frontEnd = row.frontEnd;
-    record.server = server;
-    record.action = actionNamed(row.action).value_or(Action::Publish);
-    record.entries =
-        entriesFromJson(QJsonDocument::fromJson(row.entries.toUtf8()).array(), record.entryStayed);
-    record.limitBefore = row.limitBefore;
-    record.limitAfter = row.limitAfter;
-    record.outcome =
-        row.outcome == outcomeName(Outcome::PartlyWritten) ? Outcome::PartlyWritten : Outcome::Published;
-    record.listAfter = row.listAfter;
-    record.changeId = row.changeId;
-    record.undoesId = row.undoes;
-    record.account = row.account;
-    return record;
-}
-
 QString describeChange(const JournalRecord& record)
 {
     QStringList names;
@@ -130,7 +90,7 @@ QString historyAction(Action action)
 QString historyOutcome(const JournalRecord& record)
 {
     switch (record.outcome) {
-    case Outcome::Published:
+    case Outcome::Applied:
         return record.action == Action::Undo ? Texts::historyUndone : Texts::historyPublished;
     case Outcome::Failed:
         return Texts::historyOutcomeFailed;

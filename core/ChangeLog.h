@@ -14,11 +14,6 @@
 // A new change's id: 128 random bits as 32 hexadecimal digits.
 QString newChangeId();
 
-// The log's row for a change as the journal records it (the server adds its time and the account).
-ChangeRow changeRowOf(const JournalRecord& record);
-// A row of the log as a journal record of the session's server, for history and messages.
-JournalRecord journalRecordOf(const ChangeRow& row, const QString& server);
-
 // Who made a change, when, from where and what, for the operator: "ana en ops1 (línea de comandos, cuenta
 // vkop@%), 2026-12-15 10:08:43 UTC: "Graphics_1205.xfs", VersionLimit 1204 → 1205 (cambio 3f…)".
 QString describeChange(const JournalRecord& record);

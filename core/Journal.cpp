@@ -1,18 +1,15 @@
 #include "core/Journal.h"
 
-#include "core/ErrorText.h"
+#include "core/StateFolder.h"
 #include "core/Texts.h"
-#include "platform/Platform.h"
 #include "store/Error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSysInfo>
-
 #include <QLockFile>
-#include <QStorageInfo>
+#include <QSysInfo>
 
 namespace {
 
@@ -95,43 +92,6 @@ QString isoTime(const QDateTime& time)
 
 } // namespace
 
-QString outcomeName(Outcome outcome, Action action)
-{
-    switch (outcome) {
-    case Outcome::Published:
-        return action == Action::Undo ? QStringLiteral("undone") : QStringLiteral("published");
-    case Outcome::Failed:
-        return QStringLiteral("failed");
-    case Outcome::Unknown:
-        return QStringLiteral("unknown");
-    case Outcome::PartlyWritten:
-        return QStringLiteral("partly written");
-    }
-    return {};
-}
-
-QString actionName(Action action)
-{
-    switch (action) {
-    case Action::Publish:
-        return QStringLiteral("publish");
-    case Action::Release:
-        return QStringLiteral("release");
-    case Action::Undo:
-        return QStringLiteral("undo");
-    }
-    return {};
-}
-
-std::optional<Action> actionNamed(const QString& name)
-{
-    for (const Action action : {Action::Publish, Action::Release, Action::Undo}) {
-        if (name == actionName(action))
-            return action;
-    }
-    return std::nullopt;
-}
-
 QJsonObject JournalRecord::toJson() const
 {
     QJsonObject object{
@@ -198,7 +158,7 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
     record.limitAfter = object.value(QStringLiteral("limit_after")).toInt();
     const QString outcome = object.value(QStringLiteral("outcome")).toString();
     for (const Outcome known :
-         {Outcome::Published, Outcome::Failed, Outcome::Unknown, Outcome::PartlyWritten}) {
+         {Outcome::Applied, Outcome::Failed, Outcome::Unknown, Outcome::PartlyWritten}) {
         if (outcome == outcomeName(known, record.action))
             record.outcome = known;
     }
@@ -214,78 +174,6 @@ std::optional<JournalRecord> JournalRecord::fromJson(const QJsonObject& object)
         record.downloadCheck = DownloadCheckState::Skipped;
     record.listAfter = listStateFrom(object.value(QStringLiteral("list_after")));
     return record;
-}
-
-QString stateFolder(const QProcessEnvironment& environment)
-{
-    return platform::stateFolder(environment);
-}
-
-QString readyStateFolder(const QString& folder)
-{
-    using Problem = platform::FolderCheck::Problem;
-    const platform::FolderCheck check = platform::prepareStateFolder(folder);
-    switch (check.problem) {
-    case Problem::None:
-        return {};
-    case Problem::CannotCreate:
-        return Texts::cannotCreateFolder.arg(check.detail);
-    case Problem::NotAFolder:
-        return Texts::stateFolderNotAFolder;
-    case Problem::IsLink:
-        return Texts::stateFolderIsLink;
-    case Problem::OwnedByAnother:
-        return Texts::stateFolderOwnedByAnother.arg(check.detail);
-    case Problem::OpenToOthers:
-        return inSystemTerms(Texts::stateFolderOpenToOthers, Texts::stateFolderOpenToOthersWindows);
-    }
-    return check.detail;
-}
-
-namespace {
-
-// A write that fails with so little room left was stopped by the full disk, whatever the error says: a lock
-// file can be made on a full disk and not written.
-bool diskFull(const QString& folder)
-{
-    const QStorageInfo storage(folder);
-    constexpr qint64 lessThanABlock = 4096;
-    return storage.isValid() && storage.bytesAvailable() < lessThanABlock;
-}
-
-} // namespace
-
-QString stateWriteFailure(const QString& folder, const QFileDevice& file)
-{
-    if (file.error() == QFileDevice::ResourceError || diskFull(folder))
-        return Texts::diskFull.arg(QDir::toNativeSeparators(folder));
-    return file.errorString();
-}
-
-QString stateLockFailure(const QString& folder, QLockFile::LockError error)
-{
-    if (diskFull(folder))
-        return Texts::diskFull.arg(QDir::toNativeSeparators(folder));
-    switch (error) {
-    case QLockFile::LockFailedError:
-        return Texts::journalLocked;
-    case QLockFile::PermissionError:
-        return Texts::lockNotAllowed.arg(QDir::toNativeSeparators(folder));
-    case QLockFile::NoError:
-    case QLockFile::UnknownError:
-        break;
-    }
-    return Texts::lockNotMade.arg(QDir::toNativeSeparators(folder));
-}
-
-QString lockInStateFolder(QLockFile& lock, const QString& folder, int timeoutMs)
-{
-    // Without room on the disk, a lock left behind would otherwise be waited for first.
-    if (lock.tryLock(0))
-        return {};
-    if (lock.error() != QLockFile::LockFailedError || diskFull(folder) || !lock.tryLock(timeoutMs))
-        return stateLockFailure(folder, lock.error());
-    return {};
 }
 
 Journal::Journal(QString path)

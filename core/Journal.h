@@ -1,39 +1,17 @@
 #pragma once
 
+#include "core/change/Change.h"
 #include "store/FetchEntry.h"
 #include "store/ListState.h"
 
 #include <QDateTime>
-#include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QLockFile>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-
-// What a change does to the server: one entry and the limit, several entries and the limit at once, or an
-// earlier one of those taken back.
-enum class Action { Publish, Release, Undo };
-
-// How a change ended, as the journal and the command line's exit code tell it.
-enum class Outcome {
-    Published,     // the whole change is on the server (for an undo: it was taken back)
-    Failed,        // nothing was written
-    Unknown,       // the connection was lost at COMMIT: it may or may not be there
-    PartlyWritten, // tables without transactions kept part of it, named in the message
-};
-
-// As the journal writes it: "published", "failed", "unknown", "partly written"; an undo that went through
-// is "undone".
-QString outcomeName(Outcome outcome, Action action = Action::Publish);
-
-// Whether the files were asked on the download server before the change: "download_check" in the journal,
-// absent when no download_url is set.
-enum class DownloadCheckState { NotRun, Passed, Skipped };
 
 // One line of the journal: one change, or the settled outcome of an earlier one.
 struct JournalRecord {
@@ -78,10 +56,6 @@ struct JournalRecord {
     static std::optional<JournalRecord> fromJson(const QJsonObject& object);
 };
 
-// The action as the journal and the team's change log name it: "publish", "release", "undo"; and back.
-QString actionName(Action action);
-std::optional<Action> actionNamed(const QString& name);
-
 // One entry as the journal, the record of a change in flight and the team's change log write it.
 QJsonObject entryToJson(const FetchEntry& entry);
 FetchEntry entryFromJson(const QJsonObject& object);
@@ -89,21 +63,6 @@ FetchEntry entryFromJson(const QJsonObject& object);
 // "stayed" flag on every entry. And back: the flags read are put in stayed, empty when no entry has one.
 QJsonArray entriesToJson(const QList<FetchEntry>& entries, const QList<bool>& stayed);
 QList<FetchEntry> entriesFromJson(const QJsonArray& array, QList<bool>& stayed);
-
-// The tool's state folder in this environment: the journal, the records of publishes in flight, the
-// window's place.
-QString stateFolder(const QProcessEnvironment& environment);
-// Makes the state folder (the journal, the records of publishes in flight) ready: created owner-only when
-// missing, and refused when someone else could change it. Returns what stands in the way, empty when ready.
-QString readyStateFolder(const QString& folder);
-// Why a file of the state folder could not be written, or its lock taken, in the operator's words: a full
-// disk named as such, at once, whatever the failure looked like (a lock file that could not be made, a write
-// cut short). detail: the system's words, used otherwise.
-QString stateWriteFailure(const QString& folder, const QFileDevice& file);
-QString stateLockFailure(const QString& folder, QLockFile::LockError error);
-// Takes a lock of the state folder, waiting for another process's at most timeoutMs; a disk with no room
-// for the lock file is said at once. Returns why not, empty when taken.
-QString lockInStateFolder(QLockFile& lock, const QString& folder, int timeoutMs);
 
 // The publish journal: one JSON object per line, appended, never rewritten.
 class Journal {

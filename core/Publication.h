@@ -31,20 +31,6 @@ struct Publication {
     std::int32_t versionLimit = 0;
 };
 
-// What can be done by a slip and is asked before it is: an entry the server already holds (or that a release
-// names twice), and a limit lower than the current one.
-struct Hazards {
-    bool duplicateEntry = false;
-    bool lowerLimit = false;
-
-    bool any() const { return duplicateEntry || lowerLimit; }
-    // Whether every hazard here is one of those allowed.
-    bool allowedBy(const Hazards& allowed) const
-    {
-        return (!duplicateEntry || allowed.duplicateEntry) && (!lowerLimit || allowed.lowerLimit);
-    }
-};
-
 // The entry that puts a file at a target with a version: the target gives its Verb and LocalFileOrDir, the
 // file its RemoteFile and FileSize. What the command line's publish and a release's manifest both publish.
 FetchEntry entryFor(const Target& target, const XfsFile& file, std::int32_t fileVersion);

@@ -1,9 +1,9 @@
 #include "core/PublishCheck.h"
 
 #include "core/ErrorText.h"
-#include "core/PendingPublish.h"
 #include "core/Publication.h"
 #include "core/Texts.h"
+#include "core/change/PendingChange.h"
 #include "store/DatabaseError.h"
 #include "store/Error.h"
 #include "store/TableNames.h"
@@ -230,7 +230,7 @@ QString describeGrants(const std::vector<NeededPrivilege>& privileges, const QSt
 }
 
 PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& loaded,
-                             const LoginPassword& password, const PendingPublishes& pending)
+                             const LoginPassword& password, const PendingChanges& pending)
 {
     Check check;
     readSettings(check, loaded);

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class PendingPublishes;
+class PendingChanges;
 
 // Whether a publish could go through now, and everything that rests on: the settings and where each came
 // from, the server, TLS, the account's grants, the tables and the download server. Found by reading only;
@@ -91,7 +91,7 @@ struct PublishCheck {
 // Runs every question on the first usable server of the list, as a publish would reach it.
 // password is the store's password source: where it found the password is reported.
 PublishCheck checkPublishing(FetchStore& store, const SettingsFile::Loaded& loaded,
-                             const LoginPassword& password, const PendingPublishes& pending);
+                             const LoginPassword& password, const PendingChanges& pending);
 
 // "UPDATE en vkrs.velkarisver, ...": privileges as the operator reads them.
 QString describeGrants(const std::vector<NeededPrivilege>& privileges, const QString& database);

@@ -21,7 +21,7 @@ void Commands::connectDatabase(WindowView& view)
     runGuarded(messenger_, Texts::connectFailed, publisher_, [&] {
         {
             const BusyCursor busy;
-            publisher_.connect();
+            publisher_.connectAndSettle();
         }
         view.showServer(publisher_.serverDescription());
         messenger_.show(Texts::connected);

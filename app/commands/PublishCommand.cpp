@@ -77,7 +77,7 @@ void Commands::publish(WindowView& view)
 
     // The list the publish leaves is shown from its own read of it, when that read tells it.
     publisher_.keepListRead(true);
-    const PublishResult result = [&] {
+    const ChangeResult result = [&] {
         const auto stopKeeping = qScopeGuard([&] { publisher_.keepListRead(false); });
         return applyAsking(publisher_, change, {}, questions);
     }();
@@ -89,7 +89,7 @@ void Commands::publish(WindowView& view)
     // An earlier publish was settled first and the operator told: pressing again is their decision.
     if (!result.outcome)
         return;
-    if (*result.outcome != Outcome::Published) {
+    if (*result.outcome != Outcome::Applied) {
         messenger_.show(withHint(Texts::publishFailed + result.message, result.hint));
         return;
     }

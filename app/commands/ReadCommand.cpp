@@ -27,7 +27,7 @@ void Commands::readAndShow(WindowView& view, bool checkSession)
         {
             const BusyCursor busy;
             if (checkSession)
-                publisher_.connect();
+                publisher_.connectAndSettle();
             limit = publisher_.readVersionLimit();
         }
         view.showServer(publisher_.serverDescription());

@@ -25,7 +25,7 @@ void Commands::undo(WindowView& view)
     const Change& change = *choice->change;
     if (!confirmation_.confirm(Texts::undoQuestion.arg(describeUndo(change), publisher_.serverDescription())))
         return;
-    PublishResult result;
+    ChangeResult result;
     {
         const BusyCursor busy;
         result = publisher_.apply(change);
@@ -34,7 +34,7 @@ void Commands::undo(WindowView& view)
         view.showWarning(problem);
     if (!result.outcome)
         return; // an earlier change was settled first and the operator told
-    if (*result.outcome != Outcome::Published) {
+    if (*result.outcome != Outcome::Applied) {
         messenger_.show(withHint(Texts::undoFailed + result.message, result.hint));
         return;
     }

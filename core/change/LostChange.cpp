@@ -16,7 +16,7 @@ QString limitText(const std::optional<std::int32_t>& limit)
 
 } // namespace
 
-QString describeLostChange(const PendingPublish& record)
+QString describeLostChange(const PendingChange& record)
 {
     const QString first = record.entries.empty() ? QString() : record.entries.front().entry.remoteFile;
     const QString named =
@@ -28,14 +28,14 @@ QString describeLostChange(const PendingPublish& record)
         record.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")));
 }
 
-LostChangeVerdict judgeLostChange(const PendingPublish& record, const LostChangeView& now,
+LostChangeVerdict judgeLostChange(const PendingChange& record, const LostChangeView& now,
                                   const QString& recordPath)
 {
     const bool undo = record.action == Action::Undo;
     const QString change = describeLostChange(record);
     LostChangeVerdict verdict;
     const auto saved = [&](std::optional<ListState> listAfter) {
-        verdict.outcome = Outcome::Published;
+        verdict.outcome = Outcome::Applied;
         verdict.listAfter = listAfter;
         verdict.message = (undo ? Texts::pendingUndoSaved : Texts::pendingSaved).arg(change);
         return verdict;
@@ -55,7 +55,7 @@ LostChangeVerdict judgeLostChange(const PendingPublish& record, const LostChange
     bool allBefore = now.limit == record.limitBefore;
     QStringList counts;
     for (std::size_t index = 0; index < record.entries.size(); ++index) {
-        const PendingPublish::Counted& counted = record.entries[index];
+        const PendingChange::Counted& counted = record.entries[index];
         const std::int64_t identical = index < now.identical.size() ? now.identical[index] : -1;
         allAfter = allAfter && identical == counted.after;
         allBefore = allBefore && identical == counted.before;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Journal.h"
-#include "core/PendingPublish.h"
+#include "core/change/PendingChange.h"
 #include "store/ChangeRow.h"
 #include "store/ListState.h"
 
@@ -42,8 +42,8 @@ struct LostChangeVerdict {
 };
 
 // recordPath: where the record is kept, for the operator, when nothing is decided.
-LostChangeVerdict judgeLostChange(const PendingPublish& record, const LostChangeView& now,
+LostChangeVerdict judgeLostChange(const PendingChange& record, const LostChangeView& now,
                                   const QString& recordPath);
 
 // The change as the operator reads it: its first file (and how many more), its limit and when.
-QString describeLostChange(const PendingPublish& record);
+QString describeLostChange(const PendingChange& record);

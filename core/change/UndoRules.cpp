@@ -29,12 +29,12 @@ bool sameServer(const JournalRecord& record, const QString& server, const QStrin
 bool mayBeUndone(const JournalRecord& record)
 {
     return record.action != Action::Undo &&
-           (record.outcome == Outcome::Published || record.outcome == Outcome::PartlyWritten);
+           (record.outcome == Outcome::Applied || record.outcome == Outcome::PartlyWritten);
 }
 
 bool takesBack(const JournalRecord& undo, const JournalRecord& change)
 {
-    if (undo.action != Action::Undo || undo.outcome != Outcome::Published)
+    if (undo.action != Action::Undo || undo.outcome != Outcome::Applied)
         return false;
     if (!undo.undoesId.isEmpty() && !change.changeId.isEmpty())
         return undo.undoesId == change.changeId;
@@ -96,7 +96,7 @@ UndoPlan planUndo(const UndoFacts& facts, const QString& server)
     Change undo;
     undo.action = Action::Undo;
     undo.entries = *left;
-    undo.versionLimit = *change.limitBefore;
+    undo.limitAfter = *change.limitBefore;
     undo.requiredLimit = change.limitAfter;
     undo.requiredList = change.listAfter;
     undo.undoes = change.changeTime();

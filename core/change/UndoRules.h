@@ -13,8 +13,8 @@
 
 // Undo's rules, the same for the journal's path and the team's change log's, for both front ends: which
 // change an undo takes, whether it may go, and what it takes back. Each is a function over the facts of a
-// change; the publisher gathers them (from the team's change log where it holds the change, from this
-// machine's journal where not) and sends what they decide.
+// change; UndoLookup gathers them (from the team's change log where it holds the change, from this
+// machine's journal where not), and the change's transaction sends what they decide.
 //
 // - "Undone" is known by id: a change some undo took back is never undone again, and never stands in the
 //   way of another. Lines of earlier versions, which have no ids, are matched by the time they name.

@@ -1,4 +1,4 @@
-#include "core/PendingPublish.h"
+#include "core/change/PendingChange.h"
 #include "tests/support/CommandLineProcess.h"
 #include "tests/support/DownloadServer.h"
 #include "tests/support/TestCertificates.h"
@@ -665,8 +665,8 @@ void CheckTest::lostChangeStandsInTheWay()
     QVERIFY(QDir().mkpath(state));
     QVERIFY(QFile::setPermissions(state,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const PendingPublishes pending(state);
-    PendingPublish lost;
+    const PendingChanges pending(state);
+    PendingChange lost;
     lost.time = QDateTime::currentDateTimeUtc();
     lost.frontEnd = QStringLiteral("command line");
     lost.server = serverName(server.port());
@@ -686,9 +686,9 @@ void CheckTest::lostChangeStandsInTheWay()
 
     QCOMPARE(text.exitCode, 1);
     QCOMPARE(json.json[QStringLiteral("unsettled_changes")], QJsonValue(1));
-    QVERIFY2(text.out.contains(
-                 QStringLiteral("hay un cambio anterior en este servidor cuyo resultado se perdió")),
-             qPrintable(text.out));
+    QVERIFY2(
+        text.out.contains(QStringLiteral("hay un cambio anterior en este servidor cuyo resultado se perdió")),
+        qPrintable(text.out));
     // check only looks: the record is left for the next publish, or show, to settle.
     QCOMPARE(QDir(state).entryList({QStringLiteral("pending-*.json")}, QDir::Files), records);
     QVERIFY(!QFile::exists(state + QStringLiteral("/publish-log.jsonl")));
@@ -703,8 +703,9 @@ void CheckTest::usageMistakes_data()
     QTest::newRow("another format")
         << QStringList{"check", "--format", "table"} << QString()
         << "fetch-publisher: formato \"table\" no válido: use text|json (fetch-publisher check --help)\n";
-    QTest::newRow("an argument") << QStringList{"check", "now"} << QString()
-                                 << "fetch-publisher: argumento de más \"now\" (fetch-publisher check --help)\n";
+    QTest::newRow("an argument")
+        << QStringList{"check", "now"} << QString()
+        << "fetch-publisher: argumento de más \"now\" (fetch-publisher check --help)\n";
     QTest::newRow("a setting it cannot use")
         << QStringList{"check"} << "tls_fingerprint=ab\n"
         << "Valor no válido para \"tls_fingerprint\" en la configuración (SETTINGS, línea 9): se esperan las "

@@ -1,6 +1,7 @@
 #include "core/Journal.h"
-#include "core/PendingPublish.h"
 #include "core/SettingsFile.h"
+#include "core/StateFolder.h"
+#include "core/change/PendingChange.h"
 #include "tests/support/CommandLineSuite.h"
 
 #include <QDateTime>
@@ -631,12 +632,12 @@ void CliUsageTest::manualPageNamesTheFilesInUse()
     const QString state = ::stateFolder(account);
     QTemporaryDir stateCopy; // a record is written for real, to learn its name
     QVERIFY(stateCopy.isValid());
-    PendingPublish change;
+    PendingChange change;
     change.time = QDateTime::currentDateTimeUtc();
     change.entries.push_back(
         {FetchEntry{701, QStringLiteral("R"), QStringLiteral(".\\"), QStringLiteral("a.xfs"), 1, 1}, 0, 1});
     QString problem;
-    const auto held = PendingPublishes(stateCopy.path()).save(change, problem);
+    const auto held = PendingChanges(stateCopy.path()).save(change, problem);
     QVERIFY2(held, qPrintable(problem));
 
     const QStringList inUse{QStringLiteral("/etc/fetch-publisher/fetch-publisher.conf"),

@@ -49,7 +49,7 @@ JournalRecord change(const QString& id, int minute, const QList<FetchEntry>& ent
     record.entries = entries;
     record.limitBefore = before;
     record.limitAfter = after;
-    record.outcome = Outcome::Published;
+    record.outcome = Outcome::Applied;
     record.listAfter = rowDigest(entries.size() + 1);
     record.changeId = id;
     return record;
@@ -214,7 +214,7 @@ void UndoRulesTest::planRefusesWhatCannotBeTakenBack()
     if (refusal.isEmpty()) {
         QVERIFY2(plan.undo, qPrintable(plan.refusal));
         QCOMPARE(plan.undo->entries, facts.change.entries);
-        QCOMPARE(plan.undo->versionLimit, *facts.change.limitBefore);
+        QCOMPARE(plan.undo->limitAfter, *facts.change.limitBefore);
         QCOMPARE(plan.undo->requiredLimit, std::optional<std::int32_t>(facts.change.limitAfter));
         QCOMPARE(plan.undo->requiredList, facts.change.listAfter);
         QCOMPARE(plan.undo->undoesId, facts.change.changeId);
@@ -236,7 +236,7 @@ void UndoRulesTest::partlyWrittenChangeLeavesOnlyWhatStayed()
     const UndoPlan plan = planUndo({release, {}, std::nullopt}, server);
     QVERIFY2(plan.undo, qPrintable(plan.refusal));
     QCOMPARE(plan.undo->entries, (QList<FetchEntry>{entry(QStringLiteral("e1.xfs"))}));
-    QCOMPARE(plan.undo->versionLimit, 1204);
+    QCOMPARE(plan.undo->limitAfter, 1204);
     QCOMPARE(plan.undo->requiredLimit, std::optional<std::int32_t>(1204));
 
     // The same once the limit did move: it goes back.
@@ -246,7 +246,7 @@ void UndoRulesTest::partlyWrittenChangeLeavesOnlyWhatStayed()
     QVERIFY(whole.undo);
     QCOMPARE(whole.undo->entries.size(), 2);
     QCOMPARE(whole.undo->requiredLimit, std::optional<std::int32_t>(1205));
-    QCOMPARE(whole.undo->versionLimit, 1204);
+    QCOMPARE(whole.undo->limitAfter, 1204);
 }
 
 void UndoRulesTest::guardNamesWhatDiffers_data()
@@ -493,9 +493,9 @@ void UndoRulesTest::earlierVersionsDigestIsNeverTrusted()
 
 namespace {
 
-PendingPublish lostPublish(std::int64_t before, std::int32_t limitBefore = 1204)
+PendingChange lostPublish(std::int64_t before, std::int32_t limitBefore = 1204)
 {
-    PendingPublish lost;
+    PendingChange lost;
     lost.time = at(0);
     lost.action = Action::Publish;
     lost.entries.push_back({entry(QStringLiteral("lost.xfs")), before, before + 1});
@@ -515,12 +515,12 @@ ChangeRow rowOf(const QString& id)
 
 } // namespace
 
-Q_DECLARE_METATYPE(PendingPublish)
+Q_DECLARE_METATYPE(PendingChange)
 Q_DECLARE_METATYPE(LostChangeView)
 
 void UndoRulesTest::lostChangeVerdicts_data()
 {
-    QTest::addColumn<PendingPublish>("record");
+    QTest::addColumn<PendingChange>("record");
     QTest::addColumn<LostChangeView>("now");
     QTest::addColumn<int>("outcome");  // Outcome
     QTest::addColumn<QString>("said"); // what the message holds
@@ -532,10 +532,10 @@ void UndoRulesTest::lostChangeVerdicts_data()
         facts.witnessFound = witness;
         return std::optional<LostChangeView::Log>(facts);
     };
-    const PendingPublish fresh = lostPublish(0);
-    PendingPublish witnessed = lostPublish(1);
+    const PendingChange fresh = lostPublish(0);
+    PendingChange witnessed = lostPublish(1);
     witnessed.logWitness = QStringLiteral("before");
-    const int saved = static_cast<int>(Outcome::Published);
+    const int saved = static_cast<int>(Outcome::Applied);
     const int notSaved = static_cast<int>(Outcome::Failed);
     const int unknown = static_cast<int>(Outcome::Unknown);
     // The change's row in its own transaction decides, both ways, whatever equal entries say.
@@ -562,7 +562,7 @@ void UndoRulesTest::lostChangeVerdicts_data()
         << "\"lost.xfs\": 2 iguales (antes 1)";
     QTest::newRow("without a log, neither") << fresh << LostChangeView{{1}, 1204, std::nullopt} << unknown
                                             << "hay 1 entrada igual (antes había 0) y VersionLimit vale 1204";
-    PendingPublish undo = lostPublish(1);
+    PendingChange undo = lostPublish(1);
     undo.action = Action::Undo;
     undo.entries.front().after = 0;
     undo.limitBefore = 1205;
@@ -575,7 +575,7 @@ void UndoRulesTest::lostChangeVerdicts_data()
 
 void UndoRulesTest::lostChangeVerdicts()
 {
-    QFETCH(PendingPublish, record);
+    QFETCH(PendingChange, record);
     QFETCH(LostChangeView, now);
     QFETCH(int, outcome);
     QFETCH(QString, said);

@@ -1,5 +1,5 @@
 #include "core/ChangeLog.h"
-#include "core/PendingPublish.h"
+#include "core/change/PendingChange.h"
 #include "store/Error.h"
 #include "store/MariaDb.h"
 #include "store/ServerAddress.h"
@@ -403,7 +403,7 @@ void TeamTest::undoTakesBackOneOfTwoEqualEntries()
 
 QString TeamTest::recordLostChange(const Operator& who, const QString& server)
 {
-    PendingPublish lost;
+    PendingChange lost;
     lost.time = QDateTime(QDate(2026, 12, 1), QTime(10, 0), QTimeZone::utc());
     lost.frontEnd = QStringLiteral("command line");
     lost.server = server;
@@ -413,8 +413,8 @@ QString TeamTest::recordLostChange(const Operator& who, const QString& server)
     lost.limitBefore = 1204;
     lost.limitAfter = 1205;
     QString problem;
-    const std::optional<PendingPublishes::Held> held =
-        PendingPublishes(who.state + QStringLiteral("/fetch-publisher")).save(lost, problem);
+    const std::optional<PendingChanges::Held> held =
+        PendingChanges(who.state + QStringLiteral("/fetch-publisher")).save(lost, problem);
     if (!held)
         qWarning("record not written: %s", qPrintable(problem));
     return held ? held->path() : QString(); // its lock goes with it: the record is free to settle

@@ -3,8 +3,8 @@
 #include "app/TForm1.h"
 #include "app/commands/Commands.h"
 #include "core/Journal.h"
-#include "core/PendingPublish.h"
 #include "core/Publisher.h"
+#include "core/change/PendingChange.h"
 #include "store/FetchStore.h"
 
 #include <QLabel>
@@ -63,7 +63,7 @@ public:
     FetchStore& store() { return store_; }
     Publisher& publisher() { return publisher_; }
     const Journal& journal() const { return journal_; }
-    const PendingPublishes& pending() const { return pending_; }
+    const PendingChanges& pending() const { return pending_; }
 
     template <typename Control = QWidget> Control* control(const Role& role)
     {
@@ -110,7 +110,7 @@ private:
     QString stateDirectory_;
     FetchStore store_;
     Journal journal_;
-    PendingPublishes pending_;
+    PendingChanges pending_;
     Publisher publisher_;
     Commands commands_;
     TForm1 window_;

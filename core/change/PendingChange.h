@@ -19,7 +19,7 @@ class QLockFile;
 // anything is written and removed once the outcome is known, so whatever ends the session (a lost
 // connection, a killed process), the next connection from either front end finds it and settles it on the
 // server, by comparing what the server holds with the states before and after.
-struct PendingPublish {
+struct PendingChange {
     QDateTime time;
     QString frontEnd;
     QString server;
@@ -57,20 +57,17 @@ struct PendingPublish {
     // Its outcome is known, but its row in the team's change log could not be written (the server refused
     // writes just then): the row, written by the next connection before any other change.
     std::optional<JournalRecord> owedLogRow;
-
-    // Every entry as the journal lists it, each as many times as the change adds or removes it.
-    QList<FetchEntry> journalEntries() const;
 };
 
-// The records of publishes in flight, one file per publish in the state folder. Each names the server it was
+// The records of changes in flight, one file per change in the state folder. Each names the server it was
 // sent to (host:port or socket, and database), and only a session on that very server settles it: whatever
-// the settings say now, a record of another server is left alone and kept. A publish holds its record's lock
-// from before the record is written until the COMMIT's answer, so no other process settles a publish that
+// the settings say now, a record of another server is left alone and kept. A change holds its record's lock
+// from before the record is written until the COMMIT's answer, so no other process settles a change that
 // is still waiting for it; a record whose process died or whose answer was lost is free to be settled.
-class PendingPublishes {
+class PendingChanges {
 public:
-    explicit PendingPublishes(QString stateFolder);
-    ~PendingPublishes();
+    explicit PendingChanges(QString stateFolder);
+    ~PendingChanges();
 
     // One record, locked by whoever holds it; unlocked (and kept) when it goes out of scope.
     class Held {
@@ -79,26 +76,26 @@ public:
         Held& operator=(Held&&) noexcept;
         ~Held();
         const QString& path() const { return path_; }
-        const PendingPublish& publish() const { return publish_; }
+        const PendingChange& record() const { return record_; }
 
     private:
-        friend class PendingPublishes;
-        Held(QString path, PendingPublish publish, std::unique_ptr<QLockFile> lock);
+        friend class PendingChanges;
+        Held(QString path, PendingChange pending, std::unique_ptr<QLockFile> lock);
         QString path_;
-        PendingPublish publish_;
+        PendingChange record_;
         std::unique_ptr<QLockFile> lock_;
     };
 
     const QString& folder() const { return folder_; }
     // Writes a new record, whole or not at all, and holds it. Nothing, with the reason, when it could not be
     // saved: the COMMIT must then not be sent.
-    std::optional<Held> save(const PendingPublish& publish, QString& problem) const;
-    // Writes the held record again with what the publish has learned since; the reason it could not be,
+    std::optional<Held> save(const PendingChange& pending, QString& problem) const;
+    // Writes the held record again with what the change has learned since; the reason it could not be,
     // empty on success. The earlier record stays whole if it fails.
-    QString update(Held& held, const PendingPublish& publish) const;
+    QString update(Held& held, const PendingChange& pending) const;
     // Removes a record whose outcome is known. Returns the reason it could not be, empty on success.
     QString remove(const Held& held) const;
-    // Every record of this server that no running publish holds and that is still to be judged, oldest
+    // Every record of this server that no running change holds and that is still to be judged, oldest
     // first, each now held by the caller. A record is of this server when it names the identity the server
     // gives of itself, or, when it names none (an earlier version's), the description (FetchStore's). A
     // record of this server that cannot be read is named in problems and left alone.

@@ -1,5 +1,8 @@
-#include "core/PendingPublish.h"
+#include "core/change/PendingChange.h"
 
+#include "core/change/ChangeShapes.h"
+
+#include "core/StateFolder.h"
 #include "core/Texts.h"
 
 #include <QCoreApplication>
@@ -40,86 +43,59 @@ QString prefixOf(const QString& server)
     return QStringLiteral("pending-%1-").arg(QString::fromLatin1(key));
 }
 
-QByteArray toJson(const PendingPublish& publish);
+QByteArray toJson(const PendingChange& pending);
 
 // Written aside and renamed into place, flushed to the disk: a crash leaves the whole record or the one
 // before. Returns why it could not be, empty on success.
-QString writeWhole(const QString& path, const PendingPublish& publish)
+QString writeWhole(const QString& path, const PendingChange& pending)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return stateWriteFailure(QFileInfo(path).path(), file);
-    file.write(toJson(publish));
+    file.write(toJson(pending));
     if (!file.commit())
         return stateWriteFailure(QFileInfo(path).path(), file);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // in an owner-only folder
     return {};
 }
 
-QByteArray toJson(const PendingPublish& publish)
+QByteArray toJson(const PendingChange& pending)
 {
     // The journal's record shape, plus the database and, beside each distinct entry, the counts before and
     // after.
-    JournalRecord record;
-    record.time = publish.time;
-    record.frontEnd = publish.frontEnd;
-    record.server = publish.server;
-    record.action = publish.action;
-    record.undoes = publish.undoes;
     QJsonArray counts;
-    for (const PendingPublish::Counted& counted : publish.entries) {
-        record.entries << counted.entry;
+    for (const PendingChange::Counted& counted : pending.entries)
         counts.append(QJsonArray{static_cast<qint64>(counted.before), static_cast<qint64>(counted.after)});
-    }
-    record.limitBefore = publish.limitBefore;
-    record.limitAfter = publish.limitAfter;
-    record.listAfter = publish.listAfter;
-    record.changeId = publish.changeId;
-    record.undoesId = publish.undoesId;
-    QJsonObject object = record.toJson();
-    if (publish.loggedInTransaction)
+    QJsonObject object = journalRecordOf(pending).toJson();
+    if (pending.loggedInTransaction)
         object.insert(QStringLiteral("logged_in_transaction"), true);
-    if (!publish.serverIdentity.isEmpty())
-        object.insert(QStringLiteral("server_identity"), publish.serverIdentity);
-    if (!publish.logWitness.isEmpty())
-        object.insert(QStringLiteral("log_witness"), publish.logWitness);
-    if (publish.undecided)
+    if (!pending.logWitness.isEmpty())
+        object.insert(QStringLiteral("log_witness"), pending.logWitness);
+    if (pending.undecided)
         object.insert(QStringLiteral("undecided"), true);
-    if (publish.owedLogRow)
-        object.insert(QStringLiteral("owed_log_row"), publish.owedLogRow->toJson());
-    object.insert(QStringLiteral("database"), publish.database);
+    if (pending.owedLogRow)
+        object.insert(QStringLiteral("owed_log_row"), pending.owedLogRow->toJson());
+    object.insert(QStringLiteral("database"), pending.database);
     object.insert(QStringLiteral("counts"), counts);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<PendingPublish> fromJson(const QByteArray& json)
+std::optional<PendingChange> fromJson(const QByteArray& json)
 {
     const QJsonDocument document = QJsonDocument::fromJson(json);
     const auto record = document.isObject() ? JournalRecord::fromJson(document.object()) : std::nullopt;
     if (!record || !record->limitBefore)
         return std::nullopt;
     const QJsonObject object = document.object();
-    PendingPublish publish;
-    publish.time = record->time;
-    publish.frontEnd = record->frontEnd;
-    publish.server = record->server;
-    publish.database = object.value(QStringLiteral("database")).toString();
-    publish.action = record->action;
-    publish.undoes = record->undoes;
-    publish.limitBefore = *record->limitBefore;
-    publish.limitAfter = record->limitAfter;
-    publish.listAfter = record->listAfter;
-    publish.changeId = record->changeId;
-    publish.undoesId = record->undoesId;
-    publish.loggedInTransaction = object.value(QStringLiteral("logged_in_transaction")).toBool();
-    publish.serverIdentity = object.value(QStringLiteral("server_identity")).toString();
-    publish.logWitness = object.value(QStringLiteral("log_witness")).toString();
-    publish.undecided = object.value(QStringLiteral("undecided")).toBool();
+    PendingChange pending = pendingChangeOf(*record, object.value(QStringLiteral("database")).toString(), {});
+    pending.loggedInTransaction = object.value(QStringLiteral("logged_in_transaction")).toBool();
+    pending.logWitness = object.value(QStringLiteral("log_witness")).toString();
+    pending.undecided = object.value(QStringLiteral("undecided")).toBool();
     if (object.value(QStringLiteral("owed_log_row")).isObject())
-        publish.owedLogRow = JournalRecord::fromJson(object.value(QStringLiteral("owed_log_row")).toObject());
+        pending.owedLogRow = JournalRecord::fromJson(object.value(QStringLiteral("owed_log_row")).toObject());
     const QJsonArray counts = object.value(QStringLiteral("counts")).toArray();
     for (qsizetype index = 0; index < record->entries.size(); ++index) {
-        PendingPublish::Counted counted{record->entries[index], 0, 0};
+        PendingChange::Counted counted{record->entries[index], 0, 0};
         if (index < counts.size()) {
             counted.before = counts[index].toArray().at(0).toInteger();
             counted.after = counts[index].toArray().at(1).toInteger();
@@ -130,73 +106,61 @@ std::optional<PendingPublish> fromJson(const QByteArray& json)
         } else {
             return std::nullopt;
         }
-        publish.entries.push_back(counted);
+        pending.entries.push_back(counted);
     }
-    if (publish.entries.empty())
+    if (pending.entries.empty())
         return std::nullopt;
-    return publish;
+    return pending;
 }
 
 } // namespace
 
-QList<FetchEntry> PendingPublish::journalEntries() const
-{
-    QList<FetchEntry> all;
-    for (const Counted& counted : entries) {
-        for (std::int64_t times = std::max(counted.after - counted.before, counted.before - counted.after);
-             times > 0; --times)
-            all << counted.entry;
-    }
-    return all;
-}
-
-PendingPublishes::Held::Held(QString path, PendingPublish publish, std::unique_ptr<QLockFile> lock)
+PendingChanges::Held::Held(QString path, PendingChange pending, std::unique_ptr<QLockFile> lock)
     : path_(std::move(path))
-    , publish_(std::move(publish))
+    , record_(std::move(pending))
     , lock_(std::move(lock))
 {}
 
-PendingPublishes::Held::Held(Held&&) noexcept = default;
-PendingPublishes::Held& PendingPublishes::Held::operator=(Held&&) noexcept = default;
-PendingPublishes::Held::~Held() = default; // QLockFile unlocks as it goes
+PendingChanges::Held::Held(Held&&) noexcept = default;
+PendingChanges::Held& PendingChanges::Held::operator=(Held&&) noexcept = default;
+PendingChanges::Held::~Held() = default; // QLockFile unlocks as it goes
 
-PendingPublishes::PendingPublishes(QString stateFolder)
+PendingChanges::PendingChanges(QString stateFolder)
     : folder_(std::move(stateFolder))
 {}
 
-PendingPublishes::~PendingPublishes() = default;
+PendingChanges::~PendingChanges() = default;
 
-std::optional<PendingPublishes::Held> PendingPublishes::save(const PendingPublish& publish,
-                                                             QString& problem) const
+std::optional<PendingChanges::Held> PendingChanges::save(const PendingChange& pending, QString& problem) const
 {
     if (problem = readyStateFolder(folder_); !problem.isEmpty())
         return std::nullopt;
     // Named by server, then by time, so a listing by name is oldest first for each server; the process and a
-    // random part keep two publishes of the same millisecond apart.
-    const QString name = prefixOf(publish.server) +
+    // random part keep two changes of the same millisecond apart.
+    const QString name = prefixOf(pending.server) +
                          QStringLiteral("%1-%2-%3.json")
-                             .arg(publish.time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")),
+                             .arg(pending.time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")),
                                   QString::number(QCoreApplication::applicationPid()),
                                   QString::number(QRandomGenerator::system()->generate(), 16));
     const QString path = QDir(folder_).filePath(name);
-    // Locked before it exists: no other process may take it for a lost publish while this one waits.
+    // Locked before it exists: no other process may take it for a lost change while this one waits.
     std::unique_ptr<QLockFile> lock = tryLock(path, &problem);
     if (!lock)
         return std::nullopt;
-    if (problem = writeWhole(path, publish); !problem.isEmpty())
+    if (problem = writeWhole(path, pending); !problem.isEmpty())
         return std::nullopt;
-    return Held(path, publish, std::move(lock));
+    return Held(path, pending, std::move(lock));
 }
 
-QString PendingPublishes::update(Held& held, const PendingPublish& publish) const
+QString PendingChanges::update(Held& held, const PendingChange& pending) const
 {
-    const QString problem = writeWhole(held.path_, publish);
+    const QString problem = writeWhole(held.path_, pending);
     if (problem.isEmpty())
-        held.publish_ = publish;
+        held.record_ = pending;
     return problem;
 }
 
-QString PendingPublishes::remove(const Held& held) const
+QString PendingChanges::remove(const Held& held) const
 {
     QFile file(held.path_);
     if (file.exists() && !file.remove())
@@ -207,17 +171,17 @@ QString PendingPublishes::remove(const Held& held) const
 namespace {
 
 // Whether a record names this server: by its identity, or, for an earlier version's record, by description.
-bool ofServer(const PendingPublish& publish, const QString& server, const QString& identity)
+bool ofServer(const PendingChange& pending, const QString& server, const QString& identity)
 {
-    if (!publish.serverIdentity.isEmpty())
-        return publish.serverIdentity == identity;
-    return publish.server == server;
+    if (!pending.serverIdentity.isEmpty())
+        return pending.serverIdentity == identity;
+    return pending.server == server;
 }
 
 } // namespace
 
-std::vector<PendingPublishes::Held>
-PendingPublishes::claimUnsettled(const QString& server, const QString& identity, QStringList& problems) const
+std::vector<PendingChanges::Held>
+PendingChanges::claimUnsettled(const QString& server, const QString& identity, QStringList& problems) const
 {
     std::vector<Held> claimed;
     const QDir folder(folder_);
@@ -234,7 +198,7 @@ PendingPublishes::claimUnsettled(const QString& server, const QString& identity,
         const QString path = folder.filePath(name);
         std::unique_ptr<QLockFile> lock = tryLock(path);
         if (!lock)
-            continue; // its publish is still waiting for the COMMIT's answer
+            continue; // its change is still waiting for the COMMIT's answer
         QFile file(path);
         if (!file.exists())
             continue; // answered and removed while this one was listing
@@ -243,29 +207,29 @@ PendingPublishes::claimUnsettled(const QString& server, const QString& identity,
             continue;
         }
         const QByteArray json = file.readAll();
-        const std::optional<PendingPublish> publish = fromJson(json);
-        if (!publish) {
+        const std::optional<PendingChange> pending = fromJson(json);
+        if (!pending) {
             // Whose it is cannot be told when it cannot be read: only a record that names this server, or one
             // of this server's file names, is reported.
             if (name.startsWith(prefixOf(server)) || json.contains(server.toUtf8()))
                 problems << Texts::pendingUnreadable.arg(path, Texts::pendingDamaged);
             continue;
         }
-        if (!ofServer(*publish, server, identity) || publish->undecided)
+        if (!ofServer(*pending, server, identity) || pending->undecided)
             continue; // sent to another server: only a session there can settle it
-        claimed.push_back(Held(path, *publish, std::move(lock)));
+        claimed.push_back(Held(path, *pending, std::move(lock)));
     }
     return claimed;
 }
 
-QString PendingPublishes::keepUndecided(Held& held) const
+QString PendingChanges::keepUndecided(Held& held) const
 {
-    PendingPublish publish = held.publish();
-    publish.undecided = true;
-    return update(held, publish);
+    PendingChange pending = held.record();
+    pending.undecided = true;
+    return update(held, pending);
 }
 
-QStringList PendingPublishes::undecided(const QString& server, const QString& identity) const
+QStringList PendingChanges::undecided(const QString& server, const QString& identity) const
 {
     QStringList paths;
     const QDir folder(folder_);
@@ -274,8 +238,8 @@ QStringList PendingPublishes::undecided(const QString& server, const QString& id
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const std::optional<PendingPublish> publish = fromJson(file.readAll());
-        if (publish && publish->undecided && ofServer(*publish, server, identity))
+        const std::optional<PendingChange> pending = fromJson(file.readAll());
+        if (pending && pending->undecided && ofServer(*pending, server, identity))
             paths << file.fileName();
     }
     return paths;
