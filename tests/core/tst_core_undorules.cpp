@@ -307,7 +307,8 @@ struct Row {
     std::optional<std::int32_t> version, size;
 };
 
-std::uint64_t hashOf(const Row& row)
+// The row as the list's statement delivers it.
+std::vector<mariadb::Cell> cellsOf(const Row& row)
 {
     const auto text = [](const Value& value) {
         mariadb::Cell cell;
@@ -324,9 +325,13 @@ std::uint64_t hashOf(const Row& row)
     };
     mariadb::Cell application;
     application.number = row.applicationId;
-    const std::vector<mariadb::Cell> cells{application,      text(row.verb),      text(row.local),
-                                           text(row.remote), number(row.version), number(row.size)};
-    return rowHash(cells);
+    return {application,      text(row.verb),      text(row.local),
+            text(row.remote), number(row.version), number(row.size)};
+}
+
+std::uint64_t hashOf(const Row& row)
+{
+    return rowHash(cellsOf(row));
 }
 
 } // namespace
@@ -384,27 +389,8 @@ void UndoRulesTest::differentRowsNeverShareADigest()
     ListReading after(applicationId);
     const Row kept{applicationId, "M", ".\\Graphics.xfs", "kept.xfs", 7, 7};
     for (const auto& [reading, row] : {std::pair{&before, one}, std::pair{&after, other}}) {
-        for (const Row& each : {kept, row}) {
-            const auto text = [](const Value& value) {
-                mariadb::Cell cell;
-                cell.isNull = !value;
-                if (value)
-                    cell.text = *value;
-                return cell;
-            };
-            const auto number = [](const std::optional<std::int32_t>& value) {
-                mariadb::Cell cell;
-                cell.isNull = !value;
-                cell.number = value.value_or(0);
-                return cell;
-            };
-            mariadb::Cell application;
-            application.number = each.applicationId;
-            const std::vector<mariadb::Cell> cells{application,          text(each.verb),
-                                                   text(each.local),     text(each.remote),
-                                                   number(each.version), number(each.size)};
-            reading->add(cells);
-        }
+        for (const Row& each : {kept, row})
+            reading->add(cellsOf(each));
     }
     QCOMPARE(before.state().count, after.state().count);
     QVERIFY(before.state().digest != after.state().digest);
